@@ -1,0 +1,21 @@
+// Bounded copies into the fixed-size text fields of the program's records.
+// Every copy into a char buffer goes through these, so no text is ever stored past its field.
+#ifndef VELDRIX_FRAMEWORK_BOUNDED_H
+#define VELDRIX_FRAMEWORK_BOUNDED_H
+
+#include <cstddef>
+
+// Copies src into dst (size bytes including the terminating zero), cutting what does not fit.
+// Returns the length of the stored text. A null src stores the empty text.
+size_t copystr(char* dst, size_t size, const char* src);
+
+// Appends src to the text in dst, cutting what does not fit. Returns the new length.
+size_t appendstr(char* dst, size_t size, const char* src);
+
+template <size_t N>
+inline size_t copystr(char (&dst)[N], const char* src) { return copystr(dst, N, src); }
+
+template <size_t N>
+inline size_t appendstr(char (&dst)[N], const char* src) { return appendstr(dst, N, src); }
+
+#endif

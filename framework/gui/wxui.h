@@ -1,0 +1,25 @@
+// The wx implementation of the user-interface seam, installed by the program at start-up.
+#ifndef VELDRIX_FRAMEWORK_GUI_WXUI_H
+#define VELDRIX_FRAMEWORK_GUI_WXUI_H
+
+#include "framework/ui.h"
+
+class wxWindow;
+
+class WxUi : public UserInterface {
+public:
+    void message(const char* text, const char* caption) override;
+    int ask(const char* text, const char* caption, int buttons) override;
+    bool chooseFile(const UiFileRequest& req, char* path, size_t size) override;
+    int chooseDataSet(const char (*names)[32], int count) override;
+    void busy(bool on) override;
+    void bell() override;
+};
+
+// Converts 8-bit program text to the toolkit's string: UTF-8, else Latin-1.
+#include <wx/string.h>
+wxString towx(const char* s);
+// Converts toolkit text back to UTF-8 bytes.
+std::string fromwx(const wxString& s);
+
+#endif

@@ -1,0 +1,103 @@
+// Scripted user interface: records what the core shows and answers from queues.
+#include "framework/scriptedui.h"
+
+#include "framework/bounded.h"
+
+#include <cstdio>
+
+namespace {
+int firstButton(int buttons)
+{
+    switch (buttons) {
+    case UI_BTN_YES_NO:
+    case UI_BTN_YES_NO_CANCEL:
+        return UI_YES;
+    default:
+        return UI_OK;
+    }
+}
+
+ScriptedUi& builtin()
+{
+    static ScriptedUi s;
+    return s;
+}
+
+UserInterface* installed = nullptr;
+}  // namespace
+
+UserInterface& ui() { return installed ? *installed : builtin(); }
+
+void setUi(UserInterface* u) { installed = u; }
+
+void ScriptedUi::message(const char* text, const char* caption)
+{
+    events.push_back({"message", text ? text : "", caption ? caption : ""});
+    if (echo) fprintf(stderr, "MSG [%s] %s\n", caption ? caption : "", text ? text : "");
+}
+
+int ScriptedUi::ask(const char* text, const char* caption, int buttons)
+{
+    events.push_back({"ask", text ? text : "", caption ? caption : ""});
+    int a = firstButton(buttons);
+    if (!answers.empty()) {
+        a = answers.front();
+        answers.pop_front();
+    }
+    if (echo) fprintf(stderr, "ASK [%s] %s\n", caption ? caption : "", text ? text : "");
+    return a;
+}
+
+bool ScriptedUi::chooseFile(const UiFileRequest& req, char* path, size_t size)
+{
+    events.push_back({"file", req.title ? req.title : "", ""});
+    if (files.empty()) return false;
+    std::string f = files.front();
+    files.pop_front();
+    if (f.empty()) return false;
+    copystr(path, size, f.c_str());
+    return true;
+}
+
+int ScriptedUi::chooseDataSet(const char (*names)[32], int count)
+{
+    (void)names;
+    events.push_back({"dataset", std::to_string(count), ""});
+    if (datasets.empty()) return count > 0 ? 1 : 0;
+    int d = datasets.front();
+    datasets.pop_front();
+    return d;
+}
+
+void ScriptedUi::busy(bool on) { busyDepth += on ? 1 : -1; }
+
+void ScriptedUi::bell()
+{
+    ++bells;
+    events.push_back({"bell", "", ""});
+}
+
+std::vector<std::string> ScriptedUi::texts() const
+{
+    std::vector<std::string> t;
+    for (const auto& e : events)
+        if (e.kind == "message" || e.kind == "ask") t.push_back(e.text);
+    return t;
+}
+
+bool ScriptedUi::shown(const std::string& text) const
+{
+    for (const auto& e : events)
+        if ((e.kind == "message" || e.kind == "ask") && e.text == text) return true;
+    return false;
+}
+
+void ScriptedUi::clear()
+{
+    events.clear();
+    answers.clear();
+    files.clear();
+    datasets.clear();
+    busyDepth = 0;
+    bells = 0;
+}

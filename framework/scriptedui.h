@@ -1,0 +1,42 @@
+// Scripted user interface for tests and vxprobe: records every message and question and
+// answers from queues, first button by default.
+#ifndef VELDRIX_FRAMEWORK_SCRIPTEDUI_H
+#define VELDRIX_FRAMEWORK_SCRIPTEDUI_H
+
+#include "framework/ui.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class ScriptedUi : public UserInterface {
+public:
+    struct Event {
+        std::string kind;     // "message", "ask", "file", "dataset", "bell"
+        std::string text;
+        std::string caption;
+    };
+
+    std::vector<Event> events;      // everything shown, in order
+    std::deque<int> answers;        // answers to ask(): UI_YES, UI_NO, UI_OK, UI_CANCEL
+    std::deque<std::string> files;  // answers to chooseFile(); "" means cancel
+    std::deque<int> datasets;       // answers to chooseDataSet()
+    bool echo = false;              // also write "MSG [caption] text" lines to stderr
+    int busyDepth = 0;
+    int bells = 0;
+
+    void message(const char* text, const char* caption) override;
+    int ask(const char* text, const char* caption, int buttons) override;
+    bool chooseFile(const UiFileRequest& req, char* path, size_t size) override;
+    int chooseDataSet(const char (*names)[32], int count) override;
+    void busy(bool on) override;
+    void bell() override;
+
+    // Texts of the message and question events only, in order.
+    std::vector<std::string> texts() const;
+    // True when some message or question had exactly this text.
+    bool shown(const std::string& text) const;
+    void clear();
+};
+
+#endif

@@ -1,0 +1,2 @@
+// gorvant: command-line symmetry finder (entry point).
+int main() { return 0; }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the table generators need.
+# Works as root and, for a normal user, through sudo. Installs only what is missing.
+set -euo pipefail
+pkgs=(cmake g++ make pkg-config libwxgtk3.2-dev libpng-dev libtiff-dev libgtest-dev
+      xvfb xauth xdotool x11-utils imagemagick
+      python3 python3-spglib python3-gemmi python3-numpy python3-pycifrw)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,13 @@
+// Paths that tests need: the source tree, the install directory, a scratch directory.
+#ifndef VELDRIX_TESTS_SUPPORT_TESTPATHS_H
+#define VELDRIX_TESTS_SUPPORT_TESTPATHS_H
+
+#include <string>
+
+std::string sourcePath(const std::string& rel);   // file in the repository
+std::string instPath(const std::string& rel);     // file in the install directory
+std::string scratchDir();                          // fresh temporary directory for this test
+std::string readWholeFile(const std::string& path);
+bool writeWholeFile(const std::string& path, const std::string& text);
+
+#endif
