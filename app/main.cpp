@@ -1,4 +1,9 @@
-// wxVeldrix entry point placeholder.
-#include <wx/wx.h>
-class RealApp : public wxApp { public: bool OnInit() override { return false; } };
-wxIMPLEMENT_APP(RealApp);
+// wxVeldrix entry point: hands the command line to the toolkit, which creates the application.
+#include "app/realapp.h"
+
+int main(int argc, char** argv)
+{
+    cmdargc = argc;
+    cmdargv = argv;
+    return wxEntry(argc, argv);
+}

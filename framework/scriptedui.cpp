@@ -69,6 +69,19 @@ int ScriptedUi::chooseDataSet(const char (*names)[32], int count)
     return d;
 }
 
+bool ScriptedUi::importOptions(UiImportOptions& opt)
+{
+    events.push_back({"impopts", opt.format ? opt.format : "", ""});
+    if (importReplies.empty()) return true;
+    ImportReply r = importReplies.front();
+    importReplies.pop_front();
+    if (!r.ok) return false;
+    if (r.setExt) copystr(opt.ext, r.ext.c_str());
+    if (r.symsrc >= 0) opt.symsrc = r.symsrc;
+    if (r.typesrc >= 0) opt.typesrc = r.typesrc;
+    return true;
+}
+
 void ScriptedUi::busy(bool on) { busyDepth += on ? 1 : -1; }
 
 void ScriptedUi::bell()
@@ -98,6 +111,7 @@ void ScriptedUi::clear()
     answers.clear();
     files.clear();
     datasets.clear();
+    importReplies.clear();
     busyDepth = 0;
     bells = 0;
 }

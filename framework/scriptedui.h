@@ -12,15 +12,25 @@
 class ScriptedUi : public UserInterface {
 public:
     struct Event {
-        std::string kind;     // "message", "ask", "file", "dataset", "bell"
+        std::string kind;     // "message", "ask", "file", "dataset", "impopts", "bell"
         std::string text;
         std::string caption;
+    };
+
+    // One scripted answer of the import options dialog; -1 and setExt false keep a value.
+    struct ImportReply {
+        bool ok = true;
+        bool setExt = false;
+        std::string ext;
+        int symsrc = -1;
+        int typesrc = -1;
     };
 
     std::vector<Event> events;      // everything shown, in order
     std::deque<int> answers;        // answers to ask(): UI_YES, UI_NO, UI_OK, UI_CANCEL
     std::deque<std::string> files;  // answers to chooseFile(); "" means cancel
     std::deque<int> datasets;       // answers to chooseDataSet()
+    std::deque<ImportReply> importReplies;  // answers to importOptions(); default OK unchanged
     bool echo = false;              // also write "MSG [caption] text" lines to stderr
     int busyDepth = 0;
     int bells = 0;
@@ -29,6 +39,7 @@ public:
     int ask(const char* text, const char* caption, int buttons) override;
     bool chooseFile(const UiFileRequest& req, char* path, size_t size) override;
     int chooseDataSet(const char (*names)[32], int count) override;
+    bool importOptions(UiImportOptions& opt) override;
     void busy(bool on) override;
     void bell() override;
 

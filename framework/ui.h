@@ -33,6 +33,14 @@ struct UiFileRequest {
     bool save = false;         // save dialog (else open)
 };
 
+// The choices of the import options dialog for one format.
+struct UiImportOptions {
+    const char* format = "";   // the format's display name
+    char ext[8] = "";          // its default extension as shown and typed (at most 4 characters)
+    int symsrc = 0;            // symmetry source: 0 positions as xyz, 1 symbol
+    int typesrc = 0;           // atom type numbers from: 0 label, 1 type
+};
+
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -48,6 +56,10 @@ public:
 
     // The data-set chooser over count names; returns the 1-based choice or 0 for none.
     virtual int chooseDataSet(const char (*names)[32], int count) = 0;
+
+    // The import options dialog: shows opt and leaves the user's choices in it; false when
+    // cancelled. The default accepts the values as they are.
+    virtual bool importOptions(UiImportOptions& /*opt*/) { return true; }
 
     // Busy cursor on (true) or back to the normal cursor (false).
     virtual void busy(bool /*on*/) {}

@@ -1,9 +1,3 @@
-// helpview: the outside help viewer that wxVeldrix starts (stub until the help link is built).
-#include <wx/wx.h>
-
-class HelpViewApp : public wxApp {
-public:
-    bool OnInit() override { return false; }
-};
-
-wxIMPLEMENT_APP(HelpViewApp);
+// helpview: the outside help viewer that wxVeldrix starts; it ends at once until the help
+// link is built.
+int main() { return 0; }

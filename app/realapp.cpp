@@ -1,0 +1,177 @@
+// The application object: start-up, the command-line file and shut-down.
+#include "app/realapp.h"
+
+#include "app/initframe.h"
+#include "app/initpanel.h"
+#include "framework/bounded.h"
+#include "framework/cmdline.h"
+#include "framework/gui/wxgenui.h"
+#include "framework/gui/wxui.h"
+#include "framework/instdir.h"
+#include "framework/progconst.h"   // geninit
+#include "framework/winrect.h"
+#include "framework/wxgen.h"
+
+#include <wx/fileconf.h>
+#include <wx/image.h>
+#include <wx/imagpcx.h>
+#include <wx/imagpng.h>
+#include <wx/imagtiff.h>
+
+#include <clocale>
+#include <unistd.h>
+
+int cmdargc = 0;
+char** cmdargv = nullptr;
+wxFileConfig* gl_config = nullptr;
+wxFrame* m_startxtfrm = nullptr;
+bool m_startextopen = false;
+
+namespace {
+
+WxUi wxui;   // the toolkit side of the user-interface seam
+
+// Writes the saved settings into the configuration store at exit; the store's settings
+// writer is called from here once it exists.
+void savesettingsatexit(wxFileConfig& /*store*/) {}
+
+// The program-variant hook for a native file named on the command line: this program opens
+// nothing from there.
+bool readafile(const char* /*path*/) { return false; }
+
+// Opens a ".VLT" file named on the command line in a text window beside the start-up window.
+// The text window is not built yet, so nothing is shown.
+void opencmdtext(const char* /*path*/) {}
+
+// Imports a file named on the command line with the format its extension names; true when a
+// structure was imported. The importers are not built yet, so nothing is imported.
+bool cmdimport(const char* /*ext*/, const char* /*path*/) { return false; }
+
+// The fixed-pitch font of dialogs, lists and the main panel: the first face the toolkit takes.
+wxFont makefixfont()
+{
+    wxFont f = *wxNORMAL_FONT;
+    f.SetFamily(wxFONTFAMILY_MODERN);
+    f.SetStyle(wxFONTSTYLE_NORMAL);
+    f.SetWeight(wxFONTWEIGHT_NORMAL);
+    for (const wxChar* face : {wxT("Monospace"), wxT("Fixed"), wxT("Courier"), wxT("MiscFixed")})
+        if (f.SetFaceName(face)) break;
+    f.SetPointSize(wxgen.dlgfontpt);
+    return f;
+}
+
+wxFont maketxtfont()
+{
+    wxFont f = *wxNORMAL_FONT;
+    f.SetStyle(wxFONTSTYLE_NORMAL);
+    f.SetFaceName(towx(wxgen.txtlet.face));
+    f.SetPointSize(wxgen.txtlet.size);
+    return f;
+}
+
+// Acts on the file named on the command line by its upper-cased extension.
+void docommandline(int argc, char** argv)
+{
+    char path[CMDLINE_LEN];
+    char ext[CMDEXT_LEN];
+    if (!cmdlinepath(argc, argv, path, sizeof path, ext, sizeof ext)) return;
+    switch (cmdlinekind(ext, wxgen.natext, wxgen.lstext)) {
+    case CMD_NATIVE:
+        copystr(wxgen.docname, cmdfilename(path));
+        readafile(path);   // opens nothing in this program
+        break;
+    case CMD_TEXT:
+        opencmdtext(path);
+        break;
+    case CMD_IMPORT:
+        cmdimport(ext, path);
+        break;
+    case CMD_NONE:
+        break;
+    }
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(RealApp);
+
+MyApp::~MyApp()
+{
+    // The program-variant hook deleteall runs here; it does nothing in this program.
+}
+
+bool MyApp::OnInit()
+{
+    // The per-user store for "VELDRIX" (the vendor name set below does not name the file).
+    gl_config = new wxFileConfig(wxT("VELDRIX"), wxEmptyString, wxEmptyString, wxEmptyString,
+                                 wxCONFIG_USE_LOCAL_FILE);
+    setUi(&wxui);
+
+    // Every number the program reads or writes uses a decimal point.
+    setlocale(LC_NUMERIC, "C");
+    m_helpconn = nullptr;
+
+    wxgui.btnsize = wxSize(80, 28);
+    wxgui.fillsize = wxSize(wxDefaultCoord, 28);
+    wxgen.ctlheight = 28;
+    wxgen.dlgborder = 2;
+
+    // Left empty when the link cannot be read; then the working directory is not changed.
+    findinstdir(wxgen.instdir, sizeof wxgen.instdir);
+
+    wxImage::AddHandler(new wxPNGHandler);   // "PNG file", png, image/png
+    wxImage::AddHandler(new wxPCXHandler);   // "PCX file", pcx, image/pcx
+    wxImage::AddHandler(new wxTIFFHandler);
+
+    wxgen.mright = 0.5;
+    wxgen.paperid = 1;   // Letter
+    wxgen.mleft = 0.5;
+    wxgen.mtop = 1.1;
+    wxgen.mbottom = 0.5;
+
+    geninit();
+    initapp();
+    initappgui();
+
+    SetVendorName(wxT("TarvoSoftware"));
+    SetAppName(towx(wxgen.appname));
+
+    // The install directory becomes the working directory; when that fails, or the install
+    // directory is unknown, it stays where it was (not reported).
+    if (wxgen.instdir[0] != '\0') {
+        const int rc = chdir(wxgen.instdir);
+        (void)rc;
+    }
+
+    // The help connection is made here once the help link exists; until then it stays null.
+
+    wxgui.fhist.Load(*gl_config);
+    wxgen.modified = false;
+
+    wxgui.fixfont = makefixfont();
+    wxgui.txtfont = maketxtfont();
+
+    const _winpos r = fixwinrect(wxgen.initpos, 400, 300);
+    iniframe = new InitFrame(nullptr, towx(wxgen.appname) + wxT(" Startup Window"), wxPoint(r.x, r.y),
+                             wxSize(r.width, r.height));
+    iniframe->panel = new InitPanel(iniframe, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), 0, wxT("StartUp"));
+    iniframe->Show(true);
+
+    if (cmdargc > 1) docommandline(cmdargc, cmdargv);
+    return true;
+}
+
+int MyApp::OnExit()
+{
+    // The help connection is deleted here once the help link exists (its viewer is stopped).
+    if (gl_config) {
+        savesettingsatexit(*gl_config);
+        wxgui.fhist.Save(*gl_config);
+        gl_config->Flush();
+        delete gl_config;
+        gl_config = nullptr;
+    }
+    exitappgui();
+    setUi(nullptr);
+    return 0;
+}

@@ -1,0 +1,36 @@
+// The install directory from the link to the running executable.
+#include "framework/instdir.h"
+
+#include "framework/bounded.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+bool exedirectory(const char* exepath, char* dir, size_t size)
+{
+    if (!dir || size == 0) return false;
+    dir[0] = '\0';
+    if (!exepath) return false;
+    const char* slash = strrchr(exepath, '/');
+    if (!slash) return false;
+    size_t len = static_cast<size_t>(slash - exepath);
+    if (len == 0) len = 1;   // the root directory itself
+    if (len >= size) return false;
+    memcpy(dir, exepath, len);
+    dir[len] = '\0';
+    return true;
+}
+
+bool findinstdir(char* dir, size_t size)
+{
+    if (dir && size) dir[0] = '\0';
+    char link[64];
+    snprintf(link, sizeof link, "/proc/%d/exe", static_cast<int>(getpid()));
+    char target[1024];
+    memset(target, 0, sizeof target);
+    ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target - 1) return false;   // unreadable or maybe cut
+    target[n] = '\0';
+    return exedirectory(target, dir, size);
+}

@@ -1,0 +1,17 @@
+// The install directory: the directory of the running executable, taken from the link
+// "/proc/<pid>/exe", so the program finds its data files wherever it was put.
+#ifndef VELDRIX_FRAMEWORK_INSTDIR_H
+#define VELDRIX_FRAMEWORK_INSTDIR_H
+
+#include <cstddef>
+
+// Stores the directory part of exepath (everything before its last '/'; "/" for a file in
+// the root) in dir (size bytes). A path without '/' or a directory too long for dir is
+// refused: dir is left empty and false returned, since a cut directory is another directory.
+bool exedirectory(const char* exepath, char* dir, size_t size);
+
+// Reads "/proc/<pid>/exe" and stores the directory of the executable in dir. Returns false,
+// with dir empty, when the link cannot be read or its target does not fit.
+bool findinstdir(char* dir, size_t size);
+
+#endif

@@ -1,0 +1,247 @@
+// Model utilities on the global structure data.
+#include "framework/modelutil.h"
+
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+void* malgen(void* old, unsigned recsize, int& capacity, long minimum)
+{
+    long newcap = capacity < minimum ? minimum : static_cast<long>(capacity) + 20;
+    const bool grow = old != nullptr && capacity != 0;
+    // A capacity that does not fit the int the caller keeps is an allocation failure.
+    void* block = nullptr;
+    if (newcap > 0 && newcap <= INT_MAX && recsize > 0)
+        block = calloc(static_cast<size_t>(newcap), recsize);
+    if (!block) {
+        ui().message(grow ? "** Failure of reallocation in malgen()" : "** Failure of malloc in malgen()",
+                     "Message");
+        return nullptr;
+    }
+    if (grow) {
+        memcpy(block, old, static_cast<size_t>(capacity) * recsize);
+        free(old);
+    }
+    capacity = static_cast<int>(newcap);
+    return block;
+}
+
+void deleteinp()
+{
+    for (auto& a : inat) {
+        free(a);
+        a = nullptr;
+    }
+    free(uc);
+    uc = nullptr;
+    free(nc);
+    nc = nullptr;
+    bc.inatcap = 0;
+    bc.inatcnt = 0;
+    bc.newcap = 0;
+    bc.newcnt = 0;
+    bc.uccnt = 0;
+    bc.uccap = 0;
+    bc.nccnt = 0;
+    bc.nccap = 0;
+    memset(symm, 0, sizeof symm);
+}
+
+int getelem(const char* symbol)
+{
+    const int c0 = toupper(static_cast<unsigned char>(symbol[0]));
+    const int c1 = c0 ? toupper(static_cast<unsigned char>(symbol[1])) : 0;
+    auto up = [](char c) { return toupper(static_cast<unsigned char>(c)); };
+    int found = -1;
+    if (c0 == ' ') {
+        for (int i = 0; i < NELEM && found < 0; ++i)
+            if (elemtab[i][0] == ' ' && up(elemtab[i][1]) == c1) found = i;
+    } else {
+        for (int i = 0; i < NELEM && found < 0; ++i)
+            if (elemtab[i][0] != ' ' && up(elemtab[i][0]) == c0 && up(elemtab[i][1]) == c1) found = i;
+        for (int i = 0; i < NELEM && found < 0; ++i)
+            if (elemtab[i][0] == ' ' && up(elemtab[i][1]) == c0) found = i;
+    }
+    if (found < 0) return 0;
+    const char* e = elemtab[found];
+    copystr(bc.elsym, e[0] == ' ' ? e + 1 : e);
+    return found + 1;
+}
+
+int setlat(const char* letter)
+{
+    static const char letters[] = "PABCFIR";
+    if (letter[0] == '\0') return 1;
+    const char* p = strchr(letters, letter[0]);
+    return p ? static_cast<int>(p - letters) + 1 : 1;
+}
+
+double dspace(int h, int k, int l)
+{
+    const int r = bc.irec == 1 ? 1 : 0;
+    const double* c = symm[r].cell;
+    const double a = c[0], b = c[1], cc = c[2];
+    const double ca = cos(c[3]), cb = cos(c[4]), cg = cos(c[5]);
+    const double sa = sin(c[3]), sb = sin(c[4]), sg = sin(c[5]);
+    const double num = h * h * sa * sa / (a * a) + k * k * sb * sb / (b * b) + l * l * sg * sg / (cc * cc)
+        + 2.0 * h * k / (a * b) * (ca * cb - cg) + 2.0 * k * l / (b * cc) * (cb * cg - ca)
+        + 2.0 * l * h / (cc * a) * (cg * ca - cb);
+    const double den = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    return 1.0 / sqrt(num / den);
+}
+
+void minv(double* a, int n, double& det, int* l, int* m)
+{
+    // Gauss-Jordan elimination with full pivoting after the Scientific Subroutine Package's
+    // MINV. Indices below are 1-based into the column-major storage of that routine; the
+    // inverse of the transpose being the transposed inverse, row-major callers get the same.
+    // A singular matrix would leave a half-reduced matrix behind, so the input is kept aside
+    // and put back: a caller that ignores det never sees garbage.
+    std::vector<double> keep(a, a + static_cast<size_t>(n) * n);
+    auto A = [a](int i) -> double& { return a[i - 1]; };
+    det = 1.0;
+    int nk = -n;
+    for (int k = 1; k <= n; ++k) {
+        nk += n;
+        l[k - 1] = k;
+        m[k - 1] = k;
+        const int kk = nk + k;
+        double biga = A(kk);
+        for (int j = k; j <= n; ++j) {
+            const int iz = n * (j - 1);
+            for (int i = k; i <= n; ++i) {
+                const int ij = iz + i;
+                if (fabs(biga) < fabs(A(ij))) {
+                    biga = A(ij);
+                    l[k - 1] = i;
+                    m[k - 1] = j;
+                }
+            }
+        }
+        // Interchange rows.
+        int j = l[k - 1];
+        if (j > k) {
+            int ki = k - n;
+            for (int i = 1; i <= n; ++i) {
+                ki += n;
+                const double hold = -A(ki);
+                const int ji = ki - k + j;
+                A(ki) = A(ji);
+                A(ji) = hold;
+            }
+        }
+        // Interchange columns.
+        int i = m[k - 1];
+        if (i > k) {
+            const int jp = n * (i - 1);
+            for (int jj = 1; jj <= n; ++jj) {
+                const int jk = nk + jj;
+                const int ji = jp + jj;
+                const double hold = -A(jk);
+                A(jk) = A(ji);
+                A(ji) = hold;
+            }
+        }
+        if (fabs(biga) < 1e-20 || fabs(biga) > 1e30) {
+            det = 0.0;
+            memcpy(a, keep.data(), keep.size() * sizeof(double));
+            return;
+        }
+        // Divide the pivot column by minus the pivot.
+        for (int ii = 1; ii <= n; ++ii)
+            if (ii != k) A(nk + ii) /= -biga;
+        // Reduce the matrix.
+        for (int ii = 1; ii <= n; ++ii) {
+            const double hold = A(nk + ii);
+            int ij = ii - n;
+            for (int jj = 1; jj <= n; ++jj) {
+                ij += n;
+                if (ii != k && jj != k) {
+                    const int kj = ij - ii + k;
+                    A(ij) = hold * A(kj) + A(ij);
+                }
+            }
+        }
+        // Divide the pivot row by the pivot.
+        int kj = k - n;
+        for (int jj = 1; jj <= n; ++jj) {
+            kj += n;
+            if (jj != k) A(kj) /= biga;
+        }
+        det *= biga;
+        A(kk) = 1.0 / biga;
+    }
+    // Undo the interchanges, last stage first.
+    for (int k = n - 1; k >= 1; --k) {
+        const int i = l[k - 1];
+        if (i > k) {
+            const int jq = n * (k - 1);
+            const int jr = n * (i - 1);
+            for (int j = 1; j <= n; ++j) {
+                const int jk = jq + j;
+                const int ji = jr + j;
+                const double hold = A(jk);
+                A(jk) = -A(ji);
+                A(ji) = hold;
+            }
+        }
+        const int j = m[k - 1];
+        if (j > k) {
+            int ki = k - n;
+            for (int ii = 1; ii <= n; ++ii) {
+                ki += n;
+                const int ji = ki - k + j;
+                const double hold = A(ki);
+                A(ki) = -A(ji);
+                A(ji) = hold;
+            }
+        }
+    }
+}
+
+void rdiag(double m[3][3])
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = i == j ? 1.0 : 0.0;
+}
+
+namespace {
+bool watchon = false;   // setwatch and setarrow set a state, they do not nest
+}
+
+void setwatch()
+{
+    if (watchon) return;
+    watchon = true;
+    ui().busy(true);
+}
+
+void setarrow()
+{
+    if (!watchon) return;
+    watchon = false;
+    ui().busy(false);
+}
+
+void stpeep()
+{
+    if (wxgen.beep) ui().bell();
+}
+
+void enpeep()
+{
+    if (wxgen.beep) ui().bell();
+}
+
+bool readcart() { return true; }

@@ -1,0 +1,44 @@
+// Model utilities on the global structure data: array growth, emptying, the element look-up,
+// centring letters, d-spacings, the matrix inverse, cursors and bells of long operations.
+#ifndef VELDRIX_FRAMEWORK_MODELUTIL_H
+#define VELDRIX_FRAMEWORK_MODELUTIL_H
+
+// Grows (or creates) an array of records of recsize bytes whose capacity the caller keeps:
+// to minimum when capacity is below it, else by 20 records. New records are zero; old ones
+// are kept. On failure shows its message and returns null, leaving old and capacity alone.
+void* malgen(void* old, unsigned recsize, int& capacity, long minimum);
+
+// Empties all structure data: the atom arrays, uc, nc, their counts and capacities and
+// both crystal records.
+void deleteinp();
+
+// Element number 1-99 of the symbol at the start of symbol (two characters looked at,
+// case folded), 0 when none; a found symbol is left in bc.elsym.
+int getelem(const char* symbol);
+
+// Lattice code of a centring letter: P 1, A 2, B 3, C 4, F 5, I 6, R 7; anything else 1.
+int setlat(const char* letter);
+
+// Interplanar spacing of (h, k, l) in the cell of the current crystal record.
+double dspace(int h, int k, int l);
+
+// Inverts the n x n matrix a in place by Gauss-Jordan elimination with full pivoting;
+// l and m are work arrays of n ints. A singular or badly scaled matrix (a pivot below 1e-20
+// or above 1e30 in magnitude) gives det 0 and leaves a exactly as it was.
+void minv(double* a, int n, double& det, int* l, int* m);
+
+// Sets m to the identity.
+void rdiag(double m[3][3]);
+
+// Busy cursor at the start of long work, the arrow again at its end.
+void setwatch();
+void setarrow();
+
+// The bell at the start and end of PostScript output, when beeping is on.
+void stpeep();
+void enpeep();
+
+// Hook that would read Cartesian input; does nothing here and returns true.
+bool readcart();
+
+#endif

@@ -1,0 +1,22 @@
+// Program constants and tables that geninit puts into the program-wide state at start-up:
+// tolerances, the degree factor, the import-format names and extensions, the element table.
+#ifndef VELDRIX_FRAMEWORK_PROGCONST_H
+#define VELDRIX_FRAMEWORK_PROGCONST_H
+
+constexpr double TOLPOS = 0.0005;                 // fractional-coordinate tolerance
+constexpr double DEGRAD = 0.01745329277777778;    // degrees to radians, as the files use it
+
+enum { NELEM = 99 };
+
+// Import-format display names and default extensions by format number.
+extern const char* const impnametab[26];
+extern const char* const impexttab[26];
+
+// Element symbols by atomic number - 1: H to Bk (1-97), then T (98) and D (99).
+// One-letter symbols carry a leading blank.
+extern const char elemtab[NELEM][3];
+
+// Sets tolpos, degrad, beep, the import-format tables and the text-window font record of wxgen.
+void geninit();
+
+#endif

@@ -1,0 +1,138 @@
+// The program-wide settings and run-time state `wxgen` and its start-up defaults `initapp`.
+// Plain data only: no toolkit type lives here (the fonts, cursors, recent-file list and
+// layout sizes are in framework/gui/wxgenui.h), so a zero-fill never breaks the record.
+#ifndef VELDRIX_FRAMEWORK_WXGEN_H
+#define VELDRIX_FRAMEWORK_WXGEN_H
+
+#include "framework/fontlet.h"
+
+#include <cstdio>
+
+// Sizes of the text fields.
+enum {
+    WXGEN_PATHLEN = 256,   // paths and names: at most 255 characters
+    WXGEN_NAMELEN = 256,   // program name strings
+    NIMPFMT = 26,          // import formats with a name and a default extension
+    NIMPLIST = 24,         // slots of the start-up import list
+    MAXDSET = 100,         // data sets of one import file
+    NPOLY = 130            // points of one PostScript polygon buffer
+};
+
+// Line-cap state of the PostScript primitives.
+struct _pscap {
+    double width;
+    int cap;
+    int join;
+};
+
+// One point of the PostScript polygon buffers.
+struct _pspoint {
+    int x;
+    int y;
+};
+
+// Print, PostScript and raster output settings and drawing state. The graphics output
+// adds its further fields here; these are the ones the start-up sets or other parts read.
+struct _outset {
+    double cmperinch;      // length of one inch in the second unit (2.54)
+    char unitlab[8];       // unit labels of the PostScript settings: "in."
+    char unitlab2[8];      //   and "cm."
+    double unitfactor;     // unit factor of the PostScript settings dialog (1.0)
+    int unitsel;           // its unit selector (0 inches)
+    int frameunit;         // unit of the frame values in the output dialogs: 1 dots, 2 in, 3 cm
+    int rastype;           // raster file type, 1-based: 1 BMP, 2 PCX, 3 TIFF, 4 PNG
+    double raswidth;       // raster frame across, inches
+    double rasheight;      // raster frame down, inches
+    double rasdpu;         // raster nominal dots per unit
+    double psdpi;          // PostScript dots per inch
+    double pswidth;        // PostScript frame across, inches
+    double psheight;       // PostScript frame down, inches
+    double psxoff;         // PostScript frame offset across, inches
+    double psyoff;         // PostScript frame offset down, inches
+    double paperw;         // PostScript page width, inches
+    double paperh;         // PostScript page height, inches
+    double marginx;        // PostScript page margin across, inches
+    double marginy;        // PostScript page margin down, inches
+    double prndpi;         // first working resolution of the output dialogs (printer), not saved
+    double workdpi;        // second working resolution of the output dialogs, not saved
+    double drawres;        // drawing (raster) resolution handed to the device-context drawers
+    int transfermode;      // transfer function: 0 linear, 1 custom
+    double transfer[11];   // custom grey transfer: transmitted value for grey 0.0, 0.1, ..., 1.0
+    int devcode;           // output device code: 0 screen, 1 printout, 2 PostScript, 3 plotter, 4 raster
+    int rasmode;           // output state: 0 none, 1 raster or printer context, 2 PostScript page
+    bool norepaint;        // set while a print or raster output runs: pattern windows draw nothing
+};
+
+// State and line buffers of the raster file writers (the raster output adds its fields).
+struct _rasbuf {
+    int state;
+};
+
+class _wxgen {
+public:
+    double tolpos;                       // tolerance for comparing fractional coordinates
+    double degrad;                       // degrees to radians
+    _pscap pscap;                        // PostScript line-cap state
+    _letter txtlet;                      // font record of the text windows
+    double scanval[12];                  // numbers an import reader scanned from its line
+    char lastdir[WXGEN_PATHLEN];         // directory the next file dialog starts in
+    char implabel[WXGEN_NAMELEN];        // text beside the start-up panel's Import button
+    char docpath[WXGEN_PATHLEN];         // full path of the current document
+    char instdir[WXGEN_PATHLEN];         // install directory, also the working directory
+    char datadir[WXGEN_PATHLEN];         // directory in which Open starts
+    char docname[WXGEN_PATHLEN];         // file name of the current document
+    char impnames[NIMPFMT][16];          // display names of the import formats
+    char impext[NIMPFMT][5];             // default extension of each import format, with its dot
+    char epstitle[128];                  // text of the EPS title comment
+    bool modified;                       // the document has unsaved changes
+    _winpos initpos;                     // start-up window
+    _winpos mainpos;                     // main structure window
+    _winpos txtpos;                      // text window the command line opens
+    int paperid;                         // toolkit paper code (1 Letter)
+    int dlgborder;                       // border around each control of a dialog layout
+    int beep;                            // 1: bell with limit warnings and PostScript output
+    double mright;                       // page margins, inches
+    double mleft;
+    double mtop;
+    double mbottom;
+    char appname[WXGEN_NAMELEN];         // "VELDRIX"
+    char helpbook[WXGEN_NAMELEN];        // help book file name under "./html/"
+    char natext[WXGEN_NAMELEN];          // native file extension, upper case with dot
+    char lstext[WXGEN_NAMELEN];          // listing extension, upper case with dot
+    char verstr[WXGEN_NAMELEN];          // version text, with its trailing blank
+    char gentag[WXGEN_NAMELEN];          // icon name for the start-up window's icon hook
+    char blddate[WXGEN_NAMELEN];         // build date in parentheses
+    int rasstate;                        // state word of the raster writers
+    FILE* psfile;                        // open PostScript output of the page being written
+    char psline[128];                    // PostScript line buffer
+    int initimp;                         // entry last chosen in the start-up import choice
+    int pdbflag;                         // set while the current format is PDB
+    int fmtno;                           // current import or export format number
+    int nxdat;                           // data sets the import file offers
+    int impsymsrc;                       // import option: symmetry from positions or symbol
+    int imptypesrc;                      // import option: type numbers from label or type
+    char imppath[WXGEN_PATHLEN];         // path of the import file in progress
+    char xdatnam[MAXDSET][32];           // data-set names of the import file
+    _outset outset;                      // output settings and drawing state
+    double work3[3];                     // centre of the bond search's current sphere
+    _rasbuf rasbuf;                      // raster writers' state
+    char implist[NIMPLIST][32];          // names of the start-up import choice
+    int nimplist;                        // entries of implist in use
+    int implistno[NIMPLIST];             // format number of each implist entry
+    int dlgfontpt;                       // point size of the fixed-pitch dialog font
+    int ctlheight;                       // control height of layouts, pixels
+    _pspoint polybuf[3][NPOLY];          // PostScript polygon buffers
+};
+
+extern _wxgen wxgen;
+
+// Loads the saved settings (configuration store, else the VAZURU file) during initapp.
+// Null: nothing is loaded and the built-in defaults stay.
+extern void (*initapp_loadsettings)();
+
+// Sets the program's own defaults, runs initprog, loads the saved settings through the hook,
+// builds the listing number formats and corrects the font sizes and working resolutions.
+// The toolkit steps (cursors) are done by initappgui() at the GUI edge.
+void initapp();
+
+#endif
