@@ -1,0 +1,398 @@
+// Space-group symbol look-up with the Volume A and Volume I defaults, and group building.
+#include "symmetry/sglookup.h"
+
+#include "framework/bounded.h"
+#include "symmetry/hallsymbol.h"
+#include "symmetry/seitz.h"
+#include "symmetry/sgcomplete.h"
+#include "symmetry/sgnametab.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+int lower(char c) { return tolower(static_cast<unsigned char>(c)); }
+
+bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '_'; }
+
+// Sets the field a choice character names; false when c is none.
+bool applyChoice(char c, T_ExtInfo* ei)
+{
+    switch (c) {
+    case '1': case '2': ei->OriginCh = c; ei->CellCh = c; return true;
+    case '3': ei->CellCh = '3'; return true;
+    case 'S': case 's': ei->OriginCh = '1'; return true;
+    case 'Z': case 'z': ei->OriginCh = '2'; return true;
+    case 'H': case 'h': ei->BasisCh = 'H'; return true;
+    case 'R': case 'r': ei->BasisCh = 'R'; return true;
+    default: return false;
+    }
+}
+
+// Takes the first axis code that is a prefix of p; advances p.
+bool applyAxisCode(const char*& p, T_ExtInfo* ei)
+{
+    for (int i = 0; Ext_BT_or_UA[i] != nullptr; ++i) {
+        const char* code = Ext_BT_or_UA[i];
+        size_t n = strlen(code);
+        size_t k = 0;
+        while (k < n && p[k] != '\0' && lower(p[k]) == code[k]) ++k;
+        if (k == n) {
+            ei->AxisCode = Ext_BT_or_UA[Ext_BT_or_UA_Stored[i]];
+            p += n;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int ParseExtension(const char* Ext, T_ExtInfo* ExtInfo)
+{
+    ExtInfo->OriginCh = ' ';
+    ExtInfo->CellCh = ' ';
+    ExtInfo->BasisCh = ' ';
+    ExtInfo->AxisCode = "";
+    const char* p = Ext ? Ext : "";
+    if (*p != '\0' && applyChoice(*p, ExtInfo)) {
+        ++p;
+        applyAxisCode(p, ExtInfo);
+    } else if (applyAxisCode(p, ExtInfo)) {
+        if (*p != '\0' && applyChoice(*p, ExtInfo)) ++p;
+    }
+    return *p == '\0' ? 0 : -1;
+}
+
+void ExpandMonoclinic(int Unique, const char* Abbr, char* Full, size_t FullSize)
+{
+    if (FullSize == 0) return;
+    Full[0] = '\0';
+    if (Abbr == nullptr || Abbr[0] == '\0') return;
+    char first[2] = {Abbr[0], '\0'};
+    copystr(Full, FullSize, first);
+    const char* rest = Abbr + 1;
+    switch (tolower(Unique)) {
+    case 'a':
+        appendstr(Full, FullSize, rest);
+        appendstr(Full, FullSize, "11");
+        break;
+    case 'c':
+        appendstr(Full, FullSize, "11");
+        appendstr(Full, FullSize, rest);
+        break;
+    default:
+        appendstr(Full, FullSize, "1");
+        appendstr(Full, FullSize, rest);
+        appendstr(Full, FullSize, "1");
+        break;
+    }
+}
+
+namespace {
+
+// Comparisons of one table label with a typed name: bar as typed, bar after the digit, and the
+// cubic short form without the bar before 3.
+enum { CmpBar = 0, CmpBarAfter = 1, CmpNoBar3 = 2 };
+
+bool isBarLetter(char c) { return c == '-' || c == 'b' || c == 'B'; }
+
+bool labelMatches(const char* lab, size_t labLen, const char* name, int how)
+{
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < labLen && isSkipped(lab[i])) ++i;
+        while (name[j] != '\0' && isSkipped(name[j])) ++j;
+        bool labEnd = i >= labLen || lab[i] == '=';
+        if (labEnd || name[j] == '\0') return labEnd && name[j] == '\0';
+        if (lab[i] == '-') {
+            size_t next = i + 1;
+            while (next < labLen && isSkipped(lab[next])) ++next;
+            bool haveNext = next < labLen && lab[next] != '=';
+            if (how == CmpNoBar3 && haveNext && lab[next] == '3') {
+                i = next;
+                continue;
+            }
+            if (how == CmpBarAfter) {
+                if (!haveNext || lower(lab[next]) != lower(name[j])) return false;
+                size_t after = j + 1;
+                while (name[after] != '\0' && isSkipped(name[after])) ++after;
+                if (!isBarLetter(name[after])) return false;
+                i = next + 1;
+                j = after + 1;
+                continue;
+            }
+            if (!isBarLetter(name[j])) return false;
+        } else if (lower(lab[i]) != lower(name[j])) {
+            return false;
+        }
+        ++i;
+        ++j;
+    }
+}
+
+// 1 or 2 when the first or second label of the row matches the name, else 0.
+int matchLabels(const char* labels, const char* name, int number)
+{
+    if (labels == nullptr) return 0;
+    const char* p = labels;
+    for (int pos = 1; pos <= 2; ++pos) {
+        while (*p == ' ' || *p == '=' || *p == '\t') ++p;
+        if (*p == '\0') return 0;
+        const char* start = p;
+        while (*p != '\0' && *p != ' ' && *p != '=' && *p != '\t') ++p;
+        size_t len = static_cast<size_t>(p - start);
+        if (labelMatches(start, len, name, CmpBar) || labelMatches(start, len, name, CmpBarAfter)
+            || (number >= 195 && labelMatches(start, len, name, CmpNoBar3)))
+            return pos;
+    }
+    return 0;
+}
+
+int countEquals(const char* labels)
+{
+    int n = 0;
+    for (const char* p = labels; p && *p; ++p)
+        if (*p == '=') ++n;
+    return n;
+}
+
+bool schoenfliesMatches(const char* name, const char* sym)
+{
+    for (size_t i = 0;; ++i) {
+        if (sym[i] == '\0') return name[i] == '\0';
+        if (name[i] == '\0') return false;
+        if (sym[i] == '^') {
+            if (isalnum(static_cast<unsigned char>(name[i]))) return false;
+        } else if (lower(sym[i]) != lower(name[i])) {
+            return false;
+        }
+    }
+}
+
+struct Request {
+    const char* name;   // Hermann-Mauguin name (blanks and '_' removed), when hm
+    bool hm;
+    int number;         // requested number when not hm
+    T_ExtInfo ext;      // merged extension and suffix
+    bool suffixSZ;      // the name ended in an origin suffix S or Z
+    bool volI;
+};
+
+bool axisIs(const char* code, const char* want) { return strcmp(code, want) == 0; }
+
+// Whether the candidate row satisfies the request's setting rules.
+bool acceptRow(const T_TabSgNameRow* row, const T_ExtInfo& re, const Request& rq, int labelPos)
+{
+    const T_ExtInfo& q = rq.ext;
+    bool numMatch = !rq.hm && row->Number == rq.number;
+
+    if (row->Number < 3 || row->Number > 15) {
+        if (re.BasisCh == ' ') {
+            if (q.BasisCh != ' ') return false;
+            if (q.OriginCh == ' ') {
+                if (re.OriginCh != ' ' && re.OriginCh != '2') return false;
+            } else if (q.OriginCh == '1') {
+                if (re.OriginCh != ' ' && re.OriginCh != '1') return false;
+            } else if (re.OriginCh != q.OriginCh) {
+                return false;
+            }
+            if (q.AxisCode[0] == '\0') return labelPos != 0 || re.AxisCode[0] == '\0';
+            if (axisIs(q.AxisCode, re.AxisCode)) return true;
+            return axisIs(q.AxisCode, "abc") && re.AxisCode[0] == '\0';
+        }
+        if (q.OriginCh != ' ' || q.CellCh != ' ' || q.AxisCode[0] != '\0') return false;
+        if (q.BasisCh == re.BasisCh) return true;
+        return q.BasisCh == ' ' && re.BasisCh == (rq.volI ? 'R' : 'H');
+    }
+
+    // Monoclinic settings.
+    if (rq.suffixSZ || q.BasisCh != ' ' || strlen(q.AxisCode) > 2) return false;
+    if (numMatch && q.AxisCode[0] == '\0' && rq.volI) {
+        // Volume I: a bare number names the c-unique setting.
+        bool cUnique = re.AxisCode[0] == 'c' || (re.AxisCode[0] != '\0' && re.AxisCode[1] == 'c');
+        if (!cUnique) return false;
+        if (re.CellCh == ' ') return q.CellCh == ' ' || q.CellCh == '1';
+        return countEquals(row->Labels) == 2 && (q.CellCh == ' ' || q.CellCh == re.CellCh);
+    }
+    const char* want;
+    if (q.AxisCode[0] != '\0') want = q.AxisCode;
+    else if (labelPos == 1) want = (rq.volI && re.CellCh == ' ') ? "c" : "b";
+    else if (labelPos == 2) want = re.AxisCode;
+    else want = "b";
+    if (!axisIs(re.AxisCode, want)) return false;
+    int cell = q.CellCh;
+    if (cell == ' ' && re.CellCh == '1') cell = '1';
+    return re.CellCh == cell || (cell == '1' && re.CellCh == ' ') || (cell == ' ' && labelPos == 2);
+}
+
+// Scans the table rows up to maxNumber; corrupt is set when a row's extension does not parse.
+const T_TabSgNameRow* scanTable(const Request& rq, int maxNumber, bool& corrupt)
+{
+    for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol != nullptr; ++row) {
+        if (row->Number > maxNumber) break;
+        int labelPos = rq.hm ? matchLabels(row->Labels, rq.name, row->Number) : 0;
+        T_ExtInfo re;
+        if (ParseExtension(row->Extension, &re) < 0) {
+            SetSgError("Internal Error: Corrupt TabSgName");
+            corrupt = true;
+            return nullptr;
+        }
+        bool numMatch = !rq.hm && row->Number == rq.number;
+        if (!numMatch && labelPos == 0) continue;
+        if (acceptRow(row, re, rq, labelPos)) return row;
+    }
+    return nullptr;
+}
+
+const T_TabSgNameRow* scanExpanded(Request rq, int unique, const char* name, bool& corrupt)
+{
+    char full[SgLookupMaxExpanded + 1];
+    ExpandMonoclinic(unique, name, full, sizeof full);
+    rq.name = full;
+    return scanTable(rq, 15, corrupt);
+}
+
+// Copies src up to stop or the end, without blanks and '_'; false when more than max remain.
+bool copyStripped(const char*& src, char stop, char* dst, size_t max)
+{
+    size_t n = 0;
+    for (; *src != '\0' && *src != stop; ++src) {
+        if (isSkipped(*src)) continue;
+        if (n >= max) return false;
+        dst[n++] = *src;
+    }
+    dst[n] = '\0';
+    return true;
+}
+
+}  // namespace
+
+const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
+{
+    bool volI;
+    switch (VolLetter) {
+    case 0: case ' ': case 'A': case 'a': volI = false; break;
+    case 'I': case 'i': case '1': volI = true; break;
+    default: return nullptr;
+    }
+    if (UserSgName == nullptr || UserSgName[0] == '\0' || UserSgName[0] == ':') return nullptr;
+
+    char name[SgLookupMaxName + 1];
+    char ext[SgLookupMaxExt + 1];
+    const char* p = UserSgName;
+    if (!copyStripped(p, ':', name, SgLookupMaxName) || name[0] == '\0') return nullptr;
+    ext[0] = '\0';
+    if (*p == ':') {
+        ++p;
+        if (!copyStripped(p, '\0', ext, SgLookupMaxExt)) return nullptr;
+    }
+
+    // Origin or basis given as the name's last letter.
+    int sfxOrigin = ' ', sfxBasis = ' ';
+    size_t len = strlen(name);
+    if (len > 1) {
+        switch (name[len - 1]) {
+        case 'S': case 's': sfxOrigin = '1'; break;
+        case 'Z': case 'z': sfxOrigin = '2'; break;
+        case 'H': case 'h': sfxBasis = 'H'; break;
+        case 'R': case 'r': sfxBasis = 'R'; break;
+        default: break;
+        }
+        if (sfxOrigin != ' ' || sfxBasis != ' ') name[--len] = '\0';
+    }
+
+    Request rq;
+    rq.name = name;
+    rq.hm = false;
+    rq.number = 0;
+    rq.suffixSZ = sfxOrigin != ' ';
+    rq.volI = volI;
+    if (isalpha(static_cast<unsigned char>(name[0]))) {
+        for (int n = 1; n <= 230; ++n)
+            if (SchoenfliesSymbols[n] && schoenfliesMatches(name, SchoenfliesSymbols[n])) {
+                rq.number = n;
+                break;
+            }
+        rq.hm = rq.number == 0;
+    } else {
+        int n = 0;
+        for (const char* d = name; *d; ++d) {
+            if (!isdigit(static_cast<unsigned char>(*d))) return nullptr;
+            if (n <= 230) n = 10 * n + (*d - '0');
+        }
+        if (n < 1 || n > 230) return nullptr;
+        rq.number = n;
+    }
+
+    if (ParseExtension(ext, &rq.ext) < 0) return nullptr;
+    if (sfxOrigin != ' ') {
+        if (rq.ext.OriginCh == ' ') rq.ext.OriginCh = sfxOrigin;
+        else if (rq.ext.OriginCh != sfxOrigin) return nullptr;
+    }
+    if (sfxBasis != ' ') {
+        if (rq.ext.BasisCh == ' ') rq.ext.BasisCh = sfxBasis;
+        else if (rq.ext.BasisCh != sfxBasis) return nullptr;
+    }
+    if (rq.ext.OriginCh != ' ' && rq.ext.BasisCh != ' ') return nullptr;
+
+    bool corrupt = false;
+    const T_TabSgNameRow* row = scanTable(rq, 230, corrupt);
+    if (row || corrupt || !rq.hm || strlen(rq.ext.AxisCode) > 2) return row;
+
+    // Short monoclinic names: expand with the unique axis and scan the monoclinic rows.
+    bool haveExt = ext[0] != '\0';
+    if (len <= 18) {
+        int unique;
+        if (haveExt) {
+            // The axis letter of the extension; a leading '-' only reverses the axis.
+            char c = static_cast<char>(lower(ext[0] == '-' && ext[1] != '\0' ? ext[1] : ext[0]));
+            unique = (c == 'a' || c == 'c') ? c : 'b';
+        } else {
+            unique = volI ? 'c' : 'b';
+        }
+        if ((row = scanExpanded(rq, unique, name, corrupt)) || corrupt) return row;
+        if (haveExt) return nullptr;
+        if ((row = scanExpanded(rq, volI ? 'b' : 'c', name, corrupt)) || corrupt) return row;
+    }
+    if (haveExt || len < 2 || len > 19) return nullptr;
+    int last = lower(name[len - 1]);
+    if (last != 'a' && last != 'b' && last != 'c') return nullptr;
+    char rest[SgLookupMaxName + 1];
+    copystr(rest, name);
+    rest[len - 1] = '\0';
+    return scanExpanded(rq, last, rest, corrupt);
+}
+
+int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bool complete)
+{
+    const T_TabSgNameRow* row = nullptr;
+    const char* hall = text;
+    if (mode != 1) {
+        row = FindTabSgNameEntry(text, VolumeI ? 'I' : 'A');
+        if (row == nullptr) {
+            SetSgError("Space-group symbol not found in Int. Tables list");
+            return -1;
+        }
+        hall = row->HallSymbol;
+    }
+    if (ResetSgGroup(SgGroup) < 0) {
+        SetSgError("Not enough core");
+        return -1;
+    }
+    SgGroup->TabRow = row;
+
+    ParseHallSymbol(hall, SgGroup);
+    if (SgError != nullptr) return -1;
+    if (SgGroup->LatticeTrState == -1) {
+        if (AddLatticeTr2ListSeitzMx(SgGroup, SgGroup->Lattice) < 0) return -1;
+        SgGroup->LatticeTrState = 1;
+    }
+    if (ApplyOriginShift(SgGroup) < 0) return -1;
+    if (SgGroup->ListCount > SgListMax) {
+        SetSgError("Internal Error: CompleteSgGroup()");
+        return -1;
+    }
+    return CompleteSgGroup(SgGroup, complete);
+}

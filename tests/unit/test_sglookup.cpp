@@ -1,0 +1,176 @@
+// Space-group symbol look-up: names, numbers, Schoenflies symbols, extensions and suffixes under
+// the Volume A and Volume I defaults; setting extensions; monoclinic expansion.
+#include "symmetry/sglookup.h"
+#include "symmetry/sgnametab.h"
+#include "symmetry/sgtypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct LookupCase {
+    const char* request;
+    char volume;
+    const char* hall;  // Hall symbol of the expected row, null for none
+    const char* note;
+};
+
+const LookupCase LookupCases[] = {
+    {"P21/c", 'A', "-P 2ybc", "short label"},
+    {"P 1 21/c 1", 'A', "-P 2ybc", "full label with blanks"},
+    {"14", 'A', "-P 2ybc", "bare number, b unique"},
+    {"C2h^5", 'A', "-P 2ybc", "Schoenflies symbol"},
+    {"c2h-5", 'A', "-P 2ybc", "any non-alphanumeric stands for ^"},
+    {"P21/c:b1", 'A', "-P 2ybc", "extension with cell choice"},
+    {"P21/n", 'A', "-P 2yn", "found only after expansion to P121/n1"},
+    {"14", 'I', "-P 2bc", "Volume I: c unique, the row with three labels"},
+    {"C2h^5", 'I', "-P 2bc", "Schoenflies is a number request too"},
+    {"P21/c", 'I', "-P 2ybc", "rows of 14 carry cell choices, so b stays"},
+    {"P2", 'A', " P 2y", "Volume A default unique axis b"},
+    {"P2", 'I', " P 2", "Volume I default unique axis c"},
+    {"C2", 'A', " C 2y", "cell choice 1 by default"},
+    {"B2/b:-c1", 'A', "-B 2b", "reversed axis expands with c, not b"},
+    {"P21a", 'A', " P 2xa", "trailing unique-axis letter"},
+    {"Fd-3m", 'A', "-F 4vw 2vw 3", "origin choice 2 is the default"},
+    {"Fd3m", 'A', "-F 4vw 2vw 3", "bar before 3 may be left out"},
+    {"Fd-3m:1", 'A', " F 4d 2 3 -1d", "origin choice 1 by extension"},
+    {"Fd-3mS", 'A', " F 4d 2 3 -1d", "origin choice 1 by suffix"},
+    {"227S", 'A', " F 4d 2 3 -1d", "suffix on a number"},
+    {"Fd-3mZ:1", 'A', nullptr, "suffix and extension disagree"},
+    {"Pm3m", 'A', "-P 4 2 3", "cubic short form"},
+    {"P1b", 'A', "-P 1", "bar typed as b after the digit"},
+    {"Pnnn", 'A', "-P 2ab 2bc", "origin 2 default"},
+    {"Pnnn:1", 'A', " P 2 2 -1n", "origin 1"},
+    {"R-3", 'A', "-R 3", "hexagonal axes for Volume A"},
+    {"R-3", 'I', "-P 3*", "rhombohedral axes for Volume I"},
+    {"R-3:R", 'A', "-P 3*", "basis by extension"},
+    {"R-3R", 'A', "-P 3*", "basis by suffix"},
+    {"R-3:H", 'I', "-R 3", "hexagonal basis asked for under Volume I"},
+    {"R-3S:H", 'A', nullptr, "origin choice and basis together"},
+    {"Pbnm", 'A', "-P 2c 2ab", "non-standard setting through its label"},
+    {"62", 'A', "-P 2ac 2n", "bare number gives the standard setting"},
+    {"62:abc", 'A', "-P 2ac 2n", "abc accepts the row without axis code"},
+    {"62:cab", 'A', "-P 2c 2ab", "axis permutation by extension"},
+    {"Cmca", 'A', "-C 2bc 2", "older glide letters of the labels"},
+    {"0", 'A', nullptr, "number below range"},
+    {"231", 'A', nullptr, "number above range"},
+    {"14b", 'A', nullptr, "digits followed by a letter"},
+    {"14:b1xyzw", 'A', nullptr, "extension of 6 characters"},
+    {"P21/cAAAAAAAAAAAAAAAA", 'A', nullptr, "name of 21 characters"},
+    {"P 2 1 / c                                        ", 'A', "-P 2ybc", "blanks do not count"},
+    {":b1", 'A', nullptr, "no name"},
+    {"", 'A', nullptr, "empty request"},
+    {"P21/c", 'X', nullptr, "unknown volume"},
+    {"P21/c", 0, "-P 2ybc", "0 means Volume A"},
+    {"2", '1', "-P 1", "'1' means Volume I"},
+};
+
+TEST(SgLookup, RequestsFindTheirRows)
+{
+    for (const auto& c : LookupCases) {
+        SgError = nullptr;
+        const T_TabSgNameRow* row = FindTabSgNameEntry(c.request, c.volume);
+        if (c.hall == nullptr) {
+            EXPECT_EQ(row, nullptr) << c.request << " (" << c.note << ")";
+        } else {
+            ASSERT_NE(row, nullptr) << c.request << " (" << c.note << ")";
+            EXPECT_STREQ(row->HallSymbol, c.hall) << c.request << " (" << c.note << ")";
+        }
+        EXPECT_EQ(SgError, nullptr) << c.request;
+    }
+}
+
+TEST(SgLookup, TableEndsAtTheNullRow)
+{
+    int n = 0;
+    while (TabSgName[n].HallSymbol != nullptr) ++n;
+    EXPECT_EQ(n, 530);
+    EXPECT_EQ(TabSgName[n].Number, 0);
+}
+
+struct ExtCase {
+    const char* text;
+    int result;
+    int origin, cell, basis;
+    const char* axis;  // canonical axis code
+};
+
+const ExtCase ExtCases[] = {
+    {"", 0, ' ', ' ', ' ', ""},
+    {"b1", 0, '1', '1', ' ', "b"},
+    {"-c3", 0, ' ', '3', ' ', "-c"},
+    {"2cab", 0, '2', '2', ' ', "cab"},
+    {"1-cba", 0, '1', '1', ' ', "-cba"},
+    {"bac", 0, ' ', ' ', ' ', "ba-c"},
+    {"CBA", 0, ' ', ' ', ' ', "-cba"},
+    {"acb", 0, ' ', ' ', ' ', "a-cb"},
+    {"b-", 0, ' ', ' ', ' ', "-b"},
+    {"bb", 0, ' ', ' ', ' ', "-b"},
+    {"c-", 0, ' ', ' ', ' ', "-c"},
+    {"bc", 0, ' ', ' ', ' ', "-c"},
+    {"cb", 0, ' ', ' ', ' ', "-c"},
+    {"a-", 0, ' ', ' ', ' ', "-a"},
+    {"ba", 0, ' ', ' ', ' ', "-a"},
+    {"ab", 0, ' ', ' ', ' ', "-a"},
+    {"S", 0, '1', ' ', ' ', ""},
+    {"z", 0, '2', ' ', ' ', ""},
+    {"h", 0, ' ', ' ', 'H', ""},
+    {"R", 0, ' ', ' ', 'R', ""},
+    {"b12", -1, ' ', ' ', ' ', nullptr},
+    {"1x", -1, ' ', ' ', ' ', nullptr},
+    {"12", -1, ' ', ' ', ' ', nullptr},
+};
+
+TEST(SgLookup, ParseExtension)
+{
+    for (const auto& c : ExtCases) {
+        T_ExtInfo ei;
+        EXPECT_EQ(ParseExtension(c.text, &ei), c.result) << c.text;
+        if (c.result != 0) continue;
+        EXPECT_EQ(ei.OriginCh, c.origin) << c.text;
+        EXPECT_EQ(ei.CellCh, c.cell) << c.text;
+        EXPECT_EQ(ei.BasisCh, c.basis) << c.text;
+        EXPECT_STREQ(ei.AxisCode, c.axis) << c.text;
+    }
+}
+
+// Equal meanings share one text, so they compare equal by pointer.
+TEST(SgLookup, EqualAxisCodesShareOneText)
+{
+    const char* pairs[][2] = {{"bac", "ba-c"}, {"cba", "-cba"}, {"acb", "a-cb"}, {"bb", "-b"}, {"cb", "-c"}, {"ab", "-a"}};
+    for (const auto& p : pairs) {
+        T_ExtInfo a, b;
+        ASSERT_EQ(ParseExtension(p[0], &a), 0);
+        ASSERT_EQ(ParseExtension(p[1], &b), 0);
+        EXPECT_EQ(a.AxisCode, b.AxisCode) << p[0];
+    }
+}
+
+TEST(SgLookup, ExpandMonoclinic)
+{
+    const struct {
+        int axis;
+        const char* shortName;
+        const char* full;
+    } cases[] = {
+        {'b', "P21/c", "P121/c1"},
+        {'c', "P21/c", "P1121/c"},
+        {'a', "P21/c", "P21/c11"},
+        {'A', "C2", "C211"},
+        {'x', "Pm", "P1m1"},  // any other letter counts as b
+    };
+    for (const auto& c : cases) {
+        char full[SgLookupMaxExpanded + 1];
+        ExpandMonoclinic(c.axis, c.shortName, full, sizeof full);
+        EXPECT_STREQ(full, c.full) << c.shortName;
+    }
+    char tiny[5];
+    memset(tiny, 'x', sizeof tiny);
+    ExpandMonoclinic('b', "P21/c", tiny, sizeof tiny);
+    EXPECT_STREQ(tiny, "P121");  // cut, terminated inside the buffer
+}
+
+}  // namespace
