@@ -1,0 +1,75 @@
+// Open: the file choice for a vlx document and the hand-over of its name and folder.
+#include "files/openfile.h"
+
+#include "files/vlxfile.h"
+#include "framework/bounded.h"
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+
+#include <unistd.h>   // chdir
+
+#include <cstring>
+
+namespace {
+
+// Splits path into its folder (without the last slash; "/" for the root, "." for none) and
+// its file name.
+void splitpath(const char* path, char (&folder)[WXGEN_PATHLEN], char (&name)[WXGEN_PATHLEN])
+{
+    const char* slash = strrchr(path, '/');
+    if (!slash) {
+        copystr(folder, ".");
+        copystr(name, path);
+        return;
+    }
+    const size_t n = slash == path ? 1 : static_cast<size_t>(slash - path);
+    copystr(folder, "");
+    if (n < sizeof folder) {
+        memcpy(folder, path, n);
+        folder[n] = '\0';
+    } else {
+        copystr(folder, path);
+    }
+    copystr(name, slash + 1);
+}
+
+} // namespace
+
+int openafile(int)
+{
+    if (chdir(wxgen.datadir) != 0) {
+        // No usable data folder yet: start in the samples of the install directory.
+        char samples[WXGEN_PATHLEN];
+        copystr(samples, wxgen.instdir);
+        appendstr(samples, "/Samples");
+        copystr(wxgen.datadir, samples);
+        copystr(wxgen.lastdir, samples);
+        if (chdir(wxgen.datadir) != 0) {
+            // The dialog opens all the same; the user can go anywhere from it.
+        }
+    }
+
+    UiFileRequest req;
+    req.title = "Open a VELDRIX Data File";
+    req.dir = wxgen.lastdir;
+    req.name = "";
+    req.ext = "vlx";
+    req.filter = "VELDRIX data files (*.vlx)|*.vlx;*.VLX|All files (*.*)|*.*";
+    req.save = false;
+    char path[WXGEN_PATHLEN] = "";
+    if (!ui().chooseFile(req, path, sizeof path)) return 0;
+
+    char folder[WXGEN_PATHLEN];
+    char name[WXGEN_PATHLEN];
+    splitpath(path, folder, name);
+    // The next file dialog starts where the user went, whether or not the file reads.
+    copystr(wxgen.lastdir, folder);
+    if (!rdfile(path)) return 0;
+
+    // Only a file that read becomes the document.
+    wxgen.modified = false;
+    copystr(wxgen.docname, name);
+    copystr(wxgen.docpath, path);
+    copystr(wxgen.datadir, folder);
+    return 1;
+}

@@ -1,0 +1,700 @@
+// The native structure file (vlx): the record tables, and the reader and writer that walk them.
+// The reader fills scratch copies of the records and takes them over only when the whole
+// file has been read, so a damaged file leaves the current structure as it was.
+#include "files/vlxfile.h"
+
+#include "framework/bounded.h"
+#include "framework/fontlet.h"     // convertlet
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"   // malgen
+#include "framework/textutil.h"    // xgets, mysscanf, trim
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/assignsym.h"    // setisyst
+#include "symmetry/crystalrec.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lines of up to 254 characters: the characters, the line end and the terminator.
+enum { LINEBUF = 256 };
+
+// The record a value lives in.
+enum class Base : unsigned char { None, Job, Crystal, Atom, Occupant };
+
+// How a value is written and read.
+enum class Kind : unsigned char {
+    End,       // closes a field list
+    Int,       // "%d"
+    Real,      // "%f"
+    Angle,     // "%.10f": enough digits that 90 and 120 degrees come back exactly
+    Tol,       // "%g"
+    Version,   // the format version, always 0.9; read and ignored
+    Word,      // one word; "*" when blank
+    Text,      // the rest of the line, blanks removed at both ends
+};
+
+// A word read as "*" stands for the empty text (the writer's mark for a blank field).
+enum : unsigned char { STAR_EMPTY = 1 };
+
+struct Field {
+    Kind kind;
+    Base base;
+    size_t off;            // byte offset in its record
+    unsigned char count;   // consecutive values of this kind
+    unsigned char size;    // bytes of a text field, terminator included
+    unsigned char flags;
+};
+
+constexpr Field num(Kind k, Base b, size_t off, int count = 1)
+{
+    return {k, b, off, static_cast<unsigned char>(count), 0, 0};
+}
+
+constexpr Field word(Base b, size_t off, size_t size, unsigned char flags = 0)
+{
+    return {Kind::Word, b, off, 1, static_cast<unsigned char>(size), flags};
+}
+
+constexpr Field text(Base b, size_t off, size_t size)
+{
+    return {Kind::Text, b, off, 1, static_cast<unsigned char>(size), 0};
+}
+
+#define JOB(m) Base::Job, offsetof(_bc, m)
+#define CRY(m) Base::Crystal, offsetof(_symm, m)
+#define ATM(m) Base::Atom, offsetof(_atrec, m)
+#define OCC(m) Base::Occupant, offsetof(_subat, m)
+
+// Where a line is written: the head records, once per crystal record (keyword followed by the
+// record number), the tail records after the atoms.
+enum class Group : unsigned char { Head, Crystal, Tail };
+
+// Lines whose values the table alone does not describe.
+enum class Special : unsigned char { None, OpLines, Cart };
+
+// One line: the leading text, then " " and a value for each value, then the tail.
+struct Line {
+    const char* key;
+    Group group;
+    Special special;
+    int minvals;           // values the reader needs besides the keyword
+    const char* tail;
+    const char* alias;     // another keyword the reader takes for the same record
+    Field f[12];
+};
+
+// The keyword records in the order they are written.
+const Line records[] = {
+    {"VERS", Group::Head, Special::None, 1, " \n", nullptr,
+     {num(Kind::Version, Base::None, 0)}},
+    {"CELL", Group::Head, Special::None, 1, " \n", nullptr,
+     {num(Kind::Real, CRY(cell), 3), num(Kind::Angle, Base::Crystal, offsetof(_symm, cell) + 3 * sizeof(double), 3)}},
+    {"XMAT", Group::Head, Special::None, 1, "\n", nullptr, {num(Kind::Real, JOB(xmat), 9)}},
+    {"TRNS", Group::Head, Special::None, 1, "\n", nullptr, {num(Kind::Real, JOB(trns), 6)}},
+    {"TRNX", Group::Head, Special::None, 1, "\n", nullptr, {num(Kind::Real, JOB(trnx), 3)}},
+    {"FLG1", Group::Head, Special::None, 1, "\n", nullptr,
+     {num(Kind::Int, JOB(inatcnt)), num(Kind::Int, JOB(liston)), num(Kind::Int, JOB(intfkind)),
+      num(Kind::Int, JOB(intfu)), num(Kind::Int, JOB(flgcode)), num(Kind::Int, JOB(applymode))}},
+    {"FLT1", Group::Head, Special::None, 0, " \n", nullptr, {num(Kind::Real, JOB(atomtol))}},
+
+    {"SYMA", Group::Crystal, Special::None, 1, " \n", nullptr,
+     {num(Kind::Int, CRY(nsym)), num(Kind::Int, CRY(sgnum)), num(Kind::Int, CRY(axsys)),
+      num(Kind::Int, CRY(acentric)), num(Kind::Int, CRY(rhombax)), num(Kind::Int, CRY(latcode)),
+      num(Kind::Int, CRY(symsrc)), num(Kind::Int, CRY(cartflag))}},
+    {"SYMB", Group::Crystal, Special::None, 1, "\n", nullptr,
+     {num(Kind::Int, CRY(pgcode)), num(Kind::Int, CRY(invoff)), num(Kind::Int, CRY(symopt)),
+      num(Kind::Int, CRY(uniqax)), num(Kind::Int, CRY(volone)), num(Kind::Int, CRY(pgindex)),
+      num(Kind::Int, CRY(p1flag))}},
+    // The point-group and number texts read back as "*" when they were blank, as always;
+    // the lattice letter, once not read back at all, comes back as it was.
+    {"SSTR", Group::Crystal, Special::None, 1, "\n", nullptr,
+     {word(CRY(pgschoen), sizeof(_symm::pgschoen)), word(CRY(pghm), sizeof(_symm::pghm)),
+      word(CRY(sgnumtxt), sizeof(_symm::sgnumtxt)), word(CRY(latlet), sizeof(_symm::latlet), STAR_EMPTY)}},
+    {"INTN", Group::Crystal, Special::None, 0, "\n", nullptr, {text(CRY(hmsym), sizeof(_symm::hmsym))}},
+    {"HALL", Group::Crystal, Special::None, 0, "\n", nullptr, {text(CRY(hallsym), sizeof(_symm::hallsym))}},
+    {"XYZL", Group::Crystal, Special::OpLines, 0, "\n", nullptr, {}},
+    {"CART", Group::Crystal, Special::Cart, 0, "\n", nullptr, {text(JOB(carttxt), sizeof(_bc::carttxt))}},
+    {"TRAN", Group::Crystal, Special::None, 1, "\n", nullptr, {num(Kind::Int, CRY(nonper), 3)}},
+
+    {"SPCA", Group::Tail, Special::None, 1, " \n", nullptr,
+     {num(Kind::Real, JOB(thmax)), num(Kind::Real, JOB(vscale)), num(Kind::Real, JOB(fwhm)),
+      num(Kind::Real, JOB(linewid)), num(Kind::Real, JOB(tthmax)), num(Kind::Real, JOB(tthmin)),
+      num(Kind::Real, JOB(preangle)), num(Kind::Real, JOB(preint))}},
+    {"SPCB", Group::Tail, Special::None, 1, "\n", nullptr,
+     {num(Kind::Real, JOB(xlambda)), num(Kind::Real, JOB(imax)), num(Kind::Real, JOB(betaint)),
+      num(Kind::Real, JOB(defb)), num(Kind::Real, JOB(prefix)), num(Kind::Real, JOB(prefilm)),
+      num(Kind::Real, JOB(prelambda))}},
+    {"SPCC", Group::Tail, Special::None, 1, " \n", nullptr,
+     {num(Kind::Int, JOB(powout)), num(Kind::Int, JOB(powgraph)), num(Kind::Int, JOB(target)),
+      num(Kind::Int, JOB(radmode)), num(Kind::Int, JOB(pregrid)), num(Kind::Int, JOB(prehax)),
+      num(Kind::Int, JOB(preoax)), num(Kind::Int, JOB(pre3ax)), num(Kind::Int, JOB(prelevel)),
+      num(Kind::Int, JOB(prescale))}},
+    {"SPCD", Group::Tail, Special::None, 1, "\n", "SPCE",
+     {num(Kind::Int, JOB(patkind)), num(Kind::Int, JOB(prerad)), num(Kind::Int, JOB(pregrid))}},
+    {"FNDS", Group::Tail, Special::None, 2, " \n", nullptr,
+     {num(Kind::Int, JOB(newsym)), num(Kind::Tol, JOB(symtol))}},
+};
+
+// The lines of one atom: its ATOM record, three lines of numbers, one SUBA line per occupant.
+enum { A_ATOM, A_POS, A_ANISO, A_VEC, A_SUB };
+const Line atomlines[] = {
+    // The writer always writes every value of ATOM and SUBA; one missing there would shift the
+    // lines that follow, so all are needed (SUBA may lack its element symbol, as older files do).
+    {"ATOM", Group::Head, Special::None, 6, "\n", nullptr,
+     {word(ATM(label), sizeof(_atrec::label)), num(Kind::Int, ATM(itype)), num(Kind::Int, ATM(nsub)),
+      num(Kind::Int, ATM(itf)), word(ATM(wyck), sizeof(_atrec::wyck)), num(Kind::Int, ATM(ivec))}},
+    {"    ", Group::Head, Special::None, 2, "\n", nullptr,
+     {num(Kind::Real, ATM(xyz), 3), num(Kind::Real, ATM(tiso)), num(Kind::Real, ATM(veclen))}},
+    {"    ", Group::Head, Special::None, 2, "\n", nullptr, {num(Kind::Real, ATM(taniso), 6)}},
+    {"    ", Group::Head, Special::None, 2, " \n", nullptr, {num(Kind::Real, ATM(vec), 3)}},
+    {"     SUBA", Group::Head, Special::None, 6, "\n", nullptr,
+     {word(OCC(label), sizeof(_subat::label)), num(Kind::Int, OCC(iorig)), num(Kind::Int, OCC(iscat)),
+      num(Kind::Real, OCC(sof)), num(Kind::Real, OCC(charge)), word(OCC(elem), sizeof(_subat::elem), STAR_EMPTY),
+      num(Kind::Int, OCC(itype))}},
+};
+
+#undef JOB
+#undef CRY
+#undef ATM
+#undef OCC
+
+// The records the values of one line belong to.
+struct Bases {
+    char* job = nullptr;
+    char* crystal = nullptr;
+    char* atom = nullptr;
+    char* occupant = nullptr;
+
+    char* of(Base b) const
+    {
+        switch (b) {
+        case Base::Job: return job;
+        case Base::Crystal: return crystal;
+        case Base::Atom: return atom;
+        case Base::Occupant: return occupant;
+        default: return nullptr;
+        }
+    }
+};
+
+size_t valuesize(const Field& fd)
+{
+    switch (fd.kind) {
+    case Kind::Int: return sizeof(int);
+    case Kind::Real:
+    case Kind::Angle:
+    case Kind::Tol: return sizeof(double);
+    case Kind::Word:
+    case Kind::Text: return fd.size;
+    default: return 0;
+    }
+}
+
+bool blank(const char* s, size_t size)
+{
+    for (size_t i = 0; i < size && s[i]; ++i)
+        if (!isspace(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+// ---- Writing ----
+
+void writevalue(FILE* f, const Field& fd, const char* p)
+{
+    switch (fd.kind) {
+    case Kind::Int: fprintf(f, "%d", *reinterpret_cast<const int*>(p)); break;
+    case Kind::Real: fprintf(f, "%f", *reinterpret_cast<const double*>(p)); break;
+    case Kind::Angle: fprintf(f, "%.10f", *reinterpret_cast<const double*>(p)); break;
+    case Kind::Tol: fprintf(f, "%g", *reinterpret_cast<const double*>(p)); break;
+    case Kind::Version: fprintf(f, "%f", 0.9); break;
+    case Kind::Word:
+        // A blank word would leave a gap that shifts every later value.
+        if (blank(p, fd.size)) fputc('*', f);
+        else fprintf(f, "%.*s", fd.size - 1, p);
+        break;
+    case Kind::Text: fprintf(f, "%.*s", fd.size - 1, p); break;
+    default: break;
+    }
+}
+
+// Writes one line; rec is the crystal-record number that follows the keyword, or -1.
+void writeline(FILE* f, const Line& L, const Bases& b, int rec)
+{
+    fputs(L.key, f);
+    if (rec >= 0) fprintf(f, "%d", rec);
+    for (const Field& fd : L.f) {
+        if (fd.kind == Kind::End) break;
+        const char* base = b.of(fd.base);
+        for (int k = 0; k < fd.count; ++k) {
+            fputc(' ', f);
+            writevalue(f, fd, base ? base + fd.off + k * valuesize(fd) : nullptr);
+        }
+    }
+    fputs(L.tail, f);
+}
+
+void writegroup(FILE* f, Group g, const Bases& b, int rec)
+{
+    const _symm& s = symm[rec < 0 ? 0 : rec];
+    for (const Line& L : records) {
+        if (L.group != g) continue;
+        if (L.special == Special::OpLines) {
+            const int n = s.nsym < 0 ? 0 : (s.nsym > MAXSYMOP ? MAXSYMOP : s.nsym);
+            for (int i = 0; i < n; ++i) fprintf(f, "XYZL%d %.*s\n", rec, SYMLINELEN - 1, s.symline[i]);
+            continue;
+        }
+        if (L.special == Special::Cart && !s.cartflag) continue;
+        writeline(f, L, b, g == Group::Crystal ? rec : -1);
+    }
+}
+
+void writeatom(FILE* f, const _atrec& rec)
+{
+    // A count the file cannot hold back would make the whole file unreadable.
+    _atrec a = rec;
+    if (a.nsub < 0) a.nsub = 0;
+    if (a.nsub > MAXSUB) a.nsub = MAXSUB;
+    Bases b;
+    b.atom = reinterpret_cast<char*>(&a);
+    for (int i = A_ATOM; i <= A_VEC; ++i) writeline(f, atomlines[i], b, -1);
+    for (int k = 0; k < a.nsub; ++k) {
+        b.occupant = reinterpret_cast<char*>(&a.sub[k]);
+        writeline(f, atomlines[A_SUB], b, -1);
+    }
+}
+
+// ---- Reading ----
+
+// True when the last xgets consumed a line end it had no room to store: it then took more
+// bytes than it stored.
+bool endingconsumed(long before, long after)
+{
+    return before >= 0 && after >= 0 && after - before > LINEBUF - 1;
+}
+
+// Reads one line into buf (LINEBUF bytes) without its line end; false at the end of the file.
+// A line longer than 254 characters sets overlong and the rest of it is skipped.
+bool readline(FILE* f, char* buf, bool& overlong)
+{
+    overlong = false;
+    long before = ftell(f);
+    if (!xgets(buf, LINEBUF, f)) return false;
+    if (char* end = static_cast<char*>(memchr(buf, '\n', LINEBUF))) {
+        *end = '\0';
+        return true;
+    }
+    overlong = true;
+    if (endingconsumed(before, ftell(f))) return true;
+    char rest[LINEBUF];
+    for (;;) {
+        before = ftell(f);
+        if (!xgets(rest, LINEBUF, f)) break;
+        if (memchr(rest, '\n', LINEBUF) || endingconsumed(before, ftell(f))) break;
+    }
+    return true;
+}
+
+enum { SCAN_OVERLONG = -2 };
+
+// Scans the values of L from line into the records of b (after the keyword, when keyword is
+// given: it receives the first word). Returns the number of values stored, or SCAN_OVERLONG
+// when a word does not fit its field. Values not found keep what they held.
+int scanline(const char* line, const Line& L, const Bases& b, char* keyword)
+{
+    enum { MAXV = 16 };
+    std::string format;
+    std::vector<ScanArg> args;
+    char kw[LINEBUF];
+    double dv[MAXV];
+    int iv[MAXV];
+    char wv[MAXV][LINEBUF];
+    struct Slot { const Field* fd; int k; };
+    Slot slots[MAXV];
+    int n = 0;
+    if (keyword) {
+        format += "%255s";
+        args.push_back(scantext(kw, sizeof kw));
+    }
+    for (const Field& fd : L.f) {
+        if (fd.kind == Kind::End) break;
+        for (int k = 0; k < fd.count && n < MAXV; ++k, ++n) {
+            slots[n] = {&fd, k};
+            format += " ";
+            if (fd.kind == Kind::Int) {
+                format += "%d";
+                args.push_back({ScanArg::INT, &iv[n], 0});
+            } else if (fd.kind == Kind::Word) {
+                format += "%255s";
+                args.push_back(scantext(wv[n], LINEBUF));
+            } else {
+                format += "%lf";
+                args.push_back({ScanArg::DOUBLE, &dv[n], 0});
+            }
+        }
+    }
+    int got = mysscanf_args(line, format.c_str(), args.data(), static_cast<int>(args.size()));
+    if (keyword) {
+        if (got < 1) return -1;
+        copystr(keyword, LINEBUF, kw);
+        --got;
+    }
+    for (int i = 0; i < got; ++i) {
+        const Field& fd = *slots[i].fd;
+        char* base = b.of(fd.base);
+        if (!base) continue;
+        char* p = base + fd.off + slots[i].k * valuesize(fd);
+        switch (fd.kind) {
+        case Kind::Int: memcpy(p, &iv[i], sizeof(int)); break;
+        case Kind::Real:
+        case Kind::Angle:
+        case Kind::Tol: memcpy(p, &dv[i], sizeof(double)); break;
+        case Kind::Word:
+            if (strlen(wv[i]) >= fd.size) return SCAN_OVERLONG;
+            copystr(p, fd.size, (fd.flags & STAR_EMPTY) && strcmp(wv[i], "*") == 0 ? "" : wv[i]);
+            break;
+        default: break;
+        }
+    }
+    return got;
+}
+
+// The text of a keyword line from its sixth column on (after the keyword and record digit).
+const char* afterkey(const char* line)
+{
+    return strnlen(line, 5) < 5 ? "" : line + 5;
+}
+
+// Copies text into a field of size bytes with blanks removed (at both ends, or all); false when
+// it does not fit.
+bool takeText(char* dst, size_t size, const char* src, bool all)
+{
+    char t[LINEBUF];
+    copystr(t, src);
+    trim(t, true, true, all, LINEBUF);
+    if (strlen(t) >= size) return false;
+    copystr(dst, size, t);
+    return true;
+}
+
+// What the reader builds before it takes anything over.
+struct Scratch {
+    _bc job;
+    _symm crys[2];
+    _atrec* atoms = nullptr;
+    int cap = 0;
+    int nat = 0;
+    int nops[2] = {0, 0};
+    bool version = false;
+    ~Scratch() { free(atoms); }
+};
+
+void readerror(const char* line)
+{
+    char shown[21];
+    size_t n = 0;
+    while (n < 20 && line[n] && line[n] != '\n' && line[n] != '\r') {
+        shown[n] = line[n];
+        ++n;
+    }
+    shown[n] = '\0';
+    std::string m = "File read error: ";
+    m += shown;
+    ui().message(m.c_str(), "Message");
+}
+
+void say(const char* text) { ui().message(text, "Message"); }
+
+enum class Step { Ok, Error, Failed };
+
+// Reads one atom group, its ATOM line in line, into the next scratch atom.
+Step readatom(FILE* f, char* line, Scratch& s)
+{
+    if (s.nat >= s.cap) {
+        void* grown = malgen(s.atoms, sizeof(_atrec), s.cap, 0);
+        if (!grown) {
+            say("New allocation for input atoms failed");
+            return Step::Failed;
+        }
+        s.atoms = static_cast<_atrec*>(grown);
+    }
+    _atrec& a = s.atoms[s.nat];
+    memset(&a, 0, sizeof a);
+    Bases b;
+    b.atom = reinterpret_cast<char*>(&a);
+    char kw[LINEBUF];
+    if (scanline(line, atomlines[A_ATOM], b, kw) < atomlines[A_ATOM].minvals) return Step::Error;
+    if (a.nsub < 0 || a.nsub > MAXSUB) return Step::Error;
+
+    bool overlong = false;
+    for (int i = A_POS; i <= A_VEC; ++i) {
+        if (!readline(f, line, overlong)) {
+            line[0] = '\0';
+            return Step::Error;
+        }
+        if (overlong || scanline(line, atomlines[i], b, nullptr) < atomlines[i].minvals) return Step::Error;
+    }
+    for (int k = 0; k < a.nsub; ++k) {
+        if (!readline(f, line, overlong)) {
+            line[0] = '\0';
+            return Step::Error;
+        }
+        _subat& o = a.sub[k];
+        b.occupant = reinterpret_cast<char*>(&o);
+        if (overlong) return Step::Error;
+        const int got = scanline(line, atomlines[A_SUB], b, kw);
+        if (got < atomlines[A_SUB].minvals || strcmp(kw, "SUBA") != 0) return Step::Error;
+        // Older files wrote an empty element symbol as nothing, so the type number came
+        // where the symbol belongs.
+        if (got == 6 && o.elem[0] && strspn(o.elem, "0123456789") == strlen(o.elem)) {
+            o.itype = atoi(o.elem);
+            o.elem[0] = '\0';
+        }
+    }
+    a.sub[0].itype = a.itype;
+    copystr(a.sub[0].label, a.label);
+    if (a.sub[0].sof == 0.0) a.sub[0].sof = 1.0;
+    ++s.nat;
+    return Step::Ok;
+}
+
+// The keyword record a line starts with: the atom group's ATOM line, an entry of the record
+// table, or null for a line that is not a record of this file.
+const Line* findrecord(const char* line)
+{
+    if (strncmp(line, atomlines[A_ATOM].key, 4) == 0) return &atomlines[A_ATOM];
+    for (const Line& r : records)
+        if (strncmp(line, r.key, 4) == 0 || (r.alias && strncmp(line, r.alias, 4) == 0)) return &r;
+    return nullptr;
+}
+
+// Reads one keyword record into the scratch records.
+Step readrecord(FILE* f, char* line, Scratch& s)
+{
+    const Line* L = findrecord(line);
+    if (!L) return Step::Ok;
+    if (L == &atomlines[A_ATOM]) return readatom(f, line, s);
+
+    const int rec = L->group == Group::Crystal ? (line[4] == '0' ? 0 : 1) : 0;
+    Bases b;
+    b.job = reinterpret_cast<char*>(&s.job);
+    b.crystal = reinterpret_cast<char*>(&s.crys[rec]);
+    if (L->special == Special::OpLines) {
+        if (s.nops[rec] >= MAXSYMOP) return Step::Error;
+        if (!takeText(s.crys[rec].symline[s.nops[rec]], SYMLINELEN, afterkey(line), true)) return Step::Error;
+        ++s.nops[rec];
+        return Step::Ok;
+    }
+    if (L->special == Special::Cart) {
+        // Kept and written back only; a longer text is cut to its field.
+        char t[LINEBUF];
+        copystr(t, afterkey(line));
+        trim(t, true, true, false, LINEBUF);
+        copystr(s.job.carttxt, t);
+        trim(s.job.carttxt, false, true, false, sizeof s.job.carttxt);
+        return Step::Ok;
+    }
+    if (L->f[0].kind == Kind::Text) {
+        const Field& fd = L->f[0];
+        return takeText(b.of(fd.base) + fd.off, fd.size, afterkey(line), false) ? Step::Ok : Step::Error;
+    }
+    char kw[LINEBUF];
+    if (scanline(line, *L, b, kw) < L->minvals) return Step::Error;
+    if (L->f[0].kind == Kind::Version) s.version = true;
+    return Step::Ok;
+}
+
+// Copies the values the file holds from the scratch records into the program's records.
+void takeover(Scratch& s)
+{
+    for (const Line& L : records) {
+        const int nrec = L.group == Group::Crystal ? 2 : 1;
+        for (int r = 0; r < nrec; ++r) {
+            for (const Field& fd : L.f) {
+                if (fd.kind == Kind::End) break;
+                const size_t n = fd.count * valuesize(fd);
+                if (fd.base == Base::Job)
+                    memcpy(reinterpret_cast<char*>(&bc) + fd.off, reinterpret_cast<char*>(&s.job) + fd.off, n);
+                else if (fd.base == Base::Crystal)
+                    memcpy(reinterpret_cast<char*>(&symm[r]) + fd.off, reinterpret_cast<char*>(&s.crys[r]) + fd.off, n);
+            }
+        }
+    }
+    for (int r = 0; r < 2; ++r) memcpy(symm[r].symline, s.crys[r].symline, sizeof symm[r].symline);
+    copystr(bc.title, s.job.title);
+    if (s.atoms) {
+        free(inat[0]);
+        inat[0] = s.atoms;
+        bc.inatcap = s.cap;
+        s.atoms = nullptr;
+    }
+    bc.inatcnt = s.nat;
+}
+
+} // namespace
+
+int rdfile(const char* path)
+{
+    FILE* f = path ? fopen(path, "r") : nullptr;
+    if (!f) {
+        say("File open failed");
+        return 0;
+    }
+    auto s = std::make_unique<Scratch>();
+    s->job = bc;
+    memcpy(s->crys, symm, sizeof symm);
+    for (auto& c : s->crys) memset(c.symline, 0, sizeof c.symline);
+    s->job.inatcnt = 0;
+
+    char line[LINEBUF];
+    bool overlong = false;
+    auto fail = [&](const char* shown) {
+        readerror(shown);
+        fclose(f);
+        return 0;
+    };
+    if (!readline(f, line, overlong)) return fail("");
+    if (strncmp(line, "VELDRIX", 7) != 0) {
+        say("Not a valid VELDRIX file");
+        fclose(f);
+        return 0;
+    }
+    if (!readline(f, line, overlong)) return fail("");
+    line[sizeof s->job.title - 1] = '\0';
+    trim(line, true, true, false, LINEBUF);
+    copystr(s->job.title, line);
+
+    s->job.flgcode = -1;
+    s->job.applymode = 2;
+
+    while (readline(f, line, overlong)) {
+        if (overlong) {
+            // A record this long is not one the writer makes; other lines are not ours.
+            if (findrecord(line)) return fail(line);
+            continue;
+        }
+        const Step st = readrecord(f, line, *s);
+        if (st == Step::Failed) {
+            fclose(f);
+            return 0;
+        }
+        if (st == Step::Error) return fail(line);
+    }
+    if (ferror(f)) return fail("");
+
+    if (s->nat != s->job.inatcnt) say("Discrepancy in number of input atoms");
+    if (s->nops[0] != s->crys[0].nsym) say("Discrepancy in number of symmetry operators - old crystal");
+    if (s->nops[1] != s->crys[1].nsym) say("Discrepancy in number of symmetry operators - new crystal");
+    s->job.inatcnt = s->nat;
+    s->crys[0].nsym = s->nops[0];
+    s->crys[1].nsym = s->nops[1];
+
+    if (!s->version) {
+        say("Not a valid VELDRIX file");
+        fclose(f);
+        return 0;
+    }
+    fclose(f);
+
+    takeover(*s);
+    convertlet(bc.diffont, 0);
+    setisyst();
+    symm[0].matok = 0;
+    symm[1].matok = 0;
+    return 1;
+}
+
+bool writevlx(FILE* f)
+{
+    fputs("VELDRIX\n", f);
+    // The title is one line of the file; a line end inside it would start a record.
+    char title[sizeof bc.title];
+    copystr(title, bc.title);
+    title[strcspn(title, "\r\n")] = '\0';
+    fprintf(f, "%s\n", title);
+    Bases b;
+    b.job = reinterpret_cast<char*>(&bc);
+    b.crystal = reinterpret_cast<char*>(&symm[0]);
+    writegroup(f, Group::Head, b, -1);
+    for (int r = 0; r < 2; ++r) {
+        b.crystal = reinterpret_cast<char*>(&symm[r]);
+        writegroup(f, Group::Crystal, b, r);
+    }
+    const int n = inat[0] ? (bc.inatcnt < bc.inatcap ? bc.inatcnt : bc.inatcap) : 0;
+    for (int i = 0; i < n; ++i) writeatom(f, inat[0][i]);
+    writegroup(f, Group::Tail, b, -1);
+    return ferror(f) == 0;
+}
+
+namespace {
+
+// Writes a new file beside the one at path and renames it over the old one only when every
+// write succeeded, so a full disk or a failing device never costs the saved structure.
+bool savevlx(const char* path)
+{
+    if (!path || !*path) {
+        say("File open for write failed");
+        return false;
+    }
+    std::string tmpl = std::string(path) + ".XXXXXX";
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        say("File open for write failed");
+        return false;
+    }
+    // mkstemp makes the file private; give it the old file's mode, or the usual one of a new file.
+    struct stat st;
+    mode_t mode;
+    if (stat(path, &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    FILE* f = fdopen(fd, "w");
+    if (!f) {
+        close(fd);
+        unlink(tmp.data());
+        say("File open for write failed");
+        return false;
+    }
+    bool ok = writevlx(f);
+    ok = fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = fclose(f) == 0 && ok;
+    if (ok) ok = rename(tmp.data(), path) == 0;
+    if (!ok) {
+        unlink(tmp.data());
+        say("File write failed");
+    }
+    return ok;
+}
+
+} // namespace
+
+bool writevlxto(const char* path)
+{
+    if (path && strcmp(path, "-") != 0) return savevlx(path);
+    const bool ok = writevlx(stdout) && fflush(stdout) == 0;
+    if (!ok) say("File write failed");
+    return ok;
+}
+
+bool wrtfile() { return savevlx(wxgen.docpath); }

@@ -1,0 +1,188 @@
+// The space-group engine and the crystal records: a symbol into the current record's
+// symbols, centre flags and operator lines with the checks against the cell; the long-lived
+// group of the absence tests; one operator line into the record's matrices.
+#include "symmetry/sgrecord.h"
+
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/ui.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/seitz.h"      // FreeSgGroupLists
+#include "symmetry/sglookup.h"   // BuildSgGroup
+#include "symmetry/sgnametab.h"
+#include "symmetry/symxyz.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+_symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
+
+void showSgError() { ui().message(SgError ? SgError : "", "Message"); }
+
+// The ":1", ":2", ":H" or ":R" that a setting with such an extension appends to its symbol.
+const char* extensionSuffix(const char* ext)
+{
+    if (!ext) return "";
+    switch (ext[0]) {
+    case '1': return ":1";
+    case '2': return ":2";
+    case 'H': return ":H";
+    case 'R': return ":R";
+    default: return "";
+    }
+}
+
+// The record's axis systems that suit a crystal system.
+bool axsysFits(int xtal, int axsys)
+{
+    switch (xtal) {
+    case XS_Triclinic: return axsys == 1;
+    case XS_Monoclinic: return axsys == 2;
+    case XS_Orthorhombic: return axsys == 3;
+    case XS_Tetragonal: return axsys == 5;
+    case XS_Trigonal: return axsys == 4 || axsys == 6;
+    case XS_Hexagonal: return axsys == 6;
+    case XS_Cubic: return axsys == 7 || axsys == 8;   // 8: cubic with unit edge
+    default: return true;
+    }
+}
+
+void checkAxes(const _symm& r, const T_SgGroup& g)
+{
+    const bool allnonper = r.nonper[0] && r.nonper[1] && r.nonper[2];
+    if (!allnonper && g.CrystalSystem != XS_Unknown && !axsysFits(g.CrystalSystem, r.axsys))
+        ui().message("Warning: space group does not match axis type", "Message");
+
+    if (g.CrystalSystem == XS_Monoclinic) {
+        const double ref = r.cell[3] > 7.0 ? 90.0 : 1.5707963;
+        int differ = 0;
+        for (int i = 3; i < 6; ++i)
+            if (fabs(r.cell[i] - ref) > 1e-5) ++differ;
+        if (differ > 1 && !allnonper)
+            ui().message("Note - more than one non-90-degree interaxial angle in monoclinic system", "Message");
+        int want = -1;
+        if (g.UniqueAxis == 'y') want = 0;
+        else if (g.UniqueAxis == 'x') want = 1;
+        else if (g.UniqueAxis == 'z') want = 2;
+        if (want < 0) ui().message("Error - no unique axis for monoclinic system", "Message");
+        else if (want != r.uniqax)
+            ui().message("Monoclinic - Symmetry and unit cell do not agree (unique axis)", "Message");
+    }
+
+    if (g.TabRow) {
+        const bool rowrhomb = g.TabRow->Extension && g.TabRow->Extension[0] == 'R';
+        const bool cellrhomb = r.axsys == 4 && r.rhombax;
+        if (cellrhomb && !rowrhomb)
+            ui().message("Error - crystal axes are rhombohedral and space group is non-rhombohedral", "Message");
+        if (rowrhomb && !cellrhomb)
+            ui().message("Error - space group is rhombohedral and crystal axes are non-rhombohedral", "Message");
+    }
+}
+}  // namespace
+
+int dosggroup(const char* symbol, int mode, int volone, bool complete)
+{
+    _symm& r = current();
+    // The symbol may be one of the record's own fields, which are written below.
+    char text[64];
+    copystr(text, symbol);
+
+    SgError = nullptr;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    if (BuildSgGroup(&g, text, mode, volone, complete) != 0) {
+        FreeSgGroupLists(&g);
+        showSgError();
+        return 1;
+    }
+
+    if (g.TabRow) {
+        const T_TabSgNameRow& row = *g.TabRow;
+        r.sgnum = row.Number;
+        char num[32];
+        if (row.Extension && row.Extension[0]) snprintf(num, sizeof num, "%d:%s", row.Number, row.Extension);
+        else snprintf(num, sizeof num, "%d", row.Number);
+        copystr(r.sgnumtxt, num);
+        if (mode != 0) {
+            copystr(r.hmsym, row.Labels);
+            appendstr(r.hmsym, extensionSuffix(row.Extension));
+        }
+    } else if (complete) {
+        // A group outside the table (a Hall symbol of another setting): the record must not
+        // keep the number or symbol of the group it held before.
+        r.sgnum = 0;
+        r.sgnumtxt[0] = '\0';
+        if (mode != 0) r.hmsym[0] = '\0';
+        ui().message("Unable to assign space-group symbols", "Message");
+    }
+    if (mode != 1) copystr(r.hallsym, g.HallSymbol);
+    r.acentric = g.CentreFlag != 0 ? 0 : 1;
+    r.invoff = g.InvOffOrigin ? 1 : 0;
+
+    checkAxes(r, g);
+
+    int result = 0;
+    const int limit = bc.maxsym > 0 && bc.maxsym < MAXSYMOP ? bc.maxsym : MAXSYMOP;
+    r.nsym = 0;
+    for (int i = 0; i < g.ListCount; ++i) {
+        if (r.nsym >= limit) {
+            ui().message("Space-group engine - more than 48 symmetry lines", "Message");
+            result = 1;
+            break;
+        }
+        const char* xyz = RTMx2XYZ(&g.ListSeitzMx[i]);
+        if (!xyz) break;
+        if (strlen(xyz) + 2 >= SYMLINELEN) {
+            SetSgError("Internal Error: RTMx2XYZ(): BufferXYZ too small");
+            break;
+        }
+        copystr(r.symline[r.nsym], xyz);
+        appendstr(r.symline[r.nsym], "; ");
+        ++r.nsym;
+    }
+    if (result == 0 && SgError) {
+        showSgError();
+        result = 1;
+    }
+    FreeSgGroupLists(&g);
+    return result;
+}
+
+int setupsggroup()
+{
+    _symm& r = current();
+    const char* sym = r.symsrc == 1 ? r.hallsym : r.symsrc == 2 ? r.sgnumtxt : r.hmsym;
+    char text[64];
+    copystr(text, sym);
+    SgError = nullptr;
+    // A group still held from an earlier set-up is released first.
+    FreeSgGroupLists(&MySgGroup);
+    memset(&MySgGroup, 0, sizeof MySgGroup);
+    if (BuildSgGroup(&MySgGroup, text, r.symsrc, r.volone, true) != 0) {
+        FreeSgGroupLists(&MySgGroup);
+        memset(&MySgGroup, 0, sizeof MySgGroup);
+        showSgError();
+        return 0;
+    }
+    return 1;
+}
+
+int SgParse(int index)
+{
+    _symm& r = current();
+    const int k = r.nmat - 1;
+    if (index < 0 || index >= MAXSYMOP || k < 0 || k >= MAXSYMOP) return 0;
+    char line[SYMLINELEN + 1];
+    memcpy(line, r.symline[index], SYMLINELEN);
+    line[SYMLINELEN] = '\0';
+    T_RTMx m;
+    if (ParseSymXYZ(line, &m) != 0) return 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.rotmx[k][i][j] = m.Rot[j * 3 + i];
+    r.tx[k] = m.Tr[0] / 12.0;
+    r.ty[k] = m.Tr[1] / 12.0;
+    r.tz[k] = m.Tr[2] / 12.0;
+    return 1;
+}

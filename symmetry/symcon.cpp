@@ -1,0 +1,282 @@
+// Operator lines to matrices (with the inversion images of a record centric at the origin),
+// detection of centring translations and of the inversion among imported or typed lines, and
+// operators given as matrices appended as lines.
+#include "symmetry/symcon.h"
+
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/textutil.h"   // toomany
+#include "framework/ui.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/sgrecord.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+_symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
+
+// The operator-line and matrix limit: maxsym of bc, never above the record's capacity.
+int linelimit()
+{
+    return bc.maxsym > 0 && bc.maxsym < MAXSYMOP ? bc.maxsym : MAXSYMOP;
+}
+
+void translation(const _symm& r, int k, double t[3])
+{
+    t[0] = r.tx[k];
+    t[1] = r.ty[k];
+    t[2] = r.tz[k];
+}
+
+// Keeps the lines whose mark is 0, in their order.
+void keepunmarked(_symm& r, const int* mark, int n)
+{
+    int out = 0;
+    for (int k = 0; k < n && k < r.nsym; ++k) {
+        if (mark[k]) continue;
+        if (out != k) memcpy(r.symline[out], r.symline[k], SYMLINELEN);
+        ++out;
+    }
+    for (int k = n; k < r.nsym; ++k) {   // lines without a matrix are kept as they are
+        if (out != k) memcpy(r.symline[out], r.symline[k], SYMLINELEN);
+        ++out;
+    }
+    r.nsym = out;
+}
+
+struct CentringType {
+    char letter;
+    int code;
+    int nvec;
+    int vec[3];   // indices into the centring vectors below
+};
+
+const double CentringVec[6][3] = {
+    {0.0, 0.5, 0.5}, {0.5, 0.0, 0.5}, {0.5, 0.5, 0.0}, {0.5, 0.5, 0.5},
+    {1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0}, {2.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0},
+};
+
+// In the order they are tried; F and R need each of their vectors seen.
+const CentringType CentringTypes[] = {
+    {'F', LAT_F, 3, {0, 1, 2}},
+    {'R', LAT_R, 2, {4, 5, 0}},
+    {'A', LAT_A, 1, {0, 0, 0}},
+    {'B', LAT_B, 1, {1, 0, 0}},
+    {'C', LAT_C, 1, {2, 0, 0}},
+    {'I', LAT_I, 1, {3, 0, 0}},
+};
+
+bool samerot(const _symm& r, int a, int b, double sign)
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (fabs(r.rotmx[a][i][j] - sign * r.rotmx[b][i][j]) > 0.001) return false;
+    return true;
+}
+
+// The centring search; returns after the user accepted a type or all were tried.
+void findcentring(_symm& r)
+{
+    const int n = r.nmat;
+    int mark[MAXSYMOP];
+    for (const CentringType& type : CentringTypes) {
+        memset(mark, 0, sizeof mark);
+        bool seen[3] = {false, false, false};
+        bool present = n > 0;
+        for (int k = 0; k < n && present; ++k) {
+            if (mark[k]) continue;
+            double tk[3];
+            translation(r, k, tk);
+            int partners = 0;
+            for (int j = k + 1; j < n; ++j) {
+                if (!samerot(r, k, j, 1.0)) continue;
+                double tj[3];
+                translation(r, j, tj);
+                for (int v = 0; v < type.nvec; ++v) {
+                    const double* cv = CentringVec[type.vec[v]];
+                    bool match = true;
+                    for (int c = 0; c < 3 && match; ++c) {
+                        double d = tk[c] - tj[c];
+                        if (d > 1.0) d -= 1.0;
+                        else if (d < 0.0) d += 1.0;
+                        match = fabs(d - cv[c]) < 0.01;
+                    }
+                    if (match) {
+                        mark[j] = 1;
+                        seen[v] = true;
+                        ++partners;
+                        break;
+                    }
+                }
+            }
+            if (partners == 0) present = false;
+        }
+        for (int v = 0; v < type.nvec && present; ++v)
+            if (!seen[v]) present = false;
+        if (!present) continue;
+        char question[128];
+        snprintf(question, sizeof question,
+                 "%c lattice centering detected - do you want to remove extra operators?", type.letter);
+        if (ui().ask(question, "", UI_BTN_YES_NO) != UI_YES) continue;
+        keepunmarked(r, mark, n);
+        if (r.hmsym[0] == '\0') r.hmsym[1] = '\0';
+        r.hmsym[0] = type.letter;
+        const char let[2] = {type.letter, '\0'};
+        copystr(r.latlet, let);
+        r.latcode = type.code;
+        return;
+    }
+}
+
+// Translations equal modulo whole cell periods.
+bool sametrans(const double a[3], const double b[3])
+{
+    for (int c = 0; c < 3; ++c) {
+        const double d = a[c] - b[c];
+        if (fabs(d - std::round(d)) > 0.001) return false;
+    }
+    return true;
+}
+
+void findinversion(_symm& r)
+{
+    const int n = r.nmat;
+    int mark[MAXSYMOP];
+    memset(mark, 0, sizeof mark);
+    if (n == 0) return;
+    for (int k = 0; k < n; ++k) {
+        if (mark[k]) continue;
+        double tk[3], minus[3];
+        translation(r, k, tk);
+        for (int c = 0; c < 3; ++c) minus[c] = -tk[c];
+        int partner = -1;
+        for (int j = k + 1; j < n && partner < 0; ++j) {
+            if (!samerot(r, k, j, -1.0)) continue;
+            double tj[3];
+            translation(r, j, tj);
+            // The inversion at the origin applied after operator k gives (-R, -t).
+            if (sametrans(tj, minus)) partner = j;
+        }
+        if (partner < 0) return;
+        mark[partner] = 1;
+    }
+    if (ui().ask("Inversion center detected - do you want to remove extra operators?", "", UI_BTN_YES_NO) != UI_YES)
+        return;
+    keepunmarked(r, mark, n);
+    r.acentric = 0;
+    // The matrices still describe the longer list; have the next user rebuild them.
+    r.matok = 0;
+}
+}  // namespace
+
+void symcon()
+{
+    _symm& r = current();
+    const int limit = linelimit();
+    const int nsym = r.nsym > 0 ? r.nsym : 0;
+    r.nmat = 0;
+    for (int k = 0; k < nsym && k < MAXSYMOP; ++k) {
+        r.nmat = k + 1;
+        for (int c = 0; c < SYMLINELEN && r.symline[k][c]; ++c)
+            if (r.symline[k][c] == ';') r.symline[k][c] = ' ';
+        if (!SgParse(k)) {
+            // The slot of a line that does not parse holds the identity, so that no position
+            // is moved by garbage.
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) r.rotmx[k][i][j] = i == j ? 1.0 : 0.0;
+            r.tx[k] = r.ty[k] = r.tz[k] = 0.0;
+            char text[80];
+            snprintf(text, sizeof text, "Failed to parse symmetry operator number %d", k + 1);
+            ui().message(text, "Message");
+        }
+        if (k + 1 < nsym && r.nmat >= limit) {
+            toomany(r.nmat, "symmetry matrices");
+            return;
+        }
+    }
+    r.nmatinv = r.nmat;
+    if (r.acentric == 0 && r.invoff == 0) {
+        if (2 * r.nmat > MAXSYMOP) {
+            // The inversion images do not fit beside the lines.
+            toomany(MAXSYMOP, "symmetry matrices");
+            return;
+        }
+        for (int k = 0; k < r.nmat; ++k) {
+            const int m = r.nmat + k;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) r.rotmx[m][i][j] = -r.rotmx[k][i][j];
+            r.tx[m] = r.tx[k] > 0.0 ? 1.0 - r.tx[k] : -r.tx[k];
+            r.ty[m] = r.ty[k] > 0.0 ? 1.0 - r.ty[k] : -r.ty[k];
+            r.tz[m] = r.tz[k] > 0.0 ? 1.0 - r.tz[k] : -r.tz[k];
+        }
+        r.nmatinv = 2 * r.nmat;
+    }
+    r.matok = 1;
+}
+
+void findcl(int inv, int cent)
+{
+    _symm& r = current();
+    if (cent) {
+        symcon();
+        findcentring(r);
+        symcon();
+    }
+    if (inv) {
+        if (!cent) symcon();   // the search reads the matrices of the present lines
+        findinversion(r);
+    }
+}
+
+void symxyz(const double m[3][4])
+{
+    static const struct { double v; const char* text; } fractions[] = {
+        {1.0 / 2.0, "1/2"}, {1.0 / 3.0, "1/3"}, {2.0 / 3.0, "2/3"}, {1.0 / 4.0, "1/4"},
+        {3.0 / 4.0, "3/4"}, {1.0 / 6.0, "1/6"}, {5.0 / 6.0, "5/6"},
+    };
+    static const char letters[] = "XYZ";
+    char line[128] = "";
+    for (int row = 0; row < 3; ++row) {
+        // Whole periods do not change an operator: the translation is taken into [0, 1).
+        double t = m[row][3] - floor(m[row][3]);
+        const char* text = nullptr;
+        for (const auto& f : fractions)
+            if (fabs(t - f.v) < 0.01) {
+                text = f.text;
+                break;
+            }
+        char other[32];
+        if (!text && t >= 0.01 && t <= 0.99) {
+            // Not one of the usual fractions: written out as it is, so that the line keeps
+            // its meaning (a twelfth as such, anything else as a decimal that parsing reports).
+            const double t12 = 12.0 * t;
+            if (fabs(t12 - std::round(t12)) < 0.12) snprintf(other, sizeof other, "%d/12", static_cast<int>(std::round(t12)));
+            else snprintf(other, sizeof other, "%.4g", t);
+            text = other;
+        }
+        if (text) appendstr(line, text);
+        for (int col = 0; col < 3; ++col) {
+            const double c = m[row][col];
+            char term[32] = "";
+            if (c == 1.0) snprintf(term, sizeof term, "+%c", letters[col]);
+            else if (c == -1.0) snprintf(term, sizeof term, "-%c", letters[col]);
+            appendstr(line, term);
+        }
+        appendstr(line, row < 2 ? "," : "; ");
+    }
+    _symm& r = current();
+    if (r.nsym >= linelimit()) {
+        ui().message("More than 192 symmetry lines", "Message");
+        return;
+    }
+    if (strlen(line) >= SYMLINELEN) {
+        char text[200];
+        snprintf(text, sizeof text, "Symmetry operator too long for a line: %s", line);
+        ui().message(text, "Message");
+        return;
+    }
+    copystr(r.symline[r.nsym], line);
+    ++r.nsym;
+}

@@ -1,0 +1,19 @@
+// Operator lines of a crystal record as matrices, detection of centring and inversion among
+// the lines, and one operator given as a matrix appended as a line.
+#ifndef VELDRIX_SYMMETRY_SYMCON_H
+#define VELDRIX_SYMMETRY_SYMCON_H
+
+// Builds rotmx, tx, ty, tz of the current record from its lines (nmat), adds the inversion
+// images of a record centric at the origin (nmatinv) and sets matok.
+void symcon();
+
+// Looks for centring translations (cent nonzero) and then the inversion at the origin (inv
+// nonzero) among the lines of the current record and, when the user agrees, removes the lines
+// they generate and sets the lattice or the centre flag instead.
+void findcl(int inv, int cent);
+
+// Appends the operator m (rows x, y, z: coefficients of X, Y, Z and the translation) to the
+// current record as a line such as "-X,1/2+Y,-Z; ".
+void symxyz(const double m[3][4]);
+
+#endif

@@ -1,0 +1,152 @@
+// From operator lines to a space group: the lines (with the record's centring and centre flag)
+// are closed into a group, completed, and matched to a setting of the table, whose symbols go
+// into the record; what does not fit the lines is reported.
+#include "symmetry/xyz2space.h"
+
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/textutil.h"   // trim
+#include "framework/ui.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/seitz.h"
+#include "symmetry/sgcomplete.h"
+#include "symmetry/sgnametab.h"
+#include "symmetry/symcon.h"      // findcl
+#include "symmetry/symxyz.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+_symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
+
+// Centring of lattice codes 2 to 9.
+const T_LatticeInfo* latticeOf(int latcode)
+{
+    switch (latcode) {
+    case LAT_A: return &LI_A;
+    case LAT_B: return &LI_B;
+    case LAT_C: return &LI_C;
+    case LAT_F: return &LI_F;
+    case LAT_I: return &LI_I;
+    case LAT_R: return &LI_R;
+    case LAT_S: return &LI_S;
+    case LAT_T: return &LI_T;
+    default: return nullptr;
+    }
+}
+
+// Builds and completes the group of the record's lines into g; 1 on success, 0 on failure
+// (a parse or closure failure has been shown, anything else is left in SgError).
+int buildFromLines(_symm& r, T_SgGroup& g)
+{
+    if (ResetSgGroup(&g) < 0) {
+        SetSgError("Not enough memory");
+        return 0;
+    }
+    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+    for (int k = 0; k < nsym; ++k) {
+        char line[SYMLINELEN + 1];
+        memcpy(line, r.symline[k], SYMLINELEN);
+        line[SYMLINELEN] = '\0';
+        char* semi = strrchr(line, ';');
+        if (semi && semi - line >= 2) *semi = '\0';
+        T_RTMx m;
+        if (ParseSymXYZ(line, &m) != 0) {
+            ui().message("ParseSymXYZ failed", "Message");
+            return 0;
+        }
+        if (Add2ListSeitzMx(&g, &m) != 0) {
+            ui().message("Add2ListSeitzMx failed", "Message");
+            return 0;
+        }
+    }
+    // Without lines the group still holds its identity.
+    const T_RTMx identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
+    if (g.ListCount == 0 && Add2ListSeitzMx(&g, &identity) != 0) return 0;
+    if (r.acentric == 0) {
+        const T_RTMx inversion = {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}};
+        if (Add2ListSeitzMx(&g, &inversion) != 0) return 0;
+    }
+    const T_LatticeInfo* lat = latticeOf(r.latcode);
+    if (lat) {
+        if (AddLatticeTr2ListSeitzMx(&g, lat) != 0) return 0;
+    } else if (r.latcode < 2 && g.LatticeTrState == -1) {
+        if (AddLatticeTr2ListSeitzMx(&g, g.Lattice) != 0) return 0;
+        g.LatticeTrState = 1;
+    }
+    if (g.ListCount > SgListMax) {
+        SetSgError("Internal Error: CompleteSgGroup()");
+        return 0;
+    }
+    return CompleteSgGroup(&g, true) == 0 ? 1 : 0;
+}
+}  // namespace
+
+int xyz2space()
+{
+    _symm& r = current();
+    SgError = nullptr;
+    if (r.nsym > 0) findcl(1, 1);
+
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    if (!buildFromLines(r, g)) {
+        FreeSgGroupLists(&g);
+        return 0;
+    }
+
+    int result = 1;
+    const T_TabSgNameRow* row = g.TabRow;
+    if (!row) {
+        // The lines form a group that is no setting of the table: the record keeps the
+        // group's own Hall symbol and claims no table number or symbol.
+        ui().message("Unable to assign space-group symbols", "Message");
+        result = 0;
+    }
+
+    r.invoff = 0;
+    if (g.InvOffOrigin) {
+        ui().message("Off-origin inversion detected", "Message");
+        r.invoff = 1;
+    }
+    const bool centric = g.CentreFlag == -1;
+    if ((r.acentric == 1 && centric) || (r.acentric == 0 && !centric))
+        ui().message("Incorrect centric/acentric detected", "Message");
+    if (g.ListCount != r.nsym) ui().message("Space-group symmetry operations apparently invalid", "Message");
+
+    if (row) {
+        copystr(r.hallsym, row->HallSymbol);
+        char hm[64];
+        const char* labels = row->Labels ? row->Labels : "";
+        const char* eq = strchr(labels, '=');
+        if (eq) {
+            const char* start = strchr(eq, ' ');
+            start = start ? start + 1 : eq + 1;
+            copystr(hm, start);
+            char* next = strchr(hm, '=');
+            if (next) *next = '\0';
+        } else {
+            copystr(hm, labels);
+        }
+        trim(hm, false, false, true, static_cast<int>(sizeof hm));
+        const char* ext = row->Extension ? row->Extension : "";
+        if (ext[0] == '1' || ext[0] == '2' || ext[0] == 'H' || ext[0] == 'R') {
+            const char suffix[3] = {':', ext[0], '\0'};
+            appendstr(hm, suffix);
+        }
+        copystr(r.hmsym, hm);
+        r.sgnum = row->Number;
+        char num[32];
+        if (ext[0]) snprintf(num, sizeof num, "%d:%s", row->Number, ext);
+        else snprintf(num, sizeof num, "%d", row->Number);
+        copystr(r.sgnumtxt, num);
+    } else {
+        copystr(r.hallsym, g.HallSymbol);
+        r.hmsym[0] = '\0';
+        r.sgnumtxt[0] = '\0';
+        r.sgnum = 0;
+    }
+    FreeSgGroupLists(&g);
+    return result;
+}

@@ -1,0 +1,268 @@
+// Systematic absences and the powder reflection list, checked on every setting against the
+// group's full operation set expanded here (centring copies and inversion images included).
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "symmetry/absences.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/seitz.h"
+#include "symmetry/sglookup.h"
+#include "symmetry/sgnametab.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Hkl = std::array<int, 3>;
+
+struct FullOp {
+    int R[9];
+    int T[3];   // twelfths
+};
+
+// Every operation of the completed group: listed ones times the centring vectors, and their
+// negatives when the centre lies at the origin.
+std::vector<FullOp> expand(const T_SgGroup& g)
+{
+    std::vector<FullOp> ops;
+    for (int i = 0; i < g.ListCount; ++i)
+        for (int j = 0; j < g.Lattice->VecCount; ++j) {
+            FullOp o;
+            memcpy(o.R, g.ListSeitzMx[i].Rot, sizeof o.R);
+            for (int c = 0; c < 3; ++c) o.T[c] = g.ListSeitzMx[i].Tr[c] + g.Lattice->Vec[j][c];
+            ops.push_back(o);
+            if (g.CentreFlag == -1) {
+                for (int& r : o.R) r = -r;
+                for (int& t : o.T) t = -t;
+                ops.push_back(o);
+            }
+        }
+    return ops;
+}
+
+Hkl times(const Hkl& h, const int* R)
+{
+    Hkl o;
+    for (int c = 0; c < 3; ++c) o[c] = h[0] * R[c] + h[1] * R[3 + c] + h[2] * R[6 + c];
+    return o;
+}
+
+// Absent when an operation maps the reflection onto itself with a phase shift.
+bool absentRef(const std::vector<FullOp>& ops, const Hkl& h)
+{
+    for (const FullOp& o : ops)
+        if (times(h, o.R) == h && ((o.T[0] * h[0] + o.T[1] * h[1] + o.T[2] * h[2]) % 12 + 12) % 12 != 0)
+            return true;
+    return false;
+}
+
+// The class of equivalents, Friedel mates included.
+std::set<Hkl> orbit(const std::vector<FullOp>& ops, const Hkl& h)
+{
+    std::set<Hkl> s;
+    for (const FullOp& o : ops) {
+        const Hkl t = times(h, o.R);
+        s.insert(t);
+        s.insert({-t[0], -t[1], -t[2]});
+    }
+    return s;
+}
+
+bool inBox(const Hkl& h, int m) { return abs(h[0]) <= m && abs(h[1]) <= m && abs(h[2]) <= m; }
+
+class Absences : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initprog();
+        bc.irec = 0;
+    }
+    void TearDown() override { setUi(nullptr); }
+
+    // Record 0 set to a Hall symbol and a cell, with an angle limit that admits everything.
+    static void setrecord(const char* hall, double a, double b, double c, double al, double be, double ga)
+    {
+        _symm& r = symm[0];
+        memset(&r, 0, sizeof r);
+        copystr(r.hallsym, hall);
+        r.symsrc = 1;
+        const double cell[6] = {a, b, c, al * DEGRAD, be * DEGRAD, ga * DEGRAD};
+        memcpy(r.cell, cell, sizeof cell);
+        bc.lambda1 = 0.1;
+        bc.thmax = 90.0;
+        bc.maxrefl = MAXREFL;
+    }
+};
+
+}  // namespace
+
+TEST_F(Absences, EverySettingAgreesWithItsOperations)
+{
+    for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol; ++row) {
+        SCOPED_TRACE(row->HallSymbol);
+        T_SgGroup g;
+        memset(&g, 0, sizeof g);
+        SgError = nullptr;
+        ASSERT_EQ(BuildSgGroup(&g, row->HallSymbol, 1, 0, true), 0);
+        const std::vector<FullOp> ops = expand(g);
+        const int n = g.ListCount;
+        for (int h = -3; h <= 3; ++h)
+            for (int k = -3; k <= 3; ++k)
+                for (int l = -3; l <= 3; ++l) {
+                    if (!h && !k && !l) continue;
+                    const Hkl hkl = {h, k, l};
+                    int restr = -2;
+                    const int r = IsSysAbsent_hkl(&g, h, k, l, &restr);
+                    ASSERT_EQ(r != 0, absentRef(ops, hkl)) << h << " " << k << " " << l;
+                    if (g.CentreFlag == -1 && r == 0) { EXPECT_EQ(restr, 0); }
+                    if (r == 0) continue;
+                    // The number names the operation and centring vector that forbid it.
+                    const int i = (abs(r) - 1) % n, j = (abs(r) - 1) / n;
+                    ASSERT_LT(j, g.Lattice->VecCount);
+                    const T_RTMx& s = g.ListSeitzMx[i];
+                    const Hkl img = times(hkl, s.Rot);
+                    EXPECT_EQ(img, (r > 0 ? hkl : Hkl{-h, -k, -l}));
+                    const int* v = g.Lattice->Vec[j];
+                    const int th = (s.Tr[0] + v[0]) * h + (s.Tr[1] + v[1]) * k + (s.Tr[2] + v[2]) * l;
+                    EXPECT_NE((th % 12 + 12) % 12, 0);
+                    if (r < 0) { EXPECT_EQ(g.CentreFlag, -1); }
+                }
+        EXPECT_EQ(SgError, nullptr);
+        FreeSgGroupLists(&g);
+    }
+}
+
+TEST_F(Absences, TellingReflections)
+{
+    struct Case { const char* hall; int h, k, l; int sign; const char* note; };
+    const Case cases[] = {
+        {"-P 2ybc", 0, 1, 0, 1, "21 along b maps 0k0 onto itself"},
+        {"-P 2ybc", 1, 0, 1, -1, "c glide through the Friedel mate, centre at the origin"},
+        {"-P 2ybc", 0, 2, 0, 0, "even k allowed"},
+        {"-P 2ybc", 1, 0, 2, 0, "even l allowed"},
+        {" C 2y", 1, 0, 0, 1, "h + k odd"},
+        {" P 1", 1, 2, 3, 0, "nothing absent"},
+    };
+    for (const Case& c : cases) {
+        T_SgGroup g;
+        memset(&g, 0, sizeof g);
+        SgError = nullptr;
+        ASSERT_EQ(BuildSgGroup(&g, c.hall, 1, 0, true), 0);
+        const int r = IsSysAbsent_hkl(&g, c.h, c.k, c.l, nullptr);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.note;
+        if (std::string(c.hall) == " C 2y" && r) { EXPECT_EQ((r - 1) / g.ListCount, 1) << "the centring vector"; }
+        FreeSgGroupLists(&g);
+    }
+    T_SgGroup p1;
+    memset(&p1, 0, sizeof p1);
+    ASSERT_EQ(BuildSgGroup(&p1, " P 1", 1, 0, true), 0);
+    int restr = 0;
+    EXPECT_EQ(IsSysAbsent_hkl(&p1, 1, 2, 3, &restr), 0);
+    EXPECT_EQ(restr, -1) << "no operation relates hkl to its Friedel mate";
+    FreeSgGroupLists(&p1);
+    T_SgGroup empty;
+    memset(&empty, 0, sizeof empty);
+    EXPECT_EQ(IsSysAbsent_hkl(&empty, 1, 0, 0, nullptr), 0) << "no listed operation";
+}
+
+TEST_F(Absences, ReflectionListCoversEveryClassOnce)
+{
+    const int M = 3;
+    for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol; ++row) {
+        SCOPED_TRACE(row->HallSymbol);
+        setrecord(row->HallSymbol, 10, 11, 12, 90, 90, 90);
+        sui.clear();
+        makehkl(M, M, M);
+        ASSERT_TRUE(sui.texts().empty()) << sui.texts()[0];
+
+        T_SgGroup g;
+        memset(&g, 0, sizeof g);
+        ASSERT_EQ(BuildSgGroup(&g, row->HallSymbol, 1, 0, true), 0);
+        const std::vector<FullOp> ops = expand(g);
+        FreeSgGroupLists(&g);
+
+        std::set<Hkl> covered;
+        const int n = bc.nrefl[0];
+        for (int i = 0; i < n; ++i) {
+            const _hklrec& f = form[0][i];
+            const Hkl h = {f.h, f.k, f.l};
+            ASSERT_TRUE(inBox(h, M) && h[0] >= 0);
+            EXPECT_FALSE(absentRef(ops, h)) << f.h << " " << f.k << " " << f.l;
+            const std::set<Hkl> o = orbit(ops, h);
+            EXPECT_EQ(f.mult, static_cast<int>(o.size())) << f.h << " " << f.k << " " << f.l;
+            EXPECT_EQ(covered.count(h), 0u) << f.h << " " << f.k << " " << f.l << " listed twice";
+            covered.insert(o.begin(), o.end());
+            if (i) { EXPECT_GE(form[0][i - 1].dsp, f.dsp); }
+        }
+        for (int h = -M; h <= M; ++h)
+            for (int k = -M; k <= M; ++k)
+                for (int l = -M; l <= M; ++l) {
+                    const Hkl hkl = {h, k, l};
+                    if ((!h && !k && !l) || covered.count(hkl) || absentRef(ops, hkl)) continue;
+                    bool whole = true;
+                    for (const Hkl& m : orbit(ops, hkl)) whole = whole && inBox(m, M);
+                    EXPECT_FALSE(whole) << h << " " << k << " " << l << " missing";
+                }
+    }
+}
+
+TEST_F(Absences, TriclinicList)
+{
+    setrecord(" P 1", 5, 6, 7, 90, 90, 90);
+    makehkl(1, 1, 1);
+    ASSERT_EQ(bc.nrefl[0], 13);
+    std::set<Hkl> got;
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(form[0][i].mult, 2);
+        got.insert({form[0][i].h, form[0][i].k, form[0][i].l});
+    }
+    for (const Hkl& h : {Hkl{0, -1, -1}, Hkl{0, -1, 0}, Hkl{0, -1, 1}, Hkl{0, 0, -1}})
+        EXPECT_EQ(got.count(h), 1u) << "met before its Friedel mate";
+    EXPECT_EQ((Hkl{form[0][0].h, form[0][0].k, form[0][0].l}), (Hkl{0, 0, -1})) << "largest d first";
+
+    // a = b: 0-10 and 100 have the same d-spacing and keep the order the loops met them in.
+    setrecord(" P 1", 5, 5, 7, 90, 90, 90);
+    makehkl(1, 1, 1);
+    ASSERT_EQ(form[0][1].dsp, form[0][2].dsp);
+    EXPECT_EQ((Hkl{form[0][1].h, form[0][1].k, form[0][1].l}), (Hkl{0, -1, 0}));
+    EXPECT_EQ((Hkl{form[0][2].h, form[0][2].k, form[0][2].l}), (Hkl{1, 0, 0}));
+}
+
+TEST_F(Absences, AngleLimit)
+{
+    setrecord(" P 1", 5, 6, 7, 90, 90, 90);
+    bc.lambda1 = 1.5406;
+    bc.thmax = 10.0;   // d >= 1.5406 / (2 sin 10) = 4.436
+    makehkl(3, 3, 3);
+    ASSERT_EQ(bc.nrefl[0], 5) << "001, 010, 100, 011";
+    for (int i = 0; i < bc.nrefl[0]; ++i) EXPECT_GE(form[0][i].dsp, 4.43);
+    bc.lambda1 = 20.0;  // s above 1 for every reflection
+    makehkl(3, 3, 3);
+    EXPECT_EQ(bc.nrefl[0], 0);
+}
+
+TEST_F(Absences, LimitAndFailure)
+{
+    setrecord(" P 1", 50, 50, 50, 90, 90, 90);
+    makehkl(10, 10, 10);
+    EXPECT_EQ(bc.nrefl[0], 999);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"Limit exceeded for hkls"});
+    for (int i = 1; i < 999; ++i) ASSERT_GE(form[0][i - 1].dsp, form[0][i].dsp);
+
+    sui.clear();
+    copystr(symm[0].hallsym, "P 5");
+    makehkl(1, 1, 1);
+    EXPECT_EQ(bc.nrefl[0], 999) << "list left as it was";
+    EXPECT_TRUE(sui.shown("Error: Illegal 5-fold rotation"));
+}

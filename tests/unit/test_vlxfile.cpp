@@ -1,0 +1,399 @@
+// The native vlx file: round trip, what reading corrects, damaged files that must leave the
+// current structure alone, safe saving and the Open command.
+#include "files/openfile.h"
+#include "files/vlxfile.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Vlx : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    std::string dir;
+
+    void SetUp() override
+    {
+        geninit();
+        initapp();
+        setUi(&sui);
+        dir = scratchDir();
+    }
+    void TearDown() override
+    {
+        setUi(nullptr);
+        deleteinp();
+    }
+
+    std::string path(const char* name) const { return dir + "/" + name; }
+
+    // Everything the file holds of the current structure.
+    std::string snapshot()
+    {
+        const std::string p = path("snapshot.vlx");
+        EXPECT_TRUE(writevlxto(p.c_str()));
+        return readWholeFile(p);
+    }
+
+    int readText(const std::string& text)
+    {
+        const std::string p = path("in.vlx");
+        writeWholeFile(p, text);
+        sui.clear();
+        return rdfile(p.c_str());
+    }
+};
+
+void setcell(_symm& s, double a, double b, double c, double al, double be, double ga)
+{
+    const double v[6] = {a, b, c, al * DEGRAD, be * DEGRAD, ga * DEGRAD};
+    memcpy(s.cell, v, sizeof v);
+}
+
+void setop(_symm& s, const char* line) { copystr(s.symline[s.nsym++], line); }
+
+_subat occupant(const char* label, double sof, double charge, const char* elem, int type)
+{
+    _subat o{};
+    copystr(o.label, label);
+    o.sof = sof;
+    o.charge = charge;
+    copystr(o.elem, elem);
+    o.itype = type;
+    o.iorig = 1;
+    return o;
+}
+
+// A structure already in the form the reader leaves it in, so writing it twice around a read
+// must give the same bytes.
+void buildStructure()
+{
+    deleteinp();
+    copystr(bc.title, "Trigonal test structure");
+    _symm& s0 = symm[0];
+    setcell(s0, 4.0, 4.0, 6.5, 90.0, 90.0, 120.0);
+    copystr(s0.hmsym, "P 3");
+    copystr(s0.hallsym, "P 3");
+    copystr(s0.sgnumtxt, "143");
+    copystr(s0.pgschoen, "C3");
+    copystr(s0.pghm, "3");
+    copystr(s0.latlet, "P");
+    setop(s0, "x,y,z");
+    setop(s0, "-y,x-y,z");
+    setop(s0, "-x+y,-x,z");
+    s0.sgnum = 143;
+    s0.axsys = 6;
+    s0.acentric = 1;
+    s0.latcode = 1;
+    s0.symopt = 4;
+    s0.pgindex = 16;
+
+    _symm& s1 = symm[1];
+    copystr(s1.hmsym, "P -1");
+    copystr(s1.pgschoen, "Ci");
+    copystr(s1.pghm, "B1");
+    copystr(s1.sgnumtxt, "*");
+    setop(s1, "x,y,z");
+    setop(s1, "-x,-y,-z");
+    s1.sgnum = 2;
+    s1.cartflag = 1;
+    s1.nonper[2] = 1;
+    copystr(bc.carttxt, "a=4 0 0 b=-2 3.4641 0 c=0 0 6.5");
+
+    const double xmat[9] = {1, 0, 0, 1, 2, 0, 0, 0, 1};
+    memcpy(bc.xmat, xmat, sizeof xmat);
+    bc.trns[0] = 0.5;
+    bc.trns[4] = 0.25;
+    bc.trnx[2] = 0.125;
+    bc.intfkind = 2;
+    bc.intfu = 1;
+    bc.flgcode = 10;
+    bc.applymode = 1;
+    bc.atomtol = 0.3;
+    bc.newsym = 1;
+    bc.symtol = 1e-4;
+    bc.tthmax = 80.0;
+    bc.prerad = 3;
+    bc.patkind = 1;
+
+    inat[0] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), bc.inatcap, 3));
+    _atrec& fe = inat[0][0];
+    copystr(fe.label, "Fe1");
+    fe.itype = 26;
+    fe.itf = 8;
+    copystr(fe.wyck, "1a");
+    const double u[6] = {0.011, 0.012, 0.013, 0.001, -0.002, 0.003};
+    memcpy(fe.taniso, u, sizeof u);
+    fe.nsub = 3;
+    fe.sub[0] = occupant("Fe1", 0.6, 2.0, "Fe", 26);
+    fe.sub[1] = occupant("Co1", 0.3, 3.0, "Co", 27);
+    fe.sub[2] = occupant("Va", 0.1, 0.0, "", 0);   // empty element symbol
+    _atrec& o = inat[0][1];
+    o.itype = 8;   // blank label
+    o.itf = 6;
+    o.tiso = 1.2;
+    o.xyz[0] = 1.0 / 3.0;
+    o.xyz[1] = 2.0 / 3.0;
+    o.xyz[2] = 0.25;
+    o.ivec = 1;
+    o.vec[2] = 1.0;
+    o.veclen = 6.5;
+    o.nsub = 1;
+    o.sub[0] = occupant("*", 1.0, -2.0, "O", 8);
+    copystr(o.label, "*");
+    copystr(o.wyck, "*");
+    bc.inatcnt = 2;
+}
+
+} // namespace
+
+TEST_F(Vlx, WriteReadWriteGivesTheSameBytes)
+{
+    buildStructure();
+    const std::string first = snapshot();
+    const double cell[6] = {symm[0].cell[0], symm[0].cell[1], symm[0].cell[2],
+                            symm[0].cell[3], symm[0].cell[4], symm[0].cell[5]};
+
+    initprog();   // a different document in between
+    symm[1].cell[0] = 77.0;
+    ASSERT_EQ(rdfile(path("snapshot.vlx").c_str()), 1);
+    EXPECT_TRUE(sui.texts().empty());
+    EXPECT_EQ(snapshot(), first);
+
+    // Angles keep enough digits that the degrees the user typed come back as typed.
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(symm[0].cell[i], cell[i], 1e-10) << i;
+    char deg[32];
+    snprintf(deg, sizeof deg, "%f %f", symm[0].cell[3] / DEGRAD, symm[0].cell[5] / DEGRAD);
+    EXPECT_STREQ(deg, "90.000000 120.000000");
+
+    EXPECT_EQ(symm[1].cell[0], 77.0) << "the transformed cell is not in the file";
+    EXPECT_EQ(symm[0].matok, 0);
+    EXPECT_EQ(symm[0].axsys, 6);
+    EXPECT_EQ(bc.inatcnt, 2);
+    EXPECT_STREQ(inat[0][1].label, "*");
+    EXPECT_STREQ(inat[0][0].sub[2].elem, "") << "an empty element symbol comes back empty";
+    EXPECT_STREQ(symm[1].pghm, "B1");
+    EXPECT_STREQ(bc.carttxt, "a=4 0 0 b=-2 3.4641 0 c=0 0 6.5");
+}
+
+TEST_F(Vlx, ReadingNormalisesWhatOlderOrHandWrittenFilesHold)
+{
+    buildStructure();
+    std::string t = snapshot();
+    auto replace = [&t](const std::string& from, const std::string& to) {
+        const size_t p = t.find(from);
+        ASSERT_NE(p, std::string::npos) << from;
+        t.replace(p, from.size(), to);
+    };
+    replace("Trigonal test structure\n", "   Padded title   \n");
+    replace("XYZL0 -y,x-y,z", "XYZL0 -y, x-y,  z");
+    replace("SSTR0 C3 3 143 P", "SSTR0 C3 * 143 P");
+    replace("SUBA Fe1 1 0 0.600000", "SUBA Fe1 1 0 0.000000");
+    replace("SUBA Co1 1 0 0.300000 3.000000 Co 27", "SUBA Co1 1 0 0.300000 3.000000  27");
+    replace("1.5707963500 1.5707963500 2.0943951333", "1.570796 1.570796 2.094395");
+    replace("SPCD", "SPCE");
+    t += "COMM a line of another kind is passed over\n";
+
+    ASSERT_EQ(readText(t), 1);
+    EXPECT_TRUE(sui.texts().empty());
+    EXPECT_STREQ(bc.title, "Padded title");
+    EXPECT_STREQ(symm[0].symline[1], "-y,x-y,z") << "blanks removed from operator lines";
+    EXPECT_STREQ(symm[0].pghm, "*") << "an empty point-group text reads back as *";
+    EXPECT_EQ(inat[0][0].sub[0].sof, 1.0) << "first-occupant occupancy 0 becomes 1";
+    EXPECT_STREQ(inat[0][0].sub[1].elem, "") << "older writer's empty element field";
+    EXPECT_EQ(inat[0][0].sub[1].itype, 27);
+    EXPECT_NEAR(symm[0].cell[5], 2.094395, 1e-12) << "six-decimal angles accepted";
+    EXPECT_EQ(symm[0].axsys, 6);
+    EXPECT_EQ(bc.patkind, 1) << "SPCE read as SPCD";
+}
+
+TEST_F(Vlx, CountsThatDisagreeAreCorrected)
+{
+    struct Case { const char* from; const char* to; const char* msg; int atoms; int ops0; int ops1; };
+    const Case cases[] = {
+        {"FLG1 2 ", "FLG1 5 ", "Discrepancy in number of input atoms", 2, 3, 2},
+        {"SYMA0 3 ", "SYMA0 4 ", "Discrepancy in number of symmetry operators - old crystal", 2, 3, 2},
+        {"SYMA1 2 ", "SYMA1 0 ", "Discrepancy in number of symmetry operators - new crystal", 2, 3, 2},
+    };
+    for (const Case& c : cases) {
+        buildStructure();
+        std::string t = snapshot();
+        t.replace(t.find(c.from), strlen(c.from), c.to);
+        ASSERT_EQ(readText(t), 1) << c.msg;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{c.msg});
+        EXPECT_EQ(bc.inatcnt, c.atoms) << c.msg;
+        EXPECT_EQ(symm[0].nsym, c.ops0) << c.msg;
+        EXPECT_EQ(symm[1].nsym, c.ops1) << c.msg;
+    }
+}
+
+TEST_F(Vlx, DamagedFilesLeaveTheStructureAsItWas)
+{
+    buildStructure();
+    const std::string good = snapshot();
+    std::string ops193;
+    for (int i = 0; i < 190; ++i) ops193 += "XYZL0 x,y,z\n";
+    const std::string noVers = good.substr(0, good.find("VERS")) + good.substr(good.find("CELL"));
+    std::string withNul = good;
+    withNul.replace(withNul.find("ATOM Fe1 26 3"), 13, std::string("ATOM Fe1\0 26 3", 14));
+
+    using Msgs = std::vector<std::string>;
+    const Msgs opsDiffer = {"Discrepancy in number of symmetry operators - old crystal",
+                            "Discrepancy in number of symmetry operators - new crystal"};
+    Msgs garbageMsgs = opsDiffer;
+    garbageMsgs.push_back("Not a valid VELDRIX file");
+    const std::string cellLine = good.substr(good.find("CELL"), good.find('\n', good.find("CELL")) - good.find("CELL"));
+
+    struct Case { std::string from; std::string to; std::string text; Msgs msgs; const char* note; };
+    const Case cases[] = {
+        {"VELDRIX", "Veldrix", "", {"Not a valid VELDRIX file"}, "identifier in the wrong case"},
+        {"", "", noVers, {"Not a valid VELDRIX file"}, "no VERS record, refused after reading"},
+        {"", "", "", {"File read error: "}, "empty file"},
+        {"", "", "VELDRIX\n", {"File read error: "}, "no title line"},
+        {"", "", "VELDRIX\ntitle\n" + std::string("\x01\xfe\x00\x93 garbage\x7f\n", 15) + "\xff\xfe", garbageMsgs,
+         "binary after the header: lines passed over, counts corrected, then refused without VERS"},
+        {"FNDS 1 0.0001 ", "FNDS 1", "", {"File read error: FNDS 1"}, "FNDS needs both values"},
+        {cellLine, "CELL", "", {"File read error: CELL"}, "keyword without values"},
+        {"", "", good.substr(0, good.find("     SUBA Co1")), {"File read error: "}, "file ends inside an atom group"},
+        {"ATOM Fe1 ", "ATOM Fe1234567 ", "", {"File read error: ATOM Fe1234567 26 3 "}, "atom label over 6 characters"},
+        {" 1a ", " 1a345678w ", "", {"File read error: ATOM Fe1 26 3 8 1a34"}, "Wyckoff text over 8 characters"},
+        {"SUBA Co1 ", "SUBA Co123456 ", "", {"File read error:      SUBA Co123456 1"}, "occupant label over 7"},
+        {" Co 27", " Cobaltum 27", "", {"File read error:      SUBA Co1 1 0 0."}, "element symbol over 7"},
+        {"SSTR0 C3 ", "SSTR0 C3xxxx ", "", {"File read error: SSTR0 C3xxxx 3 143 P"}, "point-group text over 5"},
+        {"INTN0 P 3", "INTN0 P 3 " + std::string(40, 'm'), "", {"File read error: INTN0 P 3 mmmmmmmmmm"},
+         "symbol over 39"},
+        {"XYZL0 x,y,z", "XYZL0 x,y,z" + std::string(30, '0'), "", {"File read error: XYZL0 x,y,z000000000"},
+         "operator line over 31"},
+        {"TRAN0", ops193 + "TRAN0", "", {"File read error: XYZL0 x,y,z"}, "193 operator lines"},
+        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 11 ", "", {"File read error: ATOM Fe1 26 11 8 1a "}, "11 occupants"},
+        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 -1 ", "", {"File read error: ATOM Fe1 26 -1 8 1a "}, "negative occupant count"},
+        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 4 ", "", {"File read error: ATOM * 8 1 6 * 1"}, "an ATOM line where a SUBA belongs"},
+        {"ATOM Fe1 26 3 8 1a 0", "ATOM Fe1 26 3 8 1a", "", {"File read error: ATOM Fe1 26 3 8 1a"},
+         "ATOM line short of a value"},
+        {"     0.333333", "     " + std::string(260, '1'), "", {"File read error:      111111111111111"},
+         "number line over 254 characters"},
+        {"", "", withNul, {"File read error: ATOM Fe1"}, "a NUL byte cuts the ATOM line short"},
+    };
+    for (const Case& c : cases) {
+        buildStructure();
+        copystr(wxgen.docname, "current.vlx");
+        std::string t = c.text.empty() && !c.from.empty() ? good : c.text;
+        if (!c.from.empty()) {
+            const size_t p = t.find(c.from);
+            ASSERT_NE(p, std::string::npos) << c.note;
+            t.replace(p, c.from.size(), c.to);
+        }
+        EXPECT_EQ(readText(t), 0) << c.note;
+        EXPECT_EQ(sui.texts(), c.msgs) << c.note;
+        EXPECT_EQ(snapshot(), good) << c.note;
+        EXPECT_STREQ(wxgen.docname, "current.vlx") << c.note;
+    }
+
+    sui.clear();
+    EXPECT_EQ(rdfile(path("missing.vlx").c_str()), 0);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open failed"});
+}
+
+TEST_F(Vlx, FailedSaveKeepsTheOldFile)
+{
+    buildStructure();
+    const std::string doc = path("doc.vlx");
+    writeWholeFile(doc, "old contents\n");
+
+    copystr(wxgen.docpath, (dir + "/no/such/dir/doc.vlx").c_str());
+    EXPECT_FALSE(wrtfile());
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed"});
+
+    // A file-size limit makes the writes fail part way, as a full disk would.
+    sui.clear();
+    copystr(wxgen.docpath, doc.c_str());
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 200;
+    auto oldsig = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = wrtfile();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldsig);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File write failed"});
+    EXPECT_EQ(readWholeFile(doc), "old contents\n");
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"doc.vlx"}) << "no half-written file left beside it";
+
+    sui.clear();
+    EXPECT_TRUE(wrtfile());
+    EXPECT_TRUE(sui.texts().empty());
+    EXPECT_EQ(readWholeFile(doc), snapshot());
+}
+
+TEST_F(Vlx, OpenTakesOverTheDocumentOnlyWhenItReads)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    buildStructure();
+    const std::string good = snapshot();
+    writeWholeFile(path("good.vlx"), good);
+    writeWholeFile(path("bad.vlx"), "VELDRIX\ntitle\nFNDS 1\n");
+    copystr(wxgen.docname, "current.vlx");
+    copystr(wxgen.docpath, "/somewhere/current.vlx");
+    copystr(wxgen.datadir, dir.c_str());
+    wxgen.modified = true;
+
+    sui.files.push_back("");   // cancelled
+    EXPECT_EQ(openafile(0), 0);
+    ASSERT_FALSE(sui.events.empty());
+    EXPECT_EQ(sui.events.back().kind, "file");
+    EXPECT_EQ(sui.events.back().text, "Open a VELDRIX Data File");
+
+    sui.files.push_back(path("bad.vlx"));
+    EXPECT_EQ(openafile(0), 0);
+    EXPECT_STREQ(wxgen.docname, "current.vlx");
+    EXPECT_STREQ(wxgen.docpath, "/somewhere/current.vlx");
+    EXPECT_TRUE(wxgen.modified);
+    EXPECT_EQ(snapshot(), good);
+
+    initprog();
+    sui.files.push_back(path("good.vlx"));
+    EXPECT_EQ(openafile(0), 1);
+    EXPECT_STREQ(wxgen.docname, "good.vlx");
+    EXPECT_EQ(std::string(wxgen.docpath), path("good.vlx"));
+    EXPECT_EQ(std::string(wxgen.datadir), dir);
+    EXPECT_EQ(std::string(wxgen.lastdir), dir);
+    EXPECT_FALSE(wxgen.modified);
+    EXPECT_EQ(snapshot(), good);
+
+    // Without a usable data folder the dialog starts in the samples of the install directory.
+    copystr(wxgen.datadir, "");
+    copystr(wxgen.instdir, "/nonexistent-install");
+    sui.files.push_back("");
+    EXPECT_EQ(openafile(0), 0);
+    EXPECT_STREQ(wxgen.datadir, "/nonexistent-install/Samples");
+    EXPECT_STREQ(wxgen.lastdir, "/nonexistent-install/Samples");
+    ASSERT_EQ(chdir(cwd), 0);
+}
