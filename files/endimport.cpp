@@ -1,0 +1,176 @@
+// Finishing an import: atoms, cell, axis system, lattice and symmetry of the input record,
+// and the format rules (site occupancies, the Cartesian-crystal conversion of PDB and mmCIF).
+#include "files/endimport.h"
+
+#include "files/readpdb.h"   // trmat, posttran
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"   // setlat
+#include "framework/textutil.h"    // trim
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+#include "symmetry/assignsym.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/symcon.h"
+#include "symmetry/xyz2space.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool nodiagonalone(const double m[3][3], double tol)
+{
+    for (int i = 0; i < 3; ++i)
+        if (fabs(m[i][i] - 1.0) < tol) return false;
+    return true;
+}
+
+// The accepted Cartesian-crystal conversion: the inverse of the fractionalisation matrix
+// becomes the conversion matrix, its translation the translation after the matrix, the
+// transformed record gets the file's symbol and the Cartesian input record becomes P1.
+void setconversion(double m[3][3], const double t[3], const char* hmsym)
+{
+    if (!invertmx(m)) {
+        ui().message("The Cartesian-crystal matrix cannot be inverted - no conversion set up", "Message");
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) bc.xmat[3 * i + j] = m[i][j];
+    for (int i = 0; i < 3; ++i) bc.trns[i] = t[i];
+    copystr(symm[1].hmsym, hmsym);
+    setsymp1();
+    symm[1].symopt = SYMOPT_SPACEGROUP;
+}
+
+}  // namespace
+
+void endimport(bool preferops, _lsymm s)
+{
+    // The back-end always finishes the input record.
+    bc.irec = 0;
+    _symm& r = symm[0];
+    s.hmsym[sizeof s.hmsym - 1] = '\0';
+    s.hallsym[sizeof s.hallsym - 1] = '\0';
+    s.sgnumtxt[sizeof s.sgnumtxt - 1] = '\0';
+    s.title[sizeof s.title - 1] = '\0';
+    s.fname[sizeof s.fname - 1] = '\0';
+
+    // 1. Atoms.
+    if (bc.inatcnt <= 0) ui().message("No atoms found in import file", "Message");
+    else remdup();
+
+    // 2, 3. Symmetry and structures the program cannot use as given.
+    if (s.cartsym) {
+        char msg[256];
+        snprintf(msg, sizeof msg, "This file uses Cartesian symmetry, from the file %s - this symmetry will be ignored",
+                 s.fname);
+        ui().message(msg, "Message");
+    }
+    if (s.polymer[0] || s.polymer[1] || s.polymer[2] || s.kindcode == 6)
+        ui().message("This structure is drawn by QUARN as a polymer or molecule - may not be suitable as a crystal",
+                     "Message");
+
+    // 4. The summary's symbols into the record.
+    r.sgnum = s.sgnum;
+    r.pgindex = s.pgindex;
+    r.latcode = s.latcode;
+    r.acentric = s.acentric;
+    r.uniqax = s.uniqax;
+    r.invoff = s.invoff;
+    copystr(r.latlet, s.latlet);
+    copystr(r.hmsym, s.hmsym);
+    copystr(r.hallsym, s.hallsym);
+    copystr(r.sgnumtxt, s.sgnumtxt);
+    copystr(r.pgschoen, s.pgschoen);
+    copystr(r.pghm, s.pghm);
+    copystr(bc.title, s.title);
+
+    // 5. Cell.
+    if (s.cellfound) {
+        for (int k = 0; k < 3; ++k) {
+            r.cell[k] = s.cell[k];
+            r.cell[3 + k] = s.angle[k] * wxgen.degrad;
+        }
+    } else {
+        ui().message("Unit-cell not found - Cartesian axes will be used", "Message");
+    }
+
+    // 6. Axis system.
+    setisyst();
+    if (s.crsys > 0) r.axsys = s.crsys;
+    if (s.rhombcode > 0) r.rhombax = s.rhombcode - 1;
+
+    // 7. Lattice from the symbol's first letter.
+    if (r.latcode <= 0) {
+        const char* p = r.hmsym;
+        while (*p == ' ') ++p;
+        char let[2] = {static_cast<char>(toupper(static_cast<unsigned char>(*p))), '\0'};
+        if (let[0] == '\0') let[0] = 'P';
+        copystr(r.latlet, let);
+        r.latcode = setlat(let);
+    }
+
+    // 8. Periodic on every axis; rhombohedral axes are primitive.
+    r.nonper[0] = r.nonper[1] = r.nonper[2] = 0;
+    if (r.rhombax) {
+        copystr(r.latlet, "P");
+        r.latcode = LAT_P;
+    }
+
+    // 9. Symmetry from the operator lines or from a symbol.
+    if (s.opsfound && (wxgen.impsymsrc == 0 || preferops)) {
+        r.symopt = SYMOPT_CUSTOM;
+        r.nmat = 0;
+        symcon();
+        if (r.hmsym[0] == '\0') xyz2space();
+    } else {
+        snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", r.sgnum);
+        trim(r.hmsym, true, true, false, 16);
+        int src = -1;
+        if (r.hallsym[0] != '\0') src = 1;
+        else if (r.hmsym[0] != '\0') src = 0;
+        else if (r.sgnum >= 1 && r.sgnum <= 232) src = 2;
+        if (src >= 0) {
+            r.symsrc = src;
+            assignsym(src);
+        } else {
+            ui().message("Insufficient information to assign symmetry - default P1 will be used", "Message");
+            copystr(r.hmsym, "P1");
+            copystr(r.hallsym, "P 1");
+            copystr(r.sgnumtxt, "1");
+        }
+    }
+
+    // 10. Rules of the file format.
+    switch (wxgen.fmtno) {
+    case 2:
+    case 4:
+    case 5:
+    case 14:
+        siteocc();
+        break;
+    case 15:
+        // The atoms are Cartesian: the input structure is P1 in symbol and operators alike,
+        // never the crystal's operators applied to Cartesian coordinates.
+        setsymp1();
+        if (nodiagonalone(trmat, wxgen.tolpos)
+            && ui().ask("Set up transformation matrix for Cartesian-crystal conversion?", "", UI_BTN_YES_NO) == UI_YES)
+            setconversion(trmat, posttran, s.hmsym);
+        break;
+    case 3:
+        if (s.cartmxfound && nodiagonalone(s.cartmx, wxgen.tolpos)) {
+            if (ui().ask("This file appears to be an mmCIF file with Cartesian coordinates\n"
+                         "Set up transformation matrix for Cartesian-crystal conversion?",
+                         "", UI_BTN_YES_NO) == UI_YES)
+                setconversion(s.cartmx, s.carttr, s.hmsym);
+        } else if (isPDB) {
+            ui().message("This is apparently a PDB/mmCIF file - it will be treated as a molecule", "Message");
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,12 @@
+// Finishing an import: the reader's summary and the appended atoms become the complete input
+// crystal record (cell in radians, axis system, lattice, symbols, operators and matrices).
+#ifndef VELDRIX_FILES_ENDIMPORT_H
+#define VELDRIX_FILES_ENDIMPORT_H
+
+#include "files/importback.h"   // _lsymm
+
+// The last call of every reader. preferops makes the operator lines win over the symbol
+// whatever the import option says (SHELX, ORTEP, RIETAN, Zorvik QUARN, IZA).
+void endimport(bool preferops, _lsymm s);
+
+#endif

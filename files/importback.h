@@ -1,0 +1,136 @@
+// The import back-end that every structure reader feeds: the hand-over records, the open
+// import file, and the services that append atoms, operator lines, temperature factors and
+// vectors to the input structure (crystal record 0 and inat[0]).
+#ifndef VELDRIX_FILES_IMPORTBACK_H
+#define VELDRIX_FILES_IMPORTBACK_H
+
+#include "structure/atoms.h"
+
+#include <cstdio>
+
+// One atom handed over by a reader. The atom record is the structure model's; npos carries the
+// reader's serial number of the atom's label during an import (addtfac matches it).
+struct _impat {
+    _atrec at;
+    char work[32];     // reader workspace, never read or stored by the back-end
+};
+
+// One temperature factor. For an isotropic form the first value is the isotropic value.
+struct _aniso {
+    char label[8];
+    double val[6];     // 11, 22, 33, 12, 13, 23
+    int spare;         // not read by the back-end
+    int atomno;        // compared with the atom's label serial number (match mode 1)
+};
+
+// One atom vector along the crystal axes.
+struct _vector {
+    double x;
+    double y;
+    double z;
+    double len;        // Angstrom
+    int flag;          // the atom's vector flag
+};
+
+// What a reader learned about the cell and the symmetry. Readers zero it before filling it;
+// a zero number or an empty text means the file did not give the value.
+struct _lsymm {
+    char hmsym[40];        // Hermann-Mauguin symbol
+    char hallsym[40];      // Hall symbol
+    char sgnumtxt[32];     // space-group number as text
+    char pgschoen[6];      // point group, Schoenflies
+    char pghm[6];          // point group, Hermann-Mauguin
+    char latlet[2];        // lattice letter
+    char title[81];        // becomes the structure title
+    int sgnum;             // International Tables number
+    int crsys;             // 1 triclinic .. 7 cubic (8 cubic with a = 1); above 0 overrides the cell's
+    int acentric;          // 1: operators complete as listed; 0: inversion at the origin implied
+    int rhombcode;         // n > 0: rhombohedral-axes flag n - 1
+    int latcode;           // 1 P .. 7 R; 0 not given
+    int spare;             // kept by one reader for its own use
+    int invoff;            // inversion-off-origin flag
+    int uniqax;            // monoclinic unique axis 0 b, 1 a, 2 c
+    int pgindex;           // point-group index
+    double cell[3];        // a, b, c, Angstrom
+    double angle[3];       // alpha, beta, gamma, degrees
+    char cellfound;        // the file gave a cell
+    char opsfound;         // operator lines went to addxyz
+    char cartmxfound;      // an mmCIF file gave a Cartesian-to-fractional matrix
+    int kindcode;          // kind of structure the source drawing program shows; 6 warns
+    int cartsym;           // the file's symmetry is Cartesian and is ignored
+    int symsrccode;        // kept by two readers for their own use
+    int polymer[3];        // per axis; any non-zero value warns
+    char fname[128];       // shown in the Cartesian-symmetry message
+    double cartmx[3][3];   // Cartesian-to-fractional matrix, file element [i][j] at [j][i]
+    double carttr[3];      // translation of that conversion
+};
+
+// The PDB atom record the CIF reader fills for its (empty) PDB hook.
+struct _pdbat {
+    int kind;              // 1 ATOM, 2 HETATM
+    char resname[4];
+    int seq;
+    int serial;
+    char chain;
+};
+
+// The open import file (read-only); the reader that uses it closes it.
+extern FILE* limpfile;
+
+// Set when the imported structure is a PDB or mmCIF molecule.
+extern bool isPDB;
+
+// Resets the input crystal record for a new import: unit cube cell, P, no operators, no atoms.
+// mode 1 adds the custom-operator option, mode 2 in addition the identity line "X,Y,Z; ".
+void initimport(int mode);
+
+// Makes room for n input atoms (or 20 more when there is room for n already); 0 on failure.
+int allocatom(int n);
+
+// Appends one input atom, completing its element from the label (or the type text, with the
+// import option Type) when the reader gave none. 0 when the array cannot grow.
+int addat(_impat atom, const char* label, const char* typetext);
+
+// Appends one operator line to the input record (at most bc.maxsym).
+void addxyz(const char* line);
+
+// Attaches a temperature factor of the given form code to the input atom it names: match mode
+// 0 by exact label, otherwise by serial number and the first two (then one) label characters.
+void addtfac(_aniso rec, int form, int matchmode, int& unused);
+
+// Sets the vector flag of input atom index (0-based), and with store its vector and length.
+void addvec(int store, _vector vec, int index);
+
+// Completes the summary's cell from its crystal system (monoclinic unique axis, equal edges).
+void completecell(_lsymm& s);
+
+// Recomputes the vector length of every input atom from the input cell's metric.
+void corrvec();
+
+// Turns occupancies given relative to the site symmetry into site fractions.
+void siteocc();
+
+// The SHELX commands to ignore: is the command listed (first four characters, any case).
+bool testtag(const char* command);
+// Adds a command (four letters at most) to that list.
+void addtag(const char* command);
+
+// Marks the imported structure as a PDB or mmCIF molecule.
+void setPDB();
+
+// Stores the name of data set number (from 1); false, after the message, past the limit.
+bool add2list(const char* name, int number);
+// The stored name of data set number (from 1); "" for a number never stored.
+const char* getxdatnam(int number);
+
+// Replaces m by its inverse. A singular matrix is refused: false, m unchanged.
+bool invertmx(double m[3][3]);
+
+// Hooks of other program variants; they do nothing here.
+void imptform(double h, double k, double l, double d);
+int getimolec();
+int allocconn(int n);
+void setibc(int a, int b, int c);
+void addpdb(const _pdbat& rec);
+
+#endif

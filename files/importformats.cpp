@@ -1,0 +1,178 @@
+// The import-format table, the dispatcher and the dialog steps of the reader protocol.
+#include "files/importformats.h"
+
+#include "files/importback.h"   // limpfile
+#include "files/readcif.h"
+#include "files/readpdb.h"
+#include "framework/bounded.h"
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Formats whose reader is not part of this program, or not yet present, import nothing and
+// say nothing. An already opened file is closed, since no reader will.
+int noreader(int fileopen)
+{
+    if (fileopen && limpfile) {
+        fclose(limpfile);
+        limpfile = nullptr;
+    }
+    return 0;
+}
+
+int motion(int fileopen) { return qvibmot(fileopen, false); }
+
+}  // namespace
+
+int qvibmot(int fileopen, bool) { return noreader(fileopen); }
+int qgauss(int fileopen) { return noreader(fileopen); }
+int qsiesta(int fileopen) { return noreader(fileopen); }
+
+const ImportFormat importformats[NIMPNO] = {
+    {0, noreader},    // FreeForm (.INP): qinput
+    {1, noreader},    // CCDC FDAT: fdat
+    {2, noreader},    // SHELX-93: qshelx
+    {3, readcif},     // CIF
+    {4, noreader},    // DBWS: qdbws, layout 0
+    {5, noreader},    // LHPM: qdbws, layout 1
+    {6, noreader},    // ICSD-RETRIEVE: allicsd
+    {7, noreader},    // ICSD-CAN/SND: allicsd
+    {8, noreader},    // ICSD-Original: allicsd
+    {9, noreader},    // ORTEP: qortep
+    {10, noreader},   // XTLVIEW: qxtlview
+    {11, noreader},   // RIETAN: qrietan
+    {12, noreader},   // GSAS: qgsas
+    {13, noreader},   // Am Mineral: qammin
+    {14, noreader},   // FULLPROF: qfullp
+    {15, qpdb},       // PDB
+    {16, noreader},   // QUARN: rdquarn
+    {17, motion},     // MELQORZ (.MOT)
+    {18, noreader},   // MELQORZ (.MQZ): qmelqor
+    {19, noreader},   // ICSD-FINDIT: allicsd
+    {20, noreader},   // Zorvik QUARN: qzquarn
+    {21, noreader},   // WIEN2K: qwien
+    {22, noreader},   // IZA (zeolites): qiza
+    {23, qgauss},     // GAUSSIAN .FCHK
+    {24, noreader},   // GAUSSIAN .LOG: none
+    {25, noreader},   // ADF .ADF: none
+    {26, qsiesta},    // no table entry
+};
+
+int switchimport(int n, bool fileopen)
+{
+    if (n < 0 || n >= NIMPNO) return 0;
+    return importformats[n].reader(fileopen ? 1 : 0);
+}
+
+void setimpno(int n) { wxgen.fmtno = n; }
+
+namespace {
+
+// Name and extension (without its dot) of the current format; empty for 26 and beyond.
+void currentformat(const char*& name, const char*& ext)
+{
+    const int n = wxgen.fmtno;
+    name = "";
+    ext = "";
+    if (n >= 0 && n < NIMPFMT) {
+        name = wxgen.impnames[n];
+        ext = wxgen.impext[n][0] == '.' ? wxgen.impext[n] + 1 : wxgen.impext[n];
+    }
+}
+
+}  // namespace
+
+int getimpname(int open)
+{
+    const char* name;
+    const char* ext;
+    currentformat(name, ext);
+    char upper[8];
+    copystr(upper, ext);
+    for (char* p = upper; *p; ++p) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
+
+    char title[64], label[64], deflt[32], filter[256];
+    snprintf(title, sizeof title, "Import %s File", name);
+    snprintf(label, sizeof label, "%s files", name);
+    snprintf(deflt, sizeof deflt, "untitled.%s", ext);
+    snprintf(filter, sizeof filter, "%s (*.%s)|*.%s;*.%s|All files (*.*)|*.*", label, ext, ext, upper);
+
+    UiFileRequest req;
+    req.title = title;
+    req.dir = wxgen.lastdir;
+    req.name = deflt;
+    req.ext = ext;
+    req.filter = filter;
+    req.save = false;
+
+    char path[WXGEN_PATHLEN * 2] = "";
+    if (!ui().chooseFile(req, path, sizeof path) || path[0] == '\0') return 0;
+    if (strlen(path) >= sizeof wxgen.imppath) {
+        // A cut path would name another file.
+        ui().message("File open failed", "Message");
+        return 0;
+    }
+    copystr(wxgen.imppath, path);
+    if (!open) return 1;
+    if (limpfile) fclose(limpfile);
+    limpfile = fopen(wxgen.imppath, "r");
+    if (!limpfile) {
+        ui().message("File open failed", "Message");
+        return 0;
+    }
+    return 1;
+}
+
+bool doimpgen()
+{
+    const int n = wxgen.fmtno;
+    UiImportOptions opt;
+    const char* name;
+    const char* ext;
+    currentformat(name, ext);
+    opt.format = name;
+    if (n >= 0 && n < NIMPFMT) copystr(opt.ext, wxgen.impext[n]);
+    if (wxgen.impsymsrc > 1) wxgen.impsymsrc = 1;
+    if (wxgen.impsymsrc < 0) wxgen.impsymsrc = 0;
+    opt.symsrc = wxgen.impsymsrc;
+    opt.typesrc = wxgen.imptypesrc;
+    if (!ui().importOptions(opt)) return false;
+
+    if (n >= 0 && n < NIMPFMT) {
+        // A text without its dot keeps its first three characters behind one.
+        char typed[5];
+        copystr(typed, opt.ext);
+        char e[5];
+        if (typed[0] == '.') {
+            copystr(e, typed);
+        } else {
+            e[0] = '.';
+            size_t k = 0;
+            for (; k < 3 && typed[k]; ++k) e[k + 1] = typed[k];
+            e[k + 1] = '\0';
+        }
+        copystr(wxgen.impext[n], e);
+    }
+    wxgen.impsymsrc = opt.symsrc > 0 ? 1 : 0;
+    wxgen.imptypesrc = opt.typesrc > 0 ? 1 : 0;
+    return true;
+}
+
+int dociflst()
+{
+    int count = wxgen.nxdat;
+    if (count > MAXDSET) count = MAXDSET;
+    if (count < 1) return 0;
+    const int r = ui().chooseDataSet(wxgen.xdatnam, count);
+    return r >= 1 && r <= count ? r : 0;
+}
+
+void dsetline(char* dst, size_t size, int number, const char* name)
+{
+    snprintf(dst, size, " %2d   %.31s", number, name ? name : "");
+}

@@ -1,0 +1,700 @@
+// Reads one data block of a CIF or mmCIF file into the import back-end. A line-oriented reader
+// of the common CIF forms: single-valued items, loops with quoted values and rows over several
+// lines, and semicolon text fields (read as one value, never as lines of their own).
+#include "files/readcif.h"
+
+#include "files/endimport.h"
+#include "files/importback.h"
+#include "files/importformats.h"
+#include "files/importline.h"   // readwhole
+#include "framework/bounded.h"
+#include "framework/modelutil.h"   // setwatch, setarrow
+#include "framework/textutil.h"    // strnicmp, stricmp
+#include "framework/ui.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+bool isCSD = false;
+
+namespace {
+
+// Columns of the loops this reader knows. The positions are fixed; the dummy entries hold
+// places that no tag matches.
+enum LoopCol {
+    C_LABEL, C_TYPE, C_FX, C_FY, C_FZ, C_UISO, C_BISO, C_WYCK, C_OCC, C_DISORDER, C_DUMMY2, C_DUMMY3,
+    C_ULABEL, C_U11, C_U22, C_U33, C_U12, C_U13, C_U23,
+    C_BLABEL, C_B11, C_B22, C_B33, C_B12, C_B13, C_B23, C_DUMMY4, C_DUMMY5,
+    C_MMLABEL, C_MMTYPE, C_CX, C_CY, C_CZ, C_GROUP, C_COMP, C_ASYM, C_AUTHSEQ, C_LABELSEQ, C_ID,
+    C_XYZ,
+    C_M11, C_M12, C_M13, C_M21, C_M22, C_M23, C_M31, C_M32, C_M33,
+    C_V1, C_V2, C_V3,
+    C_FACEH, C_FACEK, C_FACEL, C_FACED,
+    C_SYMOP, C_SITEID,
+    NLOOPCOL
+};
+
+const char* const looptags[NLOOPCOL] = {
+    "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
+    "_atom_site_fract_z", "_atom_site_u_iso_or_equiv", "_atom_site_b_iso_or_equiv",
+    "_atom_site_wyckoff_symbol", "_atom_site_occupancy", "_atom_site_disorder_group", "dummy2", "dummy3",
+    "_atom_site_aniso_label", "_atom_site_aniso_u_11", "_atom_site_aniso_u_22", "_atom_site_aniso_u_33",
+    "_atom_site_aniso_u_12", "_atom_site_aniso_u_13", "_atom_site_aniso_u_23",
+    "_xact_atom_site_aniso_label", "_xact_atom_site_aniso_beta_11", "_xact_atom_site_aniso_beta_22",
+    "_xact_atom_site_aniso_beta_33", "_xact_atom_site_aniso_beta_12", "_xact_atom_site_aniso_beta_13",
+    "_xact_atom_site_aniso_beta_23", "dummy4", "dummy5",
+    "_atom_site.label_atom_id", "_atom_site.type_symbol", "_atom_site.cartn_x", "_atom_site.cartn_y",
+    "_atom_site.cartn_z", "_atom_site.group_pdb", "_atom_site.label_comp_id", "_atom_site.label_asym_id",
+    "_atom_site.auth_seq_id", "_atom_site.label_seq_id", "_atom_site.id",
+    "_symmetry_equiv_pos_as_xyz",
+    "_atom_sites.fract_transf_matrix[1][1]", "_atom_sites.fract_transf_matrix[1][2]",
+    "_atom_sites.fract_transf_matrix[1][3]", "_atom_sites.fract_transf_matrix[2][1]",
+    "_atom_sites.fract_transf_matrix[2][2]", "_atom_sites.fract_transf_matrix[2][3]",
+    "_atom_sites.fract_transf_matrix[3][1]", "_atom_sites.fract_transf_matrix[3][2]",
+    "_atom_sites.fract_transf_matrix[3][3]",
+    "_atom_sites.fract_transf_vector[1]", "_atom_sites.fract_transf_vector[2]",
+    "_atom_sites.fract_transf_vector[3]",
+    "_exptl_crystal_face_index_h", "_exptl_crystal_face_index_k", "_exptl_crystal_face_index_l",
+    "_exptl_crystal_face_perp_dist",
+    "_space_group_symop_operation_xyz", "_symmetry_equiv_pos_site_id",
+};
+
+// Single-valued items, each compared over its own length (a longer tag that begins with one
+// of them matches too).
+enum ItemKind { I_A, I_B, I_C, I_ALPHA, I_BETA, I_GAMMA, I_SETTING, I_XYZ, I_HALL, I_HM, I_NUMBER, I_MATRIX, I_VECTOR };
+
+struct ItemTag {
+    const char* name;
+    ItemKind kind;
+    int i;   // matrix row or vector element, 0-based
+    int j;   // matrix column
+};
+
+const ItemTag itemtags[] = {
+    {"_cell_length_a", I_A, 0, 0},
+    {"_cell.length_a", I_A, 0, 0},
+    {"_cell_length_b", I_B, 0, 0},
+    {"_cell.length_b", I_B, 0, 0},
+    {"_cell_length_c", I_C, 0, 0},
+    {"_cell.length_c", I_C, 0, 0},
+    {"_cell_angle_alpha", I_ALPHA, 0, 0},
+    {"_cell.angle_alpha", I_ALPHA, 0, 0},
+    {"_cell_angle_beta", I_BETA, 0, 0},
+    {"_cell.angle_beta", I_BETA, 0, 0},
+    {"_cell_angle_gamma", I_GAMMA, 0, 0},
+    {"_cell.angle_gamma", I_GAMMA, 0, 0},
+    {"_symmetry_cell_setting", I_SETTING, 0, 0},
+    {"_symmetry_equiv_pos_as_xyz", I_XYZ, 0, 0},
+    {"_space_group_symop_operation_xyz", I_XYZ, 0, 0},
+    {"_symmetry_space_group_name_Hall", I_HALL, 0, 0},
+    {"_symmetry.space_group_name_Hall", I_HALL, 0, 0},
+    {"_symmetry_space_group_name_H-M", I_HM, 0, 0},
+    {"_symmetry.space_group_name_H-M", I_HM, 0, 0},
+    {"_symmetry_Int_tables_number", I_NUMBER, 0, 0},
+    {"_symmetry.Int_tables_number", I_NUMBER, 0, 0},
+    {"_atom_sites.fract_transf_matrix[1][1]", I_MATRIX, 0, 0},
+    {"_atom_sites.fract_transf_matrix[1][2]", I_MATRIX, 0, 1},
+    {"_atom_sites.fract_transf_matrix[1][3]", I_MATRIX, 0, 2},
+    {"_atom_sites.fract_transf_matrix[2][1]", I_MATRIX, 1, 0},
+    {"_atom_sites.fract_transf_matrix[2][2]", I_MATRIX, 1, 1},
+    {"_atom_sites.fract_transf_matrix[2][3]", I_MATRIX, 1, 2},
+    {"_atom_sites.fract_transf_matrix[3][1]", I_MATRIX, 2, 0},
+    {"_atom_sites.fract_transf_matrix[3][2]", I_MATRIX, 2, 1},
+    {"_atom_sites.fract_transf_matrix[3][3]", I_MATRIX, 2, 2},
+    {"_atom_sites.fract_transf_vector[1]", I_VECTOR, 0, 0},
+    {"_atom_sites.fract_transf_vector[2]", I_VECTOR, 1, 0},
+    {"_atom_sites.fract_transf_vector[3]", I_VECTOR, 2, 0},
+};
+
+// Crystal systems by "_symmetry_cell_setting" value.
+struct Setting {
+    const char* name;
+    int crsys;
+};
+const Setting settings[] = {
+    {"triclinic", 1}, {"monoclinic", 2}, {"orthorhombic", 3}, {"trigonal", 4},
+    {"rhombohedral", 1}, {"tetragonal", 5}, {"hexagonal", 6}, {"cubic", 7},
+};
+
+bool startsci(const std::string& s, const char* prefix)
+{
+    return strnicmp(s.c_str(), prefix, static_cast<unsigned>(strlen(prefix))) == 0;
+}
+
+bool blankish(char c) { return c == ' ' || c == '\t' || static_cast<unsigned char>(c) < 32; }
+
+// Leading and trailing white space (and control characters) removed.
+std::string trimmed(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (blankish(s[b]) || isspace(static_cast<unsigned char>(s[b])))) ++b;
+    while (e > b && (blankish(s[e - 1]) || isspace(static_cast<unsigned char>(s[e - 1])))) --e;
+    return s.substr(b, e - b);
+}
+
+// A line is blank when nothing but blanks and control characters comes before its end or
+// before its first "#".
+bool isblankline(const std::string& s)
+{
+    for (char c : s) {
+        if (c == '#') return true;
+        if (!blankish(c)) return false;
+    }
+    return true;
+}
+
+// A number up to the "(" of its standard uncertainty; text that is no number, and a value
+// that is not finite, reads as 0.
+double fpnostd(const std::string& v)
+{
+    std::string t = v.substr(0, v.find('('));
+    const double x = strtod(t.c_str(), nullptr);
+    return std::isfinite(x) ? x : 0.0;
+}
+
+int intnostd(const std::string& v)
+{
+    std::string t = v.substr(0, v.find('('));
+    const long n = strtol(t.c_str(), nullptr, 10);
+    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+}
+
+bool isunknown(const std::string& v) { return v.empty() || v == "?" || v == "."; }
+
+// The value of a single-valued item: the text after the tag, or between a quote and the last
+// occurrence of the same quote character on the line.
+std::string itemvalue(const std::string& rest)
+{
+    std::string v = trimmed(rest);
+    const size_t q = v.find_first_of("'\"");
+    if (q != std::string::npos) {
+        const size_t last = v.rfind(v[q]);
+        if (last > q) return v.substr(q + 1, last - q - 1);
+    }
+    // An unquoted value ends before a comment.
+    for (size_t k = 1; k < v.size(); ++k)
+        if (v[k] == '#' && blankish(v[k - 1])) return trimmed(v.substr(0, k));
+    return v;
+}
+
+// The whole file as lines, with the text fields between semicolon lines marked.
+struct Line {
+    std::string text;   // the raw line
+    bool field;         // the line opens a text field; fieldvalue holds its text
+    std::string fieldvalue;
+};
+
+class CifReader {
+public:
+    _lsymm sum{};
+    bool cartesian = false;
+    bool failed = false;   // the atom array could not grow
+
+    void line(const std::string& raw);
+    void fieldvalue(const std::string& v);
+    void endblock();   // drops an incomplete row
+
+private:
+    enum State { OUTSIDE, HEADER, DATA };
+    State state = OUTSIDE;
+    int col[NLOOPCOL] = {};
+    int ncol = 0;
+    bool pdbseen = false;
+    std::vector<std::string> row;
+    bool inquote = false;
+    char quote = 0;
+    std::string cur;
+    std::string pending;   // item tag waiting for its value on a following line
+    const ItemTag* pendingtag = nullptr;
+
+    void item(const std::string& t);
+    void applyitem(const ItemTag& it, const std::string& tag, const std::string& value);
+    const ItemTag* finditem(const std::string& tag) const;
+    void startloop();
+    void header(const std::string& t);
+    void data(const std::string& t);
+    void value(const std::string& v);
+    void applyrow();
+    const std::string* get(int c) const
+    {
+        return col[c] > 0 && col[c] <= static_cast<int>(row.size()) ? &row[col[c] - 1] : nullptr;
+    }
+};
+
+const ItemTag* CifReader::finditem(const std::string& tag) const
+{
+    for (const ItemTag& it : itemtags)
+        if (startsci(tag, it.name)) return &it;
+    return nullptr;
+}
+
+void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::string& v)
+{
+    switch (it.kind) {
+    case I_A:
+    case I_B:
+    case I_C: {
+        const int k = it.kind - I_A;
+        double x = fpnostd(v);
+        const std::string t = tag.substr(strlen(it.name));
+        if (stricmp(t.c_str(), "_nm") == 0) x *= 10.0;
+        else if (stricmp(t.c_str(), "_pm") == 0) x /= 100.0;
+        sum.cell[k] = x;
+        break;
+    }
+    case I_ALPHA: sum.angle[0] = fpnostd(v); break;
+    case I_BETA: sum.angle[1] = fpnostd(v); break;
+    case I_GAMMA: sum.angle[2] = fpnostd(v); break;
+    case I_SETTING:
+        for (const Setting& s : settings)
+            if (stricmp(v.c_str(), s.name) == 0) sum.crsys = s.crsys;
+        break;
+    case I_XYZ:
+        addxyz(v.c_str());
+        sum.opsfound = 1;
+        break;
+    case I_HALL: copystr(sum.hallsym, v.c_str()); break;
+    case I_HM: copystr(sum.hmsym, v.c_str()); break;
+    case I_NUMBER: sum.sgnum = intnostd(v); break;
+    case I_MATRIX:
+        // Stored transposed, as the PDB SCALE matrix.
+        sum.cartmx[it.j][it.i] = fpnostd(v);
+        if (it.i == 0 && it.j == 0) sum.cartmxfound = 1;
+        break;
+    case I_VECTOR: sum.carttr[it.i] = fpnostd(v); break;
+    }
+}
+
+void CifReader::item(const std::string& t)
+{
+    if (t.empty() || t[0] != '_') return;
+    size_t sp = 0;
+    while (sp < t.size() && !blankish(t[sp])) ++sp;
+    const std::string tag = t.substr(0, sp);
+    const ItemTag* it = finditem(tag);
+    if (!it) return;
+    const std::string rest = t.substr(sp);
+    if (isblankline(rest)) {
+        // The value may follow on the next line or in a text field.
+        pending = tag;
+        pendingtag = it;
+        return;
+    }
+    applyitem(*it, tag, itemvalue(rest));
+}
+
+void CifReader::startloop()
+{
+    state = HEADER;
+    for (int& c : col) c = 0;
+    ncol = 0;
+    pdbseen = false;
+    row.clear();
+    inquote = false;
+    cur.clear();
+}
+
+void CifReader::header(const std::string& t)
+{
+    ++ncol;
+    size_t sp = 0;
+    while (sp < t.size() && !blankish(t[sp])) ++sp;
+    const std::string tag = t.substr(0, sp);
+    for (int c = 0; c < NLOOPCOL; ++c)
+        if (stricmp(tag.c_str(), looptags[c]) == 0) col[c] = ncol;
+}
+
+void CifReader::line(const std::string& raw)
+{
+    const std::string t = trimmed(raw);
+    if (isblankline(t)) return;
+    if (state == DATA && inquote) {
+        // A quoted value open at the end of a line goes on with this line's characters.
+        data(t);
+        return;
+    }
+    if (pendingtag) {
+        const ItemTag* it = pendingtag;
+        pendingtag = nullptr;
+        if (t[0] != '_' && !startsci(t, "loop_")) {
+            applyitem(*it, pending, itemvalue(t));
+            return;
+        }
+    }
+    if (startsci(t, "loop_")) {
+        startloop();
+        return;
+    }
+    if (state == HEADER) {
+        if (t[0] == '_') {
+            header(t);
+            return;
+        }
+        bool known = false;
+        for (int c : col) known = known || c > 0;
+        state = known ? DATA : OUTSIDE;
+    }
+    if (state == DATA) {
+        if (t[0] == '_') {
+            row.clear();
+            state = OUTSIDE;
+        } else {
+            data(t);
+            return;
+        }
+    }
+    item(t);
+}
+
+void CifReader::fieldvalue(const std::string& v)
+{
+    if (pendingtag) {
+        const ItemTag* it = pendingtag;
+        pendingtag = nullptr;
+        applyitem(*it, pending, trimmed(v));
+        return;
+    }
+    if (state == HEADER) {
+        bool known = false;
+        for (int c : col) known = known || c > 0;
+        state = known ? DATA : OUTSIDE;
+    }
+    if (state == DATA && !inquote) value(v);
+}
+
+void CifReader::data(const std::string& t)
+{
+    size_t k = 0;
+    const size_t n = t.size();
+    while (k < n && !failed) {
+        if (inquote) {
+            // The closing quote is the opening character followed by white space or the end.
+            size_t e = k;
+            while (e < n && !(t[e] == quote && (e + 1 == n || blankish(t[e + 1])))) ++e;
+            if (e == n) {
+                cur += t.substr(k);
+                return;
+            }
+            cur += t.substr(k, e - k);
+            inquote = false;
+            value(cur);
+            cur.clear();
+            k = e + 1;
+            continue;
+        }
+        if (blankish(t[k])) {
+            ++k;
+            continue;
+        }
+        if (t[k] == '#') return;   // the rest of the line is a comment
+        if (t[k] == '\'' || t[k] == '"') {
+            inquote = true;
+            quote = t[k];
+            cur.clear();
+            ++k;
+            continue;
+        }
+        size_t e = k;
+        while (e < n && !blankish(t[e])) ++e;
+        value(t.substr(k, e - k));
+        k = e;
+    }
+}
+
+void CifReader::value(const std::string& v)
+{
+    row.push_back(v);
+    if (static_cast<int>(row.size()) >= ncol) {
+        applyrow();
+        row.clear();
+    }
+}
+
+void CifReader::applyrow()
+{
+    _impat atom{};
+    atom.at.itf = -1;
+    atom.at.nsub = 1;
+    atom.at.sub[0].sof = 1.0;
+    _aniso tf{};
+    _pdbat pdb{};
+    pdb.kind = 1;
+
+    bool haslabel = false, hasfract = false, hastlabel = false, beta = false, haspdb = false;
+    std::string label, typetext;
+    const std::string* v;
+
+    for (int c : {C_LABEL, C_MMLABEL}) {
+        if ((v = get(c))) {
+            label = *v;
+            copystr(atom.at.label, v->c_str());
+            copystr(atom.at.sub[0].label, v->c_str());
+            haslabel = true;
+        }
+    }
+    for (int c : {C_TYPE, C_MMTYPE}) {
+        if ((v = get(c))) {
+            typetext = *v;
+            copystr(atom.at.sub[0].elem, v->c_str());
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        if ((v = get(C_FX + k))) {
+            atom.at.xyz[k] = fpnostd(*v);
+            hasfract = true;
+        }
+    for (int k = 0; k < 3; ++k)
+        if ((v = get(C_CX + k))) {
+            atom.at.xyz[k] = fpnostd(*v);
+            cartesian = true;
+        }
+    if ((v = get(C_UISO)) && !isunknown(*v)) {
+        atom.at.tiso = fpnostd(*v);
+        atom.at.itf = 10;
+    }
+    if ((v = get(C_BISO)) && !isunknown(*v)) {
+        atom.at.tiso = fpnostd(*v);
+        atom.at.itf = 6;
+    }
+    if ((v = get(C_WYCK))) copystr(atom.at.wyck, v->c_str());
+    if ((v = get(C_OCC)) && !isunknown(*v)) atom.at.sub[0].sof = fpnostd(*v);
+    if ((v = get(C_DISORDER)) && *v != "." && fpnostd(*v) > 1.0) return;   // only this row
+    // The temperature-factor label is cut as the atom label is, so long labels still match.
+    if ((v = get(C_ULABEL))) {
+        copystr(tf.label, sizeof atom.at.label, v->c_str());
+        hastlabel = true;
+    }
+    for (int k = 0; k < 6; ++k)
+        if ((v = get(C_U11 + k))) tf.val[k] = fpnostd(*v);
+    if ((v = get(C_BLABEL))) {
+        copystr(tf.label, sizeof atom.at.label, v->c_str());
+        hastlabel = true;
+        beta = true;
+    }
+    for (int k = 0; k < 6; ++k)
+        if ((v = get(C_B11 + k))) tf.val[k] = fpnostd(*v);
+    if ((v = get(C_GROUP))) {
+        haspdb = true;
+        if (startsci(*v, "HETA")) pdb.kind = 2;
+    }
+    if ((v = get(C_COMP))) {
+        haspdb = true;
+        copystr(pdb.resname, v->c_str());
+    }
+    if ((v = get(C_ASYM))) {
+        haspdb = true;
+        pdb.chain = v->empty() ? ' ' : (*v)[0];
+    }
+    if ((v = get(C_AUTHSEQ))) {
+        haspdb = true;
+        pdb.seq = intnostd(*v);
+    }
+    if ((v = get(C_LABELSEQ))) {
+        haspdb = true;
+        pdb.seq = intnostd(*v);
+        if (pdb.seq < 1) pdb.kind = 2;
+    }
+    if ((v = get(C_ID))) {
+        haspdb = true;
+        pdb.serial = intnostd(*v);
+    }
+    for (int c : {C_XYZ, C_SYMOP}) {
+        if ((v = get(c))) {
+            addxyz(v->c_str());
+            sum.opsfound = 1;
+        }
+    }
+    for (int c = C_M11; c <= C_V3; ++c) {
+        if ((v = get(c))) {
+            const ItemTag* it = finditem(looptags[c]);
+            if (it) applyitem(*it, looptags[c], *v);
+        }
+    }
+    bool face = false;
+    double fv[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        if ((v = get(C_FACEH + k))) {
+            fv[k] = fpnostd(*v);
+            face = true;
+        }
+    if (face) imptform(fv[0], fv[1], fv[2], fv[3]);
+
+    if (isCSD && haslabel && hasfract && !label.empty()) {
+        const char last = label.back();
+        if (!isdigit(static_cast<unsigned char>(last)) && last != '?' && !getimolec()) return;
+    }
+    if (haspdb && !pdbseen) {
+        pdbseen = true;
+        setPDB();
+        if (!allocatom(50)) {
+            failed = true;
+            return;
+        }
+    }
+    if (haslabel) {
+        const std::string& tt = get(C_TYPE) || get(C_MMTYPE) ? typetext : label;
+        if (!addat(atom, label.c_str(), tt.c_str())) {
+            failed = true;
+            return;
+        }
+    }
+    if (hastlabel) {
+        int unused = 0;
+        addtfac(tf, beta ? 0 : 8, 0, unused);
+    }
+    if (haspdb) addpdb(pdb);
+}
+
+void CifReader::endblock()
+{
+    row.clear();
+    inquote = false;
+}
+
+// The lines of the import file in order; a text field between semicolon lines comes as one
+// entry with its text.
+class LineSource {
+public:
+    explicit LineSource(FILE* f) : f_(f) {}
+
+    bool next(Line& l)
+    {
+        l.field = false;
+        l.fieldvalue.clear();
+        if (haverest_) {
+            haverest_ = false;
+            l.text = rest_;
+            return true;
+        }
+        if (!readwhole(f_, l.text)) return false;
+        if (l.text.empty() || l.text[0] != ';') return true;
+        l.field = true;
+        l.fieldvalue = l.text.substr(1);
+        std::string raw;
+        while (readwhole(f_, raw)) {
+            if (!raw.empty() && raw[0] == ';') {
+                // Whatever follows the closing semicolon is read as a line of its own.
+                if (raw.size() > 1) {
+                    rest_ = raw.substr(1);
+                    haverest_ = true;
+                }
+                break;
+            }
+            l.fieldvalue += "\n";
+            l.fieldvalue += raw;
+        }
+        return true;
+    }
+
+private:
+    FILE* f_;
+    std::string rest_;
+    bool haverest_ = false;
+};
+
+bool isdataline(const Line& l)
+{
+    if (l.field) return false;
+    const std::string t = trimmed(l.text);
+    return startsci(t, "data_");
+}
+
+int finish(int result)
+{
+    if (limpfile) {
+        fclose(limpfile);
+        limpfile = nullptr;
+    }
+    setarrow();
+    return result;
+}
+
+}  // namespace
+
+int readcif(int fileopen)
+{
+    setimpno(3);
+    isCSD = false;
+    if (!fileopen) {
+        if (!doimpgen()) return 0;
+        if (!getimpname(1)) return 0;
+    }
+    if (!limpfile) return 0;
+    initimport(0);
+    setwatch();
+    if (!allocatom(20)) return finish(0);
+
+    // The data blocks, in file order.
+    std::vector<std::string> names;
+    {
+        LineSource src(limpfile);
+        Line l;
+        while (src.next(l)) {
+            if (!isdataline(l)) continue;
+            const std::string name = trimmed(trimmed(l.text).substr(5));
+            if (!add2list(name.c_str(), static_cast<int>(names.size()) + 1)) break;
+            names.push_back(name);
+        }
+    }
+    if (names.empty()) {
+        ui().message("No data_ line found", "Error");
+        return finish(0);
+    }
+    int choice = 1;
+    if (names.size() > 1) {
+        choice = dociflst();
+        if (choice < 1 || choice > static_cast<int>(names.size())) return finish(0);
+    }
+    const std::string& name = names[choice - 1];
+
+    CifReader r;
+    copystr(r.sum.title, 80, name.c_str());
+    r.sum.acentric = 1;
+    isCSD = name.compare(0, 8, "CSD_CIF_") == 0;
+
+    // The chosen block is found by its place in the file, so that a block whose name begins
+    // with an earlier block's name is never taken for it. It runs to the next data_ or "#END".
+    rewind(limpfile);
+    LineSource src(limpfile);
+    Line l;
+    int seen = 0;
+    while (seen < choice && src.next(l))
+        if (isdataline(l)) ++seen;
+    while (!r.failed && src.next(l)) {
+        if (l.field) {
+            r.fieldvalue(l.fieldvalue);
+            continue;
+        }
+        const std::string t = trimmed(l.text);
+        if (startsci(t, "data_") || t.compare(0, 4, "#END") == 0) break;
+        r.line(l.text);
+    }
+    if (r.failed) return finish(0);
+    r.endblock();
+    if (limpfile) {
+        fclose(limpfile);
+        limpfile = nullptr;
+    }
+
+    _lsymm& s = r.sum;
+    if (r.cartesian) {
+        s.cell[0] = s.cell[1] = s.cell[2] = 1.0;
+        s.angle[0] = s.angle[1] = s.angle[2] = 90.0;
+        s.crsys = 8;
+        s.cellfound = 1;
+    } else if (fabs(s.cell[0]) <= 0.01 || fabs(s.cell[1]) <= 0.01 || fabs(s.cell[2]) <= 0.01) {
+        ui().message(" Cell dimension(s) missing!", "Warning");
+        s.cellfound = 0;
+    } else {
+        s.cellfound = 1;
+    }
+    endimport(false, s);
+    setarrow();
+    return 1;
+}

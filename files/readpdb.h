@@ -1,0 +1,15 @@
+// PDB import (format 15): the atoms of a Protein Data Bank file as a molecule in Cartesian
+// axes, and the SCALE matrix that the cell transformation can turn into the crystal.
+#ifndef VELDRIX_FILES_READPDB_H
+#define VELDRIX_FILES_READPDB_H
+
+// The SCALE records of the last PDB import: SCALEn's matrix elements in column n (the
+// transpose of the file's matrix S) and its vector element in posttran[n - 1]. Every PDB
+// import starts them as the identity and zero, so a file without SCALE records asks nothing.
+extern double trmat[3][3];
+extern double posttran[3];
+
+// Imports a PDB file; fileopen non-zero reads limpfile without dialogs. 1 when imported.
+int qpdb(int fileopen);
+
+#endif

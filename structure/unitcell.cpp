@@ -1,0 +1,257 @@
+// Unit-cell filling: cell volume, the position array and the one filling rule every caller uses.
+#include "structure/unitcell.h"
+
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"
+#include "framework/ui.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/symcon.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const double THIRD = 1.0 / 3.0;
+const double TWOTHIRDS = 2.0 / 3.0;
+
+// Centring vectors by lattice code, the zero vector first.
+const double VEC_P[][3] = {{0, 0, 0}};
+const double VEC_A[][3] = {{0, 0, 0}, {0, 0.5, 0.5}};
+const double VEC_B[][3] = {{0, 0, 0}, {0.5, 0, 0.5}};
+const double VEC_C[][3] = {{0, 0, 0}, {0.5, 0.5, 0}};
+const double VEC_F[][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+const double VEC_I[][3] = {{0, 0, 0}, {0.5, 0.5, 0.5}};
+const double VEC_R[][3] = {{0, 0, 0}, {THIRD, TWOTHIRDS, TWOTHIRDS}, {TWOTHIRDS, THIRD, THIRD}};
+const double VEC_S[][3] = {{0, 0, 0}, {THIRD, THIRD, TWOTHIRDS}, {TWOTHIRDS, TWOTHIRDS, THIRD}};
+// T as the space-group engine's lattice table has it.
+const double VEC_T[][3] = {{0, 0, 0}, {THIRD, TWOTHIRDS, THIRD}, {TWOTHIRDS, THIRD, TWOTHIRDS}};
+
+struct LatRow {
+    int count;
+    const double (*vec)[3];
+};
+
+// Index = lattice code; 0 and codes out of range count as P.
+const LatRow LATTAB[] = {
+    {1, VEC_P}, {1, VEC_P}, {2, VEC_A}, {2, VEC_B}, {2, VEC_C}, {4, VEC_F},
+    {2, VEC_I}, {3, VEC_R}, {3, VEC_S}, {3, VEC_T},
+};
+
+const double LOWEDGE = -0.00001;
+const double HIGHEDGE = 0.99999;
+const double REPEAT = 0.001;      // positions closer than this on every axis are one
+const double VECDIFF = 0.001;     // vector components that differ more are inconsistent
+
+// Initial positions of uc are capped so that a nonsense cell cannot ask for a huge block;
+// the array grows as positions come.
+const double MAXINITIAL = 1000000.0;
+
+int currentrec() { return bc.irec == 1 ? 1 : 0; }
+
+bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
+
+} // namespace
+
+int latticevectors(int latcode, const double (**vec)[3])
+{
+    const int n = static_cast<int>(sizeof LATTAB / sizeof LATTAB[0]);
+    const LatRow& r = (latcode >= 1 && latcode < n) ? LATTAB[latcode] : LATTAB[1];
+    *vec = r.vec;
+    return r.count;
+}
+
+bool intocell(double& x)
+{
+    static const double shifts[] = {0.0, 1.0, -1.0, 2.0, -2.0};
+    for (double s : shifts) {
+        const double y = x + s;
+        if (y >= LOWEDGE && y < HIGHEDGE) {
+            x = y;
+            return true;
+        }
+    }
+    return false;
+}
+
+double wrapcell(double x)
+{
+    if (!std::isfinite(x)) return x;
+    x -= floor(x);
+    if (x >= HIGHEDGE) x -= 1.0;
+    if (x < LOWEDGE) x += 1.0;
+    return x;
+}
+
+void rotate(const _symm& rec, int k, double s, const double* in, double* out)
+{
+    for (int j = 0; j < 3; ++j)
+        out[j] = s * (rec.rotmx[k][0][j] * in[0] + rec.rotmx[k][1][j] * in[1] + rec.rotmx[k][2][j] * in[2]);
+}
+
+double ucvol()
+{
+    const int r = currentrec();
+    const _symm& rec = symm[r];
+    double e[3] = {rec.cell[0], rec.cell[1], rec.cell[2]};
+    if (rec.nonper[0] || rec.nonper[1] || rec.nonper[2]) {
+        const int count = r == 0 ? bc.inatcnt : bc.newcnt;
+        double big[3] = {0, 0, 0};
+        if (inat[r])
+            for (int i = 0; i < count; ++i)
+                for (int j = 0; j < 3; ++j)
+                    if (fabs(inat[r][i].xyz[j]) > big[j]) big[j] = fabs(inat[r][i].xyz[j]);
+        for (int j = 0; j < 3; ++j)
+            if (rec.nonper[j]) e[j] *= big[j];
+    }
+    const double ca = cos(rec.cell[3]), cb = cos(rec.cell[4]), cg = cos(rec.cell[5]);
+    const double q = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    return e[0] * e[1] * e[2] * sqrt(q);
+}
+
+void ucarray()
+{
+    free(uc);
+    uc = nullptr;
+    bc.uccap = 0;
+    bc.uccnt = 0;
+    double v = ucvol() / 8.0;
+    if (!(v >= 0.0)) v = 0.0;
+    if (v > MAXINITIAL) v = MAXINITIAL;
+    long want = static_cast<long>(v);
+    if (want < bc.inatcnt) want = bc.inatcnt;
+    want += 50;
+    uc = static_cast<_ucat*>(malgen(nullptr, sizeof(_ucat), bc.uccap, want));
+    if (!uc) ui().message("Unit-cell memory allocation failed", "Message");
+}
+
+void unitcell(int which, int& count, int& ncell)
+{
+    _symm& rec = symm[currentrec()];
+    if (rec.cartflag) {
+        if (!readcart()) return;
+    } else if (rec.matok == 0) {
+        rec.nmat = 0;
+        symcon();
+    }
+    ncell = 0;
+    if (count <= 0 || which < 0 || which > 2 || !inat[which]) {
+        ui().message("WARNING - no input atoms", "Message");
+        return;
+    }
+    if (!uc) {
+        ucarray();
+        if (!uc) return;
+    }
+    _atrec* sites = inat[which];
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    bool failed = false;
+
+    for (int i = 1; i <= count && !failed; ++i) {
+        _atrec& at = sites[i - 1];
+        at.npos = 0;
+        bool vecwarned = false;
+        const int start = ncell;   // this site's positions are the ones from here on
+        for (int si = 0; si < nsign && !failed; ++si) {
+            const double s = si == 0 ? 1.0 : -1.0;
+            for (int k = 0; k < nmat && !failed; ++k) {
+                double rx[3];
+                rotate(rec, k, s, at.xyz, rx);
+                double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
+                if (at.ivec && bc.vecsym == 1) rotate(rec, k, s, at.vec, rv);
+                const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
+                for (int c = 0; c < ncen && !failed; ++c) {
+                    double x[3];
+                    bool incell = true;
+                    for (int j = 0; j < 3; ++j) {
+                        x[j] = rx[j] + t[j] + cen[c][j];
+                        if (!rec.nonper[j] && !intocell(x[j])) incell = false;
+                    }
+                    if (!incell) {
+                        if (listing()) fprintf(bc.listfile, "   Atom %d Sym. elem. %d  not in cell\n", i, k + 1);
+                        continue;
+                    }
+                    bool repeat = false;
+                    for (int p = start; p < ncell && !repeat; ++p) {
+                        const _ucat& q = uc[p];
+                        bool same = true;
+                        for (int j = 0; j < 3 && same; ++j) {
+                            double d = fabs(x[j] - q.xyz[j]);
+                            if (!rec.nonper[j] && 1.0 - d < d) d = 1.0 - d;
+                            same = d <= REPEAT;
+                        }
+                        if (!same) continue;
+                        repeat = true;
+                        if (at.ivec && !vecwarned) {
+                            for (int j = 0; j < 3; ++j)
+                                if (fabs(rv[j] - q.vec[j]) > VECDIFF) vecwarned = true;
+                            if (vecwarned) {
+                                char text[96];
+                                snprintf(text, sizeof text, "Vector for input atom %d not consistent with symmetry", i);
+                                ui().message(text, "Message");
+                            }
+                        }
+                    }
+                    if (repeat) continue;
+                    if (ncell + 1 >= bc.uccap) {
+                        void* grown = malgen(uc, sizeof(_ucat), bc.uccap, static_cast<long>(bc.uccap) + 50);
+                        if (!grown) {
+                            ui().message("New allocation for unit cell failed", "Message");
+                            if (listing()) fprintf(bc.listfile, "New allocation for unit cell failed: %d \n", ncell);
+                            failed = true;
+                            break;
+                        }
+                        uc = static_cast<_ucat*>(grown);
+                    }
+                    _ucat& u = uc[ncell++];
+                    for (int j = 0; j < 3; ++j) u.xyz[j] = x[j];
+                    u.iatom = i;
+                    u.iop = k + 1;
+                    u.navd = 0;
+                    u.itype = at.itype;
+                    u.ivec = at.ivec;
+                    if (at.ivec) {
+                        for (int j = 0; j < 3; ++j) u.vec[j] = rv[j];
+                        u.veclen = at.veclen;
+                    } else {
+                        for (int j = 0; j < 3; ++j) u.vec[j] = 0.0;
+                        u.veclen = 0.0;
+                    }
+                    ++at.npos;
+                }
+            }
+        }
+    }
+
+    if (ncell == 0) {
+        ui().message("WARNING - no atoms found in unit cell", "Message");
+        return;
+    }
+    if (!listing()) return;
+    FILE* f = bc.listfile;
+    if (which == 1) {
+        fputs("\n All atoms in new unit cell (crystal coordinates)\n              Input   Type           Coordinates", f);
+    } else {
+        fputs("\n All atoms in old unit cell (crystal coordinates)\n              Input   Type           Coordinates", f);
+        noldcell = ncell;
+    }
+    bool anyvec = false;
+    for (int i = 0; i < count; ++i)
+        if (sites[i].ivec) anyvec = true;
+    if (anyvec) fputs("               Vector         Length", f);
+    fputs("\n\n", f);
+    for (int p = 0; p < ncell; ++p) {
+        const _ucat& u = uc[p];
+        const _atrec& at = sites[u.iatom - 1];
+        fprintf(f, " %4d %6.6s  %4d  %4d", p + 1, at.label, u.iatom, at.itype);
+        fputs("  ", f);
+        for (int j = 0; j < 3; ++j) fprintf(f, bc.fmtnum, u.xyz[j]);
+        if (u.ivec) fprintf(f, " %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
+        fputc('\n', f);
+    }
+}

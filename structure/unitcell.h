@@ -1,0 +1,34 @@
+// Unit-cell filling: every position of one whole cell from the symmetry-unique sites of an
+// atom array, by the operators, inversion images and centring vectors of the current record.
+#ifndef VELDRIX_STRUCTURE_UNITCELL_H
+#define VELDRIX_STRUCTURE_UNITCELL_H
+
+struct _symm;
+
+// Volume of the current crystal record's cell in cubic Angstrom; a non-periodic edge counts
+// with the largest coordinate of the current structure along it.
+double ucvol();
+
+// Frees uc and creates it empty with room for max(V / 8, inatcnt) + 50 positions.
+void ucarray();
+
+// Fills uc with every position of the sites of inat[which] (count sites) under the current
+// record's symmetry; ncell receives the number of positions (bc.uccnt in every caller) and
+// each site its npos. With bc.liston set the positions are listed to bc.listfile.
+void unitcell(int which, int& count, int& ncell);
+
+// Number of centring vectors of a lattice code (the zero vector included; code 0 counts as P)
+// and the vectors themselves.
+int latticevectors(int latcode, const double (**vec)[3]);
+
+// Brings a coordinate into [-0.00001, 0.99999) with the first of the shifts 0, 1, -1, 2, -2
+// that does it; false when none does.
+bool intocell(double& x);
+
+// Brings a coordinate into [-0.00001, 0.99999) by whole units, however far away it lies.
+double wrapcell(double x);
+
+// Applies operator k of rec with sign s: out_j = s sum_i R[i][j] in_i (no translation).
+void rotate(const _symm& rec, int k, double s, const double* in, double* out);
+
+#endif

@@ -1,0 +1,68 @@
+// vxprobe import: imports a file as the command line does (file already open, no dialogs) and
+// writes the structure as vlx text to standard output; "RESULT n" goes to standard error.
+#include "probe.h"
+
+#include "files/importback.h"      // limpfile
+#include "files/importformats.h"
+#include "files/vlxfile.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"   // deleteinp
+#include "framework/progconst.h"
+#include "framework/textutil.h"    // stricmp
+#include "framework/wxgen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A format number 0 to 26, or an extension (with or without its dot) looked up among the
+// formats 0 to 19 as the command line does.
+int formatnumber(const std::string& s)
+{
+    char* end = nullptr;
+    const long n = strtol(s.c_str(), &end, 10);
+    if (!s.empty() && *end == '\0') return n >= 0 && n <= 26 ? static_cast<int>(n) : -1;
+    const std::string ext = s[0] == '.' ? s : "." + s;
+    for (int i = 0; i < 20; ++i)
+        if (stricmp(wxgen.impext[i], ext.c_str()) == 0) return i;
+    return -1;
+}
+
+int cmdImport(const ProbeArgs& args, ScriptedUi& sui)
+{
+    if (args.pos.size() != 2) return probeUsage("import");
+    geninit();
+    initprog();
+    const int n = formatnumber(args.pos[0]);
+    if (n < 0) return probeUsage("import");
+    wxgen.impsymsrc = args.geti("symsrc", 0);
+    wxgen.imptypesrc = args.geti("typesrc", 0);
+    for (const auto& v : args.values("choose")) sui.datasets.push_back(atoi(v.c_str()));
+
+    deleteinp();
+    bc.irec = 0;
+    if (args.pos[1].size() >= sizeof wxgen.imppath) return probeUsage("import");
+    copystr(wxgen.imppath, args.pos[1].c_str());
+    limpfile = fopen(wxgen.imppath, "r");
+    if (!limpfile) {
+        sui.message("Import file open failed", "Message");
+        fprintf(stderr, "RESULT 0\n");
+        return 0;
+    }
+    const int rc = switchimport(n, true);
+    if (limpfile) {
+        fclose(limpfile);
+        limpfile = nullptr;
+    }
+    fprintf(stderr, "RESULT %d\n", rc);
+    if (rc) writevlx(stdout);
+    return 0;
+}
+
+}  // namespace
+
+VXPROBE_COMMAND("import", "FORMAT FILE [--answer ...] [--choose N] [--symsrc 0|1] [--typesrc 0|1]", cmdImport);

@@ -1,0 +1,459 @@
+// CIF and mmCIF import: data blocks and the chooser, items, loops and their values, disorder
+// groups, CSD labels, Cartesian blocks and the matrix question, and files that are no CIF.
+#include "files/importback.h"
+#include "files/readcif.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class Cif : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    std::string dir;
+
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initprog();
+        wxgen.impsymsrc = 0;
+        wxgen.imptypesrc = 0;
+        for (double& v : bc.xmat) v = 0.0;
+        for (double& v : bc.trns) v = 0.0;
+        dir = scratchDir();
+    }
+    void TearDown() override { setUi(nullptr); }
+
+    // Imports text as the command line does: the file is open, no dialogs.
+    int import(const std::string& text)
+    {
+        const std::string path = dir + "/in.cif";
+        writeWholeFile(path, text);
+        copystr(wxgen.imppath, path.c_str());
+        limpfile = fopen(path.c_str(), "r");
+        return readcif(1);
+    }
+
+    const _atrec* atom(const char* label) const
+    {
+        for (int i = 0; i < bc.inatcnt; ++i)
+            if (strcmp(inat[0][i].label, label) == 0) return &inat[0][i];
+        return nullptr;
+    }
+};
+
+const char* const cellP1 =
+    "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+
+std::string block(const std::string& name, const std::string& body) { return "data_" + name + "\n" + cellP1 + body; }
+
+const char* const siteloop =
+    "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+
+}  // namespace
+
+TEST_F(Cif, ChooserListsBlocksAndReadsOnlyTheChosenOne)
+{
+    const std::string text = block("first", std::string(siteloop) + "A1 0.1 0.1 0.1\n")
+        + block("second", std::string(siteloop) + "B1 0.2 0.2 0.2\nB2 0.3 0.3 0.3\n")
+        + block("third", std::string(siteloop) + "C1 0.4 0.4 0.4\n");
+    sui.datasets.push_back(2);
+    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(wxgen.nxdat, 3);
+    EXPECT_STREQ(wxgen.xdatnam[0], "first");
+    EXPECT_STREQ(wxgen.xdatnam[1], "second");
+    EXPECT_STREQ(wxgen.xdatnam[2], "third");
+    ASSERT_EQ(bc.inatcnt, 2);
+    EXPECT_STREQ(inat[0][0].label, "B1");
+    EXPECT_STREQ(inat[0][1].label, "B2");
+    EXPECT_STREQ(bc.title, "second");
+}
+
+TEST_F(Cif, BlockIsFoundByPlaceNotByNamePrefix)
+{
+    // Choosing "ab" must not read the earlier block "abc", whose name begins with it.
+    const std::string text = block("abc", std::string(siteloop) + "X1 0.1 0.1 0.1\n")
+        + block("ab", std::string(siteloop) + "Y1 0.2 0.2 0.2\n");
+    sui.datasets.push_back(2);
+    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(bc.inatcnt, 1);
+    EXPECT_STREQ(inat[0][0].label, "Y1");
+}
+
+TEST_F(Cif, OneBlockNeedsNoChooserAndCancelImportsNothing)
+{
+    ASSERT_EQ(import(block("one", std::string(siteloop) + "A1 0 0 0\n")), 1);
+    for (const auto& e : sui.events) EXPECT_NE(e.kind, "dataset");
+
+    sui.clear();
+    sui.datasets.push_back(0);
+    EXPECT_EQ(import(block("a", "") + block("b", "")), 0);
+    EXPECT_EQ(limpfile, nullptr);
+}
+
+TEST_F(Cif, CellItems)
+{
+    struct Case {
+        const char* items;
+        double a;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"_cell_length_a 5.4(2)\n", 5.4, "uncertainty dropped"},
+        {"_cell_length_a_pm 540\n", 5.4, "picometres"},
+        {"_cell_length_a_nm 0.54\n", 5.4, "nanometres"},
+        {"_CELL_LENGTH_A 5.4\n", 5.4, "tags compared without regard to case"},
+        {"_cell.length_a 5.4\n", 5.4, "mmCIF spelling"},
+        {"_cell_length_a\n5.4\n", 5.4, "value on the line after its tag"},
+        {"_cell_length_a    5.4   # measured at 100 K\n", 5.4, "trailing comment"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text = std::string("data_x\n") + c.items
+            + "_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n_cell_angle_beta 100\n"
+              "_cell_angle_gamma 90\n" + siteloop + "A1 0 0 0\n";
+        ASSERT_EQ(import(text), 1) << c.note;
+        EXPECT_NEAR(symm[0].cell[0], c.a, 1e-9) << c.note;
+        EXPECT_NEAR(symm[0].cell[4], 100.0 * DEGRAD, 1e-12) << c.note;
+    }
+}
+
+TEST_F(Cif, SymbolItems)
+{
+    struct Case {
+        const char* items;
+        const char* hm;
+        int sgnum;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"_symmetry_space_group_name_H-M 'P 21/c'\n", "P 1 21/c 1", 14, "quoted, inner blank kept"},
+        {"_symmetry_space_group_name_H-M \"P 21/c\"\n", "P 1 21/c 1", 14, "double quotes"},
+        {"_symmetry_space_group_name_H-M\n;\nP 21/c\n;\n", "P 1 21/c 1", 14, "text field value"},
+        {"_symmetry_Int_tables_number 14\n", "P 1 21/c 1", 14, "number alone"},
+        {"_symmetry_space_group_name_Hall '-P 2ybc'\n", "P 1 21/c 1", 14, "Hall symbol"},
+    };
+    wxgen.impsymsrc = 1;
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(block("x", std::string(c.items) + siteloop + "A1 0.1 0.2 0.3\n")), 1) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
+        EXPECT_EQ(std::string(symm[0].hmsym).find("P"), 0u) << c.note << ": " << symm[0].hmsym;
+        EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP) << c.note;
+    }
+}
+
+TEST_F(Cif, OperatorLoopsAndItems)
+{
+    const std::string ops =
+        "loop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n"
+        "1 x,y,z\n2 '-x,y+1/2,-z+1/2'\n3 '-x, -y, -z'\n4 \"x, -y+1/2, z+1/2\"\n";
+    // With a symbol given, the lines are kept as the file lists them.
+    ASSERT_EQ(import(block("ops", "_symmetry_space_group_name_H-M 'P 21/c'\n" + ops + siteloop + "A1 0.1 0.2 0.3\n")), 1);
+    ASSERT_EQ(symm[0].nsym, 4);
+    EXPECT_STREQ(symm[0].symline[0], "x,y,z");
+    EXPECT_STREQ(symm[0].symline[1], "-x,y+1/2,-z+1/2");
+    EXPECT_STREQ(symm[0].symline[2], "-x, -y, -z");
+    EXPECT_STREQ(symm[0].symline[3], "x, -y+1/2, z+1/2");
+    EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM);
+
+    ASSERT_EQ(import(block("one", "_space_group_symop_operation_xyz 'x,y,z'\n" + std::string(siteloop) + "A1 0 0 0\n")), 1);
+    EXPECT_EQ(symm[0].nsym, 1);
+}
+
+TEST_F(Cif, LoopValues)
+{
+    struct Case {
+        const char* rows;
+        int count;
+        const char* label2;   // label of the second atom, "" when fewer
+        double x2;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"A1 0.1 0.1 0.1\n'B 2' 0.2 0.3 0.4\n", 2, "B 2", 0.2, "quoted label keeps its blank"},
+        {"A1 0.1 0.1 0.1 B2\n0.2 0.3 0.4\n", 2, "B2", 0.2, "second row spans two lines"},
+        {"A1 0.1 0.1 0.1 B2 0.2 0.3 0.4\n", 2, "B2", 0.2, "two rows on one line"},
+        {"A1 0.1\n\n# between\n0.1 0.1\n", 1, "", 0, "blank and comment lines inside a row"},
+        {"O5' 0.1 0.1 0.1\n\"O6'\" 0.2 0.3 0.4\n", 2, "O6'", 0.2, "primes in plain and quoted labels"},
+        {"A1 0.1 0.1 0.1\nB2 0.2\n", 1, "", 0, "incomplete last row dropped"},
+        {"A1 0.1 0.1 0.1 # first\nB2 0.2 0.3 0.4\n", 2, "B2", 0.2, "comment after values"},
+        {"'A 1\n' 0.1 0.1 0.1\n", 1, "", 0, "quote open at the end of a line continues"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(block("v", std::string(siteloop) + c.rows)), 1) << c.note;
+        ASSERT_EQ(bc.inatcnt, c.count) << c.note;
+        if (c.count > 1) {
+            EXPECT_STREQ(inat[0][1].label, c.label2) << c.note;
+            EXPECT_NEAR(inat[0][1].xyz[0], c.x2, 1e-12) << c.note;
+            EXPECT_NEAR(inat[0][1].xyz[2], 0.4, 1e-12) << c.note;
+        }
+    }
+}
+
+TEST_F(Cif, QuotedLabelInTheMiddleKeepsColumns)
+{
+    const std::string loop =
+        "loop_\n_atom_site_fract_x\n_atom_site_label\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "0.1 'Fe 1' 0.2 0.3\n";
+    ASSERT_EQ(import(block("q", loop)), 1);
+    ASSERT_EQ(bc.inatcnt, 1);
+    EXPECT_STREQ(inat[0][0].label, "Fe 1");
+    EXPECT_DOUBLE_EQ(inat[0][0].xyz[1], 0.2);
+    EXPECT_DOUBLE_EQ(inat[0][0].xyz[2], 0.3);
+    EXPECT_EQ(inat[0][0].itype, 26);
+}
+
+TEST_F(Cif, SiteColumns)
+{
+    const std::string loop =
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+        "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_Wyckoff_symbol\n_atom_site_occupancy\n"
+        "Fe1 Fe3+ 0.1(1) 0.2 0.3 0.02(3) 4e 0.5\n"
+        "O1 O 0.4 0.5 0.6 ? . ?\n";
+    ASSERT_EQ(import(block("s", loop)), 1);
+    const _atrec* fe = atom("Fe1");
+    ASSERT_NE(fe, nullptr);
+    EXPECT_EQ(fe->itf, 10);
+    EXPECT_DOUBLE_EQ(fe->tiso, 0.02);
+    EXPECT_DOUBLE_EQ(fe->xyz[0], 0.1);
+    EXPECT_STREQ(fe->wyck, "4e");
+    EXPECT_DOUBLE_EQ(fe->sub[0].sof, 0.5);
+    EXPECT_STREQ(fe->sub[0].elem, "Fe3+");
+    EXPECT_EQ(fe->itype, 26);
+    const _atrec* o = atom("O1");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->itf, -1) << "an unknown U gives no temperature factor";
+    EXPECT_DOUBLE_EQ(o->sub[0].sof, 1.0) << "an unknown occupancy stays 1";
+}
+
+TEST_F(Cif, BIsoWinsOverUIso)
+{
+    const std::string l =
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_U_iso_or_equiv\n_atom_site_B_iso_or_equiv\nA1 0 0 0 0.01 1.5\n";
+    ASSERT_EQ(import(block("b", l)), 1);
+    EXPECT_EQ(inat[0][0].itf, 6);
+    EXPECT_DOUBLE_EQ(inat[0][0].tiso, 1.5);
+}
+
+TEST_F(Cif, DisorderGroups)
+{
+    const std::string head =
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_disorder_group\n";
+    struct Case {
+        const char* rows;
+        const char* labels;   // labels imported, blank separated
+        const char* note;
+    };
+    const Case cases[] = {
+        {"A1 0.1 0.1 0.1 .\nB1 0.2 0.2 0.2 1\nC1 0.3 0.3 0.3 2\n", "A1 B1", "group 2 dropped, . and 1 kept"},
+        {"C1 0.3 0.3 0.3 2 D1 0.4 0.4 0.4 1\n", "D1", "the row after a dropped one on its line stays"},
+        {"E1 0.3 0.3 0.3 -1\n", "E1", "negative groups kept"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(block("d", head + c.rows)), 1) << c.note;
+        std::string got;
+        for (int i = 0; i < bc.inatcnt; ++i) got += (i ? " " : "") + std::string(inat[0][i].label);
+        EXPECT_EQ(got, c.labels) << c.note;
+    }
+}
+
+TEST_F(Cif, AnisotropicRows)
+{
+    const std::string text = block("an", std::string(siteloop) + "Ti1 0 0 0\nOxygen1 0.3 0.3 0\n"
+        "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+        "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+        "Ti1 0.0066(2) 0.0066(2) 0.0046 0.0002 0 0\n"
+        "Oxygen1 0.01 0.02 0.03 0.004 0.005 0.006\n");
+    ASSERT_EQ(import(text), 1);
+    const _atrec* ti = atom("Ti1");
+    ASSERT_NE(ti, nullptr);
+    EXPECT_EQ(ti->itf, 8);
+    EXPECT_DOUBLE_EQ(ti->taniso[0], 0.0066);
+    EXPECT_DOUBLE_EQ(ti->taniso[2], 0.0046);
+    EXPECT_DOUBLE_EQ(ti->taniso[3], 0.0002);
+    // A label longer than the atom's field still finds its atom.
+    const _atrec* o = atom("Oxygen");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->itf, 8);
+    EXPECT_DOUBLE_EQ(o->taniso[5], 0.006);
+    EXPECT_FALSE(sui.shown("Temperature factor atom label not identified"));
+}
+
+TEST_F(Cif, BetaRowsAndUnknownLabel)
+{
+    const std::string text = block("be", std::string(siteloop) + "A1 0 0 0\n"
+        "loop_\n_xact_atom_site_aniso_label\n_xact_atom_site_aniso_beta_11\n_xact_atom_site_aniso_beta_22\n"
+        "_xact_atom_site_aniso_beta_33\n_xact_atom_site_aniso_beta_12\n_xact_atom_site_aniso_beta_13\n"
+        "_xact_atom_site_aniso_beta_23\nA1 0.001 0.002 0.003 0 0 0\nZ9 1 1 1 0 0 0\n");
+    ASSERT_EQ(import(text), 1);
+    EXPECT_EQ(inat[0][0].itf, 0);
+    EXPECT_DOUBLE_EQ(inat[0][0].taniso[1], 0.002);
+    EXPECT_TRUE(sui.shown("Temperature factor atom label not identified"));
+}
+
+TEST_F(Cif, CsdLabels)
+{
+    const std::string rows = std::string(siteloop) + "C1 0.1 0.1 0.1\nC1A 0.2 0.2 0.2\nH1? 0.3 0.3 0.3\n";
+    ASSERT_EQ(import(block("CSD_CIF_ABCDEF", rows)), 1);
+    EXPECT_TRUE(isCSD);
+    std::string got;
+    for (int i = 0; i < bc.inatcnt; ++i) got += std::string(inat[0][i].label) + " ";
+    EXPECT_EQ(got, "C1 H1? ");
+
+    ASSERT_EQ(import(block("csd_cif_lower", rows)), 1);
+    EXPECT_FALSE(isCSD) << "the prefix is compared as written";
+    EXPECT_EQ(bc.inatcnt, 3);
+}
+
+TEST_F(Cif, EndMarkerEndsTheBlock)
+{
+    ASSERT_EQ(import(block("e", std::string(siteloop) + "A1 0 0 0\n#END\nB1 0.5 0.5 0.5\n")), 1);
+    EXPECT_EQ(bc.inatcnt, 1);
+}
+
+TEST_F(Cif, TextFieldsAreNotReadAsLines)
+{
+    const std::string text = block("t",
+        "_publ_section_comment\n;\n_cell_length_a 99\nloop_\ndata_fake\n;\n" + std::string(siteloop) + "A1 0 0 0\n");
+    ASSERT_EQ(import(text), 1);
+    EXPECT_EQ(wxgen.nxdat, 1);
+    EXPECT_DOUBLE_EQ(symm[0].cell[0], 5.0);
+    EXPECT_EQ(bc.inatcnt, 1);
+}
+
+TEST_F(Cif, MissingCellWarns)
+{
+    ASSERT_EQ(import(std::string("data_nocell\n_cell_length_a 5\n") + siteloop + "A1 0 0 0\n"), 1);
+    EXPECT_TRUE(sui.shown(" Cell dimension(s) missing!"));
+    EXPECT_TRUE(sui.shown("Unit-cell not found - Cartesian axes will be used"));
+    EXPECT_DOUBLE_EQ(symm[0].cell[0], 1.0);
+}
+
+namespace {
+const char* const mmcif =
+    "data_1ABC\n"
+    "_cell.length_a 50\n_cell.length_b 60\n_cell.length_c 70\n"
+    "_cell.angle_alpha 90\n_cell.angle_beta 90\n_cell.angle_gamma 90\n"
+    "_symmetry.space_group_name_H-M 'P 21 21 21'\n"
+    "_atom_sites.fract_transf_matrix[1][1] %s\n"
+    "_atom_sites.fract_transf_matrix[1][2] 0.001\n"
+    "_atom_sites.fract_transf_matrix[1][3] 0\n"
+    "_atom_sites.fract_transf_matrix[2][1] 0\n"
+    "_atom_sites.fract_transf_matrix[2][2] 0.016667\n"
+    "_atom_sites.fract_transf_matrix[2][3] 0\n"
+    "_atom_sites.fract_transf_matrix[3][1] 0\n"
+    "_atom_sites.fract_transf_matrix[3][2] 0\n"
+    "_atom_sites.fract_transf_matrix[3][3] 0.014286\n"
+    "_atom_sites.fract_transf_vector[1] 0.5\n"
+    "_atom_sites.fract_transf_vector[2] 0\n"
+    "_atom_sites.fract_transf_vector[3] 0\n"
+    "loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.label_atom_id\n"
+    "_atom_site.label_comp_id\n_atom_site.label_asym_id\n_atom_site.label_seq_id\n"
+    "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
+    "ATOM 1 N N GLY A 1 10.0 11.0 12.0\n"
+    "ATOM 2 C CA GLY A 1 11.0 12.0 13.0\n"
+    "HETATM 3 O O HOH B . 20.0 21.0 22.0\n";
+
+std::string mm(const char* m11)
+{
+    char buf[4096];
+    snprintf(buf, sizeof buf, mmcif, m11);
+    return buf;
+}
+}  // namespace
+
+TEST_F(Cif, MmcifCartesianBlockAsksForTheConversion)
+{
+    sui.answers.push_back(UI_YES);
+    ASSERT_EQ(import(mm("0.02")), 1);
+    ASSERT_EQ(bc.inatcnt, 3);
+    EXPECT_DOUBLE_EQ(inat[0][1].xyz[2], 13.0);
+    EXPECT_TRUE(isPDB);
+    EXPECT_EQ(symm[0].axsys, 8);
+    EXPECT_DOUBLE_EQ(symm[0].cell[0], 1.0);
+    EXPECT_NEAR(symm[0].cell[5], 90.0 * DEGRAD, 1e-12);
+    EXPECT_TRUE(sui.shown("This file appears to be an mmCIF file with Cartesian coordinates\n"
+                          "Set up transformation matrix for Cartesian-crystal conversion?"));
+    // The file's matrix is stored transposed and inverted: xmat rows are the crystal axes.
+    EXPECT_NEAR(bc.xmat[0], 50.0, 1e-9);
+    EXPECT_NEAR(bc.xmat[1], 0.0, 1e-9);
+    EXPECT_NEAR(bc.xmat[3], -3.0, 1e-3) << "[1][2] of the file lands in row 2 of the stored matrix";
+    EXPECT_NEAR(bc.xmat[4], 60.0, 1e-2);
+    EXPECT_DOUBLE_EQ(bc.trns[0], 0.5);
+    EXPECT_STREQ(symm[0].hmsym, "P1");
+    EXPECT_STREQ(symm[1].hmsym, "P 21 21 21");
+    EXPECT_EQ(symm[1].symopt, SYMOPT_SPACEGROUP);
+    EXPECT_FALSE(sui.shown("This is apparently a PDB/mmCIF file - it will be treated as a molecule"));
+}
+
+TEST_F(Cif, MmcifMatrixWithADiagonalOneGetsTheMoleculeMessage)
+{
+    ASSERT_EQ(import(mm("0.9996")), 1);
+    for (const auto& e : sui.events) EXPECT_NE(e.kind, "ask");
+    EXPECT_TRUE(sui.shown("This is apparently a PDB/mmCIF file - it will be treated as a molecule"));
+    EXPECT_DOUBLE_EQ(bc.xmat[0], 0.0);
+}
+
+TEST_F(Cif, MmcifAnswerNoSetsNothing)
+{
+    sui.answers.push_back(UI_NO);
+    ASSERT_EQ(import(mm("0.02")), 1);
+    EXPECT_DOUBLE_EQ(bc.xmat[0], 0.0);
+    EXPECT_EQ(symm[1].symopt, 0);
+}
+
+TEST_F(Cif, FilesThatAreNoCif)
+{
+    struct Case {
+        std::string text;
+        int result;
+        const char* message;
+        const char* note;
+    };
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 37 + 11) & 0xff));
+    const std::string longname(5000, 'n');
+    std::string hugeline = "data_big\n" + std::string(cellP1) + "_chemical_formula_sum '";
+    hugeline += std::string(300000, 'x') + "'\n" + siteloop;
+    for (int i = 0; i < 2000; ++i) hugeline += "A" + std::to_string(i) + " " + std::to_string((i % 40) / 50.0) + " "
+            + std::to_string((i / 40) / 60.0) + " 0.3 ";
+    hugeline += "\n";
+    const Case cases[] = {
+        {"", 0, "No data_ line found", "empty file"},
+        {binary, 0, "No data_ line found", "binary noise"},
+        {"data_cut\n_cell_length_a 5\nloop_\n_atom_site_label\n_atom_site_fract_x\nA1 0.", 1,
+         " Cell dimension(s) missing!", "truncated in a row"},
+        {"data_" + longname + "\n" + cellP1 + siteloop + "A1 0 0 0\n", 1, nullptr, "block name longer than any buffer"},
+        {hugeline, 1, nullptr, "300000-character value and 2000 rows on one line"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        EXPECT_EQ(import(c.text), c.result) << c.note;
+        if (c.message) {
+            EXPECT_TRUE(sui.shown(c.message)) << c.note;
+        }
+        EXPECT_EQ(limpfile, nullptr) << c.note;
+    }
+    EXPECT_EQ(bc.inatcnt, 2000) << "every row of the long line read";
+    EXPECT_STREQ(inat[0][1999].label, "A1999");
+    EXPECT_DOUBLE_EQ(inat[0][1999].xyz[2], 0.3);
+}

@@ -1,0 +1,290 @@
+// Finishing an import: atoms merged, warnings, cell, axis system and lattice, the choice
+// between operator lines and symbols, the P1 fallback and the format rules.
+#include "files/endimport.h"
+#include "files/importback.h"
+#include "files/importformats.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class End : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    _lsymm s{};
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initprog();
+        wxgen.impsymsrc = 0;
+        setimpno(3);
+        initimport(0);
+        allocatom(20);
+        s = _lsymm{};
+        s.acentric = 1;
+    }
+    void TearDown() override { setUi(nullptr); }
+
+    void cell(double a, double b, double c, double al, double be, double ga)
+    {
+        s.cell[0] = a;
+        s.cell[1] = b;
+        s.cell[2] = c;
+        s.angle[0] = al;
+        s.angle[1] = be;
+        s.angle[2] = ga;
+        s.cellfound = 1;
+    }
+    void atom(const char* label, double x, double y, double z)
+    {
+        _impat a{};
+        copystr(a.at.label, label);
+        copystr(a.at.sub[0].label, label);
+        a.at.xyz[0] = x;
+        a.at.xyz[1] = y;
+        a.at.xyz[2] = z;
+        a.at.nsub = 1;
+        a.at.sub[0].sof = 1.0;
+        a.at.itf = -1;
+        addat(a, label, "");
+    }
+};
+
+}  // namespace
+
+TEST_F(End, NoAtomsStillAssignsTheSymmetry)
+{
+    cell(5, 6, 7, 90, 100, 90);
+    s.sgnum = 14;
+    endimport(false, s);
+    EXPECT_TRUE(sui.shown("No atoms found in import file"));
+    EXPECT_EQ(symm[0].sgnum, 14);
+    EXPECT_EQ(symm[0].symsrc, 2);
+    EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP);
+    EXPECT_GT(symm[0].nsym, 1);
+}
+
+TEST_F(End, SymbolSources)
+{
+    struct Case {
+        const char* hall;
+        const char* hm;
+        int sgnum;
+        int src;
+        int wantnum;
+        bool fails;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"-P 2ybc", "P 1 2/m 1", 0, 1, 14, false, "the Hall symbol wins"},
+        {"", "  P 21/c  ", 0, 0, 14, false, "H-M symbol, blanks trimmed"},
+        {"", "", 14, 2, 14, false, "number alone"},
+        {"", "", 231, 2, 0, true, "231 is tried and fails in the engine"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        cell(5, 6, 7, 90, 100, 90);
+        copystr(s.hallsym, c.hall);
+        copystr(s.hmsym, c.hm);
+        s.sgnum = c.sgnum;
+        atom("A1", 0.1, 0.2, 0.3);
+        endimport(false, s);
+        EXPECT_EQ(symm[0].symsrc, c.src) << c.note;
+        EXPECT_EQ(sui.shown("Space-group assignment failed"), c.fails) << c.note;
+        if (!c.fails) {
+            EXPECT_EQ(symm[0].sgnum, c.wantnum) << c.note;
+        }
+    }
+}
+
+TEST_F(End, P1Fallback)
+{
+    cell(5, 6, 7, 90, 90, 90);
+    addxyz("x,y,z");
+    addxyz("-x,-y,-z");
+    atom("A1", 0.1, 0.2, 0.3);
+    wxgen.impsymsrc = 1;
+    s.opsfound = 1;   // lines given, but the option asks for the symbol
+    endimport(false, s);
+    EXPECT_TRUE(sui.shown("Insufficient information to assign symmetry - default P1 will be used"));
+    EXPECT_STREQ(symm[0].hmsym, "P1");
+    EXPECT_STREQ(symm[0].hallsym, "P 1");
+    EXPECT_STREQ(symm[0].sgnumtxt, "1");
+    EXPECT_EQ(symm[0].nsym, 2) << "the reader's lines stay";
+    EXPECT_EQ(symm[0].symopt, 0);
+}
+
+TEST_F(End, OperatorsOrSymbol)
+{
+    struct Case {
+        int option;     // 0 positions as xyz, 1 symbol
+        bool prefer;    // the reader prefers its lines
+        int symopt;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, false, SYMOPT_CUSTOM, "option xyz: the lines"},
+        {1, true, SYMOPT_CUSTOM, "option symbol, SHELX-like reader: still the lines"},
+        {1, false, SYMOPT_SPACEGROUP, "option symbol, CIF-like reader: the symbol"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        cell(5, 6, 7, 90, 100, 90);
+        copystr(s.hmsym, "P 21/c");
+        addxyz("x,y,z");
+        addxyz("-x,y+1/2,-z+1/2");
+        addxyz("-x,-y,-z");
+        addxyz("x,-y+1/2,z+1/2");
+        s.opsfound = 1;
+        atom("A1", 0.1, 0.2, 0.3);
+        wxgen.impsymsrc = c.option;
+        endimport(c.prefer, s);
+        EXPECT_EQ(symm[0].symopt, c.symopt) << c.note;
+        if (c.symopt == SYMOPT_CUSTOM) {
+            EXPECT_EQ(symm[0].nsym, 4) << c.note;
+            EXPECT_EQ(symm[0].matok, 1) << c.note;
+        }
+        EXPECT_TRUE(sui.texts().empty()) << c.note << ": " << sui.texts()[0];
+    }
+}
+
+TEST_F(End, LinesWithoutASymbolAreNamed)
+{
+    cell(5, 6, 7, 90, 100, 90);
+    addxyz("x,y,z");
+    addxyz("-x,y+1/2,-z+1/2");
+    addxyz("-x,-y,-z");
+    addxyz("x,-y+1/2,z+1/2");
+    s.opsfound = 1;
+    atom("A1", 0.1, 0.2, 0.3);
+    endimport(false, s);
+    EXPECT_EQ(symm[0].sgnum, 14);
+    EXPECT_NE(symm[0].hmsym[0], '\0');
+}
+
+TEST_F(End, CellAndAxes)
+{
+    // No cell: the unit cube stays.
+    s.sgnum = 1;
+    atom("A1", 0.1, 0.2, 0.3);
+    endimport(false, s);
+    EXPECT_TRUE(sui.shown("Unit-cell not found - Cartesian axes will be used"));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(symm[0].cell[k], 1.0);
+        EXPECT_DOUBLE_EQ(symm[0].cell[3 + k], 90.0 * DEGRAD);
+    }
+
+    struct Case {
+        double al;
+        int rhombcode;
+        int crsys;
+        const char* hm;
+        int rhombax;
+        int latcode;
+        const char* latlet;
+        const char* note;
+    };
+    const Case cases[] = {
+        {90, 2, 0, "P 4/m m m", 1, LAT_P, "P", "code 2 sets the flag and makes the lattice P"},
+        {80, 1, 0, "R -3 m", 0, LAT_R, "R", "code 1 clears the flag the cell gave"},
+        {80, 0, 0, "R -3 m", 1, LAT_P, "P", "rhombohedral cell: flag from the cell"},
+        {90, 0, 0, "I 41/a", 0, LAT_I, "I", "lattice from the symbol's letter"},
+        {90, 0, 5, "c 2/c", 0, LAT_C, "C", "lower-case letter"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        cell(5, 5, 5, c.al, c.al, c.al);
+        copystr(s.hmsym, c.hm);
+        s.rhombcode = c.rhombcode;
+        s.crsys = c.crsys;
+        atom("A1", 0.1, 0.2, 0.3);
+        // The lines keep the symbol the reader gave, so the lattice is endimport's own.
+        addxyz("x,y,z");
+        s.opsfound = 1;
+        endimport(false, s);
+        EXPECT_EQ(symm[0].rhombax, c.rhombax) << c.note;
+        EXPECT_EQ(symm[0].latcode, c.latcode) << c.note;
+        EXPECT_STREQ(symm[0].latlet, c.latlet) << c.note;
+        if (c.crsys) {
+            EXPECT_EQ(symm[0].axsys, c.crsys) << c.note;
+        }
+        EXPECT_NEAR(symm[0].cell[3], c.al * DEGRAD, 1e-12) << c.note;
+    }
+}
+
+TEST_F(End, DuplicatePositionsBecomeOccupants)
+{
+    cell(5, 5, 5, 90, 90, 90);
+    s.sgnum = 1;
+    atom("Fe1", 0.1, 0.2, 0.3);
+    atom("Co1", 0.1004, 0.2, 0.3);    // within 0.0005: the same site
+    atom("Ni1", 0.1006, 0.2, 0.3);    // 0.0006 away: a site of its own
+    endimport(false, s);
+    ASSERT_EQ(bc.inatcnt, 2);
+    EXPECT_EQ(inat[0][0].nsub, 2);
+    EXPECT_STREQ(inat[0][0].sub[1].label, "Co1");
+    EXPECT_STREQ(inat[0][1].label, "Ni1");
+    EXPECT_TRUE(sui.shown("Duplicate atoms (multiple occupancies?) are being consolidated"));
+}
+
+TEST_F(End, Warnings)
+{
+    cell(5, 5, 5, 90, 90, 90);
+    s.sgnum = 1;
+    s.cartsym = 1;
+    copystr(s.fname, "mol.mqz");
+    s.polymer[1] = 1;
+    atom("A1", 0, 0, 0);
+    endimport(false, s);
+    EXPECT_TRUE(sui.shown("This file uses Cartesian symmetry, from the file mol.mqz - this symmetry will be ignored"));
+    EXPECT_TRUE(sui.shown("This structure is drawn by QUARN as a polymer or molecule - may not be suitable as a crystal"));
+
+    SetUp();
+    cell(5, 5, 5, 90, 90, 90);
+    s.sgnum = 1;
+    s.kindcode = 6;
+    atom("A1", 0, 0, 0);
+    endimport(false, s);
+    EXPECT_TRUE(sui.shown("This structure is drawn by QUARN as a polymer or molecule - may not be suitable as a crystal"));
+}
+
+TEST_F(End, OccupanciesRescaledForRefinementFormatsOnly)
+{
+    struct Case {
+        int fmt;
+        double sof;
+        const char* note;
+    };
+    const Case cases[] = {
+        {2, 2.0, "SHELX"}, {4, 2.0, "DBWS"}, {14, 2.0, "FULLPROF"}, {3, 1.0, "CIF"}, {6, 1.0, "ICSD"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        setimpno(c.fmt);
+        cell(5, 6, 7, 80, 85, 95);
+        copystr(s.hmsym, "P -1");
+        atom("A1", 0, 0, 0);   // on the inversion centre: 1 position of the 2 the group has
+        endimport(false, s);
+        EXPECT_DOUBLE_EQ(inat[0][0].sub[0].sof, c.sof) << c.note;
+    }
+}
+
+TEST_F(End, TitleFromTheSummary)
+{
+    copystr(s.title, "my structure");
+    s.sgnum = 1;
+    atom("A1", 0, 0, 0);
+    endimport(false, s);
+    EXPECT_STREQ(bc.title, "my structure");
+}

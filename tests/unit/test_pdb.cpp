@@ -1,0 +1,201 @@
+// PDB import: atom names and element columns, alternate locations, CRYST1 and SCALE records
+// with the conversion question, the title, and lines the reader cannot use.
+#include "files/importback.h"
+#include "files/readpdb.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// One ATOM or HETATM record in the fixed columns of the format.
+std::string atomrec(const char* name4, double x, double y, double z, const char* elem = "", char alt = ' ',
+                    const char* res = "GLY", const char* rec = "ATOM")
+{
+    char buf[128];
+    snprintf(buf, sizeof buf, "%-6s%5d %-4.4s%c%3s %c%4d    %8.3f%8.3f%8.3f%6.2f%6.2f          %2s", rec, 1, name4,
+             alt, res, 'A', 1, x, y, z, 1.0, 10.0, elem);
+    std::string s(buf);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s + "\n";
+}
+
+const char* const cryst =
+    "CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 P 21 21 21    4\n"
+    "SCALE1      0.020000  0.000000  0.000000        0.00000\n"
+    "SCALE2      0.000000  0.020000  0.000000        0.00000\n"
+    "SCALE3      0.000000  0.000000  0.020000        0.25000\n";
+
+class Pdb : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    std::string dir;
+
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initprog();
+        wxgen.impsymsrc = 0;
+        wxgen.imptypesrc = 0;
+        for (double& v : bc.xmat) v = 0.0;
+        for (double& v : bc.trns) v = 0.0;
+        dir = scratchDir();
+    }
+    void TearDown() override { setUi(nullptr); }
+
+    int import(const std::string& text)
+    {
+        const std::string path = dir + "/in.pdb";
+        writeWholeFile(path, text);
+        copystr(wxgen.imppath, path.c_str());
+        limpfile = fopen(path.c_str(), "r");
+        return qpdb(1);
+    }
+
+    bool asked() const
+    {
+        for (const auto& e : sui.events)
+            if (e.kind == "ask") return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(Pdb, AtomNamesGiveLabelsAndElements)
+{
+    struct Case {
+        const char* name4;
+        const char* elem;   // columns 77-78
+        int typesrc;        // 1: type numbers from the type text
+        const char* label;
+        int itype;
+        const char* note;
+    };
+    const Case cases[] = {
+        {" CA ", "", 1, "CA", 6, "column 13 blank: one-character type text C"},
+        {" CA ", "", 0, "CA", 20, "with type numbers from the label CA is calcium"},
+        {"FE1 ", "", 1, "FE1", 26, "four-character type text FE1 and a blank"},
+        {"1HB ", "", 1, "1HB", 1, "H in column 14 is hydrogen"},
+        {"RH  ", "", 1, "RH", 45, "R in column 13: the whole name, rhodium"},
+        {"HG21", "", 1, "HG21", 80, "no element columns: the name says mercury"},
+        {"HG21", " H", 0, "HG21", 1, "element columns: hydrogen whatever the option"},
+        {" CA ", " C", 0, "CA", 6, "element columns: carbon, not calcium"},
+        {"CA  ", "CA", 0, "CA", 20, "element columns: calcium ion"},
+        {" N1 ", "12", 1, "N1", 7, "digits in the element columns hold no symbol"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        wxgen.imptypesrc = c.typesrc;
+        ASSERT_EQ(import(atomrec(c.name4, 1, 2, 3, c.elem)), 1) << c.note;
+        ASSERT_EQ(bc.inatcnt, 1) << c.note;
+        EXPECT_STREQ(inat[0][0].label, c.label) << c.note;
+        EXPECT_EQ(inat[0][0].itype, c.itype) << c.note;
+        EXPECT_EQ(inat[0][0].itf, -1) << c.note;
+        EXPECT_EQ(inat[0][0].sub[0].itype, c.itype) << c.note;
+    }
+}
+
+TEST_F(Pdb, AlternateLocations)
+{
+    const std::string text = atomrec(" N  ", 1, 1, 1) + atomrec(" CA ", 2, 2, 2, " C", 'A')
+        + atomrec(" CA ", 2.5, 2, 2, " C", 'B') + atomrec(" CB ", 3, 3, 3, " C", 'A')
+        + atomrec(" CB ", 3.5, 3, 3, " C", 'B') + atomrec("HETA", 4, 4, 4, " O", ' ', "HOH", "HETATM");
+    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(bc.inatcnt, 4);
+    EXPECT_DOUBLE_EQ(inat[0][1].xyz[0], 2.0);
+    EXPECT_DOUBLE_EQ(inat[0][2].xyz[0], 3.0);
+    EXPECT_DOUBLE_EQ(inat[0][3].xyz[0], 4.0);
+    EXPECT_TRUE(sui.shown("Atoms in alternate locations found - accepted only those designated 'A'"));
+}
+
+TEST_F(Pdb, ConversionQuestion)
+{
+    sui.answers.push_back(UI_YES);
+    ASSERT_EQ(import(std::string("HEADER    HYDROLASE                               01-JAN-00   1ABC\n") + cryst
+                     + atomrec(" CA ", 10, 20, 30, " C")),
+              1);
+    EXPECT_TRUE(sui.shown("Set up transformation matrix for Cartesian-crystal conversion?"));
+    EXPECT_TRUE(sui.shown("Unit-cell not found - Cartesian axes will be used"));
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(bc.xmat[i], i % 4 == 0 ? 50.0 : 0.0, 1e-9) << i;
+    EXPECT_DOUBLE_EQ(bc.trns[2], 0.25);
+    EXPECT_STREQ(symm[1].hmsym, "P 21 21 21");
+    EXPECT_EQ(symm[1].symopt, SYMOPT_SPACEGROUP);
+    EXPECT_STREQ(symm[0].hmsym, "P1");
+    EXPECT_DOUBLE_EQ(symm[0].cell[0], 1.0);
+    EXPECT_DOUBLE_EQ(inat[0][0].xyz[2], 30.0);
+    EXPECT_EQ(std::string(bc.title).rfind("1ABC HYDROLASE", 0), 0u) << bc.title;
+    EXPECT_TRUE(isPDB);
+}
+
+TEST_F(Pdb, NoQuestionWithoutAScaleMatrix)
+{
+    struct Case {
+        std::string head;
+        bool ask;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"SCALE1      1.000000  0.000000  0.000000        0.00000\n"
+         "SCALE2      0.000000  0.020000  0.000000        0.00000\n"
+         "SCALE3      0.000000  0.000000  0.020000        0.00000\n",
+         false, "a diagonal element of 1"},
+        {cryst, true, "a real SCALE matrix"},
+        {"", false, "no SCALE records after a file that had them"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        sui.answers.push_back(UI_NO);
+        ASSERT_EQ(import(c.head + atomrec(" O  ", 1, 1, 1, " O")), 1) << c.note;
+        EXPECT_EQ(asked(), c.ask) << c.note;
+        EXPECT_DOUBLE_EQ(bc.xmat[0], 0.0) << c.note;
+    }
+}
+
+TEST_F(Pdb, SymmetryWithoutCryst1)
+{
+    ASSERT_EQ(import(atomrec(" O  ", 1, 1, 1, " O")), 1);
+    EXPECT_TRUE(sui.shown("Insufficient information to assign symmetry - default P1 will be used"));
+    EXPECT_STREQ(symm[0].hmsym, "P1");
+}
+
+TEST_F(Pdb, LinesTheReaderCannotUse)
+{
+    std::string binary;
+    for (int i = 0; i < 3000; ++i) binary.push_back(static_cast<char>((i * 53 + 7) & 0xff));
+    struct Case {
+        std::string text;
+        int atoms;
+        const char* message;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"SCALE1      0.02 0.0\n" + atomrec(" O  ", 1, 1, 1, " O"), 1, "Error reading SCALE1 line", "short SCALE line"},
+        {"ATOM      1  O   HOH A   1       1.000   x\n", 0, "Error reading atom coordinate line", "bad coordinates"},
+        {"ATOM      1  O   HOH A   1       1.0\n", 0, "Error reading atom coordinate line", "truncated line"},
+        {"", 0, "No atoms found in import file", "empty file"},
+        {binary, 0, "No atoms found in import file", "binary noise"},
+        {"REMARK " + std::string(200000, 'r') + "\n" + atomrec(" O  ", 1, 1, 1, " O"), 1, nullptr, "huge line"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        EXPECT_EQ(import(c.text), 1) << c.note;
+        EXPECT_EQ(bc.inatcnt, c.atoms) << c.note;
+        if (c.message) {
+            EXPECT_TRUE(sui.shown(c.message)) << c.note;
+        }
+        EXPECT_EQ(limpfile, nullptr) << c.note;
+    }
+}
