@@ -1,2 +1,6 @@
-// gorvant: command-line symmetry finder (entry point).
-int main() { return 0; }
+// gorvant: command-line symmetry finder (entry point). The deck comes on standard input.
+#include "driver.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) { return gorvant_main(argc, argv, std::cin); }

@@ -1,0 +1,298 @@
+// Loader of gorvant's two table files and the change of a group's current setting (inter_replace).
+#include "tables.h"
+
+#include "bomb.h"
+
+#include <fstream>
+#include <iterator>
+
+SpaceTables spacetab;
+WyckoffTables wyckofftab;
+
+void IntArray::shape(const std::vector<int>& d)
+{
+    dims = {{1, 1, 1, 1, 1}};
+    size_t n = 1, i = 0;
+    for (int x : d) {
+        dims[i++] = x;
+        n *= static_cast<size_t>(x);
+    }
+    v.assign(n, 0);
+}
+
+size_t IntArray::offset(int i, int j, int k, int l, int m) const
+{
+    const int idx[5] = {i, j, k, l, m};
+    size_t off = 0, stride = 1;
+    for (int n = 0; n < 5; ++n) {
+        if (idx[n] < 1 || idx[n] > dims[n]) bomb();
+        off += static_cast<size_t>(idx[n] - 1) * stride;
+        stride *= static_cast<size_t>(dims[n]);
+    }
+    if (off >= v.size()) bomb();
+    return off;
+}
+
+int32_t& IntArray::operator()(int i, int j, int k, int l, int m) { return v[offset(i, j, k, l, m)]; }
+int32_t IntArray::operator()(int i, int j, int k, int l, int m) const { return v[offset(i, j, k, l, m)]; }
+
+void TextArray::shape(int w, const std::vector<int>& d)
+{
+    width = w;
+    dims = {{1, 1}};
+    size_t n = 1, i = 0;
+    for (int x : d) {
+        dims[i++] = x;
+        n *= static_cast<size_t>(x);
+    }
+    v.assign(n * static_cast<size_t>(w), ' ');
+}
+
+std::string TextArray::operator()(int i, int j) const
+{
+    if (i < 1 || i > dims[0] || j < 1 || j > dims[1]) bomb();
+    const size_t entry = static_cast<size_t>(i - 1) + static_cast<size_t>(j - 1) * dims[0];
+    return v.substr(entry * width, width);
+}
+
+namespace {
+
+// One array of a record, in file order: its element kind and shape, and where it goes (none: read over).
+enum Kind { I8, I16, I32, CHR };
+struct Entry {
+    Kind kind;
+    int width;                  // bytes per element (text length for CHR)
+    std::vector<int> dims;
+    IntArray* ints;
+    TextArray* text;
+};
+
+int entry_count(const Entry& e)
+{
+    int n = 1;
+    for (int d : e.dims) n *= d;
+    return n;
+}
+
+int entry_bytes(const Entry& e) { return entry_count(e) * e.width; }
+
+std::vector<Entry> space_layout(SpaceTables& s)
+{
+    return {
+        {I32, 4, {3, 3, 72}, &s.point_op_matrix, nullptr},
+        {I32, 4, {3, 3, 4, 14}, &s.lattice_frame_matrix, nullptr},
+        {I32, 4, {540}, nullptr, nullptr},
+        {I32, 4, {504}, nullptr, nullptr},
+        {I32, 4, {72}, &s.point_op_type, nullptr},
+        {I32, 4, {32}, &s.point_group_type_sum, nullptr},
+        {I32, 4, {4140}, nullptr, nullptr},
+        {I32, 4, {504}, nullptr, nullptr},
+        {I32, 4, {4, 4, 2, 230, 8}, &s.setting_pair, nullptr},
+        {I32, 4, {4, 4, 2, 800}, &s.setting_inter_pair, nullptr},
+        {I32, 4, {72}, &s.point_op_code_c, nullptr},
+        {I32, 4, {72}, &s.point_op_code_rhombohedral, nullptr},
+        {I32, 4, {72, 14, 4}, &s.point_op_code_named, nullptr},
+        {I32, 4, {72}, nullptr, nullptr},
+        {I16, 2, {230}, nullptr, nullptr},
+        {I16, 2, {800}, &s.setting_group, nullptr},
+        {I16, 2, {230}, &s.current_setting, nullptr},
+        {I16, 2, {1}, &s.setting_count, nullptr},
+        {I16, 2, {230}, &s.first_operation, nullptr},
+        {I16, 2, {230, 5}, &s.first_generator, nullptr},
+        {I16, 2, {800}, &s.setting_first_generator, nullptr},
+        {I8, 1, {230}, &s.group_point_group, nullptr},
+        {I8, 1, {230}, &s.group_lattice, nullptr},
+        {I8, 1, {5, 7000}, &s.operation_record, nullptr},
+        {I8, 1, {800}, &s.setting_flag, nullptr},
+        {I8, 1, {800}, &s.setting_origin_choice, nullptr},
+        {I8, 1, {800}, &s.setting_cell_choice, nullptr},
+        {I8, 1, {72, 72}, &s.point_op_product, nullptr},
+        {I8, 1, {72}, nullptr, nullptr},
+        {I8, 1, {32}, &s.point_group_order, nullptr},
+        {I8, 1, {160}, nullptr, nullptr},
+        {I8, 1, {32}, &s.point_group_generator_count, nullptr},
+        {I8, 1, {14}, nullptr, nullptr},
+        {I8, 1, {14}, nullptr, nullptr},
+        {I8, 1, {448}, nullptr, nullptr},
+        {I8, 1, {2, 14}, &s.lattice_frame_scale, nullptr},
+        {I8, 1, {30}, nullptr, nullptr},
+        {I8, 1, {28}, nullptr, nullptr},
+        {I8, 1, {230}, nullptr, nullptr},
+        {I8, 1, {28}, nullptr, nullptr},
+        {CHR, 6, {72}, nullptr, nullptr},
+        {CHR, 4, {32}, nullptr, nullptr},
+        {CHR, 2, {14}, nullptr, &s.lattice_label},
+        {CHR, 1, {112}, nullptr, nullptr},
+        {CHR, 8, {230}, nullptr, &s.group_symbol},
+        {CHR, 3, {14}, nullptr, nullptr},
+        {CHR, 10, {800}, nullptr, &s.setting_symbol},
+        {CHR, 19, {800}, nullptr, nullptr},
+        {CHR, 1, {800}, nullptr, &s.setting_axes},
+        {CHR, 5, {32}, nullptr, nullptr},
+        {CHR, 10, {230}, nullptr, nullptr},
+        {CHR, 10, {230}, nullptr, nullptr},
+        {CHR, 3, {72}, nullptr, nullptr},
+        {CHR, 8, {72}, nullptr, nullptr},
+        {CHR, 8, {72}, nullptr, nullptr},
+        {CHR, 6, {2, 8}, nullptr, &s.setting_pair_name},
+        {CHR, 6, {4}, nullptr, &s.named_frame_name},
+        {CHR, 6, {5}, nullptr, &s.generator_frame_name},
+        {I16, 2, {800}, &s.setting_first_wyckoff, nullptr},
+        {I8, 1, {16, 5400}, &s.setting_wyckoff_record, nullptr},
+        {CHR, 6, {800}, nullptr, &s.setting_axes_label},
+        {I8, 1, {32}, nullptr, nullptr},
+        {I8, 1, {32}, nullptr, nullptr},
+        {I8, 1, {256}, nullptr, nullptr},
+    };
+}
+
+std::vector<Entry> wyckoff_layout(WyckoffTables& w)
+{
+    return {
+        {I32, 4, {4777}, nullptr, nullptr},
+        {I32, 4, {44000}, nullptr, nullptr},
+        {I16, 2, {230}, &w.first_wyckoff, nullptr},
+        {I16, 2, {32}, nullptr, nullptr},
+        {I16, 2, {2163}, nullptr, nullptr},
+        {I16, 2, {61000}, nullptr, nullptr},
+        {I16, 2, {384}, nullptr, nullptr},
+        {I8, 1, {230}, &w.wyckoff_count, nullptr},
+        {I8, 1, {16, 1731}, &w.wyckoff_record, nullptr},
+        {I8, 1, {1731}, &w.wyckoff_site_point_group, nullptr},
+        {I8, 1, {48, 152}, &w.point_group_element_list, nullptr},
+        {I8, 1, {32}, nullptr, nullptr},
+        {I8, 1, {44000}, nullptr, nullptr},
+        {I8, 1, {61000}, nullptr, nullptr},
+        {I16, 2, {32}, &w.first_element_list, nullptr},
+        {I8, 1, {32}, &w.element_list_count, nullptr},
+        {I8, 1, {192}, nullptr, nullptr},
+        {I8, 1, {2736}, nullptr, nullptr},
+        {CHR, 5, {1731}, nullptr, nullptr},
+        {CHR, 4, {384}, nullptr, nullptr},
+    };
+}
+
+int layout_bytes(const std::vector<Entry>& layout)
+{
+    int n = 0;
+    for (const Entry& e : layout) n += entry_bytes(e);
+    return n;
+}
+
+void shape_layout(const std::vector<Entry>& layout)
+{
+    for (const Entry& e : layout) {
+        if (e.ints) e.ints->shape(e.dims);
+        if (e.text) e.text->shape(e.width, e.dims);
+    }
+}
+
+// Little-endian two's-complement integer of `n` bytes at p, read byte by byte (the data is unaligned).
+int32_t read_le(const uint8_t* p, int n)
+{
+    uint32_t u = 0;
+    for (int i = 0; i < n; ++i) u |= static_cast<uint32_t>(p[i]) << (8 * i);
+    if (n < 4) {
+        const uint32_t sign = 1u << (8 * n - 1);
+        if (u & sign) u |= ~((sign << 1) - 1);
+    }
+    return static_cast<int32_t>(u);
+}
+
+void fill_layout(const std::vector<Entry>& layout, const uint8_t* p)
+{
+    for (const Entry& e : layout) {
+        const int count = entry_count(e);
+        if (e.ints) {
+            for (int i = 0; i < count; ++i) e.ints->v[i] = read_le(p + static_cast<size_t>(i) * e.width, e.width);
+        }
+        if (e.text) e.text->v.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(count) * e.width);
+        p += entry_bytes(e);
+    }
+}
+
+// Reads the one record of a sequential binary file: 4-byte length, payload, the same length again.
+TableLoad read_record(const std::string& path, size_t need, std::vector<uint8_t>& payload, std::string& why)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f.is_open()) return TableLoad::cannot_open;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) {
+        why = "the file cannot be read";
+        return TableLoad::bad_record;
+    }
+    if (bytes.size() < 4) {
+        why = "the file is too short to hold a record";
+        return TableLoad::bad_record;
+    }
+    const uint32_t len = static_cast<uint32_t>(read_le(bytes.data(), 4));
+    if (static_cast<uint64_t>(len) + 8 > bytes.size()) {
+        why = "the record is cut short (" + std::to_string(bytes.size() - 4) + " bytes follow a length of " +
+              std::to_string(len) + ")";
+        return TableLoad::bad_record;
+    }
+    if (static_cast<uint32_t>(read_le(bytes.data() + 4 + len, 4)) != len) {
+        why = "the lengths before and after the record differ";
+        return TableLoad::bad_record;
+    }
+    if (len < need) {
+        why = "the record holds " + std::to_string(len) + " bytes, the tables need " + std::to_string(need);
+        return TableLoad::bad_record;
+    }
+    payload.assign(bytes.begin() + 4, bytes.begin() + 4 + len);
+    return TableLoad::ok;
+}
+
+} // namespace
+
+const int space_payload_bytes = 559710;
+const int wyckoff_payload_bytes = 477926;
+
+void shape_tables(SpaceTables& s, WyckoffTables& w)
+{
+    shape_layout(space_layout(s));
+    shape_layout(wyckoff_layout(w));
+}
+
+TableLoad load_space_file(const std::string& path, SpaceTables& s, std::string& why)
+{
+    const std::vector<Entry> layout = space_layout(s);
+    std::vector<uint8_t> payload;
+    const TableLoad r = read_record(path, static_cast<size_t>(layout_bytes(layout)), payload, why);
+    if (r != TableLoad::ok) return r;
+    shape_layout(layout);
+    fill_layout(layout, payload.data());
+    // The keyword lines walk settings 1..K; a count past the arrays would make every keyword fail.
+    const int k = s.setting_count(1);
+    if (k < 0 || k > s.setting_group.size()) {
+        why = "the setting count " + std::to_string(k) + " lies outside 0.." + std::to_string(s.setting_group.size());
+        return TableLoad::bad_record;
+    }
+    return TableLoad::ok;
+}
+
+TableLoad load_wyckoff_file(const std::string& path, WyckoffTables& w, std::string& why)
+{
+    const std::vector<Entry> layout = wyckoff_layout(w);
+    std::vector<uint8_t> payload;
+    const TableLoad r = read_record(path, static_cast<size_t>(layout_bytes(layout)), payload, why);
+    if (r != TableLoad::ok) return r;
+    shape_layout(layout);
+    fill_layout(layout, payload.data());
+    return TableLoad::ok;
+}
+
+void inter_replace(int k)
+{
+    SpaceTables& s = spacetab;
+    WyckoffTables& w = wyckofftab;
+    const int g = s.setting_group(k);
+    s.current_setting(g) = k;
+    s.first_generator(g, 2) = s.setting_first_generator(k);
+    for (int f = 1; f <= 2; ++f)
+        for (int j = 1; j <= 4; ++j)
+            for (int i = 1; i <= 4; ++i) s.setting_pair(i, j, f, g, 1) = s.setting_inter_pair(i, j, f, k);
+    for (int i = 1; i <= w.wyckoff_count(g); ++i)
+        for (int b = 1; b <= 16; ++b)
+            w.wyckoff_record(b, w.first_wyckoff(g) + i - 1) = s.setting_wyckoff_record(b, s.setting_first_wyckoff(k) + i - 1);
+}
