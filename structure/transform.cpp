@@ -1,0 +1,955 @@
+// The cell transformation in its three modes and the transformation listing.
+#include "structure/transform.h"
+
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"
+#include "framework/textutil.h"
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "structure/finderrun.h"
+#include "structure/stdmatrix.h"
+#include "structure/tempfac.h"
+#include "structure/unitcell.h"
+#include "symmetry/assignsym.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/symcon.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+int workcap = 0;
+
+namespace {
+
+const double PI = 3.14159265358979323846;
+const double VECDIFF = 0.001;
+const double MINTOL = 0.00001;
+
+// ---------------------------------------------------------------------------------------
+// A spatial index over fractional positions, so that the search for a coinciding position
+// looks at the neighbouring bins only; it gives the same first match as a walk through the
+// whole list because it returns the lowest matching index.
+class PosIndex {
+public:
+    void reset(const double* tol)
+    {
+        for (int j = 0; j < 3; ++j) {
+            tol_[j] = tol[j];
+            double n = tol[j] > 0 ? floor(1.0 / (2.0 * tol[j])) : 64.0;
+            if (!(n >= 1.0)) n = 1.0;
+            if (n > 64.0) n = 64.0;
+            nb_[j] = static_cast<int>(n);
+        }
+        bins_.assign(static_cast<size_t>(nb_[0]) * nb_[1] * nb_[2], std::vector<int>());
+        binof_.clear();
+    }
+    void add(int idx, const double* x)
+    {
+        if (static_cast<int>(binof_.size()) <= idx) binof_.resize(idx + 1, -1);
+        const int b = bin(x);
+        binof_[idx] = b;
+        bins_[b].push_back(idx);
+    }
+    void move(int idx, const double* x)
+    {
+        const int b = bin(x);
+        const int old = binof_[idx];
+        if (b == old) return;
+        auto& v = bins_[old];
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] == idx) {
+                v[i] = v.back();
+                v.pop_back();
+                break;
+            }
+        binof_[idx] = b;
+        bins_[b].push_back(idx);
+    }
+    // Lowest index among the entries in bins within the tolerance box of x for which
+    // match(index) holds; -1 when none.
+    template <class F>
+    int first(const double* x, F match) const
+    {
+        int lo[3], cnt[3];
+        for (int j = 0; j < 3; ++j) {
+            const double w = x[j] - floor(x[j]);
+            lo[j] = static_cast<int>(floor((w - tol_[j]) * nb_[j]));
+            const int hi = static_cast<int>(floor((w + tol_[j]) * nb_[j]));
+            cnt[j] = hi - lo[j] + 1;
+            if (cnt[j] > nb_[j]) cnt[j] = nb_[j];
+        }
+        int best = -1;
+        for (int a = 0; a < cnt[0]; ++a) {
+            const int ia = mod(lo[0] + a, nb_[0]);
+            for (int b = 0; b < cnt[1]; ++b) {
+                const int ib = mod(lo[1] + b, nb_[1]);
+                for (int c = 0; c < cnt[2]; ++c) {
+                    const int ic = mod(lo[2] + c, nb_[2]);
+                    for (int idx : bins_[(static_cast<size_t>(ia) * nb_[1] + ib) * nb_[2] + ic])
+                        if ((best < 0 || idx < best) && match(idx)) best = idx;
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    static int mod(int v, int n)
+    {
+        const int r = v % n;
+        return r < 0 ? r + n : r;
+    }
+    int bin(const double* x) const
+    {
+        int i[3];
+        for (int j = 0; j < 3; ++j) {
+            double w = x[j] - floor(x[j]);
+            if (!std::isfinite(w)) w = 0.0;
+            i[j] = static_cast<int>(w * nb_[j]);
+            if (i[j] >= nb_[j]) i[j] = nb_[j] - 1;
+            if (i[j] < 0) i[j] = 0;
+        }
+        return (i[0] * nb_[1] + i[1]) * nb_[2] + i[2];
+    }
+    double tol_[3] = {0, 0, 0};
+    int nb_[3] = {1, 1, 1};
+    std::vector<std::vector<int>> bins_;
+    std::vector<int> binof_;
+};
+
+// Periodic closeness on every axis within the per-axis tolerances.
+bool coincide(const double* y, const double* q, const double* tol)
+{
+    for (int j = 0; j < 3; ++j) {
+        double d = fabs(y[j] - q[j]);
+        if (d > 0.5) d = 1.0 - d;
+        if (!(d <= tol[j])) return false;
+    }
+    return true;
+}
+
+// Averages y into q (weight n of q): y is first moved by one unit towards q on every axis
+// where the two lie on opposite sides of the cell.
+void average(double* q, const double* y0, int n)
+{
+    for (int j = 0; j < 3; ++j) {
+        double y = y0[j];
+        if (fabs(y - q[j]) > 0.5) y = y > 0.5 ? y - 1.0 : y + 1.0;
+        q[j] = wrapcell((n * q[j] + y) / (n + 1));
+    }
+}
+
+double deg(double rad) { return rad / wxgen.degrad; }
+
+void writeheader(FILE* f)
+{
+    char t[64], d[64];
+    timeanddate(t, d);
+    fprintf(f, "%s %s  Date: %12s  Time: %12s", wxgen.verstr, wxgen.blddate, d, t);
+    fprintf(f, "\nFile: %s\n", wxgen.docname);
+}
+
+// The cell line of record r (made current for the volume).
+void writecell(FILE* f, int r, bool withratio, double ratio)
+{
+    const int keep = bc.irec;
+    bc.irec = r;
+    const double* c = symm[r].cell;
+    const double v = ucvol();
+    bc.irec = keep;
+    fprintf(f, " a = %f, b = %f, c = %f\n alpha = %f, beta = %f, gamma = %f\n", c[0], c[1], c[2], deg(c[3]),
+            deg(c[4]), deg(c[5]));
+    if (withratio) fprintf(f, " volume = %f, vol. ratio = %6.2f\n", v, ratio);
+    else fprintf(f, " volume = %f\n", v);
+}
+
+int symoption(const _symm& r) { return r.symopt == 11 ? 1 : r.symopt; }
+
+void writesym(FILE* f, const char* which, int r)
+{
+    const int o = symoption(symm[r]);
+    if (o == SYMOPT_SPACEGROUP) fprintf(f, " %s Symmetry - Space group: %s\n", which, symm[r].hmsym);
+    else if (o == SYMOPT_CUSTOM) fprintf(f, " %s Symmetry - Custom: %s\n", which, symm[r].hmsym);
+}
+
+void writepre(FILE* f) { fprintf(f, "\n Pre-matrix translations: %8.3f  %8.3f  %8.3f\n", bc.trns[3], bc.trns[4], bc.trns[5]); }
+
+void writematrix(FILE* f)
+{
+    fputs("\n Conversion matrix:\n\n", f);
+    for (int i = 0; i < 3; ++i) fprintf(f, " %8.3f  %8.3f  %8.3f\n", bc.xmat[3 * i], bc.xmat[3 * i + 1], bc.xmat[3 * i + 2]);
+}
+
+void writepost(FILE* f) { fprintf(f, "\n Post-matrix translations: %8.3f  %8.3f  %8.3f\n", bc.trns[0], bc.trns[1], bc.trns[2]); }
+
+// Opens the listing; unit-cell filling writes to it while it is open.
+bool openlisting(const char* path)
+{
+    closelisting();
+    bc.listfile = fopen(path, "w");
+    if (!bc.listfile) {
+        bc.liston = 0;
+        ui().message("Output file open failed - be sure directory is not write-protected", "Message");
+        return false;
+    }
+    bc.liston = 1;
+    return true;
+}
+
+// Zero edges and angles of the input record would make the new cell meaningless.
+void fixinputcell()
+{
+    double* c = symm[0].cell;
+    for (int j = 0; j < 3; ++j)
+        if (c[j] == 0.0) c[j] = 1.0;
+    for (int j = 3; j < 6; ++j)
+        if (c[j] == 0.0) c[j] = PI / 2.0;
+}
+
+void clearnonper()
+{
+    for (auto& r : symm)
+        for (int& n : r.nonper) n = 0;
+}
+
+// inat[1] emptied and created again with room for cap sites.
+bool newinat1(int cap)
+{
+    free(inat[1]);
+    inat[1] = nullptr;
+    bc.newcap = 0;
+    bc.newcnt = 0;
+    if (cap < 1) cap = 1;
+    inat[1] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), bc.newcap, cap));
+    if (!inat[1]) {
+        ui().message("New input (inat[1]) memory allocation failed", "Message");
+        return false;
+    }
+    return true;
+}
+
+// inat[2] created as a copy of count sites of src, with ten records to spare.
+bool newinat2(const _atrec* src, int count)
+{
+    free(inat[2]);
+    inat[2] = nullptr;
+    workcap = 0;
+    inat[2] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), workcap, static_cast<long>(count) + 10));
+    if (!inat[2]) {
+        ui().message("New input (inat[2]) memory allocation failed", "Message");
+        return false;
+    }
+    if (count > 0 && src) memcpy(inat[2], src, sizeof(_atrec) * count);
+    return true;
+}
+
+void freework()
+{
+    free(inat[2]);
+    inat[2] = nullptr;
+    workcap = 0;
+    free(uc);
+    uc = nullptr;
+    bc.uccnt = 0;
+    bc.uccap = 0;
+    free(nc);
+    nc = nullptr;
+    bc.nccnt = 0;
+    bc.nccap = 0;
+}
+
+void tfnew(_atrec& at, const _atrec& src)
+{
+    // The new atom's temperature factor as isotropic B in the input record's cell.
+    double out[7] = {0, 0, 0, 0, 0, 0, 0};
+    const int r = tfconvert(src, symm[0], TF_BISO, out);
+    at.tiso = r < 0 ? 0.0 : out[0];
+    for (double& t : at.taniso) t = 0.0;
+    at.taniso[0] = at.tiso;
+    at.itf = TF_BISO;
+}
+
+// Applies operator k of record 1 with sign s and centring c to q; false when the image cannot
+// be brought into the cell.
+bool image(const _symm& rec, int k, double s, const double* cen, const double* q, double* y)
+{
+    rotate(rec, k, s, q, y);
+    const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
+    bool in = true;
+    for (int j = 0; j < 3; ++j) {
+        y[j] += t[j] + cen[j];
+        if (!intocell(y[j])) in = false;
+    }
+    return in;
+}
+
+void writeatomline(FILE* f, const char* what, const _ucat& p)
+{
+    const _atrec& src = inat[2][p.iatom - 1];
+    fprintf(f, "    %s atom: %-6.6s  %3d", what, src.label, p.itype);
+    for (double x : p.xyz) fprintf(f, bc.fmtnumsp, x);
+    fputc('\n', f);
+}
+
+// Full-cell state of one run.
+struct FullCell {
+    double tol[3];
+    std::vector<std::vector<int>> extra;   // per nc entry: further source sites of other types
+    PosIndex index;
+};
+
+// nc grows by 50 records when full.
+bool ncroom()
+{
+    if (bc.nccnt + 1 < bc.nccap) return true;
+    void* g = malgen(nc, sizeof(_ucat), bc.nccap, static_cast<long>(bc.nccap) + 50);
+    if (!g) {
+        ui().message("New allocation for new unit cell failed", "Message");
+        if (bc.listfile) fprintf(bc.listfile, "New allocation for new unit cell failed: %d \n", bc.nccnt);
+        return false;
+    }
+    nc = static_cast<_ucat*>(g);
+    return true;
+}
+
+// Records that nc entry q also holds the species of source site s (and what merged into from).
+void mergespecies(FullCell& fc, int q, int s, const std::vector<int>* from)
+{
+    auto addone = [&](int site) {
+        if (site == nc[q].iatom) return;
+        for (int e : fc.extra[q])
+            if (e == site) return;
+        fc.extra[q].push_back(site);
+    };
+    addone(s);
+    if (from)
+        for (int e : *from) addone(e);
+}
+
+// Adds the occupants of the source sites merged into nc entry q to the new site at.
+void addmerged(const FullCell& fc, int q, _atrec& at, int atomno)
+{
+    if (q < 0 || q >= static_cast<int>(fc.extra.size())) return;
+    for (int s : fc.extra[q]) {
+        const int lost = addoccupants(at, inat[2][s - 1]);
+        if (lost > 0 && bc.listfile)
+            fprintf(bc.listfile, "\n No room for %d occupant(s) of atom %s on new atom %d\n", lost, inat[2][s - 1].label,
+                    atomno);
+    }
+}
+
+// Step 4: every position of the old cell carried into the new cell and merged with those
+// already there.
+bool carryover(FullCell& fc)
+{
+    FILE* f = bc.listfile;
+    for (int pi = 0; pi < bc.uccnt; ++pi) {
+        const _ucat& p = uc[pi];
+        double y[3];
+        transformpos(p.xyz, y);
+        double v[3] = {0, 0, 0};
+        const bool hasvec = inat[2][p.iatom - 1].ivec != 0;
+        if (hasvec) {
+            for (int i = 0; i < 3; ++i)
+                v[i] = bc.xinv2[i] * p.vec[0] + bc.xinv2[3 + i] * p.vec[1] + bc.xinv2[6 + i] * p.vec[2];
+        }
+        const int q = fc.index.first(y, [&](int idx) { return coincide(y, nc[idx].xyz, fc.tol); });
+        if (q >= 0) {
+            _ucat& qq = nc[q];
+            if (qq.itype != p.itype) {
+                fputs("\nCoincident atoms are different types (new lattice vectors)\n", f);
+                writeatomline(f, "Old", qq);
+                _ucat py = p;
+                for (int j = 0; j < 3; ++j) py.xyz[j] = y[j];
+                writeatomline(f, "New", py);
+                mergespecies(fc, q, p.iatom, nullptr);
+            }
+            if (hasvec) {
+                bool bad = false;
+                for (int j = 0; j < 3; ++j)
+                    if (fabs(qq.vec[j] - v[j]) > VECDIFF) bad = true;
+                if (bad) {
+                    char text[96];
+                    snprintf(text, sizeof text, "Vector for new atom %d not consistent with symmetry", pi + 1);
+                    ui().message(text, "Message");
+                }
+            }
+            average(qq.xyz, y, qq.navd);
+            ++qq.navd;
+            fc.index.move(q, qq.xyz);
+            continue;
+        }
+        if (!ncroom()) return false;
+        _ucat& n = nc[bc.nccnt];
+        n = p;
+        for (int j = 0; j < 3; ++j) {
+            n.xyz[j] = y[j];
+            n.vec[j] = hasvec ? v[j] : p.vec[j];
+        }
+        n.navd = 1;
+        fc.extra.emplace_back();
+        fc.index.add(bc.nccnt, n.xyz);
+        ++bc.nccnt;
+    }
+    return true;
+}
+
+// Step 5: the new cell closed under the old lattice translations. False when the user stops
+// the run at the matrix-error question.
+bool closure(FullCell& fc, double ratio)
+{
+    FILE* f = bc.listfile;
+    double big = 0.0;
+    for (double m : bc.xmat)
+        if (fabs(m) > big) big = fabs(m);
+    int N = static_cast<int>(big + 0.501);
+    if (N < 1) N = 1;
+    bool asked = false;
+    for (int qi = 0; qi < bc.nccnt; ++qi) {
+        for (int u = -N; u <= N; ++u)
+            for (int v = -N; v <= N; ++v)
+                for (int w = -N; w <= N; ++w) {
+                    const double* mi = bc.xinv2;
+                    double y[3];
+                    for (int i = 0; i < 3; ++i)
+                        y[i] = wrapcell(nc[qi].xyz[i] + mi[i] * u + mi[3 + i] * v + mi[6 + i] * w);
+                    const int r = fc.index.first(y, [&](int idx) { return coincide(y, nc[idx].xyz, fc.tol); });
+                    if (r >= 0) {
+                        if (nc[r].itype != nc[qi].itype) {
+                            fputs("\nCoincident atoms are different types (old lattice vectors)\n", f);
+                            writeatomline(f, "Old", nc[r]);
+                            _ucat qy = nc[qi];
+                            for (int j = 0; j < 3; ++j) qy.xyz[j] = y[j];
+                            writeatomline(f, "New", qy);
+                            const std::vector<int> from = fc.extra[qi];
+                            mergespecies(fc, r, nc[qi].iatom, &from);
+                        }
+                        average(nc[r].xyz, y, nc[r].navd);
+                        fc.index.move(r, nc[r].xyz);
+                        continue;
+                    }
+                    if (!asked && noldcell > 0 && static_cast<double>(bc.nccnt + 1) / noldcell > 1.5 * ratio) {
+                        asked = true;
+                        const int a = ui().ask("Atom ratio greater than 1.5 times volume ratio\nYes to continue",
+                                               "Possible matrix error", UI_BTN_YES_NO_CANCEL);
+                        if (a != UI_YES) {
+                            fputs("\n Transformation stopped: atom ratio greater than 1.5 times volume ratio\n", f);
+                            return false;
+                        }
+                    }
+                    if (!ncroom()) return false;
+                    _ucat& n = nc[bc.nccnt];
+                    n = nc[qi];
+                    for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
+                    n.navd = 1;
+                    const std::vector<int> from = fc.extra[qi];
+                    fc.extra.push_back(from);
+                    fc.index.add(bc.nccnt, n.xyz);
+                    ++bc.nccnt;
+                }
+    }
+    return true;
+}
+
+void listnewcell()
+{
+    FILE* f = bc.listfile;
+    bool anyvec = false;
+    for (int i = 0; i < bc.nccnt; ++i)
+        if (nc[i].ivec) anyvec = true;
+    fputs("\n All atoms in new unit cell (crystal coordinates)\n            Input  Type          Coordinates         No. Avd.", f);
+    if (anyvec) fputs("      Vector         Length", f);
+    fputs("\n\n", f);
+    for (int i = 0; i < bc.nccnt; ++i) {
+        const _ucat& p = nc[i];
+        fprintf(f, " %4d  %6.6s %3d %3d", i + 1, inat[2][p.iatom - 1].label, p.iatom, p.itype);
+        fputs("  ", f);
+        for (double x : p.xyz) fprintf(f, bc.fmtnumsp, x);
+        fprintf(f, "%3d", p.navd);
+        if (p.ivec) fprintf(f, " %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
+        fputc('\n', f);
+    }
+}
+
+// Record 1 as space group P1 with its matrices (the identity its only operator). The P1 of
+// the symmetry assignment is used, which asks nothing of the cell.
+void makep1()
+{
+    bc.irec = 1;
+    setsymp1();
+    symm[1].p1flag = 0;   // chosen, not a fallback
+    symm[1].nmat = 0;
+    symcon();
+}
+
+// Step 7 with a known space group: the positions of nc reduced to unique atoms by record 1.
+void reduce(FullCell& fc)
+{
+    _symm& rec = symm[1];
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    PosIndex uniq;
+    uniq.reset(fc.tol);
+    for (int qi = 0; qi < bc.nccnt; ++qi) {
+        const _ucat& q = nc[qi];
+        double last[3] = {q.xyz[0], q.xyz[1], q.xyz[2]};
+        double lastvec[3] = {q.vec[0], q.vec[1], q.vec[2]};
+        bool anyimage = false;
+        bool matched = false;
+        int onlist = -2;   // whether q itself lies on a unique atom, found when first needed
+        for (int si = 0; si < nsign && !matched; ++si) {
+            const double s = si == 0 ? 1.0 : -1.0;
+            for (int k = 0; k < nmat && !matched; ++k) {
+                for (int c = 0; c < ncen && !matched; ++c) {
+                    double y[3];
+                    if (!image(rec, k, s, cen[c], q.xyz, y)) {
+                        if (bc.listfile) fprintf(bc.listfile, "   Atom %d Sym. elem. %d  not in cell\n", qi + 1, k + 1);
+                        continue;
+                    }
+                    double yv[3] = {q.vec[0], q.vec[1], q.vec[2]};
+                    if (q.ivec && bc.vecsym == 1) rotate(rec, k, s, q.vec, yv);
+                    anyimage = true;
+                    for (int j = 0; j < 3; ++j) {
+                        last[j] = y[j];
+                        lastvec[j] = yv[j];
+                    }
+                    const int u = uniq.first(y, [&](int idx) { return coincide(y, inat[1][idx].xyz, fc.tol); });
+                    if (u >= 0) {
+                        _atrec& ua = inat[1][u];
+                        average(ua.xyz, y, ua.navd);
+                        ++ua.navd;
+                        uniq.move(u, ua.xyz);
+                        // A position of another species on this site stays as an occupant of it.
+                        if (ua.itype != q.itype) {
+                            const int lost = addoccupants(ua, inat[2][q.iatom - 1]);
+                            if (lost > 0 && bc.listfile)
+                                fprintf(bc.listfile, "\n No room for %d occupant(s) of atom %s on new atom %d\n", lost,
+                                        inat[2][q.iatom - 1].label, u + 1);
+                        }
+                        addmerged(fc, qi, ua, u + 1);
+                        matched = true;
+                        break;
+                    }
+                    if (onlist == -2)
+                        onlist = uniq.first(q.xyz, [&](int idx) { return coincide(q.xyz, inat[1][idx].xyz, fc.tol); });
+                    if (onlist >= 0) {
+                        ui().message("****  Initial atom already in list", "Message");
+                        matched = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (matched || !anyimage) continue;
+        if (bc.newcnt >= bc.newcap) break;   // cannot happen: inat[1] has room for every position
+        _atrec& at = inat[1][bc.newcnt];
+        at = inat[2][q.iatom - 1];
+        for (int j = 0; j < 3; ++j) at.xyz[j] = last[j];
+        if (q.ivec)
+            for (int j = 0; j < 3; ++j) at.vec[j] = lastvec[j];
+        at.veclen = q.veclen;
+        at.ivec = q.ivec;
+        at.navd = 1;
+        tfnew(at, inat[2][q.iatom - 1]);
+        addmerged(fc, qi, at, bc.newcnt + 1);
+        uniq.add(bc.newcnt, at.xyz);
+        ++bc.newcnt;
+    }
+}
+
+void listunique()
+{
+    FILE* f = bc.listfile;
+    bool anyvec = false;
+    for (int i = 0; i < bc.newcnt; ++i)
+        if (inat[1][i].ivec) anyvec = true;
+    fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n               Type              Coordinates      No. avd.", f);
+    if (anyvec) fputs("      Vector        Length", f);
+    fputs("\n\n", f);
+    for (int i = 0; i < bc.newcnt; ++i) {
+        const _atrec& a = inat[1][i];
+        fprintf(f, " %4d  %6.6s  %4d", i + 1, a.label, a.itype);
+        fputs("  ", f);
+        for (double x : a.xyz) fprintf(f, bc.fmtnum, x);
+        fprintf(f, "  %3d", a.navd);
+        if (a.ivec) fprintf(f, " %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
+        fputc('\n', f);
+    }
+}
+
+// Whether record 1 has symmetry to reduce by: a record without operator lines counts as P1.
+bool haslines() { return symm[1].nsym > 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void closelisting()
+{
+    if (bc.listfile) fclose(bc.listfile);
+    bc.listfile = nullptr;
+    bc.liston = 0;
+}
+
+int addoccupants(_atrec& dst, const _atrec& src)
+{
+    int lost = 0;
+    const int ns = src.nsub < 0 ? 0 : (src.nsub > MAXSUB ? MAXSUB : src.nsub);
+    if (dst.nsub < 1) dst.nsub = 1;
+    for (int i = 0; i < ns; ++i) {
+        const _subat& o = src.sub[i];
+        bool have = false;
+        for (int j = 0; j < dst.nsub && !have; ++j)
+            have = strncmp(dst.sub[j].label, o.label, sizeof o.label) == 0 &&
+                   strncmp(dst.sub[j].elem, o.elem, sizeof o.elem) == 0 && dst.sub[j].itype == o.itype;
+        if (have) continue;
+        if (dst.nsub >= MAXSUB) {
+            ++lost;
+            continue;
+        }
+        dst.sub[dst.nsub++] = o;
+    }
+    return lost;
+}
+
+void cellfrommatrix(const double* cell, const double* m, double* out)
+{
+    const double ca = cos(cell[3]), cb = cos(cell[4]), cg = cos(cell[5]);
+    const double sa = sin(cell[3]);
+    const double S = sqrt(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg);
+    const double ax[3][3] = {
+        {cell[0] * S / sa, cell[0] * (cg - ca * cb) / sa, cell[0] * cb},
+        {0.0, cell[1] * sa, cell[1] * ca},
+        {0.0, 0.0, cell[2]},
+    };
+    double nw[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) nw[i][k] = m[3 * i] * ax[0][k] + m[3 * i + 1] * ax[1][k] + m[3 * i + 2] * ax[2][k];
+    auto dot = [&](int i, int j) { return nw[i][0] * nw[j][0] + nw[i][1] * nw[j][1] + nw[i][2] * nw[j][2]; };
+    double len[3];
+    for (int i = 0; i < 3; ++i) len[i] = sqrt(dot(i, i));
+    auto angle = [&](int i, int j) {
+        double c = dot(i, j) / (len[i] * len[j]);
+        if (c > 1.0) c = 1.0;
+        if (c < -1.0) c = -1.0;
+        return acos(c);
+    };
+    out[0] = len[0];
+    out[1] = len[1];
+    out[2] = len[2];
+    out[3] = angle(1, 2);
+    out[4] = angle(0, 2);
+    out[5] = angle(0, 1);
+}
+
+void transformpos(const double* x, double* out)
+{
+    const double* mi = bc.xinv2;
+    const double p[3] = {x[0] + bc.trns[3], x[1] + bc.trns[4], x[2] + bc.trns[5]};
+    for (int i = 0; i < 3; ++i) out[i] = wrapcell(mi[i] * p[0] + mi[3 + i] * p[1] + mi[6 + i] * p[2] + bc.trns[i]);
+}
+
+void transformbeta(const double* minvm, const double* beta, double* out)
+{
+    const double b[3][3] = {{beta[0], beta[3], beta[4]}, {beta[3], beta[1], beta[5]}, {beta[4], beta[5], beta[2]}};
+    double r[3][3];
+    // r = (M^-1)^T b M^-1: r_ij = sum_kl minv_ki b_kl minv_lj.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) s += minvm[3 * k + i] * b[k][l] * minvm[3 * l + j];
+            r[i][j] = s;
+        }
+    out[0] = r[0][0];
+    out[1] = r[1][1];
+    out[2] = r[2][2];
+    out[3] = r[0][1];
+    out[4] = r[0][2];
+    out[5] = r[1][2];
+}
+
+bool doconvert()
+{
+    double m[9];
+    memcpy(m, bc.xmat, sizeof m);
+    double det = 0.0;
+    int l[3], w[3];
+    minv(m, 3, det, l, w);
+    if (det == 0.0) {
+        ui().message(SINGULARMATRIX, "Message");
+        return false;
+    }
+    memcpy(bc.xinv, m, sizeof m);
+    memcpy(bc.xinv2, m, sizeof m);
+    addext(bc.listpath, wxgen.docpath, ".vlt");
+    if (bc.applymode == 0) translateonly(bc.listpath);
+    else if (bc.applymode == 1) inputonly(bc.listpath);
+    else newcell(bc.listpath);
+    return true;
+}
+
+void translateonly(const char* path)
+{
+    if (!newinat1(bc.inatcnt + 50)) return;
+    if (!openlisting(path)) return;
+    FILE* f = bc.listfile;
+    for (int i = 0; i < bc.inatcnt; ++i) {
+        _atrec& a = inat[1][i];
+        a = inat[0][i];
+        for (int j = 0; j < 3; ++j) {
+            a.xyz[j] += bc.trnx[j];
+            if (!symm[0].nonper[j]) a.xyz[j] = wrapcell(a.xyz[j]);
+        }
+    }
+    bc.newcnt = bc.inatcnt;
+    writeheader(f);
+    fputs("\nTranslation only\n", f);
+    fputs("\n Translated Input Atoms (crystal coordinates)\n                  Type               Coordinates ", f);
+    fputs("\n\n", f);
+    for (int i = 0; i < bc.newcnt; ++i) {
+        const _atrec& a = inat[1][i];
+        fprintf(f, "    %4d  %6.6s  %4d", i + 1, a.label, a.itype);
+        fputs("  ", f);
+        for (double x : a.xyz) fprintf(f, "% 9.5f", x);
+        fputc('\n', f);
+    }
+    closelisting();
+}
+
+void inputonly(const char* path)
+{
+    fixinputcell();
+    clearnonper();
+    bc.irec = 0;
+    if (!newinat1(bc.inatcnt + 10)) return;
+    if (!openlisting(path)) return;
+    FILE* f = bc.listfile;
+    writeheader(f);
+    fputs("\nTransforming input atoms only\n", f);
+    fputs("\n Old unit cell parameters:\n\n", f);
+    writecell(f, 0, false, 0.0);
+    writesym(f, "Old", 0);
+    writepre(f);
+    writematrix(f);
+    writepost(f);
+
+    bc.irec = 0;
+    recip();
+    const double vold = ucvol();
+    cellfrommatrix(symm[0].cell, bc.xmat, symm[1].cell);
+    bc.irec = 1;
+    const double vnew = ucvol();
+    const double ratio = vold != 0.0 ? vnew / vold : 0.0;
+    fputs("\n New unit cell parameters:\n\n", f);
+    writecell(f, 1, true, ratio);
+    writesym(f, "New", 1);
+    recip();
+    setisyst();
+
+    for (int i = 0; i < bc.inatcnt; ++i) {
+        const _atrec& src = inat[0][i];
+        _atrec& a = inat[1][i];
+        a = src;
+        transformpos(src.xyz, a.xyz);
+        if (src.ivec) {
+            // A vector along the crystal axes changes its components with the axes.
+            for (int k = 0; k < 3; ++k)
+                a.vec[k] = bc.xinv2[k] * src.vec[0] + bc.xinv2[3 + k] * src.vec[1] + bc.xinv2[6 + k] * src.vec[2];
+        }
+        if (tfanisotropic(src.itf)) {
+            double out[7] = {0, 0, 0, 0, 0, 0, 0};
+            tfconvert(src, symm[0], TF_BETA2, out);
+            double beta[6];
+            transformbeta(bc.xinv2, out + 1, beta);
+            _atrec tmp = a;
+            tmp.itf = TF_BETA2;
+            for (int k = 0; k < 6; ++k) tmp.taniso[k] = beta[k];
+            double back[7] = {0, 0, 0, 0, 0, 0, 0};
+            tfconvert(tmp, symm[1], src.itf, back);
+            for (int k = 0; k < 6; ++k) a.taniso[k] = back[k + 1];
+            a.itf = src.itf;
+        }
+    }
+    bc.newcnt = bc.inatcnt;
+    fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n                  Type               Coordinates ", f);
+    fputs("\n\n", f);
+    for (int i = 0; i < bc.newcnt; ++i) {
+        const _atrec& a = inat[1][i];
+        fprintf(f, "    %4d  %6.6s  %4d", i + 1, a.label, a.itype);
+        fputs("  ", f);
+        for (double x : a.xyz) fprintf(f, bc.fmtnum, x);
+        fputc('\n', f);
+    }
+    closelisting();
+    bc.irec = 1;
+}
+
+void newcell(const char* path)
+{
+    fixinputcell();
+    clearnonper();
+    bc.irec = 0;
+
+    // Step 1.
+    freework();
+    free(inat[1]);
+    inat[1] = nullptr;
+    bc.newcap = 0;
+    bc.newcnt = 0;
+    if (!newinat2(inat[0], bc.inatcnt)) return;
+    if (bc.atomtol < MINTOL) bc.atomtol = MINTOL;
+    if (!openlisting(path)) {
+        freework();
+        return;
+    }
+    FILE* f = bc.listfile;
+    writeheader(f);
+    fputs("\nTransforming all atoms in unit cells\n", f);
+    fprintf(f, "\n Tolerance: %g \n", bc.atomtol);
+    fputs("\n Old unit cell parameters:\n\n", f);
+    writecell(f, 0, false, 0.0);
+    writesym(f, "Old", 0);
+    fprintf(f, "\n Pre-symmetry translations: %8.3f  %8.3f  %8.3f\n", bc.trnx[0], bc.trnx[1], bc.trnx[2]);
+    writepre(f);
+    writematrix(f);
+    writepost(f);
+
+    auto finish = [&]() {
+        closelisting();
+        freework();
+    };
+
+    // Step 2: the old cell from the working copy.
+    if (bc.trnx[0] != 0.0 || bc.trnx[1] != 0.0 || bc.trnx[2] != 0.0)
+        for (int i = 0; i < bc.inatcnt; ++i)
+            for (int j = 0; j < 3; ++j) inat[2][i].xyz[j] += bc.trnx[j];
+    bc.irec = 0;
+    recip();
+    const double vold = ucvol();
+    ucarray();
+    if (!uc) {
+        finish();
+        return;
+    }
+    unitcell(2, bc.inatcnt, bc.uccnt);
+
+    // Step 3: the new cell.
+    bc.irec = 1;
+    cellfrommatrix(symm[0].cell, bc.xmat, symm[1].cell);
+    const double vnew = ucvol();
+    const double ratio = vold != 0.0 ? vnew / vold : 0.0;
+    {
+        double cap = vnew / 8.0;
+        if (!(cap >= 0.0)) cap = 0.0;
+        if (cap > 1000000.0) cap = 1000000.0;
+        long want = static_cast<long>(cap);
+        if (want < bc.inatcnt) want = bc.inatcnt;
+        bc.nccap = 0;
+        bc.nccnt = 0;
+        nc = static_cast<_ucat*>(malgen(nullptr, sizeof(_ucat), bc.nccap, want + 50));
+        if (!nc) {
+            ui().message("New cell memory allocation failed", "Message");
+            finish();
+            return;
+        }
+    }
+    const bool p1 = bc.newsym == -1 || (bc.newsym == 0 && !haslines());
+    if (p1) fputs("\n New Symmetry - None - space group P1\n", f);
+    else if (bc.newsym == 0) {
+        const int o = symoption(symm[1]);
+        if (o == SYMOPT_SPACEGROUP) fprintf(f, "\n New Symmetry - Space group: %s\n", symm[1].hmsym);
+        else if (o == SYMOPT_CUSTOM) fprintf(f, "\n New Symmetry - Custom: %s\n", symm[1].hmsym);
+    }
+    fputs("\n New unit cell parameters:\n\n", f);
+    writecell(f, 1, true, ratio);
+
+    FullCell fc;
+    fc.tol[0] = bc.atomtol / symm[1].cell[0];
+    fc.tol[1] = bc.atomtol / symm[1].cell[1];
+    fc.tol[2] = bc.atomtol / symm[1].cell[2];
+    fc.index.reset(fc.tol);
+
+    // Steps 4 to 6.
+    if (!carryover(fc) || !closure(fc, ratio)) {
+        finish();
+        return;
+    }
+    listnewcell();
+
+    int cycle = 0;
+    for (;;) {
+        // Step 7.
+        bc.irec = 1;
+        _symm& rec = symm[1];
+        if (rec.cartflag) {
+            if (!readcart()) {
+                finish();
+                return;
+            }
+        } else if (rec.matok == 0) {
+            rec.nmat = 0;
+            symcon();
+        }
+        if (!newinat1(bc.nccnt)) {
+            finish();
+            return;
+        }
+        if (bc.newsym == 1) {
+            if (!finderreduce(fc.extra)) {
+                bc.newcnt = 0;
+                finish();
+                return;
+            }
+        } else {
+            if (p1) makep1();
+            reduce(fc);
+        }
+
+        // Step 8.
+        bc.irec = 1;
+        setisyst();
+        if (bc.uccnt == 0) ui().message("WARNING - no atoms found", "Message");
+        else listunique();
+
+        // Step 9.
+        ucarray();
+        if (!uc) break;
+        unitcell(1, bc.newcnt, bc.uccnt);
+        if (bc.uccnt == bc.nccnt) break;
+        char q[200];
+        snprintf(q, sizeof q,
+                 "Original atoms in new unit cell: %d - generated atoms in new unit cell: %d - recycle to refine special positions?",
+                 bc.nccnt, bc.uccnt);
+        if (ui().ask(q, "", UI_BTN_YES_NO) != UI_YES) break;
+        // Recycle: the regenerated cell and its unique atoms become the new start.
+        free(nc);
+        nc = nullptr;
+        bc.nccap = 0;
+        bc.nccnt = 0;
+        nc = static_cast<_ucat*>(malgen(nullptr, sizeof(_ucat), bc.nccap, static_cast<long>(bc.uccnt) + 50));
+        if (!nc) {
+            ui().message("New cell memory allocation failed", "Message");
+            break;
+        }
+        memcpy(nc, uc, sizeof(_ucat) * bc.uccnt);
+        bc.nccnt = bc.uccnt;
+        fc.extra.assign(bc.nccnt, std::vector<int>());
+        if (!newinat2(inat[1], bc.newcnt)) {
+            ui().message("New input (inat[2]) allocation failed", "Message");
+            break;
+        }
+        fprintf(f, "\n ***\tRecycling - cycle no. %d\n", ++cycle);
+    }
+
+    // Step 10.
+    finish();
+    bc.irec = 1;
+}

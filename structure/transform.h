@@ -1,0 +1,46 @@
+// The cell transformation: the input structure carried to a new cell given by bc.xmat and the
+// translations, in three modes (translation only, input atoms only, full unit cells), with its
+// listing; the full-cell mode closes the new cell and reduces it by a space group.
+#ifndef VELDRIX_STRUCTURE_TRANSFORM_H
+#define VELDRIX_STRUCTURE_TRANSFORM_H
+
+#include <vector>
+
+struct _atrec;
+
+// Runs the transformation the job state describes: inverts bc.xmat into bc.xinv and
+// bc.xinv2, names the listing after the document (extension vlt) and runs the mode of
+// bc.applymode. A matrix that cannot be inverted is refused with a message and nothing else
+// is done; false then.
+bool doconvert();
+
+// Mode 0: the input atoms moved by bc.trnx; crystal record 1 is not touched.
+void translateonly(const char* path);
+
+// Mode 1: the input atoms carried to the new cell one by one.
+void inputonly(const char* path);
+
+// Mode 2: the whole old cell carried to the new cell, closed and reduced to unique atoms.
+void newcell(const char* path);
+
+// The new cell (a, b, c, radians) of the row-major matrix m applied to cell.
+void cellfrommatrix(const double* cell, const double* m, double* out);
+
+// x' = (M^-1)^T (x + pre) + post, each coordinate brought into [-0.00001, 0.99999), with
+// bc.xinv2 and bc.trns.
+void transformpos(const double* x, double* out);
+
+// beta' = (M^-1)^T beta M^-1 for the six form-0 values (11 22 33 12 13 23), minv row-major.
+void transformbeta(const double* minvm, const double* beta, double* out);
+
+// Adds the occupants of src that dst does not hold yet (same label, element and type), as far
+// as dst has room; returns the number that found no room.
+int addoccupants(_atrec& dst, const _atrec& src);
+
+// Closes the transformation listing; unit-cell filling stops writing to it.
+void closelisting();
+
+// Working sites of a full-cell transformation (inat[2]) and their capacity.
+extern int workcap;
+
+#endif

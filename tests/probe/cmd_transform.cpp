@@ -1,0 +1,85 @@
+// vxprobe transform: the cell transformation of a vlx structure; prints the listing and the
+// result and writes the transformed structure (as input structure) to OUT.vlx.
+#include "cmd_structure.h"
+
+#include "structure/transform.h"
+#include "symmetry/sgrecord.h"
+
+#include <string>
+
+namespace {
+
+void printlisting(const char* path)
+{
+    FILE* f = fopen(path, "r");
+    if (!f) return;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) fwrite(buf, 1, n, stdout);
+    fclose(f);
+}
+
+int cmdTransform(const ProbeArgs& args, ScriptedUi&)
+{
+    using namespace probestruct;
+    if (args.pos.size() != 2 || !args.has("matrix") || !args.has("mode")) return probeUsage("transform");
+    double m[9], pre[3] = {0, 0, 0}, post[3] = {0, 0, 0}, shift[3] = {0, 0, 0};
+    if (!fractions(args, "matrix", 9, m)) return probeUsage("transform");
+    if (args.has("pre") && !fractions(args, "pre", 3, pre)) return probeUsage("transform");
+    if (args.has("post") && !fractions(args, "post", 3, post)) return probeUsage("transform");
+    if (args.has("shift") && !fractions(args, "shift", 3, shift)) return probeUsage("transform");
+    const int mode = args.geti("mode", -1);
+    if (mode < 0 || mode > 2) return probeUsage("transform");
+    const std::string ns = args.get("newsym", "p1");
+    int newsym = -1;
+    if (ns == "record") newsym = 0;
+    else if (ns == "finder") newsym = 1;
+    else if (ns != "p1") return probeUsage("transform");
+
+    const std::string out = absolute(args.pos[1]);
+    if (!load(args.pos[0])) return 0;
+    setinstdir(args);
+    copystr(wxgen.docpath, out.c_str());
+    const size_t slash = out.rfind('/');
+    copystr(wxgen.docname, out.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    if (const char* d = getenv("PWD")) copystr(wxgen.datadir, d);
+
+    memcpy(bc.xmat, m, sizeof m);
+    for (int i = 0; i < 3; ++i) {
+        bc.trns[i] = post[i];
+        bc.trns[3 + i] = pre[i];
+        bc.trnx[i] = shift[i];
+    }
+    bc.applymode = mode;
+    bc.newsym = newsym;
+    bc.vecsym = args.has("vecsym") ? 1 : 0;
+    if (args.has("tol")) bc.atomtol = args.getd("tol", bc.atomtol);
+    if (args.has("symtol")) bc.symtol = args.getd("symtol", bc.symtol);
+    if (args.has("sg")) {
+        // Crystal record 1 takes the given group, checked against the new cell.
+        cellfrommatrix(symm[0].cell, m, symm[1].cell);
+        bc.irec = 1;
+        setisyst();
+        copystr(symm[1].hmsym, args.get("sg").c_str());
+        assignsym(0);
+        bc.irec = 0;
+    }
+
+    if (!doconvert()) return 0;
+    printlisting(bc.listpath);
+    const _symm& r = symm[1];
+    printf("RESULT cell %.6f %.6f %.6f %.4f %.4f %.4f\n", r.cell[0], r.cell[1], r.cell[2], r.cell[3] / wxgen.degrad,
+           r.cell[4] / wxgen.degrad, r.cell[5] / wxgen.degrad);
+    printf("RESULT atoms %d symmetry \"%s\"\n", bc.newcnt, r.hmsym);
+    printatoms("NEW", inat[1], inat[1] ? bc.newcnt : 0);
+    if (!newtoinput()) return 0;
+    writevlxto(out.c_str());
+    return 0;
+}
+
+} // namespace
+
+VXPROBE_COMMAND("transform",
+                "IN.vlx OUT.vlx --matrix m11 .. m33 --mode 0|1|2 [--newsym p1|record|finder] [--sg SYMBOL] "
+                "[--pre x y z] [--post x y z] [--shift x y z] [--tol A] [--symtol t] [--vecsym] [--instdir DIR]",
+                cmdTransform);

@@ -1,0 +1,93 @@
+// Structures built in code for the unit-cell, transformation, temperature-factor and bond
+// tests: a fresh program state, cells, space groups and input sites.
+#ifndef VELDRIX_TESTS_UNIT_STRUCTURE_FIXTURE_H
+#define VELDRIX_TESTS_UNIT_STRUCTURE_FIXTURE_H
+
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/assignsym.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/sgrecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+class StructureTest : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initapp();
+        deleteinp();
+    }
+    void TearDown() override
+    {
+        if (bc.listfile) fclose(bc.listfile);
+        bc.listfile = nullptr;
+        bc.liston = 0;
+        deleteinp();
+        setUi(nullptr);
+    }
+
+    // Cell of record r, angles in degrees.
+    static void setcell(int r, double a, double b, double c, double al, double be, double ga)
+    {
+        double* x = symm[r].cell;
+        x[0] = a;
+        x[1] = b;
+        x[2] = c;
+        x[3] = al * wxgen.degrad;
+        x[4] = be * wxgen.degrad;
+        x[5] = ga * wxgen.degrad;
+        const int keep = bc.irec;
+        bc.irec = r;
+        setisyst();
+        bc.irec = keep;
+    }
+
+    // Space group of record r from a Hermann-Mauguin symbol.
+    static bool setgroup(int r, const char* hm)
+    {
+        const int keep = bc.irec;
+        bc.irec = r;
+        copystr(symm[r].hmsym, hm);
+        symm[r].symsrc = 0;
+        const int rc = dosggroup(hm, 0, 0, true);
+        symm[r].symopt = SYMOPT_SPACEGROUP;
+        symm[r].matok = 0;
+        bc.irec = keep;
+        return rc == 0;
+    }
+
+    // Appends an input site with one occupant of its own label and no temperature factor.
+    static _atrec& addsite(const char* label, int type, double x, double y, double z, const char* elem = nullptr)
+    {
+        if (bc.inatcnt + 1 >= bc.inatcap)
+            inat[0] = static_cast<_atrec*>(malgen(inat[0], sizeof(_atrec), bc.inatcap, bc.inatcap + 20));
+        _atrec& a = inat[0][bc.inatcnt++];
+        memset(&a, 0, sizeof a);
+        copystr(a.label, label);
+        a.itype = type;
+        a.xyz[0] = x;
+        a.xyz[1] = y;
+        a.xyz[2] = z;
+        a.itf = -1;
+        a.nsub = 1;
+        copystr(a.sub[0].label, label);
+        copystr(a.sub[0].elem, elem ? elem : label);
+        a.sub[0].sof = 1.0;
+        a.sub[0].itype = type;
+        return a;
+    }
+};
+
+#endif
