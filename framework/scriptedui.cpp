@@ -82,6 +82,33 @@ bool ScriptedUi::importOptions(UiImportOptions& opt)
     return true;
 }
 
+int ScriptedUi::exportOptions(UiExportOptions& opt)
+{
+    events.push_back({"expopts", opt.support ? opt.support : "", ""});
+    if (echo) fprintf(stderr, "EXPORT OPTIONS %s\n", opt.support ? opt.support : "");
+    if (exportReplies.empty()) return UI_OK;
+    ExportReply r = exportReplies.front();
+    exportReplies.pop_front();
+    if (r.result != UI_OK) return r.result;
+    if (r.choice >= 0) opt.choice = r.choice;
+    if (r.convmode >= 0) opt.convmode = r.convmode;
+    if (r.aniso >= 0) opt.aniso = r.aniso;
+    if (r.iso >= 0) opt.iso = r.iso;
+    if (r.single >= 0) opt.single = r.single != 0;
+    return UI_OK;
+}
+
+bool ScriptedUi::powderSettings(UiPowderSettings& set)
+{
+    events.push_back({"powder", "", ""});
+    if (powderReplies.empty()) return true;
+    PowderReply r = powderReplies.front();
+    powderReplies.pop_front();
+    if (!r.ok) return false;
+    if (r.replace) set = r.values;
+    return true;
+}
+
 void ScriptedUi::busy(bool on) { busyDepth += on ? 1 : -1; }
 
 void ScriptedUi::bell()
@@ -112,6 +139,8 @@ void ScriptedUi::clear()
     files.clear();
     datasets.clear();
     importReplies.clear();
+    exportReplies.clear();
+    powderReplies.clear();
     busyDepth = 0;
     bells = 0;
 }

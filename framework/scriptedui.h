@@ -12,7 +12,7 @@
 class ScriptedUi : public UserInterface {
 public:
     struct Event {
-        std::string kind;     // "message", "ask", "file", "dataset", "impopts", "bell"
+        std::string kind;     // "message", "ask", "file", "dataset", "impopts", "expopts", "powder", "bell"
         std::string text;
         std::string caption;
     };
@@ -26,11 +26,30 @@ public:
         int typesrc = -1;
     };
 
+    // One scripted answer of the export options dialog; -1 keeps a value.
+    struct ExportReply {
+        int result = UI_OK;   // UI_OK, UI_CANCEL or 0 (dialog not shown)
+        int choice = -1;
+        int convmode = -1;
+        int aniso = -1;
+        int iso = -1;
+        int single = -1;
+    };
+
+    // One scripted answer of the powder dialog: cancel, accept, or OK with other entries.
+    struct PowderReply {
+        bool ok = true;
+        bool replace = false;       // when set, the dialog ends with values
+        UiPowderSettings values;
+    };
+
     std::vector<Event> events;      // everything shown, in order
     std::deque<int> answers;        // answers to ask(): UI_YES, UI_NO, UI_OK, UI_CANCEL
     std::deque<std::string> files;  // answers to chooseFile(); "" means cancel
     std::deque<int> datasets;       // answers to chooseDataSet()
     std::deque<ImportReply> importReplies;  // answers to importOptions(); default OK unchanged
+    std::deque<ExportReply> exportReplies;  // answers to exportOptions(); default OK unchanged
+    std::deque<PowderReply> powderReplies;  // answers to powderSettings(); default OK unchanged
     bool echo = false;              // also write "MSG [caption] text" lines to stderr
     int busyDepth = 0;
     int bells = 0;
@@ -40,6 +59,8 @@ public:
     bool chooseFile(const UiFileRequest& req, char* path, size_t size) override;
     int chooseDataSet(const char (*names)[32], int count) override;
     bool importOptions(UiImportOptions& opt) override;
+    int exportOptions(UiExportOptions& opt) override;
+    bool powderSettings(UiPowderSettings& set) override;
     void busy(bool on) override;
     void bell() override;
 

@@ -41,6 +41,39 @@ struct UiImportOptions {
     int typesrc = 0;           // atom type numbers from: 0 label, 1 type
 };
 
+// The choices of the export options dialog. The dialog shows them with the support line and
+// leaves the user's choices in them.
+struct UiExportOptions {
+    const char* support = "";  // which temperature-factor forms the format supports
+    int choice = 0;            // 0 original data, 1 transformed data
+    int convmode = 0;          // 0 keep, 1 iso/iso aniso/aniso, 2 all to iso, 3 all to aniso
+    int aniso = 0;             // 0 prefer aniso U, 1 prefer aniso beta
+    int iso = 0;               // 0 prefer iso U, 1 prefer iso B
+    bool single = false;       // remove multiple occupancies
+};
+
+// The settings of the powder diffraction dialog, one value per control. The dialog shows them
+// and leaves the user's entries in them.
+struct UiPowderSettings {
+    int which = 0;             // 0 original atoms, 1 transformed atoms
+    int output = 1;            // 0 listing, 1 graph
+    int graph = 1;             // 0 bars, 1 curve
+    double tthmin = 0.0;       // 2-theta range, degrees
+    double tthmax = 60.0;
+    double vscale = 1.0;       // vertical scale factor
+    double fwhm = 0.2;         // peak width, degrees 2-theta
+    int target = 4;            // X-ray target 0 Cr, 1 Fe, 2 Co, 3 Ni, 4 Cu, 5 Mo, 6 Ag
+    int radmode = 0;           // 0 Ka average, 1 Ka1/Ka2, 2 Ka/Kb, 3 specified X-ray, 4 neutrons
+    double betaint = 0.2;      // K-beta intensity relative to K-alpha
+    double xlambda = 1.075;    // specified X-ray wavelength
+    double nlambda = 0.0;      // neutron wavelength
+    double defb = 2.0;         // default temperature factor B
+    double linewid = 0.0;      // line width, inches
+    double deginch = 8.0;      // degrees per inch of the fixed scale
+    int scaling = 0;           // 0 fit in window, 1 fixed scale
+    bool indexgraph = true;    // peaks labelled h k l
+};
+
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -60,6 +93,14 @@ public:
     // The import options dialog: shows opt and leaves the user's choices in it; false when
     // cancelled. The default accepts the values as they are.
     virtual bool importOptions(UiImportOptions& /*opt*/) { return true; }
+
+    // The export options dialog: UI_OK with the choices left in opt, UI_CANCEL when
+    // cancelled, 0 when the dialog could not be shown. The default accepts the values.
+    virtual int exportOptions(UiExportOptions& /*opt*/) { return UI_OK; }
+
+    // The powder diffraction dialog: true on OK with the entries left in set, false when
+    // cancelled or not shown. The default accepts the values as they are.
+    virtual bool powderSettings(UiPowderSettings& /*set*/) { return true; }
 
     // Busy cursor on (true) or back to the normal cursor (false).
     virtual void busy(bool /*on*/) {}

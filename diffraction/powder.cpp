@@ -1,0 +1,217 @@
+// The powder pattern computation (search bounds, reflection list, structure factors, angles,
+// Lorentz-polarisation intensities, phases) and the powder listing file.
+#include "diffraction/powder.h"
+
+#include "diffraction/powdersettings.h"
+#include "diffraction/scatfac.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"   // dspace, setwatch, setarrow
+#include "framework/textutil.h"    // makerootpath
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "structure/unitcell.h"
+#include "symmetry/absences.h"     // makehkl
+#include "symmetry/crystalrec.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>                // chdir
+#include <vector>
+
+namespace {
+
+const double PI_PHASE = 3.14159;    // the phase of a negative real amplitude, as listed
+const int MAXBOUND = 1000;          // no real cell needs more; keeps the index walk finite
+const double UNDEFINED_2TH = 180.0; // a second angle past 90 degrees theta: listed, not seen
+
+int currentrec() { return bc.irec == 1 ? 1 : 0; }
+
+// Line labels of the listing columns by radiation mode: first and second wavelength.
+struct ModeLabels {
+    const char* first;
+    const char* second;
+};
+const ModeLabels MODELABELS[] = {{"Ka", "Ka"}, {"Ka1", "Ka2"}, {"Ka", "Kb"}, {" ", " "}, {" ", " "}};
+
+const ModeLabels& labelsof(int mode) { return MODELABELS[mode >= 0 && mode <= 4 ? mode : 0]; }
+
+// Lorentz-polarisation factor times F^2 and multiplicity; theta in radians. A reflection at
+// theta 90 degrees has no finite factor and counts as not observed.
+double lpintensity(double f2, int mult, double theta)
+{
+    const double c2 = cos(2.0 * theta);
+    const double den = sin(theta) * sin(2.0 * theta);
+    if (!(fabs(den) > 1e-12)) return 0.0;
+    return f2 * mult * (1.0 + c2 * c2) / den;
+}
+
+int relative(double inten, double imax)
+{
+    if (!(imax > 0.0) || !std::isfinite(inten)) return 0;
+    double r = 100.0 * inten / imax + 0.5;
+    if (r > 1e9) r = 1e9;
+    if (r < -1e9) r = -1e9;
+    return static_cast<int>(r);
+}
+
+// The phase of A + iB: any angle for a structure without a centre at the origin, 0 or pi
+// for one centric at the origin.
+double phaseof(double A, double B, bool centricorigin)
+{
+    if (centricorigin) return A > 0.0 ? 0.0 : PI_PHASE;
+    if (A == 0.0 && B == 0.0) return 0.0;
+    return atan(B / A);
+}
+
+} // namespace
+
+const char* powderlistname(int rec) { return rec == 1 ? "Powder2.vlt" : "Powder1.vlt"; }
+
+int powderbound(double d, double lambda, double thmax)
+{
+    if (!(lambda > 0.0) || !std::isfinite(lambda) || std::isnan(d) || std::isnan(thmax)) return -1;
+    const double th = thmax > 90.0 ? 90.0 : thmax;
+    double v = 2.0 * d * sin(th * wxgen.degrad) / lambda + 0.5;
+    if (!(v < MAXBOUND)) v = MAXBOUND;
+    return static_cast<int>(v) + 2;
+}
+
+bool calcpowder()
+{
+    const int rec = currentrec();
+    _symm& r = symm[rec];
+
+    // The table first: a missing file then leaves the list and the cell as they were.
+    std::vector<double> table(static_cast<size_t>(MAXSCAT) * SCATVALS, 0.0);
+    bc.scattab = table.data();
+    if (!getscat()) {
+        bc.scattab = nullptr;
+        return false;
+    }
+
+    const double d100 = dspace(1, 0, 0), d010 = dspace(0, 1, 0), d001 = dspace(0, 0, 1);
+    const int nwave = bc.nwave >= 2 ? 2 : 1;
+    double search = bc.lambda1;
+    if (nwave > 1 && bc.lambda2 < bc.lambda1) search = bc.lambda2;
+    const int hb = powderbound(d100, search, bc.thmax);
+    const int kb = powderbound(d010, search, bc.thmax);
+    const int lb = powderbound(d001, search, bc.thmax);
+    if (hb < 0 || kb < 0 || lb < 0) bc.nrefl[rec] = 0;   // no wavelength: no reflections
+    else makehkl(hb, kb, lb);
+
+    r.rcell[0] = 1.0 / d100;
+    r.rcell[1] = 1.0 / d010;
+    r.rcell[2] = 1.0 / d001;
+
+    bc.liston = 0;
+    ucarray();
+    int nsites = rec == 0 ? bc.inatcnt : bc.newcnt;
+    unitcell(rec, nsites, bc.uccnt);
+    bc.liston = 1;
+
+    const bool neutron = bc.radmode == 4;
+    const bool centricorigin = r.acentric == 0;
+    const double lambda[2] = {bc.lambda1, bc.lambda2};
+    int n = bc.nrefl[rec];
+    if (n < 0) n = 0;
+    if (n > MAXREFL) n = MAXREFL;
+    bc.imax = 0.0;
+    for (int i = 0; i < n; ++i) {
+        _hklrec& f = form[rec][i];
+        double A = 0.0, B = 0.0;
+        const double f2 = calcsfac(f.h, f.k, f.l, f.dsp, A, B);
+        f.famp = sqrt(f2) * (neutron ? 10.0 : 1.0);
+        for (int j = 0; j < nwave; ++j) {
+            const double s = lambda[j] / (2.0 * f.dsp);
+            if (!(s > 0.0 && s <= 1.0)) {
+                // The second, longer wavelength can pass 90 degrees theta near the limit.
+                f.tth[j] = UNDEFINED_2TH;
+                f.inten[j] = 0.0;
+                continue;
+            }
+            const double theta = asin(s);
+            f.tth[j] = 2.0 * theta / wxgen.degrad;
+            double inten = lpintensity(f2, f.mult, theta);
+            if (j == 1) inten *= bc.lamratio;
+            f.inten[j] = inten;
+        }
+        f.phase = phaseof(A, B, centricorigin);
+        if (f.inten[0] > bc.imax) bc.imax = f.inten[0];
+    }
+
+    free(uc);
+    uc = nullptr;
+    bc.uccap = 0;
+    bc.uccnt = 0;
+    bc.scattab = nullptr;
+    return true;
+}
+
+bool writepowderlisting(FILE* f)
+{
+    const int rec = currentrec();
+    const _symm& r = symm[rec];
+    const bool two = bc.nwave >= 2;
+    const ModeLabels& lab = labelsof(bc.radmode);
+    const double dg = wxgen.degrad;
+
+    fprintf(f, "%s%.*s\n", rec == 0 ? "Old atoms: " : "New atoms: ", static_cast<int>(strnlen(bc.title, sizeof bc.title)), bc.title);
+    if (bc.radmode == 4)
+        fprintf(f, "Neutron - lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.vscale, bc.fwhm);
+    else if (!two)
+        fprintf(f, "Lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.vscale, bc.fwhm);
+    else
+        fprintf(f, "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.lambda2, bc.vscale, bc.fwhm);
+    fprintf(f, "Space grp: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f\n",
+            static_cast<int>(strnlen(r.hmsym, sizeof r.hmsym)), r.hmsym, r.cell[0], r.cell[1], r.cell[2],
+            r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
+    fputs("\n", f);
+    fprintf(f, " No.    h   k   l      d        |F|    Phi    Mult.  2th.(%s)  Int.(%s)", lab.first, lab.first);
+    if (two) fprintf(f, "  2th.(%s)  Int.(%s)", lab.second, lab.second);
+    fputs("\n\n", f);
+
+    int n = bc.nrefl[rec];
+    if (n < 0) n = 0;
+    if (n > MAXREFL) n = MAXREFL;
+    for (int i = 0; i < n; ++i) {
+        const _hklrec& x = form[rec][i];
+        fprintf(f, "%4d  %3d %3d %3d  %8.4f  %7.1f %7.3f  %3d      %6.2f      %3d", i + 1, x.h, x.k, x.l, x.dsp, x.famp,
+                x.phase, x.mult, x.tth[0], relative(x.inten[0], bc.imax));
+        if (two) fprintf(f, "      %6.2f      %3d", x.tth[1], relative(x.inten[1], bc.imax));
+        fputs("\n", f);
+    }
+    return !ferror(f);
+}
+
+int dopowder()
+{
+    if (powderdialog() == 0) return -1;
+    bc.maxrefl = MAXREFL;
+    bc.thmax = 0.5 * bc.tthmax;
+
+    setwatch();
+    const bool computed = calcpowder();
+    setarrow();
+    if (!computed) return -1;
+
+    if (bc.powout != 0 && bc.powout != 2) return 0;
+
+    char path[512];
+    makerootpath(path, powderlistname(currentrec()));
+    FILE* f = wxgen.instdir[0] ? fopen(path, "w") : nullptr;
+    if (!f) {
+        ui().message("Powder listing file open failed", "Message");
+        return -1;
+    }
+    const bool written = writepowderlisting(f);
+    if (fclose(f) != 0 || !written) {
+        ui().message("File write failed", "Message");
+        return -1;
+    }
+    if (wxgen.datadir[0] && chdir(wxgen.datadir) != 0) {
+        // The working directory stays where it was; the listing is written all the same.
+    }
+    return 1;
+}

@@ -1,0 +1,146 @@
+// Scattering factors and structure factors: reading SCATFAC.DAT, site scattering values,
+// temperature factors by form code and the structure-factor sum over the unit cell.
+#include "diffraction/scatfac.h"
+
+#include "framework/jobstate.h"
+#include "framework/textutil.h"   // makerootpath, myfscanf
+#include "framework/ui.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const double TWOPI = 6.2831853;          // the phase factor as the listing has always used it
+const double EIGHTPISQ = 78.9568;        // B = 8 pi^2 U
+const double TWOPISQ = 19.739209;        // 2 pi^2, anisotropic U on reciprocal edges
+
+int currentrec() { return bc.irec == 1 ? 1 : 0; }
+
+// The table entry of a type number: types n and n + 100 share one; null when there is none.
+const double* entryof(int itype)
+{
+    int e = itype - 1;
+    if (e < 0 || !bc.scattab) return nullptr;
+    e %= 100;
+    if (e >= bc.nscat || e >= MAXSCAT) return nullptr;
+    return bc.scattab + static_cast<long>(e) * SCATVALS;
+}
+
+double xrayfactor(const double* c, double s2)
+{
+    return c[0] * exp(-c[1] * s2) + c[2] * exp(-c[3] * s2) + c[4] * exp(-c[5] * s2) + c[6] * exp(-c[7] * s2) + c[8];
+}
+
+// The anisotropic exponent with cross terms weighted by cross; edges scale each index
+// (1 for beta values, the reciprocal edges for B and U values).
+double anisosum(const double* t, double h, double k, double l, double cross, const double* edge)
+{
+    const double H = h * edge[0], K = k * edge[1], L = l * edge[2];
+    return H * H * t[0] + K * K * t[1] + L * L * t[2] + cross * (H * K * t[3] + H * L * t[4] + K * L * t[5]);
+}
+
+bool anisotropic(int itf) { return (itf >= 0 && itf <= 5) || itf == 8 || itf == 9; }
+
+} // namespace
+
+int getscat()
+{
+    char path[512];
+    makerootpath(path, "SCATFAC.DAT");
+    FILE* f = fopen(path, "r");
+    if (!f) {
+        ui().message("Scattering factor file open failed", "Message");
+        return 0;
+    }
+    bc.nscat = 0;
+    while (bc.nscat < MAXSCAT) {
+        int first = 0;
+        char name[148];
+        if (myfscanf(f, "%d%s", &first, name) != 2) break;
+        double* entry = bc.scattab ? bc.scattab + static_cast<long>(bc.nscat) * SCATVALS : nullptr;
+        for (int i = 0; i < SCATVALS; ++i) {
+            double v = 0.0;
+            if (myfscanf(f, "%f", &v) != 1) break;
+            if (entry) entry[i] = v;
+        }
+        int number = 0;
+        if (myfscanf(f, "%d", &number) != 1) break;
+        if (number != bc.nscat + 1) {
+            ui().message("Missing or extra scattering factor", "Message");
+            break;
+        }
+        ++bc.nscat;
+    }
+    fclose(f);
+    return 1;
+}
+
+double tempfactor(const _atrec& at, double h, double k, double l, double s2)
+{
+    static const double ones[3] = {1.0, 1.0, 1.0};
+    const double* rc = symm[currentrec()].rcell;
+    const double* t = at.taniso;
+    switch (at.itf) {
+    case 0: return exp(-anisosum(t, h, k, l, 2.0, ones));
+    case 1: return exp(-anisosum(t, h, k, l, 1.0, ones));
+    case 2: return pow(2.0, -anisosum(t, h, k, l, 2.0, ones));
+    case 3: return pow(2.0, -anisosum(t, h, k, l, 1.0, ones));
+    case 4: return exp(-0.25 * anisosum(t, h, k, l, 2.0, rc));
+    case 5: return exp(-0.25 * anisosum(t, h, k, l, 1.0, rc));
+    case 6: return exp(-at.tiso * s2);
+    case 7: return exp(-EIGHTPISQ * at.tiso * at.tiso * s2);
+    case 8: return exp(-TWOPISQ * anisosum(t, h, k, l, 2.0, rc));
+    case 9: return exp(-TWOPISQ * anisosum(t, h, k, l, 1.0, rc));
+    case 10: return exp(-EIGHTPISQ * at.tiso * s2);
+    default:
+        // No temperature factor, or a form code that defines none (11 to 20 can be stored).
+        return exp(-bc.defb * s2);
+    }
+}
+
+double calcsfac(int h, int k, int l, double d, double& A, double& B)
+{
+    const int rec = currentrec();
+    const double s = 0.5 / d;
+    const double s2 = s * s;
+    _atrec* sites = inat[rec];
+    const int nsites = sites ? (rec == 0 ? bc.inatcnt : bc.newcnt) : 0;
+    const bool neutron = bc.radmode == 4;
+
+    for (int i = 0; i < nsites; ++i) {
+        _atrec& at = sites[i];
+        double sum = 0.0;
+        const int nsub = at.nsub < 0 ? 0 : (at.nsub > MAXSUB ? MAXSUB : at.nsub);
+        for (int j = 0; j < nsub; ++j) {
+            const double* c = entryof(at.sub[j].itype);
+            if (!c) continue;
+            sum += at.sub[j].sof * (neutron ? c[9] : xrayfactor(c, s2));
+        }
+        at.work = sum;
+    }
+
+    A = 0.0;
+    B = 0.0;
+    const _symm& r = symm[rec];
+    const int npos = uc ? bc.uccnt : 0;
+    for (int p = 0; p < npos; ++p) {
+        const _ucat& u = uc[p];
+        if (u.iatom < 1 || u.iatom > nsites) continue;
+        const _atrec& at = sites[u.iatom - 1];
+        // An image's displacement ellipsoid is its atom's turned by the operator that made it:
+        // the atom's tensor seen along the equivalent reflection h R gives the image's factor.
+        double hr[3] = {static_cast<double>(h), static_cast<double>(k), static_cast<double>(l)};
+        if (anisotropic(at.itf) && u.iop >= 1 && u.iop <= r.nmat && u.iop <= MAXSYMOP) {
+            const double(*R)[3] = r.rotmx[u.iop - 1];
+            for (int i = 0; i < 3; ++i) hr[i] = R[i][0] * h + R[i][1] * k + R[i][2] * l;
+        }
+        const double w = at.work * tempfactor(at, hr[0], hr[1], hr[2], s2);
+        const double phi = TWOPI * (h * u.xyz[0] + k * u.xyz[1] + l * u.xyz[2]);
+        A += w * cos(phi);
+        B += w * sin(phi);
+    }
+    return A * A + B * B;
+}

@@ -1,0 +1,36 @@
+// Scattering factors and structure factors: the table read from SCATFAC.DAT and the
+// structure-factor sums of one reflection over the filled unit cell, shared by the powder
+// pattern and the precession photograph.
+#ifndef VELDRIX_DIFFRACTION_SCATFAC_H
+#define VELDRIX_DIFFRACTION_SCATFAC_H
+
+struct _atrec;
+
+enum {
+    SCATVALS = 10,     // doubles of one entry: a1 b1 a2 b2 a3 b3 a4 b4 c, neutron length
+    MAXSCAT = 100,     // entries getscat stores at most: type numbers fold onto 1..100
+    PRECSCAT = 120     // room the precession drawing gives its table
+};
+
+// Reads SCATFAC.DAT of the install directory into the table bc.scattab points to (room for
+// at least MAXSCAT entries) and leaves the accepted records' count in bc.nscat. Records after
+// the first MAXSCAT are never reachable by a type number and are not read. 1 when the file
+// opened, whatever it held (a misnumbered record ends the reading with a message); 0 after
+// "Scattering factor file open failed", the count then unchanged.
+int getscat();
+
+// The temperature factor of site at for (h, k, l), s2 = (1/2d)^2, by its form code, with the
+// reciprocal edges of the current crystal record; sites without a usable form code (none, or
+// a code above 10) take the default B of the powder settings.
+double tempfactor(const _atrec& at, double h, double k, double l, double s2);
+
+// Structure factor of (h, k, l) with spacing d over the positions of uc (bc.uccnt) of the
+// current structure: A and B receive the real and imaginary sums, the result is A^2 + B^2.
+// Writes each site's scattering value (X-ray form factor at s = 1/2d, or the neutron length in
+// radiation mode 4, summed over its occupants by occupancy) into its work field. Occupants whose
+// type number has no entry in the table (below 1, or beyond bc.nscat) scatter nothing. An
+// anisotropic factor of a symmetry image is taken along the reflection turned by the image's
+// operator, so that each image carries its own orientation of the ellipsoid.
+double calcsfac(int h, int k, int l, double d, double& A, double& B);
+
+#endif

@@ -1,0 +1,476 @@
+// The powder settings' OK and wavelengths, the search bounds, the powder computation on small
+// structures and the listing file.
+#include "diffraction/powder.h"
+
+#include "diffraction/powdersettings.h"
+#include "files/vlxfile.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class Powder : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    std::string dir;
+
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initapp();
+        deleteinp();
+        dir = scratchDir();
+        copystr(wxgen.instdir, dir.c_str());
+        wxgen.datadir[0] = '\0';
+        const std::string scat = readWholeFile(instPath("SCATFAC.DAT"));
+        ASSERT_FALSE(scat.empty());
+        ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", scat));
+    }
+    void TearDown() override
+    {
+        deleteinp();
+        setUi(nullptr);
+    }
+
+    void load(const char* name)
+    {
+        ASSERT_EQ(rdfile(sourcePath(std::string("tests/data/diffraction/") + name).c_str()), 1) << name;
+        sui.clear();
+    }
+
+    // The dialog answers OK with the current settings changed by edit.
+    template <class F>
+    void answer(F edit, bool ok = true)
+    {
+        ScriptedUi::PowderReply r;
+        getpowdersettings(r.values);
+        edit(r.values);
+        r.ok = ok;
+        r.replace = true;
+        sui.powderReplies.push_back(r);
+    }
+
+    void answerlisting(int radmode = 0, double tthmax = 60.0)
+    {
+        answer([&](UiPowderSettings& s) {
+            s.output = 0;
+            s.radmode = radmode;
+            s.tthmax = tthmax;
+        });
+    }
+
+    std::vector<std::string> listinglines(const char* name) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(readWholeFile(dir + "/" + name));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+
+    static bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+    // The input atoms also become the transformed ones.
+    static void inputasnew()
+    {
+        symm[1] = symm[0];
+        inat[1] = static_cast<_atrec*>(malgen(inat[1], sizeof(_atrec), bc.newcap, bc.inatcnt + 1));
+        memcpy(inat[1], inat[0], sizeof(_atrec) * static_cast<size_t>(bc.inatcnt));
+        bc.newcnt = bc.inatcnt;
+    }
+};
+
+UiPowderSettings defaults()
+{
+    UiPowderSettings s;
+    getpowdersettings(s);
+    return s;
+}
+
+} // namespace
+
+TEST(PowderBound, SearchBounds)
+{
+    geninit();
+    struct Case { double d, lambda, thmax; int want; const char* note; };
+    const Case cases[] = {
+        {5.64, 1.5418, 30, 6, "trunc(2 x 5.64 x 0.5 / 1.5418 + 0.5) + 2"},
+        {5.64, 1.5418, 90, 9, "theta 90: 2 d / lambda"},
+        {5.64, 1.5418, 100, 9, "theta beyond 90 searches the whole sphere, not less"},
+        {5.64, 0.0, 30, -1, "no wavelength: no reflections"},
+        {5.64, -1.5, 30, -1, "negative wavelength: no reflections"},
+        {NAN, 1.5418, 30, -1, "a spacing that is not a number"},
+        {1e9, 1.5418, 30, 1002, "a huge bound is held at 1000"},
+        {5.64, 1e-300, 30, 1002, "a vanishing wavelength too"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(powderbound(c.d, c.lambda, c.thmax), c.want) << c.note;
+}
+
+TEST_F(Powder, WavelengthsByRadiationMode)
+{
+    load("nacl.vlx");
+    bc.lambda2 = 9.0;
+    bc.lamratio = 7.0;
+    struct Case { int mode, target; double l1, l2; int nwave; double ratio; const char* note; };
+    const Case cases[] = {
+        {0, 4, 1.5417833333, 9.0, 1, 7.0, "Cu Ka average; second wavelength and ratio untouched"},
+        {1, 5, 0.70926, 0.713543, 2, 0.5, "Mo Ka1/Ka2"},
+        {2, 4, 1.5417833333, 1.38102, 2, 0.3, "Cu Ka/Kb: ratio is the beta intensity"},
+        {3, 4, 1.2345, 1.38102, 1, 0.3, "specified X-ray: count 1, the rest as it was"},
+        {4, 4, 1.594, 1.38102, 1, 0.3, "neutrons"},
+        {2, 0, 2.2909166667, 0.0, 2, 0.3, "Cr has no K-beta line"},
+    };
+    for (const Case& c : cases) {
+        UiPowderSettings s = defaults();
+        s.radmode = c.mode;
+        s.target = c.target;
+        s.betaint = 0.3;
+        s.xlambda = 1.2345;
+        s.nlambda = 1.594;
+        ASSERT_EQ(storepowdersettings(s), 1) << c.note;
+        EXPECT_NEAR(bc.lambda1, c.l1, 1e-9) << c.note;
+        EXPECT_NEAR(bc.lambda2, c.l2, 1e-9) << c.note;
+        EXPECT_EQ(bc.nwave, c.nwave) << c.note;
+        EXPECT_NEAR(bc.lamratio, c.ratio, 1e-12) << c.note;
+        EXPECT_EQ(bc.radmode, c.mode) << c.note;
+    }
+}
+
+TEST_F(Powder, OkStoresTheSettings)
+{
+    load("nacl.vlx");
+    struct Case { double in, want; const char* note; };
+    const Case cases[] = {
+        {0.01, 0.02, "below 0.02 raised"},
+        {0.02, 0.02, "the limit stays"},
+        {0.5, 0.5, "above it stays"},
+        {-3.0, 0.02, "negative raised"},
+    };
+    for (const Case& c : cases) {
+        UiPowderSettings s = defaults();
+        s.vscale = c.in;
+        ASSERT_EQ(storepowdersettings(s), 1);
+        EXPECT_EQ(bc.vscale, c.want) << c.note;
+    }
+    UiPowderSettings s = defaults();
+    s.output = 0;
+    s.graph = 0;
+    s.tthmin = 5;
+    s.tthmax = 75;
+    s.fwhm = 0.3;
+    s.defb = 1.5;
+    s.linewid = 0.01;
+    s.deginch = 4;
+    s.scaling = 1;
+    s.indexgraph = false;
+    ASSERT_EQ(storepowdersettings(s), 1);
+    EXPECT_EQ(bc.powout, 0);
+    EXPECT_EQ(bc.powgraph, 0);
+    EXPECT_EQ(bc.tthmin, 5);
+    EXPECT_EQ(bc.tthmax, 75);
+    EXPECT_EQ(bc.fwhm, 0.3);
+    EXPECT_EQ(bc.defb, 1.5);
+    EXPECT_EQ(bc.linewid, 0.01);
+    EXPECT_EQ(bc.deginch, 4);
+    EXPECT_EQ(bc.powfixed, 1);
+    EXPECT_EQ(bc.powindex, 0);
+    // Any stored non-zero index flag opens checked and goes back as 1.
+    bc.powindex = 7;
+    s = defaults();
+    EXPECT_TRUE(s.indexgraph);
+    storepowdersettings(s);
+    EXPECT_EQ(bc.powindex, 1);
+}
+
+TEST_F(Powder, OkRefusals)
+{
+    // The transformed structure without atoms: only the selector changes.
+    load("nacl.vlx");
+    UiPowderSettings s = defaults();
+    s.which = 1;
+    s.tthmax = 99;
+    EXPECT_EQ(storepowdersettings(s), 0);
+    EXPECT_TRUE(sui.shown("No transformed atoms - cannot do diffraction"));
+    EXPECT_EQ(bc.irec, 1);
+    EXPECT_EQ(bc.tthmax, 60.0);
+
+    // No input atoms: settings kept, wavelengths not derived.
+    deleteinp();
+    bc.irec = 0;
+    bc.lambda1 = 3.0;
+    sui.clear();
+    s = defaults();
+    s.tthmax = 99;
+    s.radmode = 1;
+    EXPECT_EQ(storepowdersettings(s), 0);
+    EXPECT_TRUE(sui.shown("No input atoms"));
+    EXPECT_EQ(bc.tthmax, 99.0);
+    EXPECT_EQ(bc.lambda1, 3.0);
+}
+
+TEST_F(Powder, DamagedSettingsOpenAsDefaults)
+{
+    load("nacl.vlx");
+    bc.target = 12;
+    bc.radmode = -4;
+    UiPowderSettings s = defaults();
+    EXPECT_EQ(s.target, 4);
+    EXPECT_EQ(s.radmode, 0);
+    s.target = 99;   // even a value the dialog cannot give does not index past the table
+    s.radmode = 9;
+    EXPECT_EQ(storepowdersettings(s), 1);
+    EXPECT_NEAR(bc.lambda1, 1.5417833333, 1e-9);
+}
+
+TEST_F(Powder, CancelChangesNothing)
+{
+    load("nacl.vlx");
+    answerlisting();
+    ASSERT_EQ(dopowder(), 1);
+    const std::string before = readWholeFile(dir + "/Powder1.vlt");
+    const int count = bc.nrefl[0];
+    const double imax = bc.imax;
+    answer([](UiPowderSettings& s) { s.which = 1; s.tthmax = 120; }, false);
+    EXPECT_EQ(dopowder(), -1);
+    EXPECT_EQ(bc.irec, 0);
+    EXPECT_EQ(bc.tthmax, 60.0);
+    EXPECT_EQ(bc.nrefl[0], count);
+    EXPECT_EQ(bc.imax, imax);
+    EXPECT_EQ(readWholeFile(dir + "/Powder1.vlt"), before);
+}
+
+TEST_F(Powder, OutputKinds)
+{
+    load("nacl.vlx");
+    inputasnew();
+    struct Case { int which, output, result; const char* file; const char* absent; const char* note; };
+    const Case cases[] = {
+        {0, 1, 0, nullptr, "Powder1.vlt", "graph: computed, no file"},
+        {0, 0, 1, "Powder1.vlt", "Powder2.vlt", "listing of the input structure"},
+        {1, 0, 1, "Powder2.vlt", nullptr, "listing of the transformed structure"},
+    };
+    for (const Case& c : cases) {
+        answer([&](UiPowderSettings& s) { s.which = c.which; s.output = c.output; });
+        EXPECT_EQ(dopowder(), c.result) << c.note;
+        EXPECT_GT(bc.nrefl[c.which], 0) << c.note;
+        if (c.file) {
+            EXPECT_TRUE(exists(dir + "/" + c.file)) << c.note;
+        }
+        if (c.absent) {
+            EXPECT_FALSE(exists(dir + "/" + c.absent)) << c.note;
+        }
+    }
+    EXPECT_EQ(listinglines("Powder2.vlt")[0], "New atoms: nacl");
+    EXPECT_EQ(uc, nullptr) << "the unit cell is released";
+    EXPECT_EQ(bc.scattab, nullptr) << "the table is released";
+}
+
+TEST_F(Powder, ListingHeadings)
+{
+    load("nacl.vlx");
+    struct Case { int mode; const char* line2; const char* line5; const char* note; };
+    const Case cases[] = {
+        {0, "Lambda:  1.54178  Magnif:   1.0  FWHM:  0.200",
+         " No.    h   k   l      d        |F|    Phi    Mult.  2th.(Ka)  Int.(Ka)", "Cu Ka average, the defaults"},
+        {1, "Lambda(1):  1.54051  Lambda(2):  1.54433  Magnif:   1.0  FWHM:  0.200",
+         " No.    h   k   l      d        |F|    Phi    Mult.  2th.(Ka1)  Int.(Ka1)  2th.(Ka2)  Int.(Ka2)", "Ka1/Ka2"},
+        {2, "Lambda(1):  1.54178  Lambda(2):  1.38102  Magnif:   1.0  FWHM:  0.200",
+         " No.    h   k   l      d        |F|    Phi    Mult.  2th.(Ka)  Int.(Ka)  2th.(Kb)  Int.(Kb)", "Ka/Kb"},
+        {3, "Lambda:  1.07500  Magnif:   1.0  FWHM:  0.200",
+         " No.    h   k   l      d        |F|    Phi    Mult.  2th.( )  Int.( )", "specified X-ray"},
+    };
+    for (const Case& c : cases) {
+        answerlisting(c.mode);
+        ASSERT_EQ(dopowder(), 1) << c.note;
+        const auto lines = listinglines("Powder1.vlt");
+        ASSERT_GT(lines.size(), 7u) << c.note;
+        EXPECT_EQ(lines[0], "Old atoms: nacl") << c.note;
+        EXPECT_EQ(lines[1], c.line2) << c.note;
+        EXPECT_EQ(lines[2], "Space grp: F m -3 m  Direct cell:    5.6402    5.6402    5.6402   90.00   90.00   90.00") << c.note;
+        EXPECT_EQ(lines[3], "") << c.note;
+        EXPECT_EQ(lines[4], c.line5) << c.note;
+        EXPECT_EQ(lines[5], "") << c.note;
+        EXPECT_EQ(lines.size(), 6u + static_cast<size_t>(bc.nrefl[0])) << c.note;
+    }
+    answer([](UiPowderSettings& s) { s.output = 0; s.radmode = 4; s.nlambda = 1.594; });
+    ASSERT_EQ(dopowder(), 1);
+    EXPECT_EQ(listinglines("Powder1.vlt")[1], "Neutron - lambda:  1.59400  Magnif:   1.0  FWHM:  0.200");
+}
+
+TEST_F(Powder, ListingRows)
+{
+    load("nacl.vlx");
+    answerlisting();
+    ASSERT_EQ(dopowder(), 1);
+    const auto lines = listinglines("Powder1.vlt");
+    // NaCl with Cu Ka: 1 1 1 first, 2 0 0 strongest.
+    EXPECT_EQ(lines[6], "   1    1   1   1    3.2564     17.8   3.142    8       27.39        9");
+    EXPECT_EQ(lines[7], "   2    0   0   2    2.8201     82.4   0.000    6       31.73      100");
+
+    // Relative intensities round half up against the largest at the first wavelength.
+    bc.nrefl[0] = 3;
+    bc.imax = 1000.0;
+    const double inten[3] = {1000.0, 4.0, 6.0};
+    for (int i = 0; i < 3; ++i) form[0][i].inten[0] = inten[i];
+    FILE* f = fopen((dir + "/rows.vlt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(writepowderlisting(f));
+    fclose(f);
+    std::istringstream in(readWholeFile(dir + "/rows.vlt"));
+    std::vector<int> rel;
+    int line = 0;
+    for (std::string l; std::getline(in, l);)
+        if (++line > 6) rel.push_back(atoi(l.c_str() + l.size() - 3));
+    EXPECT_EQ(rel, (std::vector<int>{100, 0, 1})) << "0.4 % shows 0, 0.6 % shows 1";
+
+    // Without any intensity the column shows 0, not a division by zero.
+    bc.imax = 0.0;
+    f = fopen((dir + "/rows.vlt").c_str(), "w");
+    ASSERT_TRUE(writepowderlisting(f));
+    fclose(f);
+    EXPECT_EQ(readWholeFile(dir + "/rows.vlt").find("nan"), std::string::npos);
+}
+
+TEST_F(Powder, PhasesFollowTheCentre)
+{
+    struct Case { const char* file; bool centric; const char* note; };
+    const Case cases[] = {
+        {"nacl.vlx", true, "F m -3 m: centric at the origin, phases 0 and pi"},
+        {"ortho.vlx", false, "P 21 21 21: any phase within -pi/2 .. pi/2"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        load(c.file);
+        answer([](UiPowderSettings& s) { s.tthmax = 90; });
+        ASSERT_EQ(dopowder(), 0) << c.note;
+        bool inner = false;
+        for (int i = 0; i < bc.nrefl[0]; ++i) {
+            const double p = form[0][i].phase;
+            if (c.centric) {
+                EXPECT_TRUE(p == 0.0 || p == 3.14159) << c.note << " " << p;
+            } else {
+                EXPECT_LE(fabs(p), 1.5707964) << c.note;
+                if (fabs(p) > 0.01 && fabs(p) < 1.56) inner = true;
+            }
+        }
+        if (!c.centric) {
+            EXPECT_TRUE(inner) << "general phases occur";
+        }
+    }
+}
+
+TEST_F(Powder, TwoWavelengthsAndNeutrons)
+{
+    load("ortho.vlx");
+    answer([](UiPowderSettings& s) { s.radmode = 1; });
+    ASSERT_EQ(dopowder(), 0);
+    std::vector<double> f2;
+    for (int i = 0; i < bc.nrefl[0]; ++i) {
+        const _hklrec& r = form[0][i];
+        EXPECT_GT(r.tth[1], r.tth[0]) << "Ka2 lies a little above Ka1";
+        EXPECT_LT(r.tth[1], r.tth[0] + 0.5);
+        if (r.inten[0] > 0) {
+            EXPECT_NEAR(r.inten[1] / r.inten[0], 0.5, 0.01);
+        }
+        f2.push_back(r.famp * r.famp);
+    }
+    // Neutrons: the amplitude column is ten times sqrt(F^2), the intensities use F^2 itself.
+    answer([](UiPowderSettings& s) { s.radmode = 4; s.nlambda = 1.5; });
+    ASSERT_EQ(dopowder(), 0);
+    ASSERT_GT(bc.nrefl[0], 0);
+    for (int i = 0; i < bc.nrefl[0]; ++i) {
+        const _hklrec& r = form[0][i];
+        const double th = r.tth[0] * wxgen.degrad / 2.0;
+        const double lp = (1 + cos(2 * th) * cos(2 * th)) / (sin(th) * sin(2 * th));
+        EXPECT_NEAR(r.inten[0], r.famp * r.famp / 100.0 * r.mult * lp, 1e-6 * r.inten[0] + 1e-9);
+    }
+}
+
+TEST_F(Powder, SecondAngleBeyondNinetyDegrees)
+{
+    // d = 0.7712: Cu Ka1 diffracts at theta 87 degrees, Ka2 (longer) cannot diffract at all.
+    load("tinycube.vlx");
+    answer([](UiPowderSettings& s) { s.radmode = 1; s.tthmax = 180; s.output = 0; });
+    ASSERT_EQ(dopowder(), 1);
+    ASSERT_EQ(bc.nrefl[0], 1);
+    const _hklrec& r = form[0][0];
+    EXPECT_NEAR(r.tth[0], 174.33, 0.01);
+    EXPECT_EQ(r.tth[1], 180.0);
+    EXPECT_EQ(r.inten[1], 0.0);
+    const auto lines = listinglines("Powder1.vlt");
+    EXPECT_EQ(lines[6].find("nan"), std::string::npos) << lines[6];
+}
+
+TEST_F(Powder, NoWavelengthGivesAnEmptyList)
+{
+    load("nacl.vlx");
+    answer([](UiPowderSettings& s) { s.radmode = 2; s.target = 1; s.output = 0; });   // Fe: no K-beta
+    ASSERT_EQ(dopowder(), 1);
+    EXPECT_EQ(bc.nrefl[0], 0);
+    EXPECT_EQ(listinglines("Powder1.vlt").size(), 6u);
+    answer([](UiPowderSettings& s) { s.radmode = 4; s.nlambda = -1.0; s.output = 1; });
+    EXPECT_EQ(dopowder(), 0);
+    EXPECT_EQ(bc.nrefl[0], 0);
+}
+
+TEST_F(Powder, ReflectionLimit)
+{
+    load("bigcell.vlx");
+    answerlisting();
+    ASSERT_EQ(dopowder(), 1);
+    EXPECT_TRUE(sui.shown("Limit exceeded for hkls"));
+    EXPECT_EQ(bc.nrefl[0], MAXREFL - 1);
+    EXPECT_EQ(listinglines("Powder1.vlt").size(), 6u + MAXREFL - 1);
+}
+
+TEST_F(Powder, FailuresStopTheCommand)
+{
+    load("nacl.vlx");
+    answerlisting();
+    ASSERT_EQ(dopowder(), 1);
+    const int count = bc.nrefl[0];
+    const double amp = form[0][0].famp;
+
+    // No scattering factors: the message, and the earlier list stays whole.
+    ASSERT_EQ(unlink((dir + "/SCATFAC.DAT").c_str()), 0);
+    answer([](UiPowderSettings& s) { s.tthmax = 120; s.output = 0; });
+    sui.clear();
+    EXPECT_EQ(dopowder(), -1);
+    EXPECT_TRUE(sui.shown("Scattering factor file open failed"));
+    EXPECT_EQ(bc.nrefl[0], count);
+    EXPECT_EQ(form[0][0].famp, amp);
+
+    // A listing that cannot be written is reported, not claimed: a directory in its place,
+    // and no install directory at all.
+    ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", readWholeFile(instPath("SCATFAC.DAT"))));
+    unlink((dir + "/Powder1.vlt").c_str());
+    ASSERT_EQ(mkdir((dir + "/Powder1.vlt").c_str(), 0755), 0);
+    answerlisting();
+    sui.clear();
+    EXPECT_EQ(dopowder(), -1);
+    EXPECT_TRUE(sui.shown("Powder listing file open failed"));
+    wxgen.instdir[0] = '\0';
+    answerlisting();
+    sui.clear();
+    EXPECT_EQ(dopowder(), -1);
+    EXPECT_TRUE(sui.shown("Scattering factor file open failed"));
+}
