@@ -3,6 +3,7 @@
 
 #include "bomb.h"
 #include "deck.h"
+#include "drawcell.h"
 #include "fortio.h"
 #include "keywords.h"
 #include "search.h"
@@ -231,7 +232,6 @@ void read_keywords(DeckReader& deck)
 void run(int argc, std::istream& in, std::ofstream& logfile)
 {
     const bool drawing = argc > 1;
-    (void)drawing; // the drawing output is not built yet
 
     const std::string data = env_value("QEVDATA");
     if (is_blank_text(data)) {
@@ -270,6 +270,7 @@ void run(int argc, std::istream& in, std::ofstream& logfile)
 
     SearchResult result;
     if (find_symmetry(d, result) != 0) bomb();
+    if (drawing) drawcell(drawing, result.group, result.cell, result.norbits, result.iwytype, result.iwyid, result.xyz);
 }
 
 } // namespace
