@@ -26,8 +26,6 @@ const char* const FINDERCOMMAND = "./gorvant < gorvant.in > gorvant.log";
 
 namespace {
 
-const double SAMEPOS = 0.0001;   // a reported position this close to a cell position takes its labels
-
 // The source site of nc entry n (0-based).
 const _atrec& sourceof(int n) { return inat[2][nc[n].iatom - 1]; }
 
@@ -36,8 +34,13 @@ void listline(const char* line)
     if (bc.listfile) fputs(line, bc.listfile);
 }
 
-// A unique atom from the finder's report: deck atom n (1-based) at x, y, z minus the origin.
-void addatom(int n, const double* x, const double* origin, const std::vector<std::vector<int>>& extra)
+// A unique atom from the finder's report: deck atom n (1-based) at x, y, z. The finder gives
+// the coordinates in its conventional cell, already counted from the origin it reports
+// (deck position = origin + basis * x), so they are taken as they stand: taking the origin off
+// once more would move the atoms away from the symmetry elements of the new group. The deck
+// atom number names the source site; its coordinates are in the new cell, not in the finder's
+// frame, so no coordinate comparison is made to pick another site.
+void addatom(int n, const double* x, const std::vector<std::vector<int>>& extra)
 {
     if (n < 1 || n > bc.nccnt || bc.newcnt >= bc.newcap) {
         ui().message("Error atomic coordinates line", "Error");
@@ -45,15 +48,8 @@ void addatom(int n, const double* x, const double* origin, const std::vector<std
     }
     _atrec& at = inat[1][bc.newcnt];
     memset(&at, 0, sizeof at);
-    for (int j = 0; j < 3; ++j) at.xyz[j] = wrapcell(x[j] - origin[j]);
+    for (int j = 0; j < 3; ++j) at.xyz[j] = wrapcell(x[j]);
     int from = n - 1;
-    for (int p = 0; p < bc.nccnt; ++p) {
-        if (fabs(nc[p].xyz[0] - at.xyz[0]) <= SAMEPOS && fabs(nc[p].xyz[1] - at.xyz[1]) <= SAMEPOS &&
-            fabs(nc[p].xyz[2] - at.xyz[2]) <= SAMEPOS) {
-            from = p;
-            break;
-        }
-    }
     const _atrec& s = sourceof(from);
     copystr(at.label, s.label);
     at.itype = s.itype;
@@ -106,7 +102,6 @@ void writedeck(FILE* f)
 void readfinderlog(FILE* log, const std::vector<std::vector<int>>& extra)
 {
     _symm& r = symm[1];
-    double origin[3] = {0, 0, 0};
     char line[128];
     listline("\n *** Finding symmetry with GORVANT\n");
     while (xgets(line, sizeof line, log)) {
@@ -129,11 +124,9 @@ void readfinderlog(FILE* log, const std::vector<std::vector<int>>& extra)
         } else if (strstr(line, "Origin at")) {
             char word[128];
             double o[3];
-            if (mysscanf(line, " %s %s %lf %lf %lf", word, word, &o[0], &o[1], &o[2]) >= 5) {
-                for (int j = 0; j < 3; ++j) origin[j] = o[j];
-            } else {
+            // The origin is checked and listed; the atom coordinates already count from it.
+            if (mysscanf(line, " %s %s %lf %lf %lf", word, word, &o[0], &o[1], &o[2]) < 5)
                 ui().message("Error reading origin line", "Error");
-            }
         } else if (strstr(line, "Values of a,b,c")) {
             if (!xgets(line, sizeof line, log)) break;
             listline(line);
@@ -151,7 +144,7 @@ void readfinderlog(FILE* log, const std::vector<std::vector<int>>& extra)
             listline(line);
             int n = 0;
             double x[3];
-            if (mysscanf(line, " %d %lf %lf %lf", &n, &x[0], &x[1], &x[2]) >= 4) addatom(n, x, origin, extra);
+            if (mysscanf(line, " %d %lf %lf %lf", &n, &x[0], &x[1], &x[2]) >= 4) addatom(n, x, extra);
             else ui().message("Error atomic coordinates line", "Error");
         }
     }

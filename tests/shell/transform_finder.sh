@@ -42,8 +42,8 @@ cmp -s "$inst/standin-report.txt" "$inst/gorvant.log" || fail "the report is not
 
 grep -qx 'RESULT atoms 1 symmetry "Cmcm"' out.txt || fail "result: $(grep RESULT out.txt)"
 grep -qx 'RESULT cell 3.209000 5.558150 5.211000 90.0000 90.0000 90.0000' out.txt || fail "cell: $(grep 'RESULT cell' out.txt)"
-# The origin (0, 1/2, 0) is taken off; the site keeps its element, occupancy and temperature factor.
-grep -qx 'NEW 1 Mg 1 0.00000 0.33333 0.75000 itf 6 Mg:Mg:1' out.txt || fail "atom: $(grep '^NEW' out.txt)"
+# The coordinates are taken as reported (they already count from the origin); the site keeps its element, occupancy and temperature factor.
+grep -qx 'NEW 1 Mg 1 0.00000 0.83333 0.75000 itf 6 Mg:Mg:1' out.txt || fail "atom: $(grep '^NEW' out.txt)"
 grep -q '^ \*\*\* Finding symmetry with GORVANT$' out.vlt || fail "listing lacks the finder's start"
 grep -qx 'Space Group  63  Cmcm      Cmcm      ' out.vlt || fail "listing lacks the copied report"
 grep -qx ' New Symmetry (from GORVANT) - Space group: Cmcm' out.vlt || fail "listing lacks the new symmetry"

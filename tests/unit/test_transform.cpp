@@ -267,9 +267,9 @@ TEST_F(Transform, FinderReportRead)
         "Values of a,b,c,alpha,beta,gamma:\n"
         "   5.00000   5.00000   5.00000  90.00000  90.00000  90.00000\n"
         "Wyckoff position a\n"
-        "   1   0.50000   0.50000   0.50000\n"
-        "Wyckoff position b\n"
         "   1   0.00000   0.00000   0.00000\n"
+        "Wyckoff position b\n"
+        "   2   0.50000   0.50000   0.50000\n"
         "Wyckoff position c\n"
         "   99   0.00000   0.00000   0.00000\n";
     const std::string path = dir + "/log";
@@ -285,12 +285,14 @@ TEST_F(Transform, FinderReportRead)
     EXPECT_STREQ(symm[1].hmsym, "Pm-3m") << "the last symbol on the line";
     EXPECT_STREQ(symm[1].sgnumtxt, "221");
     ASSERT_EQ(bc.newcnt, 2);
-    // (1/2, 1/2, 1/2) less the origin is (0, 0, 0): deck atom 1, Fe, with its factor as B.
+    // The coordinates count from the reported origin already: taken as they stand.
+    // Deck atom 1 is Fe, with its factor as B.
     EXPECT_STREQ(inat[1][0].label, "Fe1");
     EXPECT_NEAR(inat[1][0].xyz[0], 0.0, 1e-12);
     EXPECT_EQ(inat[1][0].itf, 6);
     EXPECT_NEAR(inat[1][0].tiso, 0.01 * 78.956835, 1e-9);
-    // (0, 0, 0) less the origin lies on the O position: its label, type and occupant.
+    // Deck atom 2 is the O position: its label, type and occupant.
+    EXPECT_NEAR(inat[1][1].xyz[0], 0.5, 1e-12);
     EXPECT_STREQ(inat[1][1].label, "O1");
     EXPECT_EQ(inat[1][1].itype, 2);
     EXPECT_STREQ(inat[1][1].sub[0].elem, "O");
