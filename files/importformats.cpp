@@ -4,6 +4,21 @@
 #include "files/importback.h"   // limpfile
 #include "files/readcif.h"
 #include "files/readpdb.h"
+#include "files/readgsas.h"
+#include "files/readiza.h"
+#include "files/readmqz.h"
+#include "files/readortep.h"
+#include "readers/qammin.h"
+#include "readers/qdbws.h"
+#include "readers/qfdat.h"
+#include "readers/qfullp.h"
+#include "readers/qinp.h"
+#include "readers/qrietan.h"
+#include "readers/qshelx.h"
+#include "readers/qwien.h"
+#include "readers/qquarn.h"
+#include "readers/qxtl.h"
+#include "readers/qzorvik.h"
 #include "framework/bounded.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -34,29 +49,29 @@ int qgauss(int fileopen) { return noreader(fileopen); }
 int qsiesta(int fileopen) { return noreader(fileopen); }
 
 const ImportFormat importformats[NIMPNO] = {
-    {0, noreader},    // FreeForm (.INP): qinput
-    {1, noreader},    // CCDC FDAT: fdat
-    {2, noreader},    // SHELX-93: qshelx
+    {0, qinput},      // FreeForm (.INP)
+    {1, fdat},        // CCDC FDAT
+    {2, qshelx},      // SHELX-93
     {3, readcif},     // CIF
-    {4, noreader},    // DBWS: qdbws, layout 0
-    {5, noreader},    // LHPM: qdbws, layout 1
+    {4, qdbws_dbws},  // DBWS: qdbws, layout 0
+    {5, qdbws_lhpm},  // LHPM: qdbws, layout 1
     {6, noreader},    // ICSD-RETRIEVE: allicsd
     {7, noreader},    // ICSD-CAN/SND: allicsd
     {8, noreader},    // ICSD-Original: allicsd
-    {9, noreader},    // ORTEP: qortep
-    {10, noreader},   // XTLVIEW: qxtlview
-    {11, noreader},   // RIETAN: qrietan
-    {12, noreader},   // GSAS: qgsas
-    {13, noreader},   // Am Mineral: qammin
-    {14, noreader},   // FULLPROF: qfullp
+    {9, qortep},      // ORTEP
+    {10, qxtlview},   // XTLVIEW
+    {11, qrietan},    // RIETAN
+    {12, qgsas},      // GSAS
+    {13, qammin},     // Am Mineral
+    {14, qfullp},     // FULLPROF
     {15, qpdb},       // PDB
-    {16, noreader},   // QUARN: rdquarn
+    {16, rdquarn},    // QUARN
     {17, motion},     // MELQORZ (.MOT)
-    {18, noreader},   // MELQORZ (.MQZ): qmelqor
+    {18, qmelqor},    // MELQORZ (.MQZ)
     {19, noreader},   // ICSD-FINDIT: allicsd
-    {20, noreader},   // Zorvik QUARN: qzquarn
-    {21, noreader},   // WIEN2K: qwien
-    {22, noreader},   // IZA (zeolites): qiza
+    {20, qzquarn},    // Zorvik QUARN
+    {21, qwien},      // WIEN2K
+    {22, qiza},       // IZA (zeolites)
     {23, qgauss},     // GAUSSIAN .FCHK
     {24, noreader},   // GAUSSIAN .LOG: none
     {25, noreader},   // ADF .ADF: none

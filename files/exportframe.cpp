@@ -1,0 +1,378 @@
+// The common frame of the export writers: writer table, safe output file, shared rules.
+#include "files/exportframe.h"
+
+#include "files/exportopts.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"   // DEGRAD
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "structure/tempfac.h"     // itfheada
+#include "structure/unitcell.h"
+#include "symmetry/crystalrec.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+const ExportFormat exportformats[] = {
+    {EXP_FREEFORM, "writeinp", "Write a Free-Form data file", "Free-Form (.inp) files", "inp", false, true, false},
+    {EXP_SHELX, "wshelx", "Write a SHELX (.ins) File", "SHELX (.ins) Files", "ins", true, true, true},
+    {EXP_CIF, "wcif", "Write a CIF File", "CIF Files", "cif", true, true, false},
+    {EXP_DBWS, "wlhpm(1)", "Write a DBWS File", "DBWS files", "dbw", true, true, true},
+    {EXP_LHPM, "wlhpm(0)", "Write a LHPM File", "LHPM files", "lhp", true, true, true},
+    {EXP_RETRIEVE, "wretrieve", "Write an ICSD (RETRIEVE) File", "ICSD (RETRIEVE) File", "ret", true, true, false},
+    {EXP_CANSND, "wcansnd", "Write an ICSD CANSND File", "ICSD CANSND Files", "cry", false, true, false},
+    {EXP_CAOS, "wcaos", "Write an ICSD (Original) File", "ICSD (Original) Files", "cry", true, true, false},
+    {EXP_ORTEP, "wortep", "Write an ORTEP File", "ORTEP Files", "ort", false, false, false},
+    {EXP_RIETAN, "wrietan", "Write a RIETAN File", "RIETAN Files", "xyz", true, false, true},
+    {EXP_GSAS, "wgsas", "Write a GSAS File", "GSAS Files", "exp", true, true, true},
+    {EXP_FULLPROF, "wfullp", "Write a FULLPROF File", "FULLPROF Files", "pcr", true, false, true},
+    {EXP_ZORVIK, "wzorvik", "Write a Zorvik QUARN (.inp) File", "Zorvik QUARN (.inp) Files", "inp", false, false, false},
+};
+
+const int nexportformats = static_cast<int>(sizeof exportformats / sizeof exportformats[0]);
+
+void (*exportsetvals)() = nullptr;
+
+const ExportFormat* findexport(int fmt)
+{
+    for (int i = 0; i < nexportformats; ++i)
+        if (exportformats[i].fmt == fmt) return &exportformats[i];
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The output file.
+
+namespace {
+
+void say(const char* text) { ui().message(text, "Message"); }
+
+}  // namespace
+
+ExportFile::~ExportFile() { discard(); }
+
+void ExportFile::discard()
+{
+    if (fp_) {
+        fclose(fp_);
+        fp_ = nullptr;
+    }
+    if (tmp_[0]) {
+        unlink(tmp_);
+        tmp_[0] = '\0';
+    }
+}
+
+bool ExportFile::open(int fmt)
+{
+    const ExportFormat* ef = findexport(fmt);
+    if (!ef) return false;
+    char name[32];
+    snprintf(name, sizeof name, "untitled.%s", ef->ext);
+    char upper[8];
+    copystr(upper, ef->ext);
+    for (char* p = upper; *p; ++p) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
+    char filter[160];
+    snprintf(filter, sizeof filter, "%s (*.%s)|*.%s;*.%s", ef->typname, ef->ext, ef->ext, upper);
+
+    UiFileRequest req;
+    req.title = ef->title;
+    req.dir = wxgen.lastdir;
+    req.name = name;
+    req.ext = ef->ext;
+    req.filter = filter;
+    req.save = true;
+    // A buffer larger than the path field, so that a path too long for it is refused
+    // rather than cut to another file's name.
+    char chosen[sizeof path_ + 2] = "";
+    if (!ui().chooseFile(req, chosen, sizeof chosen)) return false;
+    return openpath(chosen);
+}
+
+bool ExportFile::openpath(const char* path)
+{
+    discard();
+    path_[0] = '\0';
+    if (!path || !*path || strlen(path) >= sizeof path_) {
+        say("File open failed");
+        return false;
+    }
+    copystr(path_, path);
+
+    // Write through a symbolic link to the file it names, as an open for writing would.
+    char target[sizeof path_];
+    copystr(target, path_);
+    struct stat st;
+    if (lstat(path_, &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = realpath(path_, nullptr);
+        if (real) {
+            const bool fits = strlen(real) < sizeof target;
+            if (fits) copystr(target, real);
+            free(real);
+            if (!fits) {
+                say("File open failed");
+                return false;
+            }
+        }
+    }
+
+    // An existing file must be one that could be opened for writing.
+    mode_t mode;
+    if (stat(target, &st) == 0) {
+        if (!S_ISREG(st.st_mode) || access(target, W_OK) != 0) {
+            say("File open failed");
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    if (snprintf(tmp_, sizeof tmp_, "%s.XXXXXX", target) >= static_cast<int>(sizeof tmp_)) {
+        tmp_[0] = '\0';
+        say("File open failed");
+        return false;
+    }
+    const int fd = mkstemp(tmp_);
+    if (fd < 0) {
+        tmp_[0] = '\0';
+        say("File open failed");
+        return false;
+    }
+    // mkstemp makes the file private; give it the old file's mode or that of a new file.
+    if (fchmod(fd, mode) != 0) {
+        // The file is still written; only its permissions stay private.
+    }
+    fp_ = fdopen(fd, "w");
+    if (!fp_) {
+        close(fd);
+        unlink(tmp_);
+        tmp_[0] = '\0';
+        say("File open failed");
+        return false;
+    }
+    copystr(dest_, target);
+    return true;
+}
+
+void ExportFile::print(const char* format, ...)
+{
+    if (!fp_) return;
+    va_list ap;
+    va_start(ap, format);
+    vfprintf(fp_, format, ap);
+    va_end(ap);
+}
+
+void ExportFile::put(const char* text)
+{
+    if (fp_ && text) fputs(text, fp_);
+}
+
+bool ExportFile::finish()
+{
+    if (!fp_) return false;
+    bool ok = ferror(fp_) == 0;
+    ok = fflush(fp_) == 0 && ok;
+    ok = fsync(fileno(fp_)) == 0 && ok;
+    ok = fclose(fp_) == 0 && ok;
+    fp_ = nullptr;
+    if (ok) ok = rename(tmp_, dest_) == 0;
+    if (!ok) {
+        unlink(tmp_);
+        tmp_[0] = '\0';
+        say("File write failed");
+        return false;
+    }
+    tmp_[0] = '\0';
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The current structure.
+
+int exportrecno() { return bc.irec == 1 ? 1 : 0; }
+
+_symm& exportrec() { return symm[exportrecno()]; }
+
+_atrec* exportatoms() { return inat[exportrecno()]; }
+
+int exportatomcount()
+{
+    const int r = exportrecno();
+    if (!inat[r]) return 0;
+    int n = r == 0 ? bc.inatcnt : bc.newcnt;
+    const int cap = r == 0 ? bc.inatcap : bc.newcap;
+    if (n > cap) n = cap;
+    return n < 0 ? 0 : n;
+}
+
+int exportentries(const _atrec& at)
+{
+    if (bc.expsingle) return 1;
+    if (at.nsub < 0) return 0;
+    return at.nsub > MAXSUB ? MAXSUB : at.nsub;
+}
+
+int exportentrycount()
+{
+    const _atrec* a = exportatoms();
+    const int n = exportatomcount();
+    int total = 0;
+    for (int i = 0; i < n; ++i) total += exportentries(a[i]);
+    return total;
+}
+
+const char* exportlabel(const char* label)
+{
+    if (!label) return "*";
+    for (const char* p = label; *p; ++p)
+        if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') return label;
+    return "*";
+}
+
+double exportdegrees(double rad) { return rad / DEGRAD; }
+
+bool exportanisowanted()
+{
+    const int k = bc.intfkind;
+    if (k == 2 || k == 3 || k == 5 || k >= 6) return bc.expconv != 2;
+    return bc.expconv == 3;
+}
+
+bool exportisowanted()
+{
+    const int k = bc.intfkind;
+    if (k == 1 || k == 3 || k == 4 || k >= 6) return bc.expconv != 3;
+    return bc.expconv == 2;
+}
+
+bool exportheadu() { return itfheada() == 1; }
+
+void exportcellcounts()
+{
+    // The positions are counted afresh for the atoms being exported: a unit cell left by an
+    // earlier operation may belong to the other structure (or to the transformation's working
+    // copy), and its counts would scale the occupancies wrongly.
+    const int r = exportrecno();
+    int count = exportatomcount();
+    _atrec* a = exportatoms();
+    if (count <= 0 || !a) return;
+    for (int i = 0; i < count; ++i) a[i].npos = 0;
+    const int liston = bc.liston;
+    bc.liston = 0;
+    ucarray();
+    if (uc) unitcell(r, count, bc.uccnt);
+    bc.liston = liston;
+}
+
+int exportmultiplicity(const _symm& rec)
+{
+    int m = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+    if (rec.acentric == 0) m *= 2;
+    switch (rec.latcode) {
+    case LAT_A:
+    case LAT_B:
+    case LAT_C:
+    case LAT_I:
+        m *= 2;
+        break;
+    case LAT_R:
+    case LAT_S:
+    case LAT_T:
+        m *= 3;
+        break;
+    case LAT_F:
+        m *= 4;
+        break;
+    default:
+        break;
+    }
+    return m < 1 ? 1 : m;
+}
+
+double exportoccupancy(const _atrec& at, const _subat& sub, int mult)
+{
+    return at.npos * sub.sof / (mult < 1 ? 1 : mult);
+}
+
+namespace {
+
+const double T1 = 0.333333333333;
+const double T2 = 0.6666666666667;
+
+const double CEN_P[][3] = {{0, 0, 0}};
+const double CEN_A[][3] = {{0, 0, 0}, {0, 0.5, 0.5}};
+const double CEN_B[][3] = {{0, 0, 0}, {0.5, 0, 0.5}};
+const double CEN_C[][3] = {{0, 0, 0}, {0.5, 0.5, 0}};
+const double CEN_F[][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+const double CEN_I[][3] = {{0, 0, 0}, {0.5, 0.5, 0.5}};
+const double CEN_R[][3] = {{0, 0, 0}, {T1, T2, T2}, {T2, T1, T1}};
+const double CEN_S[][3] = {{0, 0, 0}, {T1, T1, T2}, {T2, T2, T1}};
+// T as the unit-cell filling has it, so the cards and the cell agree.
+const double CEN_T[][3] = {{0, 0, 0}, {T1, T2, T1}, {T2, T1, T2}};
+
+struct CenRow {
+    int count;
+    const double (*vec)[3];
+};
+
+// Index = lattice code.
+const CenRow CENTAB[] = {
+    {1, CEN_P}, {1, CEN_P}, {2, CEN_A}, {2, CEN_B}, {2, CEN_C}, {4, CEN_F},
+    {2, CEN_I}, {3, CEN_R}, {3, CEN_S}, {3, CEN_T},
+};
+
+}  // namespace
+
+int exportcentring(int latcode, const double (**vec)[3])
+{
+    const int n = static_cast<int>(sizeof CENTAB / sizeof CENTAB[0]);
+    const CenRow& r = latcode >= 1 && latcode < n ? CENTAB[latcode] : CENTAB[1];
+    *vec = r.vec;
+    return r.count;
+}
+
+double exportwrap(double t)
+{
+    if (!std::isfinite(t)) return t;
+    if (t > 0.99999) t -= std::ceil(t - 0.99999);
+    if (t > 0.99999) t -= 1.0;   // rounding of the line above
+    if (t < -0.00001) t += std::ceil(-0.00001 - t);
+    if (t < -0.00001) t += 1.0;
+    return t;
+}
+
+double exportrot(const _symm& rec, int k, int r, int c) { return rec.rotmx[k][c][r]; }
+
+// ---------------------------------------------------------------------------------------
+// The export command.
+
+bool doexport(int fmt, void (*writer)())
+{
+    const ExportFormat* ef = findexport(fmt);
+    if (!ef || !writer) return false;
+    wxgen.fmtno = fmt;
+    const int which = exportoptions(ef->checksym);
+    if (which < 0) return false;
+    if (exportsetvals) exportsetvals();
+    bc.irec = which;
+    if (ef->refinement)
+        say("Note you are exporting to a refinement program format.  Generally, Veldrix writes "
+            "only symmetry, unit-cell and atomic-coordinate information.  Files, and even lines "
+            "written by Veldrix, may need editing.");
+    writer();
+    return true;
+}

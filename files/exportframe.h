@@ -1,0 +1,150 @@
+// The common frame of the export writers: the table of writers, the safely written output
+// file, and the rules every writer shares on entries, labels, temperature-factor sections,
+// unit-cell multiplicities and centring vectors. The writers work on the current crystal
+// record (bc.irec) and its atom array.
+#ifndef VELDRIX_FILES_EXPORTFRAME_H
+#define VELDRIX_FILES_EXPORTFRAME_H
+
+#include <cstddef>
+#include <cstdio>
+
+struct _atrec;
+struct _subat;
+struct _symm;
+
+// Format numbers of the export side (the import numbering).
+enum {
+    EXP_FREEFORM = 0,
+    EXP_FDAT = 1,       // has a menu item, but no writer
+    EXP_SHELX = 2,
+    EXP_CIF = 3,
+    EXP_DBWS = 4,
+    EXP_LHPM = 5,
+    EXP_RETRIEVE = 6,
+    EXP_CANSND = 7,
+    EXP_CAOS = 8,
+    EXP_ORTEP = 9,
+    EXP_RIETAN = 11,
+    EXP_GSAS = 12,
+    EXP_FULLPROF = 14,
+    EXP_ZORVIK = 20
+};
+
+// One row of the writer table.
+struct ExportFormat {
+    int fmt;               // format number
+    const char* writer;    // name of the writer function
+    const char* title;     // title of the file dialog
+    const char* typname;   // file type name of the dialog's filter
+    const char* ext;       // default extension, without the dot
+    bool peroccupant;      // one entry per site occupant (else one per atom)
+    bool checksym;         // the options dialog offers to derive a placeholder symbol
+    bool refinement;       // the refinement-format note is shown before the writer runs
+};
+
+// The thirteen writers in format order.
+extern const ExportFormat exportformats[];
+extern const int nexportformats;
+
+// The row of format fmt; null for a number without a writer (1 and the import-only ones).
+const ExportFormat* findexport(int fmt);
+
+// The output file of one export. open() asks for the path through the file dialog and opens
+// a new file beside it; finish() renames that file over the chosen one only when every write
+// succeeded. An ExportFile that is destroyed unfinished removes its new file, so a writer that
+// gives up or fails leaves any old file as it was.
+class ExportFile {
+public:
+    ExportFile() = default;
+    ~ExportFile();
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
+    // Asks for the output path of format fmt (save mode: title, "untitled.EXT", the filter
+    // "NAME (*.ext)|*.ext;*.EXT") and opens the new file. False when the dialog was cancelled
+    // (nothing shown) or the file could not be opened ("File open failed", caption "Message").
+    bool open(int fmt);
+    // Opens the new file for path without a dialog; false after "File open failed".
+    bool openpath(const char* path);
+
+    // The open stream (null before open and after finish).
+    FILE* fp() const { return fp_; }
+    // The chosen path.
+    const char* path() const { return path_; }
+
+    // Formatted and plain output; a failed write is remembered and reported by finish().
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void put(const char* text);
+
+    // Flushes and closes the new file and renames it over the chosen path. True when every
+    // write succeeded; otherwise "File write failed" (caption "Message") is shown, the new file
+    // removed and any old file left untouched.
+    bool finish();
+
+private:
+    void discard();
+    FILE* fp_ = nullptr;
+    char path_[256] = "";   // as chosen
+    char dest_[256] = "";   // the file renamed onto (a symbolic link resolved)
+    char tmp_[272] = "";    // the new file beside it
+};
+
+// The current crystal record and its atoms (record 1 and inat[1] when bc.irec is 1, else
+// record 0 and inat[0]).
+int exportrecno();
+_symm& exportrec();
+_atrec* exportatoms();
+// Atoms of the current structure; 0 when its array is absent.
+int exportatomcount();
+
+// Entries a writer that writes per occupant gives an atom: its occupant count (at most 10),
+// or 1 when "Remove multiple occupancies" is on, also for an atom without occupants.
+int exportentries(const _atrec& at);
+// Sum of exportentries over the atoms of the current structure: the atom count that the
+// FULLPROF, GSAS, DBWS, LHPM and RIETAN files carry.
+int exportentrycount();
+
+// The label as written: "*" for an empty label or one of blanks and line ends only.
+const char* exportlabel(const char* label);
+
+// Angle in degrees from the stored radians (divided by the program's degree factor).
+double exportdegrees(double rad);
+
+// Whether a temperature-factor section is written (the ICSD, CIF and SHELX writers), from the
+// global temperature-factor kind of bc and the convert mode.
+bool exportanisowanted();
+bool exportisowanted();
+// True when the anisotropic heading is in U rather than beta (itfheada gives 1).
+bool exportheadu();
+
+// Makes every atom of the current structure know its number of positions in the unit cell
+// (npos): fills the unit cell of the current atom array with the listing switch off.
+void exportcellcounts();
+// General multiplicity M of a record: its operator lines, doubled when centric at the
+// origin, doubled for A, B, C and I, tripled for R, quadrupled for F; at least 1.
+int exportmultiplicity(const _symm& rec);
+// Occupancy scaled by the unit-cell multiplicity: npos x site occupancy / M.
+double exportoccupancy(const _atrec& at, const _subat& sub, int mult);
+
+// Centring vectors of a lattice code for the symmetry cards (ORTEP, RIETAN), the zero vector
+// first; codes outside 1 to 9 count as P. Returns their number.
+int exportcentring(int latcode, const double (**vec)[3]);
+
+// Brings a translation into [-0.00001, 0.99999): subtract 1 while above 0.99999, then add 1
+// while below -0.00001.
+double exportwrap(double t);
+
+// One element of the rotation of matrix k of rec: row r (output), column c (input), 0-based.
+double exportrot(const _symm& rec, int k, int r, int c);
+
+// The export command of the main window for format fmt: records the format, runs the export
+// options, takes the window's entries into the model (the hook, when set), makes the choice
+// the current crystal record, shows the refinement-format note where the table says so and
+// calls writer. False when the export ended before the writer (cancelled, or no writer).
+bool doexport(int fmt, void (*writer)());
+
+// Set by the main window: copies its title and cell entries into the model before a writer
+// runs. Null in tests and the probe.
+extern void (*exportsetvals)();
+
+#endif

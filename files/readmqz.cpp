@@ -1,0 +1,277 @@
+// Reads a MELQORZ .mqz file: a title line, then keyword records named by their first four
+// characters (VERS, FLG2, SYM1, SSTR, INTN, HALL, OPER, CELL, LATT, ATOM, ATTY, CFTT).
+#include "files/readmqz.h"
+
+#include "files/endimport.h"
+#include "files/importback.h"
+#include "files/importformats.h"
+#include "framework/bounded.h"
+#include "framework/modelutil.h"   // setwatch, setarrow
+#include "framework/textutil.h"    // xgets, mysscanf, myfscanf, trim
+#include "framework/ui.h"
+#include "structure/tempfac.h"     // TF_NONE
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int LINELEN = 255;
+const double DEG = 0.01745329277777778;
+
+enum Rec { R_VERS, R_IGNORED, R_FLG2, R_SYM1, R_SSTR, R_INTN, R_HALL, R_OPER, R_CELL, R_LATT, R_ATOM, R_ATTY, R_CFTT };
+
+struct Keyword {
+    const char* word;
+    Rec rec;
+};
+
+const Keyword keywords[] = {
+    {"VERS", R_VERS}, {"FLG1", R_IGNORED}, {"FLG3", R_IGNORED}, {"FLG4", R_IGNORED}, {"PFLG", R_IGNORED},
+    {"CON1", R_IGNORED}, {"CON2", R_IGNORED}, {"FLG2", R_FLG2}, {"SYM1", R_SYM1}, {"SSTR", R_SSTR},
+    {"INTN", R_INTN}, {"HALL", R_HALL}, {"OPER", R_OPER}, {"CELL", R_CELL}, {"LATT", R_LATT},
+    {"ATOM", R_ATOM}, {"ATTY", R_ATTY}, {"CFTT", R_CFTT},
+};
+
+// Columns first to last (1-based) of the line without its ending.
+std::string cols(const char* line, size_t first, size_t last)
+{
+    const size_t n = strcspn(line, "\r\n");
+    if (first > n) return "";
+    if (last > n) last = n;
+    return std::string(line + first - 1, last - first + 1);
+}
+
+std::string trimmed(const std::string& s)
+{
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    const size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+void readerror(const char* line)
+{
+    char msg[64];
+    snprintf(msg, sizeof msg, "File read error: %.20s", cols(line, 1, 20).c_str());
+    ui().message(msg, "Error");
+}
+
+void closefile()
+{
+    if (limpfile) fclose(limpfile);
+    limpfile = nullptr;
+}
+
+}  // namespace
+
+int qmelqor(int fileopen)
+{
+    setimpno(18);
+    if (!fileopen) {
+        if (!doimpgen()) return 0;
+        if (!getimpname(1)) return 0;
+    }
+    if (!limpfile) return 0;
+    initimport(0);
+    setwatch();
+    if (!allocatom(20)) {
+        closefile();
+        setarrow();
+        return 0;
+    }
+
+    _lsymm sum{};
+    sum.acentric = 1;
+    bool version = false;
+
+    char line[LINELEN];
+    if (!xgets(line, LINELEN, limpfile)) {
+        readerror("");
+        closefile();
+        setarrow();
+        return 0;
+    }
+    {
+        std::string t = trimmed(cols(line, 1, LINELEN));
+        copystr(sum.title, t.substr(0, 79).c_str());
+    }
+
+    bool failed = false;
+    while (!failed && xgets(line, LINELEN, limpfile)) {
+        const Keyword* kw = nullptr;
+        for (const Keyword& k : keywords)
+            if (strncmp(line, k.word, 4) == 0) {
+                kw = &k;
+                break;
+            }
+        if (!kw) continue;
+        char word[LINELEN];
+        int n = 0;
+        switch (kw->rec) {
+        case R_VERS: {
+            double v = 0;
+            mysscanf(line, "%s %f", word, &v);
+            version = true;
+            break;
+        }
+        case R_IGNORED:
+            break;
+        case R_FLG2: {
+            int v[7] = {0};
+            char let[8] = "";
+            n = mysscanf(line, "%s %d %d %d %d %d %d %d %s", word, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], let);
+            if (n < 2) {
+                failed = true;
+                break;
+            }
+            if (n > 6) sum.pgindex = v[5];
+            if (n > 7) sum.latcode = v[6] < 1 ? 1 : v[6];
+            if (n > 8) copystr(sum.latlet, let);
+            break;
+        }
+        case R_SYM1: {
+            int v[12] = {0};
+            n = mysscanf(line, "%s %d %d %d %d %d %d %d %d %d %d %d %d", word, &v[0], &v[1], &v[2], &v[3], &v[4],
+                         &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
+            if (n < 2) {
+                failed = true;
+                break;
+            }
+            // Item i + 1 of the record is value i here (the keyword is item 0).
+            auto has = [n](int item) { return n > item; };
+            if (has(1)) sum.symsrccode = v[0];
+            if (has(3)) sum.rhombcode = v[2];
+            if (has(4)) sum.sgnum = v[3];
+            if (has(5)) sum.crsys = v[4];
+            if (has(6)) sum.uniqax = v[5];
+            if (has(7)) sum.cartsym = v[6];
+            if (has(8)) sum.invoff = v[7];
+            if (has(9)) sum.spare = v[8];
+            if (has(11)) sum.acentric = v[10];
+            if (has(12)) sum.invoff = v[11];
+            break;
+        }
+        case R_SSTR: {
+            char t1[8] = "", t2[40] = "", t3[32] = "";
+            n = mysscanf(line, "%s %s %s %s", word, t1, t2, t3);
+            if (n < 2) {
+                failed = true;
+                break;
+            }
+            if (n > 3) copystr(sum.sgnumtxt, t3);
+            if (sum.symsrccode == 3) copystr(sum.pgschoen, t1);
+            break;
+        }
+        case R_INTN:
+            copystr(sum.hmsym, trimmed(cols(line, 5, 43)).c_str());
+            break;
+        case R_HALL:
+            copystr(sum.hallsym, trimmed(cols(line, 5, 43)).c_str());
+            break;
+        case R_OPER: {
+            std::string op;
+            for (char c : cols(line, 5, 80))
+                if (!isspace(static_cast<unsigned char>(c))) op.push_back(c);
+            addxyz(op.c_str());
+            sum.opsfound = 1;
+            break;
+        }
+        case R_CELL: {
+            double v[6] = {0, 0, 0, 0, 0, 0};
+            n = mysscanf(line, "%s %f %f %f %f %f %f", word, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+            if (n < 2) {
+                failed = true;
+                break;
+            }
+            for (int i = 0; i < 3; ++i) {
+                sum.cell[i] = v[i];
+                sum.angle[i] = v[3 + i] / DEG;
+            }
+            sum.cellfound = 1;
+            break;
+        }
+        case R_LATT: {
+            int v[3] = {0, 0, 0};
+            n = mysscanf(line, "%s %d %d %d", word, &v[0], &v[1], &v[2]);
+            if (n < 2) {
+                failed = true;
+                break;
+            }
+            for (int i = 0; i < 3; ++i) sum.polymer[i] = v[i];
+            break;
+        }
+        case R_ATOM: {
+            int serial = 0, type = 0;
+            char label[7] = "";
+            double x = 0, y = 0, z = 0;
+            n = mysscanf(line, "%s %d %s %d %f %f %f", word, &serial, label, &type, &x, &y, &z);
+            if (n < 2) {
+                failed = true;
+                break;
+            }
+            _impat atom{};
+            _atrec& a = atom.at;
+            copystr(a.label, label);
+            copystr(a.sub[0].label, a.label);
+            a.itype = type;
+            a.xyz[0] = x;
+            a.xyz[1] = y;
+            a.xyz[2] = z;
+            a.itf = TF_NONE;
+            a.nsub = 1;
+            a.sub[0].sof = 1.0;
+            if (!addat(atom, a.label, a.label)) {
+                closefile();
+                setarrow();
+                return 0;
+            }
+            break;
+        }
+        case R_ATTY: {
+            int iv[8];
+            double rv[3];
+            n = mysscanf(line, "%s %d %d %d %d %d %d %d %f %f %f %d", word, &iv[0], &iv[1], &iv[2], &iv[3], &iv[4],
+                         &iv[5], &iv[6], &rv[0], &rv[1], &rv[2], &iv[7]);
+            if (n < 2) failed = true;
+            break;
+        }
+        case R_CFTT: {
+            copystr(sum.fname, trimmed(cols(line, 6, LINELEN)).c_str());
+            sum.symsrccode = 3;
+            int i1 = 0, i2 = 0;
+            if (myfscanf(limpfile, "%d %d", &i1, &i2) < 2) {
+                ui().message("Error reading Cartesian symmetry matrices", "Error");
+                copystr(sum.hallsym, "P1");
+                copystr(sum.sgnumtxt, "1");
+                sum.sgnum = 1;
+            }
+            break;
+        }
+        }
+        if (failed) {
+            readerror(line);
+            closefile();
+            setarrow();
+            return 0;
+        }
+    }
+    if (ferror(limpfile)) {
+        readerror(line);
+        closefile();
+        setarrow();
+        return 0;
+    }
+    if (!version) {
+        ui().message("Not a valid .MQZ file", "Error");
+        closefile();
+        setarrow();
+        return 0;
+    }
+    completecell(sum);
+    closefile();
+    setarrow();
+    endimport(false, sum);
+    return 1;
+}

@@ -1,0 +1,267 @@
+// CIF writer: one data block with the cell setting, the space-group names, every symmetry
+// operation as a lower-case triplet, the cell, the atom sites with isotropic U and, when
+// wanted, the anisotropic U loop.
+#include "files/exportframe.h"
+#include "files/writers.h"
+
+#include "framework/jobstate.h"
+#include "framework/ui.h"
+#include "structure/atoms.h"
+#include "structure/tempfac.h"    // recip, gettfacs
+#include "structure/unitcell.h"   // latticevectors
+#include "symmetry/crystalrec.h"
+#include "symmetry/sgrecord.h"    // dosggroup
+#include "symmetry/sgtypes.h"     // T_RTMx
+#include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* settingword(const _symm& rec)
+{
+    switch (rec.axsys) {
+    case 1: return "triclinic";
+    case 2: return "monoclinic";
+    case 3: return "orthorhombic";
+    case 4: return rec.rhombax ? "rhombohedral" : "trigonal";
+    case 5: return "tetragonal";
+    case 6: return "hexagonal";
+    default: return "cubic";
+    }
+}
+
+bool blankchar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The block name: the title with its white space made underscores (a block name is one
+// word), "Untitled" for an empty or blank title.
+std::string blockname(const char* title)
+{
+    std::string s(title, strnlen(title, sizeof bc.title));
+    bool blank = true;
+    for (char& c : s) {
+        if (blankchar(c)) c = '_';
+        else blank = false;
+    }
+    return blank ? std::string("Untitled") : s;
+}
+
+// A value in quotes that a reader takes whole: single quotes unless the value holds a single
+// quote followed by white space (which would end it), then double quotes, else the white
+// space made underscores.
+std::string quoted(const std::string& v)
+{
+    auto ends = [&v](char q) {
+        for (size_t i = 0; i + 1 < v.size(); ++i)
+            if (v[i] == q && blankchar(v[i + 1])) return true;
+        return false;
+    };
+    if (!ends('\'')) return "'" + v + "'";
+    if (!ends('"')) return "\"" + v + "\"";
+    std::string s = v;
+    for (char& c : s)
+        if (blankchar(c)) c = '_';
+    return "'" + s + "'";
+}
+
+// A value as one token of a loop row: unchanged when it is a plain word, quoted when it holds
+// white space or would read as a tag, a comment or a reserved word; "?" when empty.
+std::string token(const std::string& v)
+{
+    if (v.empty()) return "?";
+    bool plain = strchr("_#$'\";[]", v[0]) == nullptr;
+    for (char c : v)
+        if (blankchar(c)) plain = false;
+    const std::string low = lower(v);
+    if (low.compare(0, 5, "data_") == 0 || low.compare(0, 5, "save_") == 0 || low == "loop_" ||
+        low == "stop_" || low == "global_")
+        plain = false;
+    return plain ? v : quoted(v);
+}
+
+// An operator line as a row of the operator loop: lower case, ';' made blank. A line whose
+// text has white space inside is quoted, so that it stays one value.
+std::string oprow(const char* line)
+{
+    std::string s = lower(std::string(line, strnlen(line, SYMLINELEN)));
+    for (char& c : s)
+        if (c == ';') c = ' ';
+    size_t end = s.size();
+    while (end > 0 && blankchar(s[end - 1])) --end;
+    size_t start = 0;
+    while (start < end && blankchar(s[start])) ++start;
+    const std::string core = s.substr(start, end - start);
+    for (char c : core)
+        if (blankchar(c)) return quoted(core);
+    return s;
+}
+
+// Every operation of a record whose symbol the engine could not read: its own lines as they
+// are, then the inversion images (centric at the origin) and centring translations that the
+// lines leave implied, each operation once.
+std::vector<std::string> expandedrows(const _symm& rec)
+{
+    std::vector<std::string> rows;
+    std::vector<T_RTMx> ops;
+    const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+    for (int k = 0; k < nsym; ++k) {
+        rows.push_back(oprow(rec.symline[k]));
+        // Semicolons read as blanks, as when the lines become matrices.
+        char text[SYMLINELEN + 1];
+        snprintf(text, sizeof text, "%s", rec.symline[k]);
+        for (char* p = text; *p; ++p)
+            if (*p == ';') *p = ' ';
+        T_RTMx m;
+        if (ParseSymXYZ(text, &m) == 0) ops.push_back(m);
+    }
+    auto same = [](const T_RTMx& a, const T_RTMx& b) {
+        return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
+    };
+    std::vector<T_RTMx> seen = ops;
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = rec.acentric == 0 ? 2 : 1;
+    for (const auto& m : ops) {
+        for (int s = 0; s < nsign; ++s) {
+            const int sign = s == 0 ? 1 : -1;
+            for (int c = 0; c < ncen; ++c) {
+                T_RTMx e;
+                for (int i = 0; i < 9; ++i) e.Rot[i] = sign * m.Rot[i];
+                for (int i = 0; i < 3; ++i) {
+                    const int t = sign * m.Tr[i] + static_cast<int>(std::lround(cen[c][i] * 12.0));
+                    e.Tr[i] = ((t % 12) + 12) % 12;
+                }
+                bool dup = false;
+                for (const auto& o : seen)
+                    if (same(o, e)) dup = true;
+                if (dup) continue;
+                seen.push_back(e);
+                if (const char* xyz = RTMx2XYZ(&e)) rows.push_back(lower(xyz));
+            }
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+void wcif()
+{
+    ExportFile out;
+    if (!out.open(EXP_CIF)) return;
+
+    _symm& rec = exportrec();
+    const _atrec* atoms = exportatoms();
+    const int natoms = exportatomcount();
+    recip();
+
+    out.print("data_%s\n", blockname(bc.title).c_str());
+    out.print("_symmetry_cell_setting     %s\n", settingword(rec));
+    out.print("_symmetry_space_group_name_H-M   %s\n", quoted(rec.hmsym).c_str());
+    out.print("_symmetry_space_group_name_Hall   %s\n", quoted(rec.hallsym).c_str());
+    out.print("_symmetry_Int_Tables_number   %d\n", rec.sgnum);
+
+    // The file lists every operation: the engine writes the whole group into the record's
+    // lines, and the usual lines are built again afterwards. A record whose symbol source is
+    // not one of the three keeps its lines and is expanded here.
+    const int src = rec.symsrc;
+    const bool hassource = src >= 0 && src <= 2;
+    char symbol[40] = "";
+    if (hassource)
+        snprintf(symbol, sizeof symbol, "%s", src == 0 ? rec.hmsym : (src == 1 ? rec.hallsym : rec.sgnumtxt));
+    std::vector<std::string> rows;
+    bool whole = false;
+    if (hassource) {
+        if (dosggroup(symbol, src, rec.volone, false) != 0) ui().message("Error getting matrices for CIF output", "Message");
+        else whole = true;
+    }
+    if (whole) {
+        const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+        for (int k = 0; k < nsym; ++k) rows.push_back(oprow(rec.symline[k]));
+    } else {
+        rows = expandedrows(rec);
+    }
+    out.put("loop_\n");
+    out.put("  _symmetry_equiv_pos_as_xyz\n");
+    for (const auto& r : rows) out.print("    %s\n", r.c_str());
+    if (hassource && dosggroup(symbol, src, rec.volone, true) != 0)
+        ui().message("Error restoring matrices after CIF output", "Message");
+
+    out.print("_cell_length_a      %f\n", rec.cell[0]);
+    out.print("_cell_length_b      %f\n", rec.cell[1]);
+    out.print("_cell_length_c      %f\n", rec.cell[2]);
+    out.print("_cell_angle_alpha   %f\n", exportdegrees(rec.cell[3]));
+    out.print("_cell_angle_beta    %f\n", exportdegrees(rec.cell[4]));
+    out.print("_cell_angle_gamma   %f\n", exportdegrees(rec.cell[5]));
+
+    out.put("loop_\n");
+    out.put("  _atom_site_label\n");
+    out.put("  _atom_site_fract_x\n");
+    out.put("  _atom_site_fract_y\n");
+    out.put("  _atom_site_fract_z\n");
+    out.put("  _atom_site_U_iso_or_equiv\n");
+    out.put("  _atom_site_occupancy\n");
+    out.put("  _atom_site_type_symbol\n");
+    // The coordinate format of the settings: width decimals + 4.
+    const int dec = bc.ndec < 0 ? 0 : (bc.ndec > 20 ? 20 : bc.ndec);
+    char coord[32];
+    snprintf(coord, sizeof coord, " %%%d.%df", dec + 4, dec);
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        gettfacs(10, i);
+        const double uiso = bc.tfout[0];
+        const int ne = exportentries(at);
+        for (int k = 0; k < ne; ++k) {
+            const _subat& s = at.sub[k];
+            char lab[8];
+            snprintf(lab, sizeof lab, "%.6s", exportlabel(s.label));
+            out.print("    %-6s", token(lab).c_str());
+            for (int j = 0; j < 3; ++j) out.print(coord, at.xyz[j]);
+            out.print(" %6.3f %6.3f %s\n", uiso, s.sof,
+                      token(std::string(s.elem, strnlen(s.elem, sizeof s.elem))).c_str());
+        }
+    }
+    out.put("\n");
+
+    // A loop needs at least one row: atoms without temperature factors have no tensor.
+    bool anyaniso = false;
+    if (exportanisowanted())
+        for (int i = 0; i < natoms && !anyaniso; ++i)
+            anyaniso = exportentries(atoms[i]) > 0 && gettfacs(8, i) >= 0;
+    if (anyaniso) {
+        out.put("loop_\n");
+        out.put("  _atom_site_aniso_label\n");
+        out.put("  _atom_site_aniso_U_11\n");
+        out.put("  _atom_site_aniso_U_22\n");
+        out.put("  _atom_site_aniso_U_33\n");
+        out.put("  _atom_site_aniso_U_12\n");
+        out.put("  _atom_site_aniso_U_13\n");
+        out.put("  _atom_site_aniso_U_23\n");
+        for (int i = 0; i < natoms; ++i) {
+            const _atrec& at = atoms[i];
+            // An atom without temperature factors has no tensor to list.
+            if (gettfacs(8, i) < 0) continue;
+            const int ne = exportentries(at);
+            for (int k = 0; k < ne; ++k) {
+                char lab[8];
+                snprintf(lab, sizeof lab, "%.6s", exportlabel(at.sub[k].label));
+                out.print("     %-6s %f %f %f %f %f %f\n", token(lab).c_str(), bc.tfout[1], bc.tfout[2],
+                          bc.tfout[3], bc.tfout[4], bc.tfout[5], bc.tfout[6]);
+            }
+        }
+        out.put("\n");
+    }
+    out.put("\n");
+    out.finish();
+}

@@ -1,0 +1,92 @@
+// FULLPROF phase-block writer: the phase part of a control file (from line 11 on) with the
+// atom lines in the format of JBT = +-10, for the user to merge into a complete file.
+#include "files/writers.h"
+
+#include "files/exportframe.h"
+#include "framework/jobstate.h"
+#include "structure/atoms.h"
+#include "structure/tempfac.h"     // gettfacs, recip
+#include "symmetry/crystalrec.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+template <size_t N>
+std::string txt(const char (&a)[N])
+{
+    return std::string(a, strnlen(a, N));
+}
+
+}  // namespace
+
+void wfullp()
+{
+    ExportFile f;
+    if (!f.open(EXP_FULLPROF)) return;
+
+    const _symm& rec = exportrec();
+    exportcellcounts();
+    const int mult = exportmultiplicity(rec);
+    recip();
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+    const bool custom = rec.symopt == SYMOPT_CUSTOM;
+    const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+
+    f.put("! Veldrix output file for FULLPROF starts with line 11 - phase data\n");
+    f.put("! The 'new' atom format (JBT = +-10) is used\n");
+    f.put("\n! Line 11-1  Phase name\n");
+    f.print("%s\n", txt(bc.title).c_str());
+    f.put("\n! Line 11-2  Phase flags\n");
+    f.print("%d 0 0 0.0 0.0 0.0 10 0 %d 0 0 0.0 0 0 0\n", exportentrycount(), custom ? -1 : 0);
+    f.put("\n! Line 11-3  Space group\n");
+    f.print("%s\n", txt(rec.hmsym).c_str());
+    f.put("\n! Line 11-3-1  Symmetry parameters\n");
+    f.print("%d %d 0 0\n", custom ? nsym : 0, rec.acentric == 0 ? 2 : 1);
+    if (custom) {
+        f.put("\n! Line 11-3-2  Symmetry operators\n");
+        for (int k = 0; k < nsym; ++k) {
+            std::string line = txt(rec.symline[k]);
+            for (char& c : line)
+                if (c == ';') c = ' ';
+            f.print("SYMM  %s\n", line.c_str());
+        }
+    }
+
+    f.put("\n! Line 11-4  Atom lines\n");
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        const int form = gettfacs(-1, i);
+        const bool aniso = !(form == -1 || tfisotropic(form));
+        // B first, so that an anisotropic atom's line carries its isotropic equivalent.
+        gettfacs(6, i);
+        const double biso = bc.tfout[0];
+        double beta[6] = {0, 0, 0, 0, 0, 0};
+        if (aniso && gettfacs(0, i) >= 0)
+            for (int k = 0; k < 6; ++k) beta[k] = bc.tfout[k + 1];
+        const int type = (aniso ? 2 : 0) + (at.ivec ? 1 : 0);
+        const std::string label = exportlabel(txt(at.label).c_str());
+
+        for (int j = 0; j < exportentries(at); ++j) {
+            const _subat& s = at.sub[j];
+            f.print("%-4.4s %-4s 0 0 %9.6f %9.6f %9.6f %5.6f %5.6f %d\n", label.c_str(), txt(s.elem).c_str(),
+                    at.xyz[0], at.xyz[1], at.xyz[2], biso, exportoccupancy(at, s, mult), type);
+            f.put("   0.0 0.0 0.0 0.0 0.0\n");
+            if (at.ivec) {
+                f.print("   %f %f %f 0.0 0.0 0.0 0.0\n", at.vec[0], at.vec[1], at.vec[2]);
+                f.put("   0.0 0.0 0.0 0.0 0.0 0.0 0.0\n");
+            }
+            if (aniso) {
+                f.print("   %f %f %f %f %f %f\n", beta[0], beta[1], beta[2], beta[3], beta[4], beta[5]);
+                f.put("   0.0 0.0 0.0 0.0 0.0 0.0\n");
+            }
+        }
+    }
+
+    f.put("\n! Line 11-7-2  Cell parameters\n");
+    f.print("%f %f %f %f %f %f\n", rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
+            exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
+    f.finish();
+}

@@ -1,0 +1,127 @@
+// GSAS experiment-file writer: the phase-1 records (name, cell, atoms with their temperature
+// factors and moments, volume, space group) of the current structure.
+#include "files/writers.h"
+
+#include "files/exportframe.h"
+#include "framework/jobstate.h"
+#include "structure/atoms.h"
+#include "structure/tempfac.h"     // gettfacs, recip
+#include "structure/unitcell.h"    // ucvol
+#include "symmetry/crystalrec.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A record's text field up to its terminator or its end.
+template <size_t N>
+std::string txt(const char (&a)[N])
+{
+    return std::string(a, strnlen(a, N));
+}
+
+// Coefficients that turn components along the crystal axes into Cartesian components
+// (x along a, y in the a-b plane).
+struct Cartesian {
+    double m[3][3];   // [Cartesian axis][crystal axis]
+
+    explicit Cartesian(const double* cell)
+    {
+        const double a = cell[0], b = cell[1], c = cell[2];
+        const double ca = cos(cell[3]), cb = cos(cell[4]), cg = cos(cell[5]), sg = sin(cell[5]);
+        const double v2 = 1.0 + 2.0 * ca * cb * cg - ca * ca - cb * cb - cg * cg;
+        const double v = v2 > 0.0 ? sqrt(v2) : 0.0;
+        const double rsg = sg != 0.0 ? 1.0 / sg : 0.0;
+        m[0][0] = a;
+        m[0][1] = b * cg;
+        m[0][2] = c * cb;
+        m[1][0] = 0.0;
+        m[1][1] = b * sg;
+        m[1][2] = c * (ca - cb * cg) * rsg;
+        m[2][0] = 0.0;
+        m[2][1] = 0.0;
+        m[2][2] = c * v * rsg;
+    }
+
+    void apply(const double* in, double* out) const
+    {
+        for (int i = 0; i < 3; ++i) out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2];
+    }
+};
+
+}  // namespace
+
+void wgsas()
+{
+    ExportFile f;
+    if (!f.open(EXP_GSAS)) return;
+
+    const _symm& rec = exportrec();
+    const Cartesian cart(rec.cell);
+    exportcellcounts();
+    recip();
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+
+    f.put("     VERSION    6\n");
+    f.put("      DESCR  File written by Veldrix\n");
+    f.print("CRS1    PNAM  %s\n", txt(bc.title).c_str());
+    f.print("CRS1   NATOM%5d\n", exportentrycount());
+    f.print("CRS1  ABC   %10.6f%10.6f%10.6f    Y    0\n", rec.cell[0], rec.cell[1], rec.cell[2]);
+    f.put("CRS1  ABCSIG\n");
+    f.print("CRS1  ANGLES%10.4f%10.4f%10.4f    Y    0\n", exportdegrees(rec.cell[3]),
+            exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
+    f.put("CRS1  ANGSIG\n");
+
+    int n = 0;
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        const bool aniso = at.tfflag == 2 || (at.tfflag == 1 && bc.expconv == 3);
+        double tf[6] = {0, 0, 0, 0, 0, 0};
+        if (aniso) {
+            // An atom without temperature factors has no anisotropic values: zeros, not
+            // the values the previous atom left behind.
+            if (gettfacs(8, i) >= 0)
+                for (int k = 0; k < 6; ++k) tf[k] = bc.tfout[k + 1];
+        } else {
+            gettfacs(10, i);
+            tf[0] = bc.tfout[0];
+        }
+
+        // The moment: the vector's direction in Cartesian space with the stored length as
+        // its size, so that the components and the length column agree.
+        double mom[3] = {0, 0, 0};
+        double len = at.veclen;
+        if (at.ivec) {
+            double xyz[3];
+            cart.apply(at.vec, xyz);
+            const double r = sqrt(xyz[0] * xyz[0] + xyz[1] * xyz[1] + xyz[2] * xyz[2]);
+            if (!(len > 0.0)) len = r;
+            if (r > 0.0)
+                for (int k = 0; k < 3; ++k) {
+                    mom[k] = xyz[k] * len / r;
+                    // The cosine of a right angle stored in radians is not quite 0: a
+                    // component far below the printed digits is written as 0, not -0.
+                    if (fabs(mom[k]) < 5e-7 * (len > 1.0 ? len : 1.0)) mom[k] = 0.0;
+                }
+        }
+
+        for (int j = 0; j < exportentries(at); ++j) {
+            const _subat& s = at.sub[j];
+            ++n;
+            f.print("CRS1  AT%3dA  %-8s%10.6f%10.6f%10.6f%10.6f%-8s %3d 000\n", n, txt(s.elem).c_str(),
+                    at.xyz[0], at.xyz[1], at.xyz[2], s.sof, exportlabel(txt(s.label).c_str()), at.npos);
+            f.print("CRS1  AT%3dB%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f  %s XU\n", n, tf[0], tf[1], tf[2],
+                    tf[3], tf[4], tf[5], aniso ? "A" : "I");
+            if (at.ivec)
+                f.print("CRS1  AT%3dM%10.5f%10.5f%10.5f  X  X%10.3f%10.3f%10.3f\n", n, mom[0], mom[1],
+                        mom[2], len, 1.0, 1.0);
+        }
+    }
+
+    f.print("CRS1  CELVOL %9.3f\n", ucvol());
+    f.print("CRS1  SG SYM  %-s\n", txt(rec.hmsym).c_str());
+    f.finish();
+}

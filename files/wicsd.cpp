@@ -1,0 +1,278 @@
+// ICSD writers: the Original (wcaos), RETRIEVE (wretrieve) and CANSND (wcansnd) text layouts
+// of the inorganic crystal structure database, with a dummy collection code.
+#include "files/writers.h"
+
+#include "files/exportframe.h"
+#include "framework/jobstate.h"
+#include "structure/atoms.h"
+#include "structure/tempfac.h"     // gettfacs, getseq, recip
+#include "symmetry/crystalrec.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+template <size_t N>
+std::string txt(const char (&a)[N])
+{
+    return std::string(a, strnlen(a, N));
+}
+
+// Where an element name is written: the Original layout splits the hydroxyl symbols on its
+// coordinate lines; every temperature-factor line names them plain oxygen.
+enum class ElemUse { AsIs, SplitHydroxyl, Oxygen };
+
+std::string elemname(const _subat& s, ElemUse use)
+{
+    const std::string el = txt(s.elem);
+    if (el == "OH2" || el == "OH1") {
+        if (use == ElemUse::SplitHydroxyl) return "O H" + el.substr(2);
+        if (use == ElemUse::Oxygen) return "O";
+    }
+    return el;
+}
+
+std::string wyckoff(const _atrec& at)
+{
+    const std::string w = txt(at.wyck);
+    return w.empty() ? "    *" : w;
+}
+
+// A charge rounded to the nearest integer, halves away from zero, kept within int.
+int roundcharge(double q)
+{
+    if (!std::isfinite(q)) return 0;
+    const double r = std::round(q);
+    if (r > INT_MAX) return INT_MAX;
+    if (r < INT_MIN) return INT_MIN;
+    return static_cast<int>(r);
+}
+
+bool anisoform(int form) { return form == TF_BETA2 || form == TF_U2; }
+
+// Fractions of operator lines as the RETRIEVE layout writes them, in the order of test.
+struct Fraction {
+    const char* text;
+    const char* decimal;
+};
+const Fraction FRACTIONS[] = {
+    {"1/2", "0.500"}, {"1/3", "0.333"}, {"2/3", "0.667"}, {"1/4", "0.250"}, {"3/4", "0.750"}, {"1/6", "0.167"},
+    {"5/6", "0.833"}, {"1/8", "0.125"}, {"3/8", "0.375"}, {"5/8", "0.625"}, {"7/8", "0.875"},
+};
+
+std::string retrieveop(const std::string& line)
+{
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        bool replaced = false;
+        for (const Fraction& fr : FRACTIONS) {
+            if (line.compare(i, 3, fr.text) == 0) {
+                out += fr.decimal;
+                i += 3;
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced) continue;
+        if (line[i] != ';') out += line[i];
+        ++i;
+    }
+    return out;
+}
+
+std::string compact(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (!isspace(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
+// The cell as a, b, c and the angles in degrees.
+struct CellDeg {
+    double v[6];
+    explicit CellDeg(const _symm& rec)
+    {
+        for (int i = 0; i < 3; ++i) v[i] = rec.cell[i];
+        for (int i = 3; i < 6; ++i) v[i] = exportdegrees(rec.cell[i]);
+    }
+};
+
+}  // namespace
+
+void wcaos()
+{
+    ExportFile f;
+    if (!f.open(EXP_CAOS)) return;
+
+    getseq();
+    if (bc.intfkind != 0) recip();
+    const _symm& rec = exportrec();
+    const CellDeg c(rec);
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+
+    f.put(" **** COLLECTION CODE COL= 00001\n");
+    f.print(" NAME %s\n", txt(bc.title).c_str());
+    f.print(" CELL A=%f B=%f C=%f AL=%f BE=%f GA=%f\n", c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]);
+    f.print(" SGR  %s\n", txt(rec.hmsym).c_str());
+    f.put(" At   Nr Ox     Wy  ---- x ----    ---- y ----    ---- z ----   SOF\n");
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        for (int j = 0; j < exportentries(at); ++j) {
+            const _subat& s = at.sub[j];
+            f.print(" %-4s%3d %2d   %4s  %7.5f        %7.5f        %7.5f      %7.4f\n",
+                    elemname(s, ElemUse::SplitHydroxyl).c_str(), s.iseq, roundcharge(s.charge),
+                    wyckoff(at).c_str(), at.xyz[0], at.xyz[1], at.xyz[2], s.sof);
+        }
+    }
+    f.put("\n");
+    if (bc.intfkind == 0) {
+        f.finish();
+        return;
+    }
+
+    if (exportanisowanted()) {
+        f.put(exportheadu() ? " Atom      U(1,1)    U(2,2)    U(3,3)    U(1,2)    U(1,3)    U(2,3)\n"
+                            : " Atom      Beta(1,1) Beta(2,2) Beta(3,3) Beta(1,2) Beta(1,3) Beta(2,3)\n");
+        for (int i = 0; i < natoms; ++i) {
+            if (!anisoform(gettfacs(-1, i))) continue;
+            const double* t = bc.tfout + 1;
+            const _atrec& at = atoms[i];
+            for (int j = 0; j < exportentries(at); ++j)
+                f.print(" %-2s %3d   %8.5f  %8.5f  %8.5f  %8.5f  %8.5f  %8.5f\n",
+                        elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, t[0], t[1], t[2], t[3],
+                        t[4], t[5]);
+        }
+    }
+    f.put(" RVAL Dummy written by Veldrix\n");
+    if (exportisowanted()) {
+        for (int i = 0; i < natoms; ++i) {
+            const int form = gettfacs(-1, i);
+            if (form != TF_BISO && form != TF_UISO) continue;
+            const _atrec& at = atoms[i];
+            for (int j = 0; j < exportentries(at); ++j)
+                f.print(form == TF_BISO ? " %-2s %3d  B=%6.2f\n" : " %-2s %3d  U=%6.2f\n",
+                        elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, bc.tfout[0]);
+        }
+    }
+    f.finish();
+}
+
+void wretrieve()
+{
+    ExportFile f;
+    if (!f.open(EXP_RETRIEVE)) return;
+
+    getseq();
+    recip();
+    const _symm& rec = exportrec();
+    const CellDeg c(rec);
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+
+    f.put(" COL  Collection Code 00001\n");
+    f.print(" NAME %s\n", txt(bc.title).c_str());
+    f.print(" CELL a=%f b=%f c=%f a=%f b=%f g=%f\n", c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]);
+    if (rec.symopt == SYMOPT_SPACEGROUP) {
+        f.print(" SGR  %s          (%s)\n", txt(rec.hmsym).c_str(), txt(rec.sgnumtxt).c_str());
+    } else if (rec.symopt == SYMOPT_CUSTOM) {
+        const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+        for (int k = 0; k < nsym; ++k) f.print(" SYM  %s\n", retrieveop(txt(rec.symline[k])).c_str());
+    }
+    f.put(" PARM Atom__No OxStat  Wyck -----X----- -----Y----- -----Z-----  -SOF-\n");
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        for (int j = 0; j < exportentries(at); ++j) {
+            const _subat& s = at.sub[j];
+            f.print("      %-4s %3d %6.3f %5s %8.5f    %8.5f    %8.5f     %4.2f\n",
+                    elemname(s, ElemUse::AsIs).c_str(), s.iseq, s.charge, wyckoff(at).c_str(), at.xyz[0],
+                    at.xyz[1], at.xyz[2], s.sof);
+        }
+    }
+    if (bc.intfkind == 0) {
+        f.finish();
+        return;
+    }
+
+    if (exportanisowanted()) {
+        f.put("\n");
+        if (exportheadu()) {
+            f.put(" TF   Atom   U(1,1)  U(2,2)  U(3,3)  U(1,2)  U(1,3)  U(2,3)\n");
+        } else {
+            // The beta heading carries the three bytes of the Unicode replacement character
+            // where the layout's Greek letter stood.
+            static const char* const pairs[] = {"(1,1)", "(2,2)", "(3,3)", "(1,2)", "(1,3)", "(2,3)"};
+            std::string head = " TF   Atom   ";
+            for (int k = 0; k < 6; ++k) {
+                if (k) head += "  ";
+                head += "\xEF\xBF\xBD";
+                head += pairs[k];
+            }
+            head += "\n";
+            f.put(head.c_str());
+        }
+        for (int i = 0; i < natoms; ++i) {
+            if (!anisoform(gettfacs(-1, i))) continue;
+            const double* t = bc.tfout + 1;
+            const _atrec& at = atoms[i];
+            for (int j = 0; j < exportentries(at); ++j)
+                f.print("      %-2s%2d   %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f\n",
+                        elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, t[0], t[1], t[2], t[3],
+                        t[4], t[5]);
+        }
+    }
+    if (exportisowanted()) {
+        for (int i = 0; i < natoms; ++i) {
+            const int form = gettfacs(-1, i);
+            if (form != TF_BISO && form != TF_UISO) continue;
+            const _atrec& at = atoms[i];
+            for (int j = 0; j < exportentries(at); ++j)
+                f.print(form == TF_UISO ? " ITF  %-2s%3d   U=%7.4f\n" : " ITF  %-2s%3d   B=%7.4f\n",
+                        elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, bc.tfout[0]);
+        }
+    }
+    f.finish();
+}
+
+void wcansnd()
+{
+    ExportFile f;
+    if (!f.open(EXP_CANSND)) return;
+
+    if (bc.intfkind != 0) recip();
+    const _symm& rec = exportrec();
+    const CellDeg c(rec);
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+    const std::string sg = compact(txt(rec.hmsym));
+
+    f.put("ID: 00001\n");
+    f.print("TI: %s\n", txt(bc.title).c_str());
+    f.print("CE: a=%f b=%f c=%f\n", c.v[0], c.v[1], c.v[2]);
+    f.print("    alpha=%f beta=%f gamma=%f spgr=%-s\n", c.v[3], c.v[4], c.v[5], sg.c_str());
+    f.print("SG: %s\n", sg.c_str());
+    f.put("AT COORDS: ATOM     X         Y         Z\n");
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        f.print("           %-6.6s  %9.5f %9.5f %9.5f\n", exportlabel(txt(at.label).c_str()), at.xyz[0],
+                at.xyz[1], at.xyz[2]);
+    }
+    if (bc.intfkind == 0 || !exportanisowanted()) {
+        f.finish();
+        return;
+    }
+
+    f.put(exportheadu() ? "ANISOTROPIC TEMPERATURE FACTORS: U FORM\n" : "ANISOTROPIC TEMPERATURE FACTORS: BETA FORM\n");
+    for (int i = 0; i < natoms; ++i) {
+        if (!anisoform(gettfacs(-1, i))) continue;
+        const double* t = bc.tfout + 1;
+        f.print("%-4.4s %-11g %-11g %-11g %-11g %-11g %-11g \n", exportlabel(txt(atoms[i].label).c_str()), t[0],
+                t[1], t[2], t[3], t[4], t[5]);
+    }
+    f.finish();
+}

@@ -1,0 +1,150 @@
+// The two .inp keyword-file writers: the program's own Free-Form file (writeinp), which the
+// free-form reader reads back, and the Zorvik QUARN input file (wzorvik).
+#include "files/writers.h"
+
+#include "files/exportframe.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"   // elemtab
+#include "structure/atoms.h"
+#include "structure/tempfac.h"     // gettfacs, recip
+#include "symmetry/crystalrec.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+template <size_t N>
+std::string txt(const char (&a)[N])
+{
+    return std::string(a, strnlen(a, N));
+}
+
+// Puts the isotropic preference back when the Free-Form writer returns, however it returns.
+struct KeepIsoPreference {
+    int saved = bc.expiso;
+    ~KeepIsoPreference() { bc.expiso = saved; }
+};
+
+// The element symbol of a type number, from the element table without its blanks; outside
+// the table the first occupant's element symbol, else "*".
+std::string typesymbol(const _atrec& at)
+{
+    std::string s;
+    if (at.itype >= 1 && at.itype <= NELEM) {
+        for (char c : txt(elemtab[at.itype - 1]))
+            if (c != ' ') s += c;
+    } else {
+        s = txt(at.sub[0].elem);
+    }
+    return s.empty() ? "*" : s;
+}
+
+}  // namespace
+
+void writeinp()
+{
+    ExportFile f;
+    if (!f.open(EXP_FREEFORM)) return;
+
+    _symm& rec = exportrec();
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+
+    f.print("TITL %.74s\n", txt(bc.title).c_str());
+    f.print("CELL %f %f %f %f %f %f \n", rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
+            exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
+    f.print("SPGP %s\n", txt(rec.hmsym).c_str());
+    if (rec.symopt == SYMOPT_SPACEGROUP && rec.symsrc == 1) {
+        std::string hall = txt(rec.hallsym);
+        for (char& c : hall)
+            if (c == ' ') c = '_';
+        f.print("HALL %s\n", hall.c_str());
+    }
+    if (rec.symopt == SYMOPT_CUSTOM) {
+        const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+        for (int k = 0; k < nsym; ++k) {
+            std::string line = txt(rec.symline[k]);
+            for (char& c : line)
+                if (c == ';') c = ' ';
+            f.print("SYMM  %s\n", line.c_str());
+        }
+        if (rec.latlet[0] == '\0') {
+            // The symbol's first character names the centring only when it is a centring
+            // letter: a placeholder such as "custom" or "shelx" would read back as a C or S
+            // lattice that the operator lines do not have.
+            const char first = rec.hmsym[0];
+            const char letter[2] = {first != '\0' && strchr("PABCFIRST", first) ? first : 'P', '\0'};
+            copystr(rec.latlet, letter);
+        }
+        f.print("LATT %s %d\n", txt(rec.latlet).c_str(), rec.acentric);
+    }
+
+    const bool longfields = bc.flgcode == 10;
+    const bool tflines = bc.intfkind >= 1;
+    std::string fields = longfields ? "FIELDS LAB TYP COO RAD RMC FLC RMP FLP PEN" : "FIELDS LAB TYP COO";
+    const bool tfu = (bc.intfu == 1 && bc.expconv == 0) || (bc.expaniso == 0 && bc.expconv != 0);
+    if (tflines) fields += tfu ? " TFU" : " TFB";
+    f.print("%s\n", fields.c_str());
+
+    // The file declares one kind of value for both forms: the isotropic preference follows
+    // the anisotropic one while the lines are written.
+    KeepIsoPreference keep;
+    bc.expiso = bc.expaniso;
+    recip();
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        f.print("%s %d", exportlabel(txt(at.label).c_str()), at.itype);
+        f.put("  ");
+        for (int k = 0; k < 3; ++k) f.print(" %f", at.xyz[k]);
+        if (longfields)
+            f.print(" %f %d %d %d %d %d %d %d %d %d", at.radius, at.rimrgb[0], at.rimrgb[1], at.rimrgb[2],
+                    at.fillrgb[0], at.fillrgb[1], at.fillrgb[2], at.rmp, at.flp, at.pen);
+        f.put("\n");
+        if (!tflines) continue;
+        // The options decide whether an atom is written isotropic or anisotropic; its values
+        // are then given in the kind the FIELDS line declares, as the reader takes them: a
+        // kept B or beta in a TFU file (or U in a TFB file) would read back as the wrong kind.
+        int form = gettfacs(-1, i);
+        if (form == TF_BISO || form == TF_UISO)
+            form = gettfacs(tfu ? TF_UISO : TF_BISO, i);
+        else if (form == TF_BETA2 || form == TF_U2)
+            form = gettfacs(tfu ? TF_U2 : TF_BETA2, i);
+        const double* t = bc.tfout;
+        if (form == TF_BISO || form == TF_UISO)
+            f.print(" %f 0.0 0.0 0.0 0.0 0.0\n", t[0]);
+        else if (form == TF_BETA2 || form == TF_U2)
+            f.print(" %f %f %f %f %f %f\n", t[1], t[2], t[3], t[4], t[5], t[6]);
+        else
+            f.put(" 0.0 0.0 0.0 0.0 0.0 0.0\n");
+    }
+    f.finish();
+}
+
+void wzorvik()
+{
+    ExportFile f;
+    if (!f.open(EXP_ZORVIK)) return;
+
+    const _symm& rec = exportrec();
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+
+    f.print("title %s\n", txt(bc.title).c_str());
+    f.print("space %s\n", txt(rec.hmsym).c_str());
+    f.print("a    = %f b = %f c = %f\n", rec.cell[0], rec.cell[1], rec.cell[2]);
+    f.print("alpha= %f beta = %f gamma = %f\n", exportdegrees(rec.cell[3]), exportdegrees(rec.cell[4]),
+            exportdegrees(rec.cell[5]));
+    f.put("rmax = 6.0\n");
+    // The core is the first atom as its label is stored; a structure without atoms names none.
+    f.print("core = %s\n", natoms > 0 ? txt(atoms[0].label).c_str() : "");
+    f.put("atom\n");
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        f.print("%-6.6s %10.5f %10.5f %10.5f %s (%s)\n", typesymbol(at).c_str(), at.xyz[0], at.xyz[1], at.xyz[2],
+                exportlabel(txt(at.label).c_str()), txt(at.wyck).c_str());
+    }
+    f.put("------\n");
+    f.finish();
+}

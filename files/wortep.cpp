@@ -1,0 +1,100 @@
+// ORTEP instruction-file writer: title and cell cards, one symmetry card per operation of the
+// space group, and two cards per atom with its coordinates and temperature factors.
+#include "files/writers.h"
+
+#include "files/exportframe.h"
+#include "framework/jobstate.h"
+#include "structure/atoms.h"
+#include "structure/tempfac.h"     // gettfacs, recip
+#include "symmetry/crystalrec.h"
+#include "symmetry/symcon.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+template <size_t N>
+std::string txt(const char (&a)[N])
+{
+    return std::string(a, strnlen(a, N));
+}
+
+// 8 pi^2, the factor from isotropic U to B.
+const double EIGHTPI2 = 78.956835;
+
+// One symmetry card: per row the translation and the three rotation elements.
+void symcard(ExportFile& f, bool last, const double t[3], const double r[3][3])
+{
+    for (int i = 0; i < 3; ++i)
+        f.print("%1c%14.8f%3.0f%3.0f%3.0f", i == 0 && last ? '1' : ' ', t[i], r[i][0], r[i][1], r[i][2]);
+    f.put("\n");
+}
+
+}  // namespace
+
+void wortep()
+{
+    ExportFile f;
+    if (!f.open(EXP_ORTEP)) return;
+
+    symcon();
+    recip();
+    const _symm& rec = exportrec();
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+
+    f.print("%s\n", txt(bc.title).c_str());
+    f.print("%9.5f%9.5f%9.5f%9.4f%9.4f%9.4f\n", rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
+            exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
+
+    const double(*cen)[3] = nullptr;
+    const int ncen = exportcentring(rec.latcode, &cen);
+    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    if (nmat == 0) {
+        // A record without operators still needs the card that ends the symmetry list, or
+        // the atom cards would be read as operations: the identity.
+        const double t[3] = {0, 0, 0};
+        const double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        symcard(f, true, t, r);
+    }
+    for (int k = 0; k < nmat; ++k) {
+        const double tr[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
+        for (int v = 0; v < ncen; ++v) {
+            for (int s = 0; s < nsign; ++s) {
+                const double sign = s == 0 ? 1.0 : -1.0;
+                double t[3], r[3][3];
+                for (int i = 0; i < 3; ++i) {
+                    t[i] = exportwrap(tr[i] * sign + cen[v][i]);
+                    for (int j = 0; j < 3; ++j) r[i][j] = exportrot(rec, k, i, j) * sign;
+                }
+                symcard(f, k == nmat - 1 && v == ncen - 1 && s == nsign - 1, t, r);
+            }
+        }
+    }
+
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        f.print("%-6.6s   %9.6f%9.6f%9.6f%9.6f%9.6f\n", exportlabel(txt(at.label).c_str()), 0.0, 0.0, at.xyz[0],
+                at.xyz[1], at.xyz[2]);
+        double v[6] = {0, 0, 0, 0, 0, 0};
+        int code = 0;
+        const int form = gettfacs(-2, i);
+        if (form == TF_BETA2 || form == TF_U2) {
+            for (int k = 0; k < 6; ++k) v[k] = bc.tfout[k + 1];
+            code = form;
+        } else if (form == TF_BISO) {
+            v[0] = bc.tfout[0];
+            code = TF_BISO;
+        } else if (form == TF_UISO) {
+            v[0] = bc.tfout[0] * EIGHTPI2;
+            code = TF_BISO;
+        } else {
+            v[0] = 1.0;
+        }
+        f.print("%1c%8.6f%9.6f%9.6f%9.6f%9.6f%9.6f%9.0f\n", i == natoms - 1 ? '1' : ' ', v[0], v[1], v[2], v[3],
+                v[4], v[5], static_cast<double>(code));
+    }
+    f.finish();
+}

@@ -1,0 +1,497 @@
+// Reads a SHELX instruction file: title, cell, lattice type, symmetry operators, element names
+// and atom lines with their free-variable codes, following '+' include files and asking about
+// lines it cannot interpret.
+#include "readers/qshelx.h"
+
+#include "files/endimport.h"
+#include "files/importback.h"
+#include "files/importformats.h"
+#include "files/importline.h"      // readwhole
+#include "framework/bounded.h"
+#include "framework/jobstate.h"    // bc.maxsym
+#include "framework/modelutil.h"   // setwatch, setarrow
+#include "framework/textutil.h"    // mysscanf, strnicmp, toomany, trim
+#include "framework/ui.h"
+#include "framework/wxgen.h"       // imppath, degrad
+#include "symmetry/crystalrec.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum {
+    MAXINCLUDE = 4,    // include files open above the main file
+    MAXFVAR = 100,     // free-variable values
+    MAXSFAC = 20,      // element names
+    MAXEXYZ = 10,      // EXYZ lines counted before the limit warning
+    PHYSLEN = 127,     // characters of one physical line
+    JOINLEN = 256      // bytes of a joined instruction
+};
+
+enum Command { C_END, C_CELL, C_FVAR, C_LATT, C_SYMM, C_FRAG, C_FEND, C_SFAC, C_EXYZ };
+
+struct CommandWord {
+    const char* word;
+    unsigned len;   // characters compared, without regard to case
+    Command cmd;
+};
+
+// Recognised in this order; anything else is an atom line or an unknown command.
+const CommandWord commands[] = {
+    {"HKLF", 4, C_END}, {"END", 3, C_END},   {"CELL", 4, C_CELL}, {"FVAR", 4, C_FVAR}, {"LATT", 4, C_LATT},
+    {"SYMM", 4, C_SYMM}, {"FRAG", 4, C_FRAG}, {"FEND", 4, C_FEND}, {"SFAC", 4, C_SFAC}, {"EXYZ", 4, C_EXYZ},
+};
+
+struct LatticeNumber {
+    const char* letter;
+    int code;
+};
+
+// LATT magnitudes 1 to 7.
+const LatticeNumber lattnumbers[7] = {
+    {"P", LAT_P}, {"I", LAT_I}, {"R", LAT_R}, {"F", LAT_F}, {"A", LAT_A}, {"B", LAT_B}, {"C", LAT_C},
+};
+
+struct Shelx {
+    _lsymm sum{};
+    FILE* parents[MAXINCLUDE] = {};   // the files that included the current one, outermost first
+    int depth = 0;                    // include files open
+    char cont[JOINLEN] = "";
+    bool contflag = false;
+    double fv[MAXFVAR] = {};
+    int nfv = 0;
+    char sfac[MAXSFAC][7] = {};
+    int nsfac = 0;
+    bool frag = false;
+    bool lattseen = false;
+    bool cellseen = false;
+    int nexyz = 0;
+    bool symfull = false;             // the record is full; further SYMM lines are passed over
+    bool haveueq = false;             // an earlier atom gave the U that riding atoms take
+    double lastueq = 0.0;
+};
+
+void closeall(Shelx& st)
+{
+    if (limpfile) fclose(limpfile);
+    limpfile = nullptr;
+    while (st.depth > 0) {
+        --st.depth;
+        if (st.parents[st.depth]) fclose(st.parents[st.depth]);
+    }
+}
+
+// A SHELX parameter: a plain value, a fixed value (10 added to it, or taken from it when
+// negative) or a multiple of a free variable.
+double decode(const Shelx& st, double v)
+{
+    if (!std::isfinite(v)) return 0.0;
+    const double av = fabs(v);
+    if (av <= 8.0) return v;
+    if (av < 17.0) return v > 0.0 ? v - 10.0 : v + 10.0;
+    const double m = std::round(v / 10.0);
+    const double p = v - 10.0 * m;
+    const double am = fabs(m);
+    // A free variable the file never gave reads as 1.
+    const double f = am <= st.nfv ? st.fv[static_cast<int>(am) - 1] : 1.0;
+    return m >= 1.0 ? p * f : p * (f - 1.0);
+}
+
+// The equivalent isotropic U of anisotropic U values in the cell of the summary.
+double ueq(const _lsymm& s, const double u[6])
+{
+    const double d2r = wxgen.degrad;
+    const double ca = cos(s.angle[0] * d2r), cb = cos(s.angle[1] * d2r), cg = cos(s.angle[2] * d2r);
+    const double g[3][3] = {{s.cell[0] * s.cell[0], s.cell[0] * s.cell[1] * cg, s.cell[0] * s.cell[2] * cb},
+                            {s.cell[0] * s.cell[1] * cg, s.cell[1] * s.cell[1], s.cell[1] * s.cell[2] * ca},
+                            {s.cell[0] * s.cell[2] * cb, s.cell[1] * s.cell[2] * ca, s.cell[2] * s.cell[2]}};
+    const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) - g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0])
+        + g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+    if (!(det > 1e-12)) return (u[0] + u[1] + u[2]) / 3.0;
+    // Diagonal of the reciprocal metric: a*^2, b*^2, c*^2.
+    const double rs[3] = {sqrt((g[1][1] * g[2][2] - g[1][2] * g[2][1]) / det),
+                          sqrt((g[0][0] * g[2][2] - g[0][2] * g[2][0]) / det),
+                          sqrt((g[0][0] * g[1][1] - g[0][1] * g[1][0]) / det)};
+    const double um[3][3] = {{u[0], u[3], u[4]}, {u[3], u[1], u[5]}, {u[4], u[5], u[2]}};
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) sum += um[i][j] * rs[i] * rs[j] * g[i][j];
+    return sum / 3.0;
+}
+
+// Opens the file a '+' line names: as written, or else beside the main import file.
+FILE* openinclude(const char* name)
+{
+    FILE* f = fopen(name, "r");
+    if (f || name[0] == '/' || name[0] == '\0') return f;
+    std::string dir = wxgen.imppath;
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos) return nullptr;
+    dir.erase(slash + 1);
+    return fopen((dir + name).c_str(), "r");
+}
+
+void include(Shelx& st, const char* line)
+{
+    const char* p = line + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    char name[JOINLEN];
+    size_t n = 0;
+    while (p[n] && !isspace(static_cast<unsigned char>(p[n])) && n < sizeof name - 1) {
+        name[n] = p[n];
+        ++n;
+    }
+    name[n] = '\0';
+    if (st.depth >= MAXINCLUDE) {
+        toomany(st.depth + 1, "nested include files");
+        return;
+    }
+    FILE* f = openinclude(name);
+    if (!f) {
+        char msg[JOINLEN + 64];
+        snprintf(msg, sizeof msg, "Open failed for include file \"%s\" ", name);
+        ui().message(msg, "Error");
+        return;
+    }
+    st.parents[st.depth++] = limpfile;
+    limpfile = f;
+}
+
+void cell(Shelx& st, const char* line)
+{
+    char word[JOINLEN];
+    // Wavelength, then a, b, c, alpha, beta, gamma; angles the line does not give are 90.
+    double v[7] = {0, 0, 0, 0, 90, 90, 90};
+    const int got = mysscanf(line, " %s %f %f %f %f %f %f %f", word, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+    bool ok = got >= 5;
+    for (int k = 1; k < 7 && ok; ++k) ok = std::isfinite(v[k]) && (k > 3 || v[k] > 0.0);
+    if (!ok) return;   // no usable cell: the finishing step reports the missing cell
+    for (int k = 0; k < 3; ++k) {
+        st.sum.cell[k] = v[1 + k];
+        st.sum.angle[k] = v[4 + k];
+    }
+    st.sum.cellfound = 1;
+    st.cellseen = true;
+}
+
+void fvar(Shelx& st, const char* line)
+{
+    // Every number on the line (a joined FVAR instruction may hold more than ten).
+    const char* p = line;
+    while (*p && !isspace(static_cast<unsigned char>(*p))) ++p;
+    for (;;) {
+        char* end = nullptr;
+        const double v = strtod(p, &end);
+        if (end == p) break;
+        p = end;
+        if (st.nfv < MAXFVAR) st.fv[st.nfv++] = std::isfinite(v) ? v : 0.0;
+    }
+}
+
+void latt(Shelx& st, const char* line)
+{
+    char word[JOINLEN];
+    int n = 0;
+    if (mysscanf(line, " %s %d ", word, &n) < 2) return;   // no number: no lattice given
+    st.sum.acentric = n < 0 ? 1 : 0;
+    const int m = n < 0 ? -n : n;
+    if (m >= 1 && m <= 7) {
+        copystr(st.sum.latlet, lattnumbers[m - 1].letter);
+        st.sum.latcode = lattnumbers[m - 1].code;
+    }
+    st.lattseen = true;
+}
+
+void symmline(Shelx& st, const char* line)
+{
+    char op[JOINLEN] = "";
+    size_t n = 0;
+    const size_t len = strlen(line);
+    for (size_t p = 5; p < len && n < sizeof op - 1; ++p)
+        if (line[p] != ' ' && line[p] != '\t') op[n++] = line[p];
+    op[n] = '\0';
+    const int limit = bc.maxsym > 0 && bc.maxsym <= MAXSYMOP ? bc.maxsym : MAXSYMOP;
+    if (!st.symfull) {
+        st.symfull = symm[0].nsym >= limit;   // addxyz says so once
+        addxyz(op);
+    }
+    st.sum.opsfound = 1;
+}
+
+bool isnumber(const char* t)
+{
+    return isdigit(static_cast<unsigned char>(t[0])) || t[0] == '.' || t[0] == '-' || t[0] == '+';
+}
+
+void sfacline(Shelx& st, const char* line)
+{
+    char word[JOINLEN], first[JOINLEN], third[JOINLEN];
+    const int got = mysscanf(line, "%s %s %s", word, first, third);
+    if (got < 2) return;
+    if (got >= 3 && isnumber(third)) {
+        // One element with its scattering coefficients.
+        if (st.nsfac < MAXSFAC) copystr(st.sfac[st.nsfac++], first);
+        return;
+    }
+    int n = 0;
+    const char* p = line;
+    while (*p && !isspace(static_cast<unsigned char>(*p))) ++p;
+    for (;;) {
+        while (*p && isspace(static_cast<unsigned char>(*p))) ++p;
+        if (!*p || n >= MAXSFAC) break;
+        char name[JOINLEN];
+        size_t k = 0;
+        while (p[k] && !isspace(static_cast<unsigned char>(p[k])) && k < sizeof name - 1) {
+            name[k] = p[k];
+            ++k;
+        }
+        name[k] = '\0';
+        p += k;
+        copystr(st.sfac[n++], name);
+    }
+    st.nsfac = n;
+}
+
+// What became of an atom line or unknown command.
+enum LineResult { L_DONE, L_ABORT };
+
+LineResult atomline(Shelx& st, const char* line)
+{
+    char word[5];
+    size_t w = 0;
+    for (; w < 4 && line[w]; ++w) word[w] = line[w];
+    word[w] = '\0';
+    if (st.frag || testtag(word)) return L_DONE;
+
+    char label[JOINLEN];
+    int elem = 0;
+    double v[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int got = mysscanf(line, " %s %d %f %f %f %f %f %f %f %f %f %f", label, &elem, &v[0], &v[1], &v[2], &v[3],
+                             &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
+    if (got < 5) {
+        char msg[2 * JOINLEN];
+        snprintf(msg, sizeof msg,
+                 "The line \"%s\" - cannot be interpreted - do youwant to add \"%s\" to the list of commands to be "
+                 "ignored ?",
+                 line, word);
+        const int r = ui().ask(msg, "", UI_BTN_YES_NO_CANCEL);
+        if (r == UI_YES) {
+            addtag(word);
+        } else if (r == UI_CANCEL) {
+            if (ui().ask("Do you really want to abort input?", "", UI_BTN_YES_NO) == UI_YES) return L_ABORT;
+        }
+        return L_DONE;
+    }
+    const int nnum = got - 2;
+
+    _impat atom{};
+    _atrec& at = atom.at;
+    char lab[7];
+    size_t n = 0;
+    for (const char* p = label; *p && n < sizeof lab - 1; ++p)
+        if (!isspace(static_cast<unsigned char>(*p))) lab[n++] = *p;
+    lab[n] = '\0';
+    copystr(at.label, lab);
+    for (int k = 0; k < 3; ++k) at.xyz[k] = decode(st, v[k]);
+    const double occ = nnum >= 4 ? decode(st, v[3]) : 1.0;
+
+    at.itf = -1;
+    if (nnum >= 5) {
+        // The file's order U11, U22, U33, U23, U13, U12 into the record's 11, 22, 33, 12, 13, 23.
+        static const int from[6] = {4, 5, 6, 9, 8, 7};
+        for (int k = 0; k < 6; ++k) at.taniso[k] = decode(st, v[from[k]]);
+        if (at.taniso[1] == 0.0) {
+            at.itf = 10;
+            // A U between -5 and -0.5 rides on the atom before: that many times its U.
+            if (at.taniso[0] <= -0.5 && at.taniso[0] >= -5.0) {
+                if (st.haveueq) {
+                    at.taniso[0] = -at.taniso[0] * st.lastueq;
+                } else {
+                    at.itf = -1;
+                    at.taniso[0] = 0.0;
+                }
+            } else {
+                st.haveueq = true;
+                st.lastueq = at.taniso[0];
+            }
+            at.tiso = at.taniso[0];
+        } else {
+            at.itf = 8;
+            st.haveueq = true;
+            st.lastueq = ueq(st.sum, at.taniso);
+        }
+    }
+    at.nsub = 1;
+    copystr(at.sub[0].label, lab);
+    at.sub[0].sof = occ;
+    at.sub[0].iscat = elem;
+    const char* typetext = elem >= 1 && elem <= st.nsfac ? st.sfac[elem - 1] : "";
+    if (!addat(atom, lab, typetext)) return L_ABORT;   // the back-end has said why
+    return L_DONE;
+}
+
+// The title: from the sixth character up to the line end or a '!', 75 characters at most.
+void title(Shelx& st, const char* line)
+{
+    char t[76] = "";
+    if (strlen(line) > 5) copystr(t, line + 5);
+    char* bang = strchr(t, '!');
+    if (bang) *bang = '\0';
+    trim(t, false, true, false, static_cast<int>(sizeof t));
+    copystr(st.sum.title, t);
+}
+
+}  // namespace
+
+int qshelx(int fileopen)
+{
+    setimpno(2);
+    if (!fileopen) {
+        if (!doimpgen()) return 0;
+        if (!getimpname(1)) return 0;
+    }
+    if (!limpfile) return 0;
+    initimport(2);
+    if (!allocatom(20)) {
+        fclose(limpfile);
+        limpfile = nullptr;
+        return 0;
+    }
+    setwatch();
+
+    Shelx st;
+    _lsymm& s = st.sum;
+    copystr(s.hallsym, "-P 1");
+    copystr(s.sgnumtxt, "2");
+    s.sgnum = 2;
+    copystr(s.pgschoen, "Ci");
+    copystr(s.pghm, "B1");
+    copystr(s.latlet, "P");
+    s.latcode = LAT_P;
+    s.uniqax = 1;
+    s.cellfound = 1;
+
+    std::string phys;
+    for (;;) {
+        char line[JOINLEN];
+        if (!readwhole(limpfile, phys)) {
+            ui().message("End of file or read error", "Error");
+            copystr(line, "END");
+            st.contflag = false;
+        } else {
+            const size_t nul = phys.find('\0');
+            if (nul != std::string::npos) phys.erase(nul);
+            // One physical line is 127 characters; the rest of a longer one is dropped, not
+            // taken as an instruction of its own.
+            if (phys.size() > PHYSLEN) phys.erase(PHYSLEN);
+            copystr(line, phys.c_str());
+            if (line[0] == '+') {
+                include(st, line);
+                continue;
+            }
+            if (st.contflag) {
+                char joined[JOINLEN];
+                copystr(joined, st.cont);
+                appendstr(joined, line);
+                copystr(line, joined);
+            }
+        }
+
+        if (strnicmp(line, "TITL", 4) == 0) {
+            title(st, line);
+            st.contflag = false;
+            continue;
+        }
+        st.contflag = false;
+        for (char* p = line; *p; ++p) {
+            if (*p == '!') {
+                *p = '\0';
+                break;
+            }
+            if (*p == '=') {
+                *p = '\0';
+                st.contflag = true;
+                break;
+            }
+        }
+        if (st.contflag) {
+            copystr(st.cont, line);
+            continue;
+        }
+        bool blank = true;
+        for (const char* p = line; *p && blank; ++p) blank = isspace(static_cast<unsigned char>(*p)) != 0;
+        if (blank) continue;
+        if (strncmp(line, "    ", 4) == 0 || line[0] == '+') continue;
+
+        const CommandWord* cmd = nullptr;
+        for (const CommandWord& c : commands)
+            if (strnicmp(line, c.word, c.len) == 0) {
+                cmd = &c;
+                break;
+            }
+        if (!cmd) {
+            if (atomline(st, line) == L_ABORT) {
+                closeall(st);
+                setarrow();
+                return 0;
+            }
+            continue;
+        }
+        switch (cmd->cmd) {
+        case C_END:
+            if (st.depth > 0) {
+                fclose(limpfile);
+                limpfile = st.parents[--st.depth];
+                continue;
+            }
+            break;
+        case C_CELL: cell(st, line); continue;
+        case C_FVAR: fvar(st, line); continue;
+        case C_LATT: latt(st, line); continue;
+        case C_SYMM: symmline(st, line); continue;
+        case C_FRAG: st.frag = true; continue;
+        case C_FEND: st.frag = false; continue;
+        case C_SFAC: sfacline(st, line); continue;
+        case C_EXYZ:
+            if (st.nexyz < MAXEXYZ) ++st.nexyz;
+            else toomany(MAXEXYZ, "EXYZ commands (multi-atom positions)");
+            continue;
+        }
+        break;   // END or HKLF of the main file
+    }
+
+    fclose(limpfile);
+    limpfile = nullptr;
+    if (!st.lattseen) ui().message("LATT command not found - centric P lattice will be assumed", "Warning");
+    if (!s.opsfound) {
+        if (s.acentric == 0 && s.latcode == LAT_P) {
+            copystr(s.hmsym, "P-1");
+        } else if (s.latcode == LAT_P) {
+            // Acentric and primitive: P1, which the preset symbol of P-1 would otherwise override.
+            copystr(s.hmsym, "P1");
+            copystr(s.hallsym, "P 1");
+            copystr(s.sgnumtxt, "1");
+            s.sgnum = 1;
+            copystr(s.pgschoen, "C1");
+            copystr(s.pghm, "1");
+        } else {
+            // A centred lattice without operators: the identity line already in place, the
+            // lattice and the centre flag give the group; no symbol of P-1 overrides them.
+            s.hmsym[0] = s.hallsym[0] = s.sgnumtxt[0] = s.pgschoen[0] = s.pghm[0] = '\0';
+            s.sgnum = 0;
+            s.opsfound = 1;
+        }
+    } else {
+        // The operators decide the group; the preset point group of P-1 would be stale.
+        s.pgschoen[0] = s.pghm[0] = '\0';
+    }
+    if (!st.cellseen) s.cellfound = 0;   // the finishing step reports it and uses unit axes
+    endimport(true, s);
+    setarrow();
+    return 1;
+}

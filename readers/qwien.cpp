@@ -1,0 +1,303 @@
+// Reads a WIEN2K structure file by its fixed columns: title, lattice type, atom count and space
+// group, the cell in bohr, one block per inequivalent atom, and the symmetry operations as
+// integer matrices with decimal translations, which become operator text with fractions.
+#include "readers/qwien.h"
+
+#include "files/endimport.h"
+#include "files/importback.h"
+#include "files/importformats.h"
+#include "files/importline.h"      // readwhole
+#include "framework/bounded.h"
+#include "framework/jobstate.h"    // bc.maxsym
+#include "framework/modelutil.h"   // setwatch, setarrow
+#include "framework/textutil.h"    // mysscanf
+#include "framework/ui.h"
+#include "framework/wxgen.h"       // degrad
+#include "symmetry/crystalrec.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const double bohr = 0.529177208;   // Angstrom per bohr
+
+struct LatticeType {
+    const char* chars;   // the first three characters of line 2
+    const char* letter;
+    int code;
+};
+
+// Compared in this order; anything else (P, H) is primitive.
+const LatticeType lattices[] = {
+    {"CYZ", "A", LAT_A}, {"CXZ", "B", LAT_B}, {"CXY", "C", LAT_C}, {"F  ", "F", LAT_F}, {" F ", "F", LAT_F},
+    {"  F", "F", LAT_F}, {"B  ", "I", LAT_I}, {" B ", "I", LAT_I}, {"  B", "I", LAT_I}, {"R  ", "R", LAT_R},
+    {" R ", "R", LAT_R}, {"  R", "R", LAT_R},
+};
+
+struct Fraction {
+    const char* decimal;   // compared on its own length with the text from column 8
+    const char* text;
+};
+
+const Fraction fractions[] = {
+    {"0.5", "1/2"},   {"0.25", "1/4"},  {"0.75", "3/4"},  {"0.125", "1/8"}, {"0.375", "3/8"}, {"0.625", "5/8"},
+    {"0.875", "7/8"}, {"0.333", "1/3"}, {"0.666", "2/3"}, {"0.166", "1/6"}, {"0.833", "5/6"},
+};
+
+// Places in the file, shown when it ends too early.
+const double AT_TITLE = 1, AT_LINE2 = 2, AT_LINE3 = 3, AT_CELL = 4, AT_ATOM = 5, AT_POSITION = 5.1,
+             AT_SYMMETRY = 6;
+
+// Columns first to last (from 1) of a line, blanks past its end.
+std::string cols(const std::string& line, size_t first, size_t last)
+{
+    std::string s = first <= line.size() ? line.substr(first - 1, last - first + 1) : "";
+    s.resize(last - first + 1, ' ');
+    return s;
+}
+
+// A field as a number; a blank or unreadable field reads 0.
+double realfield(const std::string& line, size_t first, size_t last)
+{
+    double v = 0.0;
+    if (mysscanf(cols(line, first, last).c_str(), " %f", &v) < 1 || !std::isfinite(v)) return 0.0;
+    return v;
+}
+
+int intfield(const std::string& line, size_t first, size_t last)
+{
+    int v = 0;
+    if (mysscanf(cols(line, first, last).c_str(), " %d", &v) < 1) return 0;
+    return v;
+}
+
+// The line up to a NUL and at most 127 characters: what the 128-character buffer holds. The
+// rest of an over-long line is dropped, not read as the next line.
+void cutline(std::string& line)
+{
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.erase(nul);
+    if (line.size() > 127) line.erase(127);
+}
+
+// The next significant line: lines that begin with '!' and lines of blanks are passed over.
+bool nextline(std::string& line)
+{
+    while (readwhole(limpfile, line)) {
+        cutline(line);
+        if (!line.empty() && line[0] == '!') continue;
+        if (line.find_first_not_of(' ') != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Lattice code and letter of line 2.
+void lattice(const std::string& line, _lsymm& sum)
+{
+    const std::string head = cols(line, 1, 3);
+    copystr(sum.latlet, "P");
+    sum.latcode = LAT_P;
+    for (const LatticeType& t : lattices)
+        if (head == t.chars) {
+            copystr(sum.latlet, t.letter);
+            sum.latcode = t.code;
+            return;
+        }
+}
+
+// Number and symbol from column 31 on: the number up to a blank after it or a '_', the symbol
+// after that.
+void spacegroup(const std::string& line, _lsymm& sum)
+{
+    const std::string s = line.size() > 30 ? line.substr(30, 50) : "";
+    size_t p = 0;
+    while (p < s.size() && s[p] == ' ') ++p;
+    while (p < s.size() && s[p] != ' ' && s[p] != '_') ++p;
+    if (p >= s.size()) return;
+    const std::string number = s.substr(0, p);
+    copystr(sum.sgnumtxt, number.c_str());
+    sum.sgnum = atoi(number.c_str());
+    char hm[25];
+    copystr(hm, s.substr(p + 1).c_str());
+    trim(hm, true, true, false, static_cast<int>(sizeof hm));
+    copystr(sum.hmsym, hm);
+}
+
+void cell(const std::string& line, _lsymm& sum)
+{
+    double v[6];
+    for (int k = 0; k < 6; ++k) v[k] = realfield(line, 1 + 10 * k, 10 + 10 * k);
+    if (sum.latcode == LAT_R && v[0] > 0.0) {
+        // Hexagonal a and c of the rhombohedral lattice become rhombohedral axes.
+        const double a = v[0], c = v[2];
+        const double edge = sqrt(3.0 * a * a + c * c) / 3.0;
+        const double alpha = 2.0 * asin(3.0 / (2.0 * sqrt(c * c / (a * a) + 3.0))) / wxgen.degrad;
+        v[0] = v[1] = v[2] = edge;
+        v[3] = v[4] = v[5] = alpha;
+        // On rhombohedral axes a bare symbol such as R-3m would be taken in its hexagonal
+        // setting, which does not fit the cell: the setting is named.
+        if (sum.hmsym[0] != '\0' && !strchr(sum.hmsym, ':')) appendstr(sum.hmsym, ":R");
+    }
+    for (int k = 0; k < 3; ++k) {
+        sum.cell[k] = v[k] * bohr;
+        sum.angle[k] = v[3 + k];
+    }
+    sum.cellfound = 1;
+}
+
+// One row of an operation: sign and fraction of the translation, then the axis terms.
+void row(const std::string& line, std::string& op)
+{
+    const bool minus = cols(line, 7, 7) == "-";
+    const std::string t = line.size() > 7 ? line.substr(7) : "";
+    const char* frac = nullptr;
+    for (const Fraction& f : fractions)
+        if (t.compare(0, strlen(f.decimal), f.decimal) == 0) {
+            frac = f.text;
+            break;
+        }
+    // A sign only belongs to a translation that is written: "-" before a bare axis term would
+    // make "-+x" of a zero translation.
+    if (frac) {
+        if (minus) op += "-";
+        op += frac;
+    }
+    static const char* const axes[3][2] = {{"-x", "+x"}, {"-y", "+y"}, {"-z", "+z"}};
+    for (int k = 0; k < 3; ++k) {
+        const std::string e = cols(line, 1 + 2 * k, 2 + 2 * k);
+        if (e == "-1") op += axes[k][0];
+        else if (e == " 1") op += axes[k][1];
+    }
+}
+
+}  // namespace
+
+int qwien(int fileopen)
+{
+    setimpno(21);
+    if (!fileopen) {
+        if (!doimpgen()) return 0;
+        if (!getimpname(1)) return 0;
+    }
+    if (!limpfile) return 0;
+    initimport(0);
+    setwatch();
+
+    _lsymm sum{};
+    sum.acentric = 1;
+    std::string line;
+    double where = AT_TITLE;
+    bool failed = false;   // allocation refused by the back-end
+
+    // Every line the file must have; false at its end.
+    auto need = [&](double place) {
+        where = place;
+        return nextline(line);
+    };
+
+    bool ok = false;
+    do {
+        where = AT_TITLE;
+        if (!readwhole(limpfile, line)) break;
+        cutline(line);
+        char title[70];
+        copystr(title, line.c_str());
+        copystr(sum.title, title);
+
+        if (!need(AT_LINE2)) break;
+        lattice(line, sum);
+        const int natom = intfield(line, 28, 30);
+        spacegroup(line, sum);
+        if (!need(AT_LINE3)) break;
+        if (!need(AT_CELL)) break;
+        cell(line, sum);
+
+        bool atomsok = true;
+        for (int i = 0; i < natom && atomsok; ++i) {
+            atomsok = false;
+            if (!need(AT_ATOM)) break;
+            if (line.compare(0, 4, "ATOM") != 0) ui().message("ATOM line not found", "Message");
+            _impat atom{};
+            _atrec& at = atom.at;
+            at.xyz[0] = realfield(line, 13, 22);
+            at.xyz[1] = realfield(line, 26, 35);
+            at.xyz[2] = realfield(line, 39, 48);
+            if (!need(AT_POSITION)) break;
+            const int mult = intfield(line, 16, 21);
+            bool more = true;
+            for (int k = 1; k < mult && more; ++k) more = need(AT_POSITION);
+            if (!more || !need(AT_POSITION)) break;
+            char label[7];
+            size_t n = 0;
+            for (char c : cols(line, 1, 6))
+                if (!isspace(static_cast<unsigned char>(c)) && n < sizeof label - 1) label[n++] = c;
+            label[n] = '\0';
+            copystr(at.label, label);
+            // The nuclear charge rounded, half away from zero; a charge outside the element
+            // table leaves the element to the label.
+            const double z = realfield(line, 56, 65);
+            const double zr = std::round(z);
+            at.itype = zr >= 1.0 && zr <= 99.0 ? static_cast<int>(zr) : 0;
+            at.nsub = 1;
+            copystr(at.sub[0].label, label);
+            at.sub[0].sof = 1.0;
+            at.itf = -1;
+            if (!addat(atom, label, label)) {
+                failed = true;
+                break;
+            }
+            bool rot = true;
+            for (int k = 0; k < 3 && rot; ++k) rot = need(AT_ATOM);
+            atomsok = rot;
+        }
+        if (!atomsok) break;
+
+        if (!need(AT_SYMMETRY)) break;
+        const int nops = intfield(line, 1, 4);
+        bool symok = true;
+        bool full = false;   // the record holds the most lines; the rest are passed over
+        const int limit = bc.maxsym > 0 && bc.maxsym <= MAXSYMOP ? bc.maxsym : MAXSYMOP;
+        if (nops >= 1) sum.opsfound = 1;
+        for (int i = 0; i < nops && symok; ++i) {
+            std::string op;
+            for (int r = 0; r < 3 && symok; ++r) {
+                symok = need(AT_SYMMETRY);
+                if (!symok) break;
+                row(line, op);
+                if (r < 2) op += ",";
+            }
+            if (!symok || !need(AT_SYMMETRY)) {
+                symok = false;
+                break;
+            }
+            if (!full) {
+                full = symm[0].nsym >= limit;   // addxyz says so once
+                addxyz(op.c_str());
+            }
+        }
+        if (!symok) break;
+        ok = true;
+    } while (false);
+
+    fclose(limpfile);
+    limpfile = nullptr;
+    if (failed) {
+        setarrow();
+        return 0;
+    }
+    if (!ok) {
+        setarrow();
+        char msg[64];
+        snprintf(msg, sizeof msg, "Error reading file - line: %f", where);
+        ui().message(msg, "Error");
+        return 0;
+    }
+    endimport(false, sum);
+    setarrow();
+    return 1;
+}

@@ -1,0 +1,44 @@
+# SHELX .ins files imported through vxprobe agree with python3-shelxfile's reading of them (cell,
+# atoms, coordinates, occupancies, U values, elements); symmetry from SYMM and LATT; an include
+# file found beside the main file.
+set -u
+data="$VELDRIX_SOURCE_DIR/tests/data/import/shelx"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+if ! /usr/bin/python3 -c "import shelxfile" 2>/dev/null; then
+    echo "FAIL: python3-shelxfile is not installed"
+    exit 1
+fi
+status=0
+
+run() {
+    local name=$1 fmt=$2 file=$3
+    shift 3
+    "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err" || {
+        echo "FAIL $name: vxprobe exited $?"; cat "$tmp/$name.err"; status=1; }
+}
+want() {
+    grep -qxF -- "$3" "$tmp/$1.$2" || { echo "FAIL $1: no line '$3' in $2:"; cat "$tmp/$1.$2"; status=1; }
+}
+
+for f in p21c pbca; do
+    run $f ins "$data/$f.ins" --symsrc 1
+    want $f err "RESULT 1"
+    if grep -q '^MSG\|^ASK' "$tmp/$f.err"; then echo "FAIL $f: messages"; cat "$tmp/$f.err"; status=1; fi
+    /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/import_shelx_check.py" "$data/$f.ins" "$tmp/$f.vlx" || status=1
+done
+want p21c vlx "HALL0 -P 2ybc"
+want p21c vlx "p21c in P2(1)/c"   # the title up to its comment
+want pbca vlx "HALL0 -P 2ac 2ab"
+# The riding hydrogen: 1.2 times the equivalent U of the carbon before it.
+want pbca vlx "     0.452340 0.283450 0.384560 0.034800 0.000000"
+
+# From another directory: the include file beside the main file; REM with text is asked about.
+(cd "$tmp" && "$VXPROBE" import 2 "$data/with_include.ins" --answer no >inc.vlx 2>inc.err)
+want inc err "RESULT 1"
+want inc err 'ASK [] The line "REM atoms kept in a file of their own" - cannot be interpreted - do youwant to add "REM " to the list of commands to be ignored ?'
+want inc vlx "ATOM NA1 11 1 10 * 0"
+want inc vlx "ATOM CL1 17 1 10 * 0"
+want inc vlx "SYMA0 1 1 7 1 0 1 1 0 "
+
+exit $status

@@ -1,0 +1,50 @@
+# WIEN2K structure files imported through vxprobe: the cell from bohr, the atoms with their
+# nuclear charges, the operations as operator text, and rhombohedral lattices on their own axes.
+set -u
+data="$VELDRIX_SOURCE_DIR/tests/data/import/wien"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+status=0
+
+run() {
+    local name=$1 fmt=$2 file=$3
+    shift 3
+    "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err" || {
+        echo "FAIL $name: vxprobe exited $?"; cat "$tmp/$name.err"; status=1; }
+}
+want() {
+    grep -qxF -- "$3" "$tmp/$1.$2" || { echo "FAIL $1: no line '$3' in $2:"; cat "$tmp/$1.$2"; status=1; }
+}
+
+# Two atoms (the second after a comment and a blank line) and four operations of the file.
+run rutile 21 "$data/rutile.struct"
+want rutile err "RESULT 1"
+want rutile vlx "TiO2 rutile"
+want rutile vlx "CELL 4.593734 4.593734 2.958789 1.5707963500 1.5707963500 1.5707963500 "
+want rutile vlx "XYZL0 1/2-y,1/2+x,1/2+z"
+want rutile vlx "XYZL0 +x,1/2-y,-1/4+z"
+want rutile vlx "ATOM Ti1 22 1 -1 * 0"
+want rutile vlx "ATOM O1 8 1 -1 * 0"
+want rutile vlx "     0.304780 0.304780 0.000000 0.000000 0.000000"
+
+# With the symbol as source: F m -3 m with its F lattice.
+run al 21 "$data/al_fcc.struct" --symsrc 1
+want al err "RESULT 1"
+want al vlx "INTN0 Fm-3m"
+want al vlx "SSTR0 * * 225 F"
+want al vlx "CELL 4.048206 4.048206 4.048206 1.5707963500 1.5707963500 1.5707963500 "
+
+# Hexagonal a = 10, c = 20 bohr of an R lattice: rhombohedral axes and the R setting.
+run rhomb 21 "$data/rhomb.struct" --symsrc 1
+want rhomb err "RESULT 1"
+want rhomb vlx "CELL 4.666904 4.666904 4.666904 1.2055891055 1.2055891055 1.2055891055 "
+want rhomb vlx "INTN0 R-3m:R"
+if grep -q "non-rhombohedral" "$tmp/rhomb.err"; then echo "FAIL rhomb: setting mismatch"; status=1; fi
+
+# A file cut short: the message with the place, no structure.
+head -n 6 "$data/rutile.struct" >"$tmp/cut.struct"
+run cut 21 "$tmp/cut.struct"
+want cut err "MSG [Error] Error reading file - line: 5.100000"
+want cut err "RESULT 0"
+
+exit $status

@@ -1,0 +1,276 @@
+// The common frame of the export writers: the output file and its dialog, the shared rules on
+// entries, labels, sections, multiplicities, translations, and the export command.
+#include "test_export_fixture.h"
+
+#include "structure/unitcell.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+int writerCalls = 0;
+void countingWriter() { ++writerCalls; }
+
+}  // namespace
+
+TEST_F(ExportTest, FileDialogAsksForTheFormatsFile)
+{
+    rui.files.push_back("");
+    ExportFile out;
+    EXPECT_FALSE(out.open(EXP_SHELX));
+    EXPECT_EQ(rui.title, "Write a SHELX (.ins) File");
+    EXPECT_EQ(rui.name, "untitled.ins");
+    EXPECT_EQ(rui.filter, "SHELX (.ins) Files (*.ins)|*.ins;*.INS");
+    EXPECT_TRUE(rui.save);
+    EXPECT_TRUE(rui.texts().empty()) << "a cancelled dialog ends the export silently";
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(ExportTest, NewFileReplacesTheOldOnlyWhenEveryWriteSucceeded)
+{
+    const std::string p = path("out.cif");
+    writeWholeFile(p, "old\n");
+    chmod(p.c_str(), 0640);
+    {
+        ExportFile out;
+        ASSERT_TRUE(out.openpath(p.c_str()));
+        out.print("%s %d\n", "new", 1);
+        EXPECT_EQ(readWholeFile(p), "old\n") << "nothing replaced while writing";
+        EXPECT_TRUE(out.finish());
+    }
+    EXPECT_EQ(readWholeFile(p), "new 1\n");
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
+
+    // A writer that gives up (the object goes without finish) leaves the old file alone.
+    {
+        ExportFile out;
+        ASSERT_TRUE(out.openpath(p.c_str()));
+        out.put("half");
+    }
+    EXPECT_EQ(readWholeFile(p), "new 1\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"out.cif"});
+    EXPECT_TRUE(rui.texts().empty());
+}
+
+TEST_F(ExportTest, FailedWriteIsReportedAndKeepsTheOldFile)
+{
+    const std::string p = path("out.ins");
+    writeWholeFile(p, "old\n");
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    auto oldsig = signal(SIGXFSZ, SIG_IGN);
+    bool ok;
+    {
+        ExportFile out;
+        ASSERT_TRUE(out.openpath(p.c_str()));
+        setrlimit(RLIMIT_FSIZE, &small);
+        for (int i = 0; i < 100; ++i) out.print("line %d of a file too long for the limit\n", i);
+        ok = out.finish();
+        setrlimit(RLIMIT_FSIZE, &old);
+    }
+    signal(SIGXFSZ, oldsig);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(rui.texts(), std::vector<std::string>{"File write failed"});
+    EXPECT_EQ(readWholeFile(p), "old\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"out.ins"}) << "no half-written file left beside it";
+}
+
+TEST_F(ExportTest, FilesThatCannotBeOpenedAreRefused)
+{
+    const std::string ro = path("readonly.cif");
+    writeWholeFile(ro, "keep\n");
+    chmod(ro.c_str(), 0444);
+    struct {
+        std::string path;
+        const char* note;
+    } cases[] = {
+        {path("no/such/dir/out.cif"), "folder missing"},
+        {dir, "a folder, not a file"},
+        {ro, "existing file without write permission (unless root)"},
+        {"/" + std::string(300, 'x'), "path longer than the field: refused, never cut"},
+    };
+    for (const auto& c : cases) {
+        if (c.path == ro && geteuid() == 0) continue;
+        rui.clear();
+        ExportFile out;
+        EXPECT_FALSE(out.openpath(c.path.c_str())) << c.note;
+        EXPECT_EQ(rui.texts(), std::vector<std::string>{"File open failed"}) << c.note;
+    }
+    EXPECT_EQ(readWholeFile(ro), "keep\n");
+}
+
+TEST_F(ExportTest, LabelsAndEntries)
+{
+    struct {
+        const char* label;
+        const char* written;
+    } labels[] = {
+        {"", "*"},
+        {"  ", "*"},
+        {" \n", "*"},
+        {"O1", "O1"},
+        {" O1", " O1"},   // only all-blank labels are replaced
+    };
+    for (const auto& c : labels) EXPECT_STREQ(exportlabel(c.label), c.written) << "'" << c.label << "'";
+
+    structure("P 1", 5, 5, 5, 90, 90, 90);
+    _atrec& a = addsite("M1", 26, 0, 0, 0, "Fe");
+    addoccupant(a, "Mn1", "Mn", 0.3);
+    addoccupant(a, "Co1", "Co", 0.1);
+    _atrec& b = addsite("V1", 0, 0.5, 0.5, 0.5);
+    b.nsub = 0;
+    addsite("O1", 8, 0.5, 0, 0);
+    struct {
+        int single;
+        int m1, v1, total;
+        const char* note;
+    } cases[] = {
+        {0, 3, 0, 4, "per occupant; a site without occupants gives none"},
+        {1, 1, 1, 3, "reduced: the first occupant of every site, also of an empty one"},
+    };
+    for (const auto& c : cases) {
+        bc.expsingle = c.single;
+        EXPECT_EQ(exportentries(inat[0][0]), c.m1) << c.note;
+        EXPECT_EQ(exportentries(inat[0][1]), c.v1) << c.note;
+        EXPECT_EQ(exportentrycount(), c.total) << c.note;
+    }
+}
+
+TEST_F(ExportTest, SectionsFollowTheKindAndTheConvertMode)
+{
+    // kind, convert mode, aniso section, iso values, heading in U (aniso preference U, flag 1)
+    struct {
+        int kind, mode;
+        bool aniso, iso, headu;
+    } cases[] = {
+        {0, 0, false, false, false}, {0, 2, false, true, false}, {0, 3, true, false, true},
+        {1, 0, false, true, false},  {1, 3, true, false, true},  {2, 0, true, false, true},
+        {2, 2, false, true, false},  {3, 1, true, true, true},   {3, 3, true, false, true},
+        {4, 2, false, true, false},  {5, 0, true, false, true},  {6, 2, false, true, false},
+        {7, 1, true, true, false},   // kinds above 6 count as 6 for the sections
+    };
+    bc.intfu = 1;
+    bc.expaniso = 0;
+    for (const auto& c : cases) {
+        bc.intfkind = c.kind;
+        bc.expconv = c.mode;
+        EXPECT_EQ(exportanisowanted(), c.aniso) << c.kind << " " << c.mode;
+        EXPECT_EQ(exportisowanted(), c.iso) << c.kind << " " << c.mode;
+        EXPECT_EQ(exportheadu(), c.headu) << c.kind << " " << c.mode;
+    }
+}
+
+TEST_F(ExportTest, GeneralMultiplicity)
+{
+    struct {
+        int nsym, acentric, latcode, m;
+        const char* note;
+    } cases[] = {
+        {2, 0, LAT_P, 4, "P 21/c"},
+        {4, 1, LAT_P, 4, "P n a 21"},
+        {8, 0, LAT_F, 64, "F m m m"},
+        {4, 1, LAT_I, 8, "I 2 2 2"},
+        {6, 0, LAT_R, 36, "R -3 c"},
+        {6, 0, LAT_T, 36, "T centring tripled like R"},
+        {0, 1, LAT_P, 1, "no operator lines: never a division by zero"},
+    };
+    for (const auto& c : cases) {
+        _symm r{};
+        r.nsym = c.nsym;
+        r.acentric = c.acentric;
+        r.latcode = c.latcode;
+        EXPECT_EQ(exportmultiplicity(r), c.m) << c.note;
+    }
+}
+
+TEST_F(ExportTest, TranslationsIntoTheCell)
+{
+    struct {
+        double in, out;
+    } cases[] = {
+        {-0.5, 0.5}, {1.0, 0.0}, {0.99999, 0.99999}, {2.25, 0.25}, {-1.75, 0.25}, {-0.000005, -0.000005}, {1e9 + 0.5, 0.5},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(exportwrap(c.in), c.out, 1e-9) << c.in;
+}
+
+TEST_F(ExportTest, CellCountsBelongToTheExportedAtoms)
+{
+    structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);
+    addsite("Si1", 14, 0.1, 0.2, 0.3);
+    addsite("O1", 8, 0, 0, 0);
+    // A unit cell left by earlier work, counts not matching these atoms.
+    bc.uccnt = 5;
+    inat[0][0].npos = 7;
+    inat[0][1].npos = 0;
+    bc.liston = 1;
+    exportcellcounts();
+    EXPECT_EQ(inat[0][0].npos, 4);
+    EXPECT_EQ(inat[0][1].npos, 2);
+    EXPECT_EQ(bc.liston, 1);
+    const int m = exportmultiplicity(symm[0]);
+    EXPECT_DOUBLE_EQ(exportoccupancy(inat[0][1], inat[0][1].sub[0], m), 0.5) << "special position at 2 of 4";
+}
+
+TEST_F(ExportTest, ExportCommand)
+{
+    structure("P 1", 5, 5, 5, 90, 90, 90);
+    addsite("O1", 8, 0, 0, 0);
+    const char* note =
+        "Note you are exporting to a refinement program format.  Generally, Veldrix writes only symmetry, "
+        "unit-cell and atomic-coordinate information.  Files, and even lines written by Veldrix, may need editing.";
+    struct {
+        int fmt;
+        int result;     // reply of the options dialog
+        bool ran;
+        bool note;
+        const char* why;
+    } cases[] = {
+        {EXP_SHELX, UI_OK, true, true, "refinement format: the note first"},
+        {EXP_CIF, UI_OK, true, false, "no note for CIF"},
+        {EXP_ORTEP, UI_OK, true, false, "no note for ORTEP"},
+        {EXP_RIETAN, UI_OK, true, true, "note for RIETAN"},
+        {EXP_GSAS, UI_CANCEL, false, false, "cancelled options: no writer"},
+        {EXP_FDAT, UI_OK, false, false, "the FDAT item does nothing, not even the dialog"},
+    };
+    for (const auto& c : cases) {
+        rui.clear();
+        rui.exportCalls = 0;
+        writerCalls = 0;
+        ScriptedUi::ExportReply r;
+        r.result = c.result;
+        rui.exportReplies.push_back(r);
+        EXPECT_EQ(doexport(c.fmt, countingWriter), c.ran) << c.why;
+        EXPECT_EQ(writerCalls, c.ran ? 1 : 0) << c.why;
+        EXPECT_EQ(rui.shown(note), c.note) << c.why;
+        EXPECT_EQ(rui.exportCalls, c.fmt == EXP_FDAT ? 0 : 1) << c.why;
+        if (c.fmt != EXP_FDAT) {
+            EXPECT_EQ(wxgen.fmtno, c.fmt) << c.why;
+        }
+    }
+}
+
+TEST_F(ExportTest, TransformedExportLeavesTheSelectorOnTheTransformedStructure)
+{
+    structure("P 1", 5, 5, 5, 90, 90, 90);
+    addsite("O1", 8, 0, 0, 0);
+    inat[1] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), bc.newcap, 1));
+    inat[1][0] = inat[0][0];
+    copystr(inat[1][0].sub[0].label, "N1");
+    bc.newcnt = 1;
+    setcell(1, 10, 5, 5, 90, 90, 90);
+    ASSERT_TRUE(setgroup(1, "P 1"));
+    bc.irec = 0;
+    rui.files.push_back(path("t.cif"));
+    EXPECT_TRUE(doexport(EXP_CIF, wcif));
+    EXPECT_EQ(rui.lastopts.choice, 1) << "the dialog opens on the transformed structure";
+    EXPECT_EQ(bc.irec, 1);
+    const std::string text = readWholeFile(path("t.cif"));
+    EXPECT_NE(text.find("_cell_length_a      10.000000"), std::string::npos);
+    EXPECT_NE(text.find("    N1 "), std::string::npos);
+}

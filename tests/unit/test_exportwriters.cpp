@@ -1,0 +1,350 @@
+// The SHELX, CIF, DBWS/LHPM and RIETAN writers, line by line on structures built in code.
+#include "test_export_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+void lhpm() { wlhpm(0); }
+void dbws() { wlhpm(1); }
+
+bool contains(const std::vector<std::string>& lines, const std::string& l)
+{
+    return std::find(lines.begin(), lines.end(), l) != lines.end();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// SHELX
+
+TEST_F(ExportTest, ShelxLatticeNumber)
+{
+    struct {
+        const char* hm;
+        const char* latt;
+    } cases[] = {
+        {"P 1 21/c 1", "LATT 1"}, {"P n a 21", "LATT -1"}, {"I 2 2 2", "LATT -2"}, {"R -3 c", "LATT 3"},
+        {"F m -3 m", "LATT 4"},   {"A m m 2", "LATT -5"},  {"C 1 2/c 1", "LATT 7"},
+    };
+    for (const auto& c : cases) {
+        deleteinp();
+        structure(c.hm, 6, 7, 8, 90, 90, 90);
+        addsite("O1", 8, 0.1, 0.2, 0.3);
+        rui.answers.push_back(UI_NO);
+        const auto lines = run(wshelx);
+        EXPECT_EQ(starting(lines, "LATT"), std::vector<std::string>{c.latt}) << c.hm;
+    }
+}
+
+TEST_F(ExportTest, ShelxLines)
+{
+    structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);
+    copystr(bc.title, "Silicate\nsecond line");
+    _atrec& si = addsite("Si1", 14, 0.1, 0.2, 0.3, "Si");
+    setaniso(si, 8, {0.011, 0.022, 0.033, 0.012, 0.013, 0.023});
+    _atrec& o = addsite("O1", 8, 0, 0, 0, "O");
+    setiso(o, 10, 0.02);
+    _atrec& m = addsite("M1", 14, 0.25, 0.1, 0.4, "Si");
+    addoccupant(m, "O2", "O", 0.25);
+    m.sub[0].sof = 0.75;
+    setiso(m, 10, 0.015);
+    _atrec& n = addsite("  ", 7, 0.5, 0.5, 0.5, "N");   // blank label, no temperature factor
+    copystr(n.sub[0].label, "  ");
+    bc.intfkind = 3;
+    bc.expconv = 0;
+    rui.answers.push_back(UI_YES);
+    const auto lines = run(wshelx);
+    const std::vector<std::string> want = {
+        "TITL Silicate",
+        "CELL 1.0 5.000000 6.000000 7.000000 90.000000 100.000000 90.000000",
+        "LATT 1",
+        "SYMM  -X,1/2+Y,1/2-Z",
+    };
+    ASSERT_GE(lines.size(), want.size() + 1);
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i].substr(0, want[i].size()), want[i]);
+    EXPECT_EQ(starting(lines, "SFAC"), std::vector<std::string>{"SFAC  Si O N"}) << "distinct symbols in file order";
+    EXPECT_EQ(inat[0][0].sub[0].iscat, 1);
+    EXPECT_EQ(inat[0][1].sub[0].iscat, 2);
+    EXPECT_EQ(inat[0][2].sub[0].iscat, 1);
+    EXPECT_EQ(inat[0][2].sub[1].iscat, 2);
+    EXPECT_EQ(inat[0][3].sub[0].iscat, 3);
+    // Anisotropic U in the order 11 22 33 23 13 12; the isotropic site converted to a tensor
+    // (convert mode 0 keeps U iso as it is only for marker 1); occupancies scaled by npos / M.
+    EXPECT_TRUE(contains(lines, "Si1      1 0.100000 0.200000 0.300000  1.000 0.011000 0.022000 0.033000 0.023000 0.013000 0.012000"));
+    EXPECT_EQ(starting(lines, "O1       2 0.000000 0.000000 0.000000  0.500").size(), 1u) << "2 of 4 positions";
+    EXPECT_EQ(starting(lines, "M1       1 0.250000 0.100000 0.400000  0.750").size(), 1u);
+    EXPECT_EQ(starting(lines, "O2       2 0.250000 0.100000 0.400000  0.250").size(), 1u);
+    EXPECT_TRUE(contains(lines, "*        3 0.500000 0.500000 0.500000  0.500")) << "no factors without temperature factors";
+}
+
+TEST_F(ExportTest, ShelxTemperatureFactorChoice)
+{
+    structure("P 1", 5, 5, 5, 90, 90, 90);
+    _atrec& a = addsite("C1", 6, 0.1, 0.2, 0.3, "C");
+    setiso(a, 10, 0.025);
+    const std::string head = "C1       0 0.100000 0.200000 0.300000  1.000";
+    struct {
+        int kind, marker, mode;
+        const char* tail;
+        const char* note;
+    } cases[] = {
+        {0, 0, 3, "", "kind 0: nothing after the occupancy, whatever the mode"},
+        {3, 1, 0, " 0.025000", "marker 1: isotropic"},
+        {3, 1, 3, " 0.025000 0.025000 0.025000 0.000000 0.000000 0.000000", "marker 1, all to aniso"},
+        {3, 0, 0, " 0.025000 0.025000 0.025000 0.000000 0.000000 0.000000", "unmarked: anisotropic"},
+        {3, 0, 2, " 0.025000", "unmarked, all to iso"},
+    };
+    for (const auto& c : cases) {
+        bc.intfkind = c.kind;
+        inat[0][0].tfflag = c.marker;
+        bc.expconv = c.mode;
+        rui.answers.push_back(UI_NO);
+        const auto lines = run(wshelx);
+        EXPECT_TRUE(starting(lines, "SFAC").empty());
+        EXPECT_EQ(starting(lines, "C1"), std::vector<std::string>{head + c.tail}) << c.note;
+    }
+    EXPECT_TRUE(starting(run(wshelx), "SYMM").empty()) << "P 1: the identity is never written";
+}
+
+// ---------------------------------------------------------------------------------------
+// CIF
+
+TEST_F(ExportTest, CifBlock)
+{
+    structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);
+    _atrec& si = addsite("Si1", 14, 0.1, 0.2, 0.3, "Si");
+    setaniso(si, 8, {0.011, 0.022, 0.033, 0.012, 0.013, 0.023});
+    _atrec& m = addsite("M1", 26, 0.25, 0.1, 0.4, "Fe");
+    m.sub[0].sof = 0.6;
+    addoccupant(m, "Mn 1", "Mn", 0.4);   // a blank inside a label
+    setiso(m, 10, 0.02);
+    const _symm before = symm[0];
+    copystr(bc.title, "");
+    bc.intfkind = 2;
+    bc.expconv = 0;
+    const auto lines = run(wcif);
+    const std::vector<std::string> head = {
+        "data_Untitled",
+        "_symmetry_cell_setting     monoclinic",
+        "_symmetry_space_group_name_H-M   'P 1 21/c 1'",
+        "_symmetry_space_group_name_Hall   '-P 2ybc'",
+        "_symmetry_Int_Tables_number   14",
+        "loop_",
+        "  _symmetry_equiv_pos_as_xyz",
+    };
+    ASSERT_GT(lines.size(), head.size());
+    for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]);
+    EXPECT_EQ(starting(lines, "    ").size(), 4u + 3u + 3u) << "four operations, three rows in each atom loop";
+    EXPECT_TRUE(contains(lines, "_cell_angle_beta    100.000000"));
+    EXPECT_TRUE(contains(lines, "    Si1      0.100000   0.200000   0.300000  0.021  1.000 Si")) << "U equivalent";
+    EXPECT_TRUE(contains(lines, "    M1       0.250000   0.100000   0.400000  0.020  0.600 Fe")) << "occupancy not scaled";
+    EXPECT_TRUE(contains(lines, "    'Mn 1'   0.250000   0.100000   0.400000  0.020  0.400 Mn")) << "quoted, one value";
+    EXPECT_TRUE(contains(lines, "     Si1    0.011000 0.022000 0.033000 0.012000 0.013000 0.023000"));
+    // The record is as it was before the export.
+    EXPECT_EQ(symm[0].nsym, before.nsym);
+    for (int k = 0; k < before.nsym; ++k) EXPECT_STREQ(symm[0].symline[k], before.symline[k]);
+    EXPECT_STREQ(symm[0].hmsym, before.hmsym);
+    EXPECT_TRUE(rui.texts().empty());
+}
+
+TEST_F(ExportTest, CifNamesSettingsAndFormats)
+{
+    structure("P 1", 5, 5, 5, 90, 90, 90);
+    addsite("O1", 8, 0.5, 0.25, 0.125, "O");
+    struct {
+        const char* title;
+        int axsys, rhombax, ndec;
+        const char* block;
+        const char* setting;
+        const char* row;
+    } cases[] = {
+        {"", 1, 0, 6, "data_Untitled", "triclinic", "    O1       0.500000   0.250000   0.125000  0.000  1.000 O"},
+        {"My phase", 4, 1, 4, "data_My_phase", "rhombohedral", "    O1       0.5000   0.2500   0.1250  0.000  1.000 O"},
+        {"   ", 4, 0, 6, "data_Untitled", "trigonal", nullptr},
+        {"x", 5, 0, 6, "data_x", "tetragonal", nullptr},
+        {"x", 8, 0, 6, "data_x", "cubic", nullptr},
+    };
+    bc.intfkind = 2;
+    for (const auto& c : cases) {
+        copystr(bc.title, c.title);
+        symm[0].axsys = c.axsys;
+        symm[0].rhombax = c.rhombax;
+        bc.ndec = c.ndec;
+        const auto lines = run(wcif);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], c.block);
+        EXPECT_EQ(lines[1], std::string("_symmetry_cell_setting     ") + c.setting);
+        if (c.row) {
+            EXPECT_TRUE(contains(lines, c.row)) << c.ndec;
+        }
+        EXPECT_FALSE(contains(lines, "  _atom_site_aniso_label")) << "no loop without a row (O1 has no factors)";
+    }
+}
+
+TEST_F(ExportTest, CifAnisotropicLoop)
+{
+    structure("P 1", 5, 5, 5, 90, 90, 90);
+    _atrec& a = addsite("O1", 8, 0.5, 0.25, 0.125, "O");
+    setiso(a, 10, 0.01);
+    addsite("H1", 1, 0.1, 0.1, 0.1, "H");   // no temperature factor: no tensor row
+    struct {
+        int kind, mode;
+        bool loop;
+    } cases[] = {
+        {0, 0, false}, {0, 2, false}, {0, 3, true}, {2, 0, true}, {2, 1, true}, {2, 2, false},
+    };
+    for (const auto& c : cases) {
+        bc.intfkind = c.kind;
+        bc.expconv = c.mode;
+        const auto lines = run(wcif);
+        EXPECT_EQ(contains(lines, "  _atom_site_aniso_label"), c.loop) << c.kind << " " << c.mode;
+        EXPECT_EQ(starting(lines, "     O1 ").size(), c.loop ? 1u : 0u);
+        EXPECT_TRUE(starting(lines, "     H1 ").empty());
+    }
+}
+
+TEST_F(ExportTest, CifOfCustomOperators)
+{
+    // Lines of C 1 2/c 1 under a placeholder the engine cannot read.
+    setcell(0, 9, 8, 7, 90, 110, 90);
+    _symm& s = symm[0];
+    copystr(s.hmsym, "SHELX");
+    s.symsrc = 0;
+    s.nsym = 2;
+    copystr(s.symline[0], "X,Y,Z;");
+    copystr(s.symline[1], "-X,Y,1/2-Z;");
+    s.latcode = LAT_C;
+    s.acentric = 0;
+    s.symopt = SYMOPT_CUSTOM;
+    addsite("Ca1", 20, 0, 0.3, 0.25, "Ca");
+    const auto lines = run(wcif);
+    const std::vector<std::string> rows = {
+        "    x,y,z ", "    -x,y,1/2-z ", "    1/2+x,1/2+y,z", "    -x,-y,-z",
+        "    1/2-x,1/2-y,-z", "    1/2-x,1/2+y,1/2-z", "    x,-y,1/2+z", "    1/2+x,1/2-y,1/2+z",
+    };
+    auto it = std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz");
+    ASSERT_NE(it, lines.end());
+    EXPECT_EQ(std::vector<std::string>(it + 1, it + 1 + rows.size()), rows)
+        << "own lines as written, then the centring and inversion they leave implied";
+    const auto msgs = rui.texts();
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Error getting matrices for CIF output"), msgs.end());
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Error restoring matrices after CIF output"), msgs.end());
+    EXPECT_EQ(symm[0].nsym, 2) << "the record keeps its own lines";
+    EXPECT_STREQ(symm[0].symline[1], "-X,Y,1/2-Z;");
+}
+
+// ---------------------------------------------------------------------------------------
+// DBWS and LHPM
+
+TEST_F(ExportTest, LhpmAndDbwsAtomBlocks)
+{
+    structure("P m -3 m", 5, 5, 5, 90, 90, 90);
+    copystr(bc.title, "Perovskite");
+    _atrec& a = addsite("Ba12", 56, 0, 0, 0, "Ba");
+    setiso(a, 6, 1.0);
+    addoccupant(a, "Sr123", "Sr", 0.5);
+    a.sub[0].sof = 0.5;
+    const std::vector<std::string> lhead = {
+        "LHPM dummy file produced by VELDRIX", "   0   0   1", "", "", "", "", "", "", "", "Perovskite", "   2", "P m -3 m",
+    };
+    bc.expconv = 0;
+    auto l = run(lhpm);
+    ASSERT_EQ(l.size(), lhead.size() + 4 + 3);
+    EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + lhead.size()), lhead);
+    EXPECT_EQ(l[12], "Ba12Ba           0.00000 0.00000 0.00000 1.00000 0.50000");
+    EXPECT_EQ(l[13], "     0.0     0.0     0.0     0.0     0.0     0.0     ") << "no beta unless asked";
+    EXPECT_EQ(l[14], "Sr12Sr           0.00000 0.00000 0.00000 1.00000 0.50000") << "four label characters";
+    EXPECT_EQ(l[16], "1.0");
+    EXPECT_EQ(l[17], "1.0");
+    EXPECT_EQ(l[18], "       5       5       5      90      90      90");
+
+    bc.expconv = 3;   // B 1.0 in a = 5: beta11 = B a*^2 / 4 = 0.01
+    bc.expsingle = 1;
+    const auto d = run(dbws);
+    EXPECT_EQ(d[0], "DBWS dummy file produced by VELDRIX");
+    EXPECT_EQ(d[10], "   1") << "one entry per atom with multiple occupancies removed";
+    EXPECT_EQ(d[12], "Ba12    0 Ba     0.00000 0.00000 0.00000 1.00000 0.50000");
+    EXPECT_EQ(d[13], "                     0.0     0.0     0.0     0.0     0.0");
+    EXPECT_EQ(d[14], "0.01000 0.01000 0.01000 0.00000 0.00000 0.00000 ");
+    EXPECT_EQ(d[15], "     0.0     0.0     0.0     0.0     0.0     0.0 ");
+    EXPECT_EQ(std::vector<std::string>(d.begin() + 16, d.end()),
+              (std::vector<std::string>{"1.0", "0.0", "1.0", "0.0", "       5       5       5      90      90      90", ""}));
+}
+
+// ---------------------------------------------------------------------------------------
+// RIETAN
+
+TEST_F(ExportTest, RietanSymmetryCards)
+{
+    struct {
+        const char* hm;
+        std::vector<std::string> cards;
+        const char* note;
+    } cases[] = {
+        {"P 1", {"   1.000000 1 0   1.000000 2 0   1.000000 3 0"}, "the identity once, shifted by 1"},
+        {"P -1",
+         {"   1.000000 1 0   1.000000 2 0   1.000000 3 0", "   0.000000-1 0   0.000000-2 0   0.000000-3 0",
+          "   1.000000-1 0   1.000000-2 0   1.000000-3 0"},
+         "the inversion of a structure centric at the origin"},
+        {"P 3",
+         {"   1.000000 1 0   1.000000 2 0   1.000000 3 0", "   0.000000-2 0   0.000000 1-2   0.000000 3 0",
+          "   1.000000-2 0   1.000000 1-2   1.000000 3 0", "   0.000000-1 2   0.000000-1 0   0.000000 3 0",
+          "   1.000000-1 2   1.000000-1 0   1.000000 3 0"},
+         "hexagonal rows: -x+y gives -1 2"},
+    };
+    for (const auto& c : cases) {
+        deleteinp();
+        structure(c.hm, 5, 5, 6, 90, 90, 120);
+        addsite("O1", 8, 0.1, 0.2, 0.3);
+        const auto lines = run(wrietan);
+        auto it = std::find(lines.begin(), lines.end(), "  0.0");
+        ASSERT_NE(it, lines.end()) << c.hm;
+        EXPECT_EQ(std::vector<std::string>(it + 1, lines.end()), [&] {
+            auto v = c.cards;
+            v.push_back("ENDSYM");
+            return v;
+        }()) << c.note;
+    }
+
+    // -x, 1/2+y, 1/2-z with the sign -1: translations -1/2 become 0.5 and 1.5.
+    deleteinp();
+    structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);
+    addsite("O1", 8, 0.1, 0.2, 0.3);
+    const auto lines = run(wrietan);
+    EXPECT_TRUE(contains(lines, "   0.000000 1 0   0.500000-2 0   0.500000 3 0"));
+    EXPECT_TRUE(contains(lines, "   1.000000 1 0   1.500000-2 0   1.500000 3 0"));
+}
+
+TEST_F(ExportTest, RietanAtoms)
+{
+    structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);
+    copystr(bc.title, "Rietan test");
+    _atrec& a = addsite("O1", 8, 0, 0, 0, "O");   // 2 of 4 positions
+    setiso(a, 6, 0.8);
+    a.tfflag = 1;
+    _atrec& b = addsite("Si1", 14, 0.1, 0.2, 0.3, "Si");
+    setaniso(b, 8, {0.011, 0.022, 0.033, 0.012, 0.013, 0.023});
+    b.tfflag = 2;
+    for (int i = 0; i < 5; ++i) addsite("C", 6, 0.05 * i, 0.1, 0.2);   // unmarked
+    struct {
+        int mode;
+        const char* o1;
+        const char* si1;
+    } cases[] = {
+        {0, "O1                   0.5             0             0             0           0.8",
+         "Si1                    1           0.1           0.2           0.3         0.011         0.022         0.033         0.012         0.013         0.023"},
+        {3, "O1                   0.5             0             0             0             1",
+         "Si1                    1           0.1           0.2           0.3             1"},
+    };
+    for (const auto& c : cases) {
+        bc.expconv = c.mode;
+        const auto lines = run(wrietan);
+        ASSERT_GT(lines.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+                  (std::vector<std::string>{"Rietan test", "    0", "ENDCON1", "   70"}));
+        EXPECT_EQ(lines[4], c.o1) << c.mode;
+        EXPECT_EQ(lines[5], c.si1) << c.mode;
+        EXPECT_EQ(lines[6].substr(lines[6].size() - 14), "             1") << "unmarked atoms end with 1.0";
+    }
+}

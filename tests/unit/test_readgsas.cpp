@@ -1,0 +1,130 @@
+// GSAS import: the phase chooser and the phase filter, cell and symbol records, the A, B and
+// M records of the atoms, moments converted with the cell, and records too short to use.
+#include "files/readgsas.h"
+#include "test_readers_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+class Gsas : public ReaderTest {};
+
+const char* const onephase =
+    "CRS1    PNAM  Cubic test\n"
+    "CRS1   NATOM    2\n"
+    "CRS1  ABC     5.000000  5.000000  5.000000    Y    0\n"
+    "CRS1  ANGLES   90.0000   90.0000   90.0000    Y    0\n"
+    "CRS1  SG SYM  P m -3 m\n";
+
+}  // namespace
+
+TEST_F(Gsas, ChosenPhaseOnly)
+{
+    sui.datasets.push_back(2);
+    ASSERT_EQ(importdata(12, "gsas/two_phases.exp"), 1);
+    EXPECT_EQ(wxgen.nxdat, 2);
+    EXPECT_STREQ(getxdatnam(1), "Quartz low");
+    EXPECT_STREQ(getxdatnam(2), "Magnetite test");
+    EXPECT_STREQ(bc.title, "Magnetite test");
+    EXPECT_STREQ(symm[0].hmsym, "F m -3 m") << "columns 13-26 of the lower-case record";
+    EXPECT_DOUBLE_EQ(symm[0].cell[0], 5.0);
+    ASSERT_EQ(bc.inatcnt, 3) << "no atom of phase 1";
+
+    const _atrec& fe = atom(0);
+    EXPECT_STREQ(fe.label, "Fe1");
+    EXPECT_STREQ(fe.sub[0].elem, "FE");
+    EXPECT_EQ(fe.itf, 8);
+    EXPECT_DOUBLE_EQ(fe.taniso[2], 0.03);
+    EXPECT_EQ(fe.ivec, 1);
+    EXPECT_NEAR(fe.vec[0], 0.2, 1e-9) << "moment 1 0 0 on a cubic cell of edge 5";
+    EXPECT_NEAR(fe.vec[1], 0.0, 1e-9);
+    EXPECT_NEAR(fe.veclen, 1.0, 1e-9);
+
+    const _atrec& o = atom(1);
+    EXPECT_EQ(o.itf, 10);
+    EXPECT_DOUBLE_EQ(o.tiso, 0.02);
+    EXPECT_DOUBLE_EQ(o.taniso[0], 0.02);
+    EXPECT_DOUBLE_EQ(o.sub[0].sof, 0.5);
+    EXPECT_EQ(o.ivec, 0);
+
+    EXPECT_STREQ(atom(2).label, "Ni1") << "the last atom is handed over at the end";
+    EXPECT_EQ(atom(2).itf, -1);
+
+    sui.datasets.push_back(1);
+    ASSERT_EQ(importdata(12, "gsas/two_phases.exp"), 1);
+    EXPECT_STREQ(bc.title, "Quartz low");
+    ASSERT_EQ(bc.inatcnt, 1);
+    EXPECT_NEAR(angle(2), 120.0, 1e-6);
+
+    sui.datasets.push_back(0);
+    EXPECT_EQ(importdata(12, "gsas/two_phases.exp"), 0) << "chooser cancelled";
+    EXPECT_EQ(limpfile, nullptr);
+}
+
+TEST_F(Gsas, HexagonalMomentAfterTheAtoms)
+{
+    // The cell records come after the atom: the moment is still converted with that cell.
+    ASSERT_EQ(importdata(12, "gsas/moment_late.exp"), 1);
+    ASSERT_EQ(bc.inatcnt, 1);
+    const _atrec& a = atom(0);
+    EXPECT_EQ(a.ivec, 1);
+    EXPECT_NEAR(a.vec[0], 2.0 / (5.0 * sqrt(3.0)), 1e-6);
+    EXPECT_NEAR(a.vec[1], 4.0 / (5.0 * sqrt(3.0)), 1e-6);
+    EXPECT_NEAR(a.veclen, 2.0, 1e-9);
+    for (const auto& e : sui.events) EXPECT_NE(e.kind, "dataset") << "one phase: no chooser";
+}
+
+TEST_F(Gsas, AtomRecords)
+{
+    struct Case {
+        const char* records;
+        int count;
+        int itf;
+        double tiso;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"CRS1  AT  1A  O         0.100000  0.200000  0.300000  1.000000O1         1 000\n"
+         "CRS1  AT  1B  0.020000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU\n",
+         1, 10, 0.02, "isotropic U"},
+        {"CRS1  AT  1A  O         0.100000  0.200000  0.300000  1.000000O1         1 000\n"
+         "CRS1  AT  1B  0.020000  0.000000  0.000000  A XU\n",
+         1, -1, 0.0, "anisotropic with three values: nothing"},
+        {"CRS1  AT  1A  O         0.100000  0.200000  0.300000  1.000000O1         1 000\n"
+         "CRS1  AT  1B  0.020000  0.000000  0.000000  0.000000  0.000000  0.000000  Q XU\n",
+         1, -1, 0.0, "neither I nor A in column 75"},
+        {"CRS1  AT  1A  O         0.100000  0.200000  0.300000\n", 0, -1, 0.0, "too few values: no atom"},
+        {"CRS1  AT  1B  0.020000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU\n", 0, -1, 0.0,
+         "B record without an atom"},
+        {"CRS1  AT  1A  O         0.100000  0.200000  0.300000  1.000000AVeryLongName 1 000\n", 1, -1, 0.0,
+         "label: six characters of the name"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(import(12, std::string(onephase) + c.records), 1) << c.note;
+        ASSERT_EQ(bc.inatcnt, c.count) << c.note;
+        if (c.count == 0) continue;
+        EXPECT_EQ(atom(0).itf, c.itf) << c.note;
+        EXPECT_DOUBLE_EQ(atom(0).tiso, c.tiso) << c.note;
+        EXPECT_NEAR(atom(0).xyz[2], 0.3, 1e-12) << c.note;
+    }
+    EXPECT_STREQ(atom(0).label, "AVeryL");
+}
+
+TEST_F(Gsas, UnusualFiles)
+{
+    // No phase name: the whole file is read, every record counts.
+    ASSERT_EQ(import(12, "CRS1  ABC     4.000000  4.000000  4.000000\nCRS1  AT  1A  NA   0 0 0 1 Na1\n"), 1);
+    EXPECT_EQ(bc.inatcnt, 1);
+    EXPECT_DOUBLE_EQ(symm[0].cell[0], 4.0);
+
+    // A wild atom count is only an estimate and a bare NATOM record asks for 110.
+    ASSERT_EQ(import(12, std::string(onephase) + "CRS1   NATOM 2000000000\nCRS1   NATOM\n"), 1);
+    EXPECT_GE(bc.inatcap, 110);
+    EXPECT_FALSE(sui.shown("New allocation for input atoms failed"));
+
+    // Empty, binary and over-long lines end in an import without atoms, never a crash.
+    const std::string junk = std::string("\0\x01\xfe\xff CRS1  AT", 12) + std::string(5000, 'A') + "\n";
+    EXPECT_EQ(import(12, ""), 1);
+    EXPECT_EQ(import(12, junk), 1);
+    EXPECT_EQ(bc.inatcnt, 0);
+}

@@ -1,0 +1,299 @@
+// SHELX .ins import: lattice types and the symmetry without SYMM lines, free-variable codes,
+// temperature factors, element names, the ignore list and its question, continuation lines,
+// include files, FRAG blocks, limits and files that end early.
+#include "files/importback.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "readers/qshelx.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const head = "TITL test\nCELL 0.71073 5.0 6.0 7.0 90 100 90\n";
+
+class Shelx : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    std::string dir;
+
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initprog();
+        wxgen.impsymsrc = 0;
+        wxgen.imptypesrc = 0;
+        bc.irec = 0;
+        dir = scratchDir();
+    }
+    void TearDown() override { setUi(nullptr); }
+
+    int import(const std::string& text)
+    {
+        const std::string path = dir + "/in.ins";
+        writeWholeFile(path, text);
+        copystr(wxgen.imppath, path.c_str());
+        limpfile = fopen(path.c_str(), "r");
+        return qshelx(1);
+    }
+
+    int asked() const
+    {
+        int n = 0;
+        for (const auto& e : sui.events) n += e.kind == "ask";
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(Shelx, LatticeAndSymmetry)
+{
+    struct Case {
+        const char* lines;
+        int latcode, acentric, sgnum;
+        bool warned;   // "LATT command not found"
+        const char* note;
+    };
+    const Case cases[] = {
+        {"LATT 1\n", LAT_P, 0, 2, false, "P-1 from the preset symbol"},
+        {"", LAT_P, 0, 2, true, "no LATT: centric P assumed"},
+        {"LATT -1\n", LAT_P, 1, 1, false, "acentric P without SYMM is P1, not P-1"},
+        {"LATT -4\n", LAT_F, 1, 0, false, "F without SYMM: the lattice and the centre flag stay"},
+        {"LATT 7\nSYMM -X, Y, 1/2-Z\n", LAT_C, 0, 15, false, "C2/c from the operators"},
+        {"LATT 9\n", LAT_P, 0, 2, false, "an unknown magnitude leaves the lattice"},
+        {"LATT\n", LAT_P, 0, 2, true, "LATT without a number counts as none"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(std::string(head) + c.lines + "O1 1 0.1 0.2 0.3\nEND\n"), 1) << c.note;
+        EXPECT_EQ(symm[0].latcode, c.latcode) << c.note;
+        EXPECT_EQ(symm[0].acentric, c.acentric) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
+        EXPECT_EQ(sui.shown("LATT command not found - centric P lattice will be assumed"), c.warned) << c.note;
+    }
+}
+
+TEST_F(Shelx, ParameterCodes)
+{
+    struct Case {
+        const char* x;
+        const char* occ;
+        double wantx, wantocc;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"0.1", "11.0", 0.1, 1.0, "occupancy fixed at 1"},
+        {"0.1", "21.0", 0.1, 0.6, "fv(2) = 0.6"},
+        {"0.1", "-21.0", 0.1, 0.4, "-(fv(2) - 1)"},
+        {"10.5", "1.0", 0.5, 1.0, "fixed coordinate"},
+        {"31.5", "1.0", 0.3, 1.0, "1.5 fv(3), fv(3) = 0.2"},
+        {"-9.5", "1.0", 0.5, 1.0, "a negative fixed value: -10 + 0.5 is 0.5 fixed"},
+        {"0.1", "51.0", 0.1, 1.0, "fv(5) never given reads as 1"},
+        {"0.1", "", 0.1, 1.0, "no occupancy: 1"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text = std::string(head) + "LATT 1\nFVAR 1.0 0.6 0.2\nO1 4 " + c.x + " 0.2 0.3 " + c.occ + "\nEND\n";
+        ASSERT_EQ(import(text), 1) << c.note;
+        ASSERT_EQ(bc.inatcnt, 1) << c.note;
+        EXPECT_NEAR(inat[0][0].xyz[0], c.wantx, 1e-12) << c.note;
+        EXPECT_NEAR(inat[0][0].sub[0].sof, c.wantocc, 1e-12) << c.note;
+    }
+}
+
+TEST_F(Shelx, FreeVariablesOfJoinedFvarLine)
+{
+    const std::string text = std::string(head)
+        + "LATT 1\nFVAR 1.0 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 =\n  0.1 0.7\nO1 4 0.1 0.2 0.3 121.0\nEND\n";
+    ASSERT_EQ(import(text), 1);
+    EXPECT_NEAR(inat[0][0].sub[0].sof, 0.7, 1e-12) << "fv(12) from the continued line";
+}
+
+TEST_F(Shelx, TemperatureFactors)
+{
+    const std::string text = std::string(head)
+        + "LATT 1\nSFAC C H O\n"
+          "C1 1 0.1 0.2 0.3 11.0 0.04\n"
+          "H1 2 0.15 0.25 0.35 11.0 -1.5\n"
+          "O1 3 0.4 0.2 0.3 11.0 0.01 0.02 0.03 0.004 0.005 0.006\n"
+          "O2 3 0.5 0.2 0.3 11.0 0.03 0 0 0 0 0\n"
+          "END\n";
+    wxgen.imptypesrc = 1;
+    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(bc.inatcnt, 4);
+    const _atrec* at = inat[0];
+    EXPECT_EQ(at[0].itf, 10);
+    EXPECT_DOUBLE_EQ(at[0].tiso, 0.04);
+    EXPECT_EQ(at[1].itf, 10);
+    EXPECT_NEAR(at[1].tiso, 0.06, 1e-12) << "riding: 1.5 times the U of the atom before";
+    EXPECT_EQ(at[2].itf, 8);
+    const double want[6] = {0.01, 0.02, 0.03, 0.006, 0.005, 0.004};   // 11 22 33 12 13 23
+    for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(at[2].taniso[k], want[k]) << k;
+    EXPECT_EQ(at[3].itf, 10) << "seven numbers with a zero U22";
+    EXPECT_DOUBLE_EQ(at[3].tiso, 0.03);
+    EXPECT_EQ(at[1].itype, 1);
+    EXPECT_EQ(at[2].itype, 8) << "type from the SFAC name";
+    EXPECT_EQ(at[2].sub[0].iscat, 3);
+    EXPECT_STREQ(at[2].sub[0].label, "O1");
+}
+
+TEST_F(Shelx, RidingWithoutAtomBefore)
+{
+    ASSERT_EQ(import(std::string(head) + "LATT 1\nH1 2 0.15 0.25 0.35 11.0 -1.2\nEND\n"), 1);
+    EXPECT_EQ(inat[0][0].itf, -1);
+}
+
+TEST_F(Shelx, ElementNames)
+{
+    struct Case {
+        const char* sfac;
+        int elem;
+        int itype;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"SFAC C N O\n", 3, 8, "short form"},
+        {"SFAC C N O\nSFAC FE\n", 1, 26, "a short form replaces the names"},
+        {"SFAC C\nSFAC FE 1.0 2.0 3.0\n", 2, 26, "the long form appends"},
+        {"SFAC C N O\n", 9, 6, "a number beyond the names: type from the label"},
+    };
+    wxgen.imptypesrc = 1;
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text = std::string(head) + "LATT 1\n" + c.sfac + "C1 " + std::to_string(c.elem) + " 0.1 0.2 0.3\nEND\n";
+        ASSERT_EQ(import(text), 1) << c.note;
+        EXPECT_EQ(inat[0][0].itype, c.itype) << c.note;
+    }
+}
+
+TEST_F(Shelx, IgnoreListAndQuestion)
+{
+    struct Case {
+        const char* line;
+        std::vector<int> answers;
+        int result;
+        int asked;
+        bool added;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"REM", {}, 1, 0, false, "REM alone is in the list"},
+        {"UNIT 4 8 12", {}, 1, 0, false, "listed command"},
+        {"rem a remark", {UI_NO}, 1, 1, false, "REM and a blank match no entry: asked, No skips"},
+        {"HTAB N1 O2", {UI_YES}, 1, 1, true, "Yes adds the command"},
+        {"HTAB N1 O2", {UI_CANCEL, UI_NO}, 1, 2, false, "Cancel, then No: go on"},
+        {"HTAB N1 O2", {UI_CANCEL, UI_YES}, 0, 2, false, "Cancel, then Yes: abort"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        initprog();
+        const int before = bc.nshxign;
+        for (int a : c.answers) sui.answers.push_back(a);
+        EXPECT_EQ(import(std::string(head) + "LATT 1\n" + c.line + "\nO1 4 0.1 0.2 0.3\nEND\n"), c.result) << c.note;
+        EXPECT_EQ(asked(), c.asked) << c.note;
+        EXPECT_EQ(bc.nshxign, before + (c.added ? 1 : 0)) << c.note;
+        EXPECT_EQ(limpfile, nullptr) << c.note;
+        if (c.result) {
+            EXPECT_EQ(bc.inatcnt, 1) << c.note;
+        }
+    }
+    sui.clear();
+    initprog();
+    sui.answers = {UI_YES};
+    ASSERT_EQ(import(std::string(head) + "LATT 1\nHTAB N1 O2\nHTAB N2 O3\nEND\n"), 1);
+    EXPECT_EQ(asked(), 1) << "once added, the command is skipped";
+    EXPECT_TRUE(sui.shown("The line \"HTAB N1 O2\" - cannot be interpreted - do youwant to add \"HTAB\" to the list of "
+                          "commands to be ignored ?"));
+}
+
+TEST_F(Shelx, ContinuationAndComments)
+{
+    const std::string text = std::string(head)
+        + "LATT 1\n"
+          "C1 1 0.1 0.2 =\n"
+          "   0.3 11.0 0.05\n"
+          "C2 1 0.6 0.7 0.8 ! a comment = not a continuation\n"
+          "    C3 1 0.5 0.5 0.5\n"
+          "END\n";
+    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(bc.inatcnt, 2) << "a line of four blanks first is skipped";
+    EXPECT_DOUBLE_EQ(inat[0][0].xyz[2], 0.3);
+    EXPECT_DOUBLE_EQ(inat[0][0].tiso, 0.05);
+    EXPECT_DOUBLE_EQ(inat[0][1].xyz[2], 0.8);
+    EXPECT_STREQ(bc.title, "test");
+    EXPECT_EQ(asked(), 0);
+}
+
+TEST_F(Shelx, IncludeFiles)
+{
+    // inc1 includes inc2 ... ; each adds one atom. The fifth level is refused.
+    for (int i = 1; i <= 5; ++i) {
+        const std::string next = "+inc" + std::to_string(i + 1) + ".txt\n";
+        const std::string body = "C" + std::to_string(i) + " 1 0." + std::to_string(i) + " 0.2 0.3\n";
+        writeWholeFile(dir + "/inc" + std::to_string(i) + ".txt", next + body + (i == 2 ? "" : "END\n"));
+    }
+    ASSERT_EQ(import(std::string(head) + "LATT 1\n+inc1.txt\n+missing.txt\nO1 4 0.9 0.2 0.3\nEND\n"), 1);
+    EXPECT_TRUE(sui.shown("Limit reached for nested include files: 5"));
+    EXPECT_TRUE(sui.shown("Open failed for include file \"missing.txt\" "));
+    EXPECT_TRUE(sui.shown("End of file or read error")) << "inc2 has no END";
+    EXPECT_EQ(bc.inatcnt, 5) << "four include levels and the main file";
+}
+
+TEST_F(Shelx, FragmentsAndLimits)
+{
+    std::string exyz;
+    for (int i = 0; i < 11; ++i) exyz += "EXYZ C1 N1\n";
+    const std::string text = std::string(head)
+        + "LATT 1\nFRAG 17\nC1 1 0.1 0.2 0.3\nNOTACOMMAND\nFEND\n" + exyz + "O1 4 0.1 0.2 0.3\nHKLF 4\nC9 1 0.5 0.5 0.5\n";
+    ASSERT_EQ(import(text), 1);
+    EXPECT_EQ(bc.inatcnt, 1) << "no atom from the fragment, none after HKLF";
+    EXPECT_EQ(asked(), 0);
+    EXPECT_TRUE(sui.shown("Limit reached for EXYZ commands (multi-atom positions): 10"));
+}
+
+TEST_F(Shelx, MissingPartsAndBadInput)
+{
+    struct Case {
+        std::string text;
+        int result;
+        std::vector<std::string> msgs;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"", 1, {"End of file or read error", "No atoms found in import file"}, "empty file"},
+        {"LATT 1\nO1 4 0.1 0.2 0.3\n", 1, {"End of file or read error", "Unit-cell not found - Cartesian axes will be used"},
+         "no CELL, no END"},
+        {"CELL 0.7 5 6\nLATT 1\nO1 4 0.1 0.2 0.3\nEND\n", 1, {"Unit-cell not found - Cartesian axes will be used"},
+         "CELL without its edges"},
+        {std::string(head) + "LATT 1\n" + std::string(2000, 'Q') + "\nEND\n", 1, {}, "over-long line: one question"},
+        {std::string(head) + std::string(1, '\0') + "\xff\xfe\x01 binary\nEND\n", 1, {}, "binary bytes"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        initprog();
+        EXPECT_EQ(import(c.text), c.result) << c.note;
+        for (const std::string& m : c.msgs) EXPECT_TRUE(sui.shown(m)) << c.note << ": " << m;
+        EXPECT_LE(asked(), 1) << c.note;
+    }
+}
+
+TEST_F(Shelx, FullIgnoreListDoesNotOverflow)
+{
+    std::string text = std::string(head) + "LATT 1\n";
+    for (int i = 0; i < 60; ++i) text += "Z" + std::to_string(100 + i) + " x\n";
+    ASSERT_EQ(import(text + "END\n"), 1);   // every question answered Yes
+    EXPECT_EQ(bc.nshxign, MAXSHXIGN);
+    EXPECT_TRUE(sui.shown("Limit reached for SHELX commands to ignore: 100"));
+}

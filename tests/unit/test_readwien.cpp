@@ -1,0 +1,306 @@
+// WIEN2K structure file import: lattice type, atom count, number and symbol of line 2, the cell
+// in bohr (rhombohedral lattices on rhombohedral axes), the atom blocks, the operations turned
+// into operator text, and files that end too early.
+#include "files/importback.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "readers/qwien.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double bohr = 0.529177208;
+
+std::string fmt(const char* f, double a = 0, double b = 0, double c = 0)
+{
+    char buf[160];
+    snprintf(buf, sizeof buf, f, a, b, c);
+    return buf;
+}
+
+// Line 2 with the lattice characters, the atom count in columns 28-30 and the text from 31.
+std::string line2(const char* lat, int natom, const char* sg)
+{
+    char buf[160];
+    snprintf(buf, sizeof buf, "%-4sLATTICE,NONEQUIV.ATOMS:%3d%s\n", lat, natom, sg);
+    return buf;
+}
+
+std::string cellline(double a, double b, double c, double al = 90, double be = 90, double ga = 90)
+{
+    char buf[160];
+    snprintf(buf, sizeof buf, "%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f\n", a, b, c, al, be, ga);
+    return buf;
+}
+
+// One atom block: ATOM line, multiplicity, further positions, name line, rotation matrix.
+std::string atom(double x, double y, double z, const char* name, double zcharge, int mult = 1)
+{
+    std::string s = fmt("ATOM  -1: X=%10.8f Y=%10.8f Z=%10.8f\n", x, y, z);
+    char buf[160];
+    snprintf(buf, sizeof buf, "          MULT=%2d          ISPLIT= 8\n", mult);
+    s += buf;
+    for (int k = 1; k < mult; ++k) s += "      -1: X=0.50000000 Y=0.50000000 Z=0.50000000\n";
+    snprintf(buf, sizeof buf, "%-10s NPT=  781  R0=0.00010000 RMT=    2.0000   Z:%10.5f\n", name, zcharge);
+    s += buf;
+    s += "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+         "                     0.0000000 1.0000000 0.0000000\n"
+         "                     0.0000000 0.0000000 1.0000000\n";
+    return s;
+}
+
+// One row of an operation: three matrix elements in two columns each, then the translation.
+std::string row(int x, int y, int z, const char* t) { return fmt("%2.0f%2.0f%2.0f", x, y, z) + t + "\n"; }
+
+const char* const ident = " 1 0 0 0.00000000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n";
+
+class Wien : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    std::string dir;
+
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initprog();
+        wxgen.impsymsrc = 0;
+        wxgen.imptypesrc = 0;
+        bc.irec = 0;
+        dir = scratchDir();
+    }
+    void TearDown() override { setUi(nullptr); }
+
+    int import(const std::string& text)
+    {
+        const std::string path = dir + "/in.struct";
+        writeWholeFile(path, text);
+        copystr(wxgen.imppath, path.c_str());
+        limpfile = fopen(path.c_str(), "r");
+        return qwien(1);
+    }
+
+    // A file of one atom with the given line 2 and cell line.
+    int importhead(const std::string& l2, const std::string& cell = cellline(10, 10, 10))
+    {
+        return import("title\n" + l2 + "RELA\n" + cell + atom(0.1, 0.2, 0.3, "Fe1", 26) + "   1\n" + ident);
+    }
+};
+
+}  // namespace
+
+TEST_F(Wien, LineTwo)
+{
+    struct Case {
+        const char* lat;
+        const char* sg;
+        int latcode;
+        int sgnum;
+        const char* hm;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"F", " 225_Fm-3m", LAT_F, 225, "Fm-3m", "F in column 1, number and symbol joined by '_'"},
+        {" F", " 225 Fm-3m", LAT_F, 225, "Fm-3m", "F in column 2, a blank after the number"},
+        {"  B", " 229_Im-3m", LAT_I, 229, "Im-3m", "B is body-centred"},
+        {"H", " 194_P63/mmc", LAT_P, 194, "P63/mmc", "hexagonal is primitive"},
+        {"CXY", "  65_Cmmm", LAT_C, 65, "Cmmm", "C-centred"},
+        {"CYZ", "  38_Amm2", LAT_A, 38, "Amm2", "A-centred"},
+        {"CXZ", "  38_Bmm2", LAT_B, 38, "Bmm2", "B-centred"},
+        {"P", "_P4/mmm", LAT_P, 123, "P4/mmm", "'_' in column 31: symbol without a number"},
+        {"P", " 221", LAT_P, 0, "", "no blank after the number: neither is set"},
+    };
+    wxgen.impsymsrc = 1;   // the symbol gives the group, so its number shows what was read
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(importhead(line2(c.lat, 1, c.sg)), 1) << c.note;
+        EXPECT_EQ(symm[0].latcode, c.latcode) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
+        if (c.hm[0]) {
+            EXPECT_STREQ(symm[0].hmsym, c.hm) << c.note;
+        }
+        EXPECT_EQ(bc.inatcnt, 1) << c.note;
+    }
+    ASSERT_EQ(importhead(line2("P", 1, " 221")), 1);
+    EXPECT_TRUE(sui.shown("Insufficient information to assign symmetry - default P1 will be used"));
+}
+
+TEST_F(Wien, NumberTextKeepsLeadingBlank)
+{
+    // Operators are the source here, so the number text stays as the file gave it.
+    ASSERT_EQ(importhead(line2("F", 1, " 225_Fm-3m")), 1);
+    EXPECT_STREQ(symm[0].sgnumtxt, " 225");
+}
+
+TEST_F(Wien, CellInBohr)
+{
+    ASSERT_EQ(importhead(line2("P", 1, " 123_P4/mmm"), cellline(10, 10, 12)), 1);
+    EXPECT_NEAR(symm[0].cell[0], 10 * bohr, 1e-9);
+    EXPECT_NEAR(symm[0].cell[2], 12 * bohr, 1e-9);
+    EXPECT_NEAR(symm[0].cell[5], 90 * wxgen.degrad, 1e-9);
+
+    // Rhombohedral: hexagonal a = 10, c = 20 bohr become rhombohedral axes.
+    wxgen.impsymsrc = 1;
+    ASSERT_EQ(importhead(line2("R", 1, " 166_R-3m"), cellline(10, 10, 20, 90, 90, 120)), 1);
+    EXPECT_NEAR(symm[0].cell[0], sqrt(700.0) / 3 * bohr, 1e-9);
+    EXPECT_NEAR(symm[0].cell[1], symm[0].cell[0], 1e-12);
+    EXPECT_NEAR(symm[0].cell[3], 2 * asin(3 / (2 * sqrt(7.0))), 1e-7);
+    EXPECT_EQ(symm[0].sgnum, 166);
+    EXPECT_STREQ(symm[0].hmsym, "R-3m:R") << "the rhombohedral setting, which fits the cell";
+    EXPECT_EQ(symm[0].rhombax, 1);
+    EXPECT_FALSE(sui.shown("Error - crystal axes are rhombohedral and space group is non-rhombohedral"));
+}
+
+TEST_F(Wien, Atoms)
+{
+    const std::string text = "two atoms\n" + line2("P", 2, " 221_Pm-3m") + "RELA\n" + cellline(10, 10, 10)
+        + "! comment lines and blank lines are passed over\n\n" + atom(0.25, 0.5, 0.75, "Ti 1", 22.0, 4)
+        + atom(0.1, 0.2, 0.3, "N2", 7.5) + "   1\n" + ident;
+    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(bc.inatcnt, 2);
+    const _atrec& a = inat[0][0];
+    EXPECT_STREQ(a.label, "Ti1") << "white space removed from columns 1-6";
+    EXPECT_EQ(a.itype, 22);
+    EXPECT_DOUBLE_EQ(a.xyz[0], 0.25);
+    EXPECT_DOUBLE_EQ(a.xyz[2], 0.75);
+    EXPECT_EQ(a.itf, -1);
+    EXPECT_EQ(a.nsub, 1);
+    EXPECT_STREQ(a.sub[0].label, "Ti1");
+    EXPECT_DOUBLE_EQ(a.sub[0].sof, 1.0);
+    EXPECT_EQ(inat[0][1].itype, 8) << "Z 7.5 rounds to 8; the three further positions were passed over";
+    EXPECT_DOUBLE_EQ(inat[0][1].xyz[1], 0.2);
+    EXPECT_STREQ(bc.title, "two atoms");
+}
+
+TEST_F(Wien, OperatorText)
+{
+    struct Case {
+        std::string rows;
+        const char* text;
+        const char* note;
+    };
+    const Case cases[] = {
+        {row(1, 0, 0, " 0.00000000") + row(0, 1, 0, " 0.00000000") + row(0, 0, 1, " 0.00000000"), "+x,+y,+z",
+         "identity"},
+        {row(1, 0, 0, " 0.00000000") + row(0, -1, 0, " 0.50000000") + row(0, 0, 1, "-0.25000000"),
+         "+x,1/2-y,-1/4+z", "fractions and a negative translation"},
+        {row(-1, 1, 0, " 0.33333333") + row(-1, 0, 0, " 0.66666667") + row(0, 0, -1, " 0.16666667"),
+         "1/3-x+y,2/3-x,1/6-z", "thirds and sixths"},
+        {row(0, 1, 0, " 0.12500000") + row(1, 0, 0, " 0.87500000") + row(0, 0, 1, " 0.83333333"),
+         "1/8+y,7/8+x,5/6+z", "eighths"},
+        {row(1, 0, 0, " 0.10000000") + row(0, 1, 0, "-0.20000000") + row(0, 0, 1, " 0.00000000"), "+x,+y,+z",
+         "a translation not in the table adds nothing, not even its sign"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text =
+            "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26) + "   1\n"
+            + c.rows + "       1\n";
+        ASSERT_EQ(import(text), 1) << c.note;
+        ASSERT_EQ(symm[0].nsym, 1) << c.note;
+        EXPECT_STREQ(symm[0].symline[0], c.text) << c.note;
+    }
+}
+
+TEST_F(Wien, NoOperationsLeaveTheSymbol)
+{
+    const std::string text = "t\n" + line2("P", 1, " 221_Pm-3m") + "RELA\n" + cellline(10, 10, 10)
+        + atom(0, 0, 0, "Fe", 26) + "   0\n";
+    ASSERT_EQ(import(text), 1);
+    EXPECT_EQ(symm[0].sgnum, 221) << "without operators the symbol gives the group";
+    EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP);
+}
+
+TEST_F(Wien, FileEndsTooEarly)
+{
+    const std::string full = "title\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10)
+        + atom(0, 0, 0, "Fe", 26, 2) + "   1\n" + ident;
+    // Cut after this many lines: the code of the place where a line was missing.
+    struct Case {
+        int lines;
+        const char* code;
+    };
+    const Case cases[] = {
+        {0, "1.000000"}, {1, "2.000000"}, {2, "3.000000"}, {3, "4.000000"}, {4, "5.000000"},  {5, "5.100000"},
+        {6, "5.100000"}, {7, "5.100000"}, {8, "5.000000"}, {11, "6.000000"}, {12, "6.000000"}, {15, "6.000000"},
+    };
+    std::vector<std::string> lines;
+    size_t p = 0;
+    while (p < full.size()) {
+        const size_t e = full.find('\n', p);
+        lines.push_back(full.substr(p, e - p + 1));
+        p = e + 1;
+    }
+    ASSERT_EQ(lines.size(), 16u);
+    for (const Case& c : cases) {
+        sui.clear();
+        std::string text;
+        for (int i = 0; i < c.lines; ++i) text += lines[static_cast<size_t>(i)];
+        EXPECT_EQ(import(text), 0) << c.lines;
+        EXPECT_TRUE(sui.shown(std::string("Error reading file - line: ") + c.code)) << c.lines;
+        EXPECT_EQ(limpfile, nullptr);
+    }
+    EXPECT_EQ(import(full), 1);
+}
+
+// A file whose one atom claims 99 positions but lists none.
+std::string multiplicity99()
+{
+    std::string t = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26) + "   1\n" + ident;
+    t.replace(t.find("MULT= 1"), 7, "MULT=99");
+    return t;
+}
+
+TEST_F(Wien, BadInput)
+{
+    // An ATOM line where one should be: the message, then it is read as one all the same.
+    std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0.5, 0, 0, "Fe", 26)
+        + "   1\n" + ident;
+    text.replace(text.find("\nATOM") + 1, 4, "XTOM");
+    ASSERT_EQ(import(text), 1);
+    EXPECT_TRUE(sui.shown("ATOM line not found"));
+    EXPECT_DOUBLE_EQ(inat[0][0].xyz[0], 0.5);
+
+    struct Case {
+        std::string text;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"", "empty"},
+        {std::string(5000, 'F') + "\n" + std::string(300, '\x01') + "\n", "huge and binary lines"},
+        {"t\n" + line2("P", 999, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26), "count past the atoms"},
+        {multiplicity99(), "multiplicity past the file"},
+        {"t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26) + "9999\n" + ident,
+         "operation count past the file"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        EXPECT_EQ(import(c.text), 0) << c.note;
+        EXPECT_EQ(sui.texts().size(), 1u) << c.note << ": only the error message";
+    }
+}
+
+TEST_F(Wien, ManyOperationsWarnOnce)
+{
+    std::string ops;
+    for (int i = 0; i < 200; ++i) ops += ident;
+    const std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10)
+        + atom(0.1, 0.2, 0.3, "Fe", 26) + " 200\n" + ops;
+    ASSERT_EQ(import(text), 1);
+    EXPECT_EQ(symm[0].nsym, MAXSYMOP);
+    int warned = 0;
+    for (const std::string& t : sui.texts()) warned += t == "More than 192 symmetry lines";
+    EXPECT_EQ(warned, 1);
+}
