@@ -5,10 +5,15 @@
 #include "app/initpanel.h"
 #include "framework/bounded.h"
 #include "framework/cmdline.h"
+#include "framework/gui/helpconn.h"
+#include "framework/gui/settingsstore.h"
+#include "framework/gui/textframe.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
+#include "framework/helppage.h"
 #include "framework/instdir.h"
 #include "framework/progconst.h"   // geninit
+#include "framework/vazuru.h"
 #include "framework/winrect.h"
 #include "framework/wxgen.h"
 
@@ -19,6 +24,7 @@
 #include <wx/imagtiff.h>
 
 #include <clocale>
+#include <cstdio>
 #include <unistd.h>
 
 int cmdargc = 0;
@@ -31,17 +37,30 @@ namespace {
 
 WxUi wxui;   // the toolkit side of the user-interface seam
 
-// Writes the saved settings into the configuration store at exit; the store's settings
-// writer is called from here once it exists.
-void savesettingsatexit(wxFileConfig& /*store*/) {}
+// Writes the saved settings into the configuration store at exit (the VAZURU file is not written).
+void savesettingsatexit(wxFileConfig& store) { writescconfig(store); }
+
+// The saved settings at start: the configuration store, or the VAZURU file when it holds none.
+void loadsettings()
+{
+    if (!gl_config || !readscconfig(*gl_config)) readsc();
+}
 
 // The program-variant hook for a native file named on the command line: this program opens
 // nothing from there.
 bool readafile(const char* /*path*/) { return false; }
 
 // Opens a ".VLT" file named on the command line in a text window beside the start-up window.
-// The text window is not built yet, so nothing is shown.
-void opencmdtext(const char* /*path*/) {}
+void opencmdtext(const char* path)
+{
+    char name[128];   // the file-name part shown in the title: at most 127 characters
+    copystr(name, cmdfilename(path));
+    char title[WXGEN_NAMELEN + 160];
+    snprintf(title, sizeof title, "%s Text File: %s", wxgen.appname, name);
+    m_startxtfrm = new TextFrame(&wxgen.txtpos, &m_startextopen, path, iniframe, wxID_ANY, towx(title),
+                                 wxDEFAULT_FRAME_STYLE);
+    m_startxtfrm->Show(true);
+}
 
 // Imports a file named on the command line with the format its extension names; true when a
 // structure was imported. The importers are not built yet, so nothing is imported.
@@ -130,6 +149,7 @@ bool MyApp::OnInit()
     wxgen.mbottom = 0.5;
 
     geninit();
+    initapp_loadsettings = loadsettings;
     initapp();
     initappgui();
 
@@ -143,7 +163,10 @@ bool MyApp::OnInit()
         (void)rc;
     }
 
-    // The help connection is made here once the help link exists; until then it stays null.
+    // The link to the help viewer records its texts only; the viewer starts at the first request.
+    m_helpconn = new wxHelpConnection(wxT("./helpview"), towx(helpservice(wxgen.appname).c_str()),
+                                      towx(wxgen.appname) + wxT(" Help"), towx(helpbookpath(wxgen.helpbook).c_str()));
+    sethelplink(m_helpconn);
 
     wxgui.fhist.Load(*gl_config);
     wxgen.modified = false;
@@ -163,7 +186,10 @@ bool MyApp::OnInit()
 
 int MyApp::OnExit()
 {
-    // The help connection is deleted here once the help link exists (its viewer is stopped).
+    // Deleting the help link stops the viewer it is connected to.
+    sethelplink(nullptr);
+    delete m_helpconn;
+    m_helpconn = nullptr;
     if (gl_config) {
         savesettingsatexit(*gl_config);
         wxgui.fhist.Save(*gl_config);

@@ -2,8 +2,8 @@
 #include "framework/gui/wxui.h"
 
 #include "framework/bounded.h"
+#include "framework/gui/dlgsgen.h"   // Cciflst
 
-#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -27,7 +27,9 @@ std::string fromwx(const wxString& s)
 
 void WxUi::message(const char* text, const char* caption)
 {
-    wxMessageBox(towx(text), towx(caption), wxOK, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    // Notes and warnings (the limit warning among them) open centred on the screen, over no
+    // window, as the program's boxes do.
+    wxMessageBox(towx(text), towx(caption), wxOK | wxCENTRE, nullptr);
 }
 
 int WxUi::ask(const char* text, const char* caption, int buttons)
@@ -53,16 +55,21 @@ bool WxUi::chooseFile(const UiFileRequest& req, char* path, size_t size)
     long style = req.save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     wxFileDialog dlg(nullptr, towx(req.title), towx(req.dir), towx(req.name), towx(req.filter), style);
     if (dlg.ShowModal() != wxID_OK) return false;
-    copystr(path, size, fromwx(dlg.GetPath()).c_str());
+    const std::string chosen = fromwx(dlg.GetPath());
+    if (chosen.size() >= size) {
+        // A cut path would name another file.
+        wxMessageBox(wxT("File path too long"), wxT("Message"), wxOK | wxCENTRE, nullptr);
+        return false;
+    }
+    copystr(path, size, chosen.c_str());
     return true;
 }
 
 int WxUi::chooseDataSet(const char (*names)[32], int count)
 {
-    wxArrayString choices;
-    for (int i = 0; i < count; ++i) choices.Add(towx(names[i]));
-    int r = wxGetSingleChoiceIndex(wxT("Choose a data set"), wxT("Data sets"), choices);
-    return r < 0 ? 0 : r + 1;
+    // The data-set chooser opens over the start-up window, the program's top window.
+    Cciflst dlg;
+    return dlg.dodialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, names, count);
 }
 
 void WxUi::busy(bool on)

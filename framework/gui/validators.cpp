@@ -1,0 +1,84 @@
+// The program's numeric validators for text controls.
+#include "framework/gui/validators.h"
+
+#include "framework/gui/wxui.h"   // towx, fromwx
+#include "framework/numvalid.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+bool parse(const std::string& s, int& v) { return numtextint(s.c_str(), v); }
+bool parse(const std::string& s, float& v) { return numtextfloat(s.c_str(), v); }
+bool parse(const std::string& s, double& v) { return numtextdouble(s.c_str(), v); }
+
+std::string range(int v, int lo, int hi) { return numrange(v, lo, hi); }
+std::string range(float v, float lo, float hi) { return numrange(double(v), double(lo), double(hi)); }
+std::string range(double v, double lo, double hi) { return numrange(v, lo, hi); }
+
+const char* caption(int) { return NUMCAP_INT; }
+const char* caption(float) { return NUMCAP_REAL; }
+const char* caption(double) { return NUMCAP_REAL; }
+
+wxTextCtrl* textof(wxWindow* w) { return w ? dynamic_cast<wxTextCtrl*>(w) : nullptr; }
+
+}  // namespace
+
+template <class T>
+bool NumValidator<T>::Convertval(wxString& text)
+{
+    wxTextCtrl* t = textof(GetWindow());
+    if (!t || !t->IsEnabled()) return false;
+    text = t->GetValue();
+    return parse(fromwx(text), lastval);
+}
+
+template <class T>
+bool NumValidator<T>::Validate(wxWindow* parent)
+{
+    // A disabled field is not the user's entry: it must not hold the dialog open.
+    wxTextCtrl* t = textof(GetWindow());
+    if (t && !t->IsEnabled()) return true;
+
+    wxString text;
+    if (!Convertval(text)) {
+        if (t) t->SetFocus();
+        const wxString msg = wxString::Format(wxGetTranslation(wxT("'%s' is invalid")), text);
+        wxMessageBox(msg, wxGetTranslation(towx(caption(T()))), wxOK | wxICON_EXCLAMATION, parent);
+        return false;
+    }
+    if (check) {
+        const std::string msg = range(lastval, minval, maxval);
+        if (!msg.empty()) {
+            wxMessageBox(towx(msg.c_str()), towx(caption(T())), wxOK | wxICON_NONE | wxCENTRE, nullptr);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T>
+bool NumValidator<T>::TransferToWindow()
+{
+    wxTextCtrl* t = textof(GetWindow());
+    if (!t || !pval) return false;
+    t->ChangeValue(towx(numshow(*pval).c_str()));
+    return true;
+}
+
+template <class T>
+bool NumValidator<T>::TransferFromWindow()
+{
+    wxTextCtrl* t = textof(GetWindow());
+    if (t && !t->IsEnabled()) return true;   // the variable keeps its value
+    wxString text;
+    if (!Convertval(text)) return false;
+    if (pval) *pval = lastval;
+    return true;
+}
+
+template class NumValidator<int>;
+template class NumValidator<float>;
+template class NumValidator<double>;

@@ -1,0 +1,239 @@
+// Bases of the program's dialogs and of the main window's panel, and their layout helpers.
+#include "framework/gui/validialog.h"
+
+#include "framework/gui/helpconn.h"   // ViewHelpFile
+#include "framework/gui/validators.h"
+#include "framework/gui/wxgenui.h"
+#include "framework/gui/wxui.h"
+#include "framework/helppage.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valgen.h>
+#include <wx/valtext.h>
+
+namespace {
+
+// The generic validator for a radio box or a choice, which never hands the control an item
+// it does not have: a stored index out of range (from an old settings file) leaves a choice
+// without selection and a radio box as it is, instead of tripping the toolkit's checks; the
+// variable then keeps its value unless the user picks an entry.
+class IndexValidator : public wxGenericValidator {
+public:
+    explicit IndexValidator(int* val) : wxGenericValidator(val), index(val) {}
+    IndexValidator(const IndexValidator& other) : wxGenericValidator(other), index(other.index) {}
+    wxObject* Clone() const override { return new IndexValidator(*this); }
+
+    bool TransferToWindow() override
+    {
+        if (!index) return false;
+        if (wxChoice* c = dynamic_cast<wxChoice*>(GetWindow())) {
+            c->SetSelection(inrange(c->GetCount()) ? *index : wxNOT_FOUND);
+            return true;
+        }
+        if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(GetWindow())) {
+            if (inrange(r->GetCount())) r->SetSelection(*index);
+            return true;
+        }
+        return wxGenericValidator::TransferToWindow();
+    }
+
+    bool TransferFromWindow() override
+    {
+        // A choice left without selection keeps the variable as it was.
+        if (wxChoice* c = dynamic_cast<wxChoice*>(GetWindow())) {
+            if (index && c->GetSelection() != wxNOT_FOUND) *index = c->GetSelection();
+            return index != nullptr;
+        }
+        return wxGenericValidator::TransferFromWindow();
+    }
+
+private:
+    bool inrange(unsigned count) const { return *index >= 0 && static_cast<unsigned>(*index) < count; }
+    int* index;
+};
+
+template <class T, class V>
+void bindnumber(wxWindow* root, long id, T& value, bool check, T min, T max)
+{
+    wxWindow* w = root->FindWindow(id);
+    if (!w) return;
+    // With check false the limits are never read.
+    w->SetValidator(V(&value, check, check ? min : T(), check ? max : T()));
+}
+
+void bindtext(wxWindow* root, long id, wxString* value, int length, long filter)
+{
+    wxWindow* w = root->FindWindow(id);
+    if (!w || !value) return;
+    w->SetValidator(wxTextValidator(filter, value));
+    // The text is copied into a fixed buffer after OK: keep a single-line entry within it.
+    wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(w);
+    if (t && length > 0 && t->IsSingleLine()) t->SetMaxLength(static_cast<unsigned long>(length));
+}
+
+void setitemtext(wxWindow* root, int id, const char* text)
+{
+    if (wxWindow* w = root->FindWindow(id)) w->SetLabel(text ? towx(text) : wxString());
+}
+
+wxSizer* listcolumn(wxWindow* self, wxWindow* parent, int headerId, int listId, const wxString& header,
+                    int height, int& headwidth, wxString& headtext)
+{
+    headtext = header;
+    headwidth = dlgtextwid(self, wxT("x ") + header + wxT("    x"));
+    wxStaticText* label = new wxStaticText(parent, headerId, header, wxDefaultPosition, wxSize(headwidth, -1));
+    label->SetFont(wxgui.fixfont);
+    label->SetLabel(header);
+    const wxString empty[1] = {wxString()};
+    wxListBox* list = new wxListBox(parent, listId, wxDefaultPosition, wxSize(headwidth, height), 1, empty,
+                                    wxLB_SINGLE | wxLB_NEEDED_SB);
+    list->SetFont(wxgui.fixfont);
+
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    // A vertical sizer takes no vertical alignment (the toolkit refuses the flag).
+    column->Add(label, 0, wxALL, 4);
+    column->Add(list, 0, wxALL, 4);
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(column, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+    return row;
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(Validialog, wxDialog)
+    EVT_BUTTON(ID_DLG_HELP, Validialog::OnHelp)
+wxEND_EVENT_TABLE()
+
+bool Validialog::initvalidialog(wxWindow* parent, wxWindow* /*self*/, const char* title, const wxString& key)
+{
+    if (!Create(parent, wxID_ANY, title ? towx(title) : wxString(), wxPoint(30, 30), wxDefaultSize,
+                wxDEFAULT_DIALOG_STYLE, wxT("dialog")))
+        return false;
+    // Controls inside static boxes are children of the box: validate and transfer them too.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
+    helppage = towx(helppagename(fromwx(key).c_str()).c_str());
+    SetCursor(wxgui.cursors[CUR_ARROW]);
+    return true;
+}
+
+int Validialog::MyShowModal()
+{
+    if (wxButton* ok = dynamic_cast<wxButton*>(FindWindow(ID_DLG_OK))) ok->SetDefault();
+    return ShowModal();
+}
+
+void Validialog::SetDlgItemText(int id, const char* text) { setitemtext(this, id, text); }
+
+void Validialog::DDX_Text(long, long id, int& value, bool check, int min, int max)
+{
+    bindnumber<int, wxIntValidator>(this, id, value, check, min, max);
+}
+
+void Validialog::DDX_Text(long, long id, float& value, bool check, float min, float max)
+{
+    bindnumber<float, wxFltValidator>(this, id, value, check, min, max);
+}
+
+void Validialog::DDX_Text(long, long id, double& value, bool check, double min, double max)
+{
+    bindnumber<double, wxDblValidator>(this, id, value, check, min, max);
+}
+
+void Validialog::DDX_Text(long, long id, wxString* value, bool /*check*/, int length)
+{
+    bindtext(this, id, value, length, wxFILTER_NONE);
+}
+
+void Validialog::DDX_Radio(long, long id, int& value)
+{
+    wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(id));
+    if (!r) return;
+    r->SetValidator(IndexValidator(&value));
+    if (value >= 0 && static_cast<unsigned>(value) < r->GetCount()) r->SetSelection(value);
+}
+
+void Validialog::DDX_Check(long, long id, bool& value)
+{
+    wxCheckBox* c = dynamic_cast<wxCheckBox*>(FindWindow(id));
+    if (!c) return;
+    c->SetValidator(wxGenericValidator(&value));
+    c->SetValue(value);
+}
+
+void Validialog::DDX_CBIndex(long, long id, int& value)
+{
+    wxChoice* c = dynamic_cast<wxChoice*>(FindWindow(id));
+    if (!c) return;
+    c->SetValidator(IndexValidator(&value));
+    c->SetSelection(value >= 0 && static_cast<unsigned>(value) < c->GetCount() ? value : wxNOT_FOUND);
+}
+
+wxSizer* Validialog::dolistbox(wxWindow* parent, int headerId, int listId, const wxString& header, int height)
+{
+    return listcolumn(this, parent, headerId, listId, header, height, headwidth, headtext);
+}
+
+void Validialog::OnHelp(wxCommandEvent& /*event*/) { ViewHelpFile(helppage, this); }
+
+wxBEGIN_EVENT_TABLE(Valipanel, wxPanel)
+wxEND_EVENT_TABLE()
+
+Valipanel::Valipanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, int style, const wxString& name)
+    : wxPanel(parent, id, pos, size, style, name)
+{
+}
+
+void Valipanel::SetDlgItemText(int id, const char* text) { setitemtext(this, id, text); }
+
+void Valipanel::DDX_Text(long, long id, int& value, bool check, int min, int max)
+{
+    bindnumber<int, wxIntValidator>(this, id, value, check, min, max);
+}
+
+void Valipanel::DDX_Text(long, long id, float& value, bool check, float min, float max)
+{
+    bindnumber<float, wxFltValidator>(this, id, value, check, min, max);
+}
+
+void Valipanel::DDX_Text(long, long id, double& value, bool check, double min, double max)
+{
+    bindnumber<double, wxDblValidator>(this, id, value, check, min, max);
+}
+
+void Valipanel::DDX_Text(long, long id, wxString* value, bool /*check*/, int length)
+{
+    bindtext(this, id, value, length, wxFILTER_ASCII);
+}
+
+wxSizer* Valipanel::dolistbox(wxWindow* parent, int headerId, int listId, const wxString& header, int height)
+{
+    return listcolumn(this, parent, headerId, listId, header, height, headwidth, headtext);
+}
+
+int dlgtextwid(wxWindow* w, const wxString& text)
+{
+    if (!w) return 0;
+    // Measured through the window rather than a client context, which a window not yet
+    // shown may not give.
+    const wxFont font = wxgui.fixfont.IsOk() ? wxgui.fixfont : *wxNORMAL_FONT;
+    int width = 0, height = 0;
+    w->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+    return width;
+}
+
+void dummyradio(wxWindow* panel, wxSizer* sizer)
+{
+    wxRadioBox* r = new wxRadioBox(panel, 7346, wxString(), wxDefaultPosition, wxSize(1, 1), 0, nullptr, 1,
+                                   wxRA_SPECIFY_ROWS, wxDefaultValidator, wxT("radioBox"));
+    // Kept hidden: a radio box without items has nothing to show, and GTK cannot draw the
+    // frame of one at 1 x 1 pixel.
+    r->Hide();
+    if (sizer) sizer->Add(r, 0, wxALIGN_CENTER | wxALL, 2);
+}

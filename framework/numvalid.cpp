@@ -1,0 +1,79 @@
+// The text rules of the numeric fields of dialogs.
+#include "framework/numvalid.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+const char* const NUMCAP_INT = "Error retrieving integer from input box";
+const char* const NUMCAP_REAL = "Error retrieving number from input box";
+
+bool numtextint(const char* text, int& value)
+{
+    if (!text || !*text) return false;
+    bool digits = false;
+    for (const char* p = text; *p; ++p) {
+        if (*p >= '0' && *p <= '9') digits = true;
+        else if (!(*p == '-' && p == text)) return false;   // '.' included: 1.0 is no integer
+    }
+    if (!digits) return false;
+    // strtol rather than "%d": an out-of-range text has a defined outcome (refused).
+    errno = 0;
+    char* end = nullptr;
+    const long v = strtol(text, &end, 10);
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX || *end != '\0') return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+namespace {
+template <class T, class Conv>
+bool realtext(const char* text, T& value, Conv conv)
+{
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    const T v = conv(text, &end);
+    if (end == text || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+std::string format(const char* fmt, double a, double b)
+{
+    char buf[128];
+    snprintf(buf, sizeof buf, fmt, a, b);
+    return buf;
+}
+}  // namespace
+
+bool numtextfloat(const char* text, float& value) { return realtext(text, value, strtof); }
+bool numtextdouble(const char* text, double& value) { return realtext(text, value, strtod); }
+
+std::string numshow(int value) { return std::to_string(value); }
+std::string numshow(float value) { return numshow(static_cast<double>(value)); }
+std::string numshow(double value)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%g", value);
+    return buf;
+}
+
+std::string numrange(int value, int min, int max)
+{
+    char buf[128];
+    if (value < min) snprintf(buf, sizeof buf, "Value of %d is lower than limit of %d", value, min);
+    else if (value > max) snprintf(buf, sizeof buf, "Value of %d is higher than limit of %d", value, max);
+    else return std::string();
+    return buf;
+}
+
+std::string numrange(double value, double min, double max)
+{
+    if (min > value) return format("Value of %g is lower than limit of %g", value, min);
+    if (value > max) return format("Value of %g is higher than limit of %g", value, max);
+    return std::string();
+}
+
+std::string numinvalid(const char* text) { return std::string("'") + (text ? text : "") + "' is invalid"; }

@@ -1,0 +1,37 @@
+// The text rules of the numeric fields of dialogs: which texts are numbers, how a value is
+// shown, and the fixed messages for a bad or out-of-range entry. The validators of the dialog
+// framework (framework/gui/validators.h) wrap these, so the rules are tested without a display.
+#ifndef VELDRIX_FRAMEWORK_NUMVALID_H
+#define VELDRIX_FRAMEWORK_NUMVALID_H
+
+#include <string>
+
+// Captions of the validators' message boxes.
+extern const char* const NUMCAP_INT;    // "Error retrieving integer from input box"
+extern const char* const NUMCAP_REAL;   // "Error retrieving number from input box"
+
+// An integer field: only digits, with one '-' allowed in the first place; a '.', a blank, a
+// plus sign or an empty text is refused. A number beyond the range of int is refused as well
+// (it has no value the field could hold). value is changed only on success.
+bool numtextint(const char* text, int& value);
+
+// A real field: leading white space is skipped and the longest leading part that forms a
+// number is taken, the rest ignored ("2.5 mm" gives 2.5). A text without such a part, and
+// a value that is not finite (inf, nan, or too large for the type), is refused.
+bool numtextfloat(const char* text, float& value);
+bool numtextdouble(const char* text, double& value);
+
+// The text a field shows for a value: "%d", or "%g" (a float widened to double).
+std::string numshow(int value);
+std::string numshow(float value);
+std::string numshow(double value);
+
+// The range check of a field whose check flag is set: empty when min <= value <= max, else
+// "Value of V is lower than limit of MIN" or "... higher than limit of MAX" (%d or %g).
+std::string numrange(int value, int min, int max);
+std::string numrange(double value, double min, double max);
+
+// The message for a text that is not a number: "'TEXT' is invalid".
+std::string numinvalid(const char* text);
+
+#endif

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# A ".vlt" file named on the command line opens in a text window titled "VELDRIX Text File:
+# name.vlt"; its Help Topics (Ctrl+H) starts the help viewer, which shows the help book's
+# "main_index.htm"; a viewer closed by the user is started again on the next request; an
+# edited text asks "Save changes to file:" on close and Yes writes it; at exit the viewer is
+# stopped.
+set -u
+here="$(cd "$(dirname "$0")" && pwd)"
+inst="${VELDRIX_INSTDIR:?VELDRIX_INSTDIR not set}"
+tmp="$(mktemp -d)"
+export HOME="$tmp"
+pid=""
+fail() {
+    echo "FAIL: $*"
+    [ -f "$tmp/run.log" ] && cat "$tmp/run.log"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    for v in $(pgrep -P "${pid:-0}" -x helpview 2>/dev/null); do kill "$v"; done
+    exit 1
+}
+
+# Waits up to 30 s for a window whose name matches the pattern; prints its id.
+waitwin() {
+    local w=""
+    for _ in $(seq 1 60); do
+        w="$(xdotool search --name "$1" 2>/dev/null | head -1)"
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+
+# Waits up to 30 s for the help viewer that wxVeldrix started; prints its process id.
+waitviewer() {
+    local v=""
+    for _ in $(seq 1 60); do
+        v="$(pgrep -P "$pid" -x helpview 2>/dev/null | head -1)"
+        [ -n "$v" ] && { echo "$v"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+
+gone() {   # waits up to 30 s for a process to end
+    for _ in $(seq 1 60); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+mkdir -p "$tmp/dir"
+printf 'first line\nsecond line\n' > "$tmp/dir/name.vlt"
+
+cd "$inst" || fail "no install directory $inst"
+./wxVeldrix "$tmp/dir/name.vlt" > "$tmp/run.log" 2>&1 &
+pid=$!
+
+txt="$(waitwin '^VELDRIX Text File: name.vlt$')" || fail "no text window 'VELDRIX Text File: name.vlt'"
+geom="$(xdotool getwindowgeometry "$txt" | tr '\n' ' ')"
+case "$geom" in
+    *"Geometry: 500x400"*) ;;
+    *) fail "text window at '$geom', wanted the corrected size 500x400" ;;
+esac
+
+# Help Topics of the text window.
+sleep 1
+xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+h
+help="$(waitwin '^VELDRIX Help: Help Topics$')" || fail "help viewer did not show main_index.htm"
+viewer="$(waitviewer)" || fail "no help viewer process under wxVeldrix"
+tr '\0' ' ' < "/proc/$viewer/cmdline" | grep -q "helpview /tmp/VELDRIX-helpview VELDRIX_Help ./html/wxVeldrix.hhp" ||
+    fail "viewer started as '$(tr '\0' ' ' < "/proc/$viewer/cmdline")'"
+import -window root "$tmp/help.png" 2>/dev/null
+
+# The user closes the viewer; the next request starts a new one.
+/usr/bin/python3 "$here/xclose.py" "$help" || fail "close request to the viewer not sent"
+gone "$viewer" || fail "help viewer still running after its window was closed"
+sleep 1
+xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+h
+waitwin '^VELDRIX Help: Help Topics$' > /dev/null || fail "no new help viewer after the first was closed"
+viewer2="$(waitviewer)" || fail "no second help viewer process"
+[ "$viewer2" != "$viewer" ] || fail "the closed viewer's process answered again"
+
+# Edit the text and close the window: the question comes, Yes saves.
+xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+a; xdotool type --delay 50 'edited'
+sleep 0.5
+/usr/bin/python3 "$here/xclose.py" "$txt" || fail "close request to the text window not sent"
+ask="$(waitwin '^Save changes to file:$')" || fail "no 'Save changes to file:' question"
+xdotool windowfocus "$ask"; sleep 0.3; xdotool key Return
+for _ in $(seq 1 20); do grep -q edited "$tmp/dir/name.vlt" && break; sleep 0.5; done
+grep -qx edited "$tmp/dir/name.vlt" || fail "Yes did not save the edit: '$(cat "$tmp/dir/name.vlt")'"
+
+# Exit: the connected viewer is stopped.
+init="$(waitwin '^VELDRIX Startup Window$')" || fail "no start-up window"
+/usr/bin/python3 "$here/xclose.py" "$init" || fail "close request not sent"
+gone "$pid" || fail "wxVeldrix still running 30 s after the close request"
+wait "$pid"
+rc=$?
+[ "$rc" -eq 0 ] || fail "exit status $rc"
+gone "$viewer2" || { kill "$viewer2"; fail "help viewer not stopped at exit"; }
+pid=""
+
+rm -rf "$tmp"   # kept, with its screenshot, only when the test fails
+echo "PASS"
