@@ -61,11 +61,59 @@ struct _outset {
     int devcode;           // output device code: 0 screen, 1 printout, 2 PostScript, 3 plotter, 4 raster
     int rasmode;           // output state: 0 none, 1 raster or printer context, 2 PostScript page
     bool norepaint;        // set while a print or raster output runs: pattern windows draw nothing
+    // PostScript page and drawing state of the graphics output.
+    int portrait;          // nonzero portrait, zero landscape
+    int bwflag;            // colour flag, inverted: 0 colour output
+    int bgflag;            // fill the frame with the background colour
+    int psdest;            // PostScript destination: 0 printer through the spooler, 1 EPS file
+    int drawport;          // drawing orientation flag, a copy of portrait while a page is drawn
+    double frameh;         // frame height in dots of the page in progress
+    double psrgb[3];       // PostScript drawing colour red, green, blue, 0 to 1
+    unsigned int crefcur;  // current colour reference, packed 0x00BBGGRR
+    int legendon;          // legend-strip flag
+    double legendh;        // legend height, inches
+    int legendpt;          // legend font size, points
+    double dashlen;        // dash length, inches
+    double dashfrac;       // dash fraction of one period
+    double drawscale;      // drawing scale, dots per drawing unit
+    double drawox;         // drawing origin, drawing units
+    double drawoy;
+    double aspect;         // aspect factor across
+    double drawcx;         // drawing centre, dots
+    double drawcy;
+    int rasbwflag;         // raster colour flag of the drawers: 0 colour
 };
 
-// State and line buffers of the raster file writers (the raster output adds its fields).
+// State and line buffers of the raster file writers (the built-in BMP, PCX, TIFF and PNG
+// encoders of output/rasenc.h keep their per-file state here).
 struct _rasbuf {
     int state;
+    FILE* rasfile;                       // raster output file every encoder writes to
+    int depth;                           // raster pixel depth: 1, 4, 8, 16 or 24 bits
+    int filekind;                        // 1 BMP, 2 PCX, 3 TIFF
+    int compress;                        // nonzero: TIFF rows are PackBits-encoded
+    const unsigned char* pixrow;         // one row of pixels for the depth-4, -8 and -24 PCX rows
+    int packedlen;                       // bytes in one row (one plane row for PCX)
+    int paddedlen;                       // packedlen rounded up to a multiple of 4
+    const unsigned char* palette;        // palette written after a BMP header
+    int palbytes;                        //   and its byte count
+    unsigned char palbuf[1536];          // palette buffer: the TIFF colour map
+    unsigned int stripoff[1024];         // TIFF strip offset table
+    unsigned int stripcnt[1024];         // TIFF strip byte-count table
+    int nstrips;                         // TIFF strips announced by the header
+    int rowsperstrip;                    // TIFF rows in one strip
+    int rowsdone;                        // TIFF rows written so far
+    unsigned int nextoff;                // where the next TIFF data block goes
+    unsigned int imagesize;              // rows * packed row length
+    unsigned char bmphdr[54];            // header buffers
+    unsigned char tifhdr[194];
+    unsigned char pcxhdr[128];
+    unsigned char epshdr[30];            // EPS binary header when the TIFF is an EPS preview
+    unsigned char epsflag;               // nonzero: the TIFF is the preview section of an EPS file
+    int pcxplane;                        // PCX encoder: plane number,
+    int pcxplanes;                       //   planes of one row,
+    int pcxpos;                          //   position in the row,
+    int pcxlast;                         //   last byte read
 };
 
 class _wxgen {
