@@ -18,6 +18,21 @@
 FILE* limpfile = nullptr;
 bool isPDB = false;
 
+void closeimpfile()
+{
+    if (limpfile) {
+        fclose(limpfile);
+        limpfile = nullptr;
+    }
+}
+
+int finishimport(int result)
+{
+    closeimpfile();
+    setarrow();
+    return result;
+}
+
 void initimport(int mode)
 {
     _symm& s = symm[0];

@@ -77,6 +77,12 @@ struct _pdbat {
 // The open import file (read-only); the reader that uses it closes it.
 extern FILE* limpfile;
 
+// Closes the import file when it is open.
+void closeimpfile();
+
+// A reader's way out: closes the import file, restores the normal cursor and returns result.
+int finishimport(int result);
+
 // Set when the imported structure is a PDB or mmCIF molecule.
 extern bool isPDB;
 

@@ -19,6 +19,7 @@
 #include "readers/qquarn.h"
 #include "readers/qxtl.h"
 #include "readers/qzorvik.h"
+#include "readers/icsd.h"
 #include "framework/bounded.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -55,9 +56,9 @@ const ImportFormat importformats[NIMPNO] = {
     {3, readcif},     // CIF
     {4, qdbws_dbws},  // DBWS: qdbws, layout 0
     {5, qdbws_lhpm},  // LHPM: qdbws, layout 1
-    {6, noreader},    // ICSD-RETRIEVE: allicsd
-    {7, noreader},    // ICSD-CAN/SND: allicsd
-    {8, noreader},    // ICSD-Original: allicsd
+    {6, [](int f) { return allicsd(f, 6); }},    // ICSD-RETRIEVE: allicsd
+    {7, [](int f) { return allicsd(f, 7); }},    // ICSD-CAN/SND: allicsd
+    {8, [](int f) { return allicsd(f, 8); }},    // ICSD-Original: allicsd
     {9, qortep},      // ORTEP
     {10, qxtlview},   // XTLVIEW
     {11, qrietan},    // RIETAN
@@ -68,7 +69,7 @@ const ImportFormat importformats[NIMPNO] = {
     {16, rdquarn},    // QUARN
     {17, motion},     // MELQORZ (.MOT)
     {18, qmelqor},    // MELQORZ (.MQZ)
-    {19, noreader},   // ICSD-FINDIT: allicsd
+    {19, [](int f) { return allicsd(f, 19); }},  // ICSD-FINDIT: allicsd
     {20, qzquarn},    // Zorvik QUARN
     {21, qwien},      // WIEN2K
     {22, qiza},       // IZA (zeolites)
@@ -176,6 +177,16 @@ bool doimpgen()
     wxgen.impsymsrc = opt.symsrc > 0 ? 1 : 0;
     wxgen.imptypesrc = opt.typesrc > 0 ? 1 : 0;
     return true;
+}
+
+bool beginimport(int impno, int fileopen, int open)
+{
+    setimpno(impno);
+    if (!fileopen) {
+        if (!doimpgen()) return false;
+        if (!getimpname(open)) return false;
+    }
+    return !open || limpfile != nullptr;
 }
 
 int dociflst()

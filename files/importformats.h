@@ -35,6 +35,12 @@ int getimpname(int open);
 // atom type source. false when cancelled, nothing changed then.
 bool doimpgen();
 
+// The first step of every reader: records format impno and, unless the caller has opened the
+// file already (fileopen non-zero), runs the import options and then the file dialog with
+// getimpname(open). With open non-zero the import file must be open as well. false when the
+// user cancelled or the file is not open: the reader then returns 0 at once.
+bool beginimport(int impno, int fileopen, int open);
+
 // The data-set chooser over the names add2list stored; the 1-based choice, 0 for none.
 int dociflst();
 

@@ -605,30 +605,15 @@ bool isdataline(const Line& l)
     return startsci(t, "data_");
 }
 
-int finish(int result)
-{
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
-    setarrow();
-    return result;
-}
-
 }  // namespace
 
 int readcif(int fileopen)
 {
-    setimpno(3);
     isCSD = false;
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(3, fileopen, 1)) return 0;
     initimport(0);
     setwatch();
-    if (!allocatom(20)) return finish(0);
+    if (!allocatom(20)) return finishimport(0);
 
     // The data blocks, in file order.
     std::vector<std::string> names;
@@ -644,12 +629,12 @@ int readcif(int fileopen)
     }
     if (names.empty()) {
         ui().message("No data_ line found", "Error");
-        return finish(0);
+        return finishimport(0);
     }
     int choice = 1;
     if (names.size() > 1) {
         choice = dociflst();
-        if (choice < 1 || choice > static_cast<int>(names.size())) return finish(0);
+        if (choice < 1 || choice > static_cast<int>(names.size())) return finishimport(0);
     }
     const std::string& name = names[choice - 1];
 
@@ -675,12 +660,9 @@ int readcif(int fileopen)
         if (startsci(t, "data_") || t.compare(0, 4, "#END") == 0) break;
         r.line(l.text);
     }
-    if (r.failed) return finish(0);
+    if (r.failed) return finishimport(0);
     r.endblock();
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
+    closeimpfile();
 
     _lsymm& s = r.sum;
     if (r.cartesian) {

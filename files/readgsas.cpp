@@ -120,12 +120,7 @@ void storemoments(const std::vector<Moment>& moments, const _lsymm& s)
 
 int qgsas(int fileopen)
 {
-    setimpno(12);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(12, fileopen, 1)) return 0;
     initimport(0);
     const long start = ftell(limpfile);
 
@@ -141,8 +136,7 @@ int qgsas(int fileopen)
     if (nphase >= 2) {
         const int k = dociflst();
         if (k < 1 || k > nphase) {
-            fclose(limpfile);
-            limpfile = nullptr;
+            closeimpfile();
             return 0;
         }
         filter[0] = 'C';
@@ -235,8 +229,7 @@ int qgsas(int fileopen)
         }
     }
     if (!failed) handover(pend, moments, failed);
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     if (failed) {
         setarrow();
         return 0;

@@ -60,16 +60,10 @@ void cellline(const char* what, double* v)
 
 int qiza(int fileopen)
 {
-    setimpno(22);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(22, fileopen, 1)) return 0;
     initimport(2);
     if (!allocatom(20)) {
-        fclose(limpfile);
-        limpfile = nullptr;
+        closeimpfile();
         return 0;
     }
 
@@ -130,8 +124,7 @@ int qiza(int fileopen)
         }
     }
     if (!atoms) ui().message("End of file or read error", "Error");
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     endimport(true, sum);
     return 1;
 }

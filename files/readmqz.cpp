@@ -58,26 +58,15 @@ void readerror(const char* line)
     ui().message(msg, "Error");
 }
 
-void closefile()
-{
-    if (limpfile) fclose(limpfile);
-    limpfile = nullptr;
-}
-
 }  // namespace
 
 int qmelqor(int fileopen)
 {
-    setimpno(18);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(18, fileopen, 1)) return 0;
     initimport(0);
     setwatch();
     if (!allocatom(20)) {
-        closefile();
+        closeimpfile();
         setarrow();
         return 0;
     }
@@ -89,7 +78,7 @@ int qmelqor(int fileopen)
     char line[LINELEN];
     if (!xgets(line, LINELEN, limpfile)) {
         readerror("");
-        closefile();
+        closeimpfile();
         setarrow();
         return 0;
     }
@@ -223,7 +212,7 @@ int qmelqor(int fileopen)
             a.nsub = 1;
             a.sub[0].sof = 1.0;
             if (!addat(atom, a.label, a.label)) {
-                closefile();
+                closeimpfile();
                 setarrow();
                 return 0;
             }
@@ -252,25 +241,25 @@ int qmelqor(int fileopen)
         }
         if (failed) {
             readerror(line);
-            closefile();
+            closeimpfile();
             setarrow();
             return 0;
         }
     }
     if (ferror(limpfile)) {
         readerror(line);
-        closefile();
+        closeimpfile();
         setarrow();
         return 0;
     }
     if (!version) {
         ui().message("Not a valid .MQZ file", "Error");
-        closefile();
+        closeimpfile();
         setarrow();
         return 0;
     }
     completecell(sum);
-    closefile();
+    closeimpfile();
     setarrow();
     endimport(false, sum);
     return 1;

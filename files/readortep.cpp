@@ -46,16 +46,9 @@ int formcode(double v)
 
 int qortep(int fileopen)
 {
-    setimpno(9);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(0)) return 0;
-    }
+    if (!beginimport(9, fileopen, 0)) return 0;
     // The cards are read by name on the record-reader unit, not through limpfile.
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
+    closeimpfile();
     if (!zopenfunit(UNIT)) return 0;
     initimport(0);
 

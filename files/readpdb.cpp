@@ -130,12 +130,7 @@ void atomline(const std::string& line, PdbState& st)
 
 int qpdb(int fileopen)
 {
-    setimpno(15);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(15, fileopen, 1)) return 0;
 
     initimport(0);
     setPDB();
@@ -144,8 +139,7 @@ int qpdb(int fileopen)
         posttran[i] = 0.0;
     }
     if (!allocatom(500)) {
-        fclose(limpfile);
-        limpfile = nullptr;
+        closeimpfile();
         return 0;
     }
     setwatch();
@@ -197,8 +191,7 @@ int qpdb(int fileopen)
         }
         }
     }
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     if (st.failed) {
         setarrow();
         return 0;

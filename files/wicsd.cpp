@@ -102,6 +102,33 @@ struct CellDeg {
     }
 };
 
+// The temperature-factor lines of the Original and RETRIEVE layouts, one a site entry, the
+// hydroxyl symbols named plain oxygen. format takes the name, the sequence number and the six
+// anisotropic values; bformat and uformat the name, the number and the isotropic B or U.
+void anisolines(ExportFile& f, const _atrec* atoms, int natoms, const char* format)
+{
+    for (int i = 0; i < natoms; ++i) {
+        if (!anisoform(gettfacs(-1, i))) continue;
+        const double* t = bc.tfout + 1;
+        const _atrec& at = atoms[i];
+        for (int j = 0; j < exportentries(at); ++j)
+            f.print(format, elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, t[0], t[1], t[2],
+                    t[3], t[4], t[5]);
+    }
+}
+
+void isolines(ExportFile& f, const _atrec* atoms, int natoms, const char* bformat, const char* uformat)
+{
+    for (int i = 0; i < natoms; ++i) {
+        const int form = gettfacs(-1, i);
+        if (form != TF_BISO && form != TF_UISO) continue;
+        const _atrec& at = atoms[i];
+        for (int j = 0; j < exportentries(at); ++j)
+            f.print(form == TF_BISO ? bformat : uformat, elemname(at.sub[j], ElemUse::Oxygen).c_str(),
+                    at.sub[j].iseq, bc.tfout[0]);
+    }
+}
+
 }  // namespace
 
 void wcaos()
@@ -139,27 +166,10 @@ void wcaos()
     if (exportanisowanted()) {
         f.put(exportheadu() ? " Atom      U(1,1)    U(2,2)    U(3,3)    U(1,2)    U(1,3)    U(2,3)\n"
                             : " Atom      Beta(1,1) Beta(2,2) Beta(3,3) Beta(1,2) Beta(1,3) Beta(2,3)\n");
-        for (int i = 0; i < natoms; ++i) {
-            if (!anisoform(gettfacs(-1, i))) continue;
-            const double* t = bc.tfout + 1;
-            const _atrec& at = atoms[i];
-            for (int j = 0; j < exportentries(at); ++j)
-                f.print(" %-2s %3d   %8.5f  %8.5f  %8.5f  %8.5f  %8.5f  %8.5f\n",
-                        elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, t[0], t[1], t[2], t[3],
-                        t[4], t[5]);
-        }
+        anisolines(f, atoms, natoms, " %-2s %3d   %8.5f  %8.5f  %8.5f  %8.5f  %8.5f  %8.5f\n");
     }
     f.put(" RVAL Dummy written by Veldrix\n");
-    if (exportisowanted()) {
-        for (int i = 0; i < natoms; ++i) {
-            const int form = gettfacs(-1, i);
-            if (form != TF_BISO && form != TF_UISO) continue;
-            const _atrec& at = atoms[i];
-            for (int j = 0; j < exportentries(at); ++j)
-                f.print(form == TF_BISO ? " %-2s %3d  B=%6.2f\n" : " %-2s %3d  U=%6.2f\n",
-                        elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, bc.tfout[0]);
-        }
-    }
+    if (exportisowanted()) isolines(f, atoms, natoms, " %-2s %3d  B=%6.2f\n", " %-2s %3d  U=%6.2f\n");
     f.finish();
 }
 
@@ -216,26 +226,10 @@ void wretrieve()
             head += "\n";
             f.put(head.c_str());
         }
-        for (int i = 0; i < natoms; ++i) {
-            if (!anisoform(gettfacs(-1, i))) continue;
-            const double* t = bc.tfout + 1;
-            const _atrec& at = atoms[i];
-            for (int j = 0; j < exportentries(at); ++j)
-                f.print("      %-2s%2d   %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f\n",
-                        elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, t[0], t[1], t[2], t[3],
-                        t[4], t[5]);
-        }
+        anisolines(f, atoms, natoms, "      %-2s%2d   %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f\n");
     }
-    if (exportisowanted()) {
-        for (int i = 0; i < natoms; ++i) {
-            const int form = gettfacs(-1, i);
-            if (form != TF_BISO && form != TF_UISO) continue;
-            const _atrec& at = atoms[i];
-            for (int j = 0; j < exportentries(at); ++j)
-                f.print(form == TF_UISO ? " ITF  %-2s%3d   U=%7.4f\n" : " ITF  %-2s%3d   B=%7.4f\n",
-                        elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, bc.tfout[0]);
-        }
-    }
+    if (exportisowanted())
+        isolines(f, atoms, natoms, " ITF  %-2s%3d   B=%7.4f\n", " ITF  %-2s%3d   U=%7.4f\n");
     f.finish();
 }
 

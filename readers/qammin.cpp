@@ -196,36 +196,21 @@ void store(_atrec& a, const Heading& h, const std::string& w)
     }
 }
 
-int finish(int result)
-{
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
-    setarrow();
-    return result;
-}
-
 }  // namespace
 
 int qammin(int fileopen)
 {
-    setimpno(13);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(13, fileopen, 1)) return 0;
     initimport(0);
     setwatch();
-    if (!allocatom(20)) return finish(0);
+    if (!allocatom(20)) return finishimport(0);
 
     std::vector<long> starts;
     const int count = indexentries(starts);
     int chosen = 1;
     if (count >= 2) {
         chosen = dociflst();
-        if (chosen < 1 || chosen > count) return finish(0);
+        if (chosen < 1 || chosen > count) return finishimport(0);
     }
     // Without any entry the reading starts at the top and fails at the header search.
     clearerr(limpfile);
@@ -236,7 +221,7 @@ int qammin(int fileopen)
     std::string line;
     if (!readwhole(limpfile, line)) {
         ui().message("Error at data location", "Error");
-        return finish(0);
+        return finishimport(0);
     }
     copystr(sum.title, line.substr(0, 79).c_str());
 
@@ -268,7 +253,7 @@ int qammin(int fileopen)
     if (offset) {
         if (!readwhole(limpfile, line)) {
             ui().message("Error reading origin offset line", "Error");
-            return finish(0);
+            return finishimport(0);
         }
         // Numbers missing from the line keep what the previous scan left.
         mysscanf(line.c_str(), " %f %f %f", &sv[0], &sv[1], &sv[2]);
@@ -284,7 +269,7 @@ int qammin(int fileopen)
         }
     if (!header) {
         ui().message("Error reading atom format line", "Error");
-        return finish(0);
+        return finishimport(0);
     }
     const std::vector<Column> cols = parseheader(line);
 
@@ -309,11 +294,10 @@ int qammin(int fileopen)
         for (size_t c = 0; c < cols.size(); ++c) store(a, *cols[c].heading, taken[c] ? value[c] : "0.0");
         if (offset)
             for (int k = 0; k < 3; ++k) a.xyz[k] += shift[k];
-        if (!addat(rec, a.label, "")) return finish(0);
+        if (!addat(rec, a.label, "")) return finishimport(0);
     }
 
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     endimport(false, sum);
     setarrow();
     return 1;

@@ -261,16 +261,9 @@ int finish(int result)
 int qdbws(int layout, int fileopen)
 {
     layout = layout == 0 ? DBWS : LHPM;
-    setimpno(layout == DBWS ? 4 : 5);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(0)) return 0;
-    }
+    if (!beginimport(layout == DBWS ? 4 : 5, fileopen, 0)) return 0;
     // The lines are read by name on the record-reader unit, not through limpfile.
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
+    closeimpfile();
     if (!zopenfunit(UNIT)) return 0;
     setwatch();
 

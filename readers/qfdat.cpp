@@ -114,16 +114,9 @@ double wrapcoord(double v)
 
 int fdat(int fileopen)
 {
-    setimpno(1);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(0)) return 0;
-    }
+    if (!beginimport(1, fileopen, 0)) return 0;
     // The records are read by name on the record-reader unit, not through limpfile.
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
+    closeimpfile();
     if (!zopenfunit(UNIT)) return 0;
     initimport(0);
     setwatch();

@@ -450,26 +450,11 @@ bool readpass(Reader& r, int last, bool imported, bool listnames)
     return true;
 }
 
-int finish(int result)
-{
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
-    setarrow();
-    return result;
-}
-
 }  // namespace
 
 int qfullp(int fileopen)
 {
-    setimpno(14);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(14, fileopen, 1)) return 0;
     initimport(0);
     setwatch();
 
@@ -478,22 +463,21 @@ int qfullp(int fileopen)
     int chosen = 1;
     if (ok && r.nphase >= 2) {
         chosen = dociflst();
-        if (chosen < 1 || chosen > r.nphase) return finish(0);
+        if (chosen < 1 || chosen > r.nphase) return finishimport(0);
     }
     if (ok) {
         rewind(limpfile);
         ok = readpass(r, chosen, true, false);
     }
     if (!ok) {
-        if (r.nomemory) return finish(0);
+        if (r.nomemory) return finishimport(0);
         setarrow();
         char msg[64];
         snprintf(msg, sizeof msg, "Error reading file - line: %f", r.failed);
         ui().message(msg, "Error");
-        return finish(0);
+        return finishimport(0);
     }
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     endimport(false, r.sum);
     // Moment lengths need the final cell, which the input record holds only from here on.
     const int t = r.importtype;

@@ -493,12 +493,7 @@ bool keywordline(int start, int cur, _lsymm& sum, double& factor, char& lattlet)
 int qinput(int fileopen)
 {
     using namespace freeform;
-    setimpno(0);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(0, fileopen, 1)) return 0;
     initimport(0);
     setwatch();
     resetfields();
@@ -558,8 +553,7 @@ int qinput(int fileopen)
         if (err == -2) break;
     }
 
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     if (failed) {
         setarrow();
         return 0;

@@ -230,8 +230,7 @@ int keywordform(_lsymm& sum)
         if (handover && !addat(rec, rec.at.label, "")) return 0;
         if (atend) break;
     }
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     endimport(false, sum);
     return 1;
 }
@@ -611,18 +610,14 @@ int positionalform(_lsymm& sum)
     }
 
     // 28.
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     endimport(false, sum);
     return 1;
 }
 
 int finish(int result)
 {
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
+    closeimpfile();
     return result;
 }
 
@@ -632,12 +627,7 @@ int rdquarn(int fileopen)
 {
     _lsymm sum{};
     sum.acentric = 1;
-    setimpno(16);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(16, fileopen, 1)) return 0;
     initimport(0);
 
     std::string first;

@@ -137,12 +137,7 @@ bool atomline(std::string line, int number, bool& failed)
 
 int qrietan(int fileopen)
 {
-    setimpno(11);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(11, fileopen, 1)) return 0;
     initimport(2);
     setwatch();
 
@@ -206,8 +201,7 @@ int qrietan(int fileopen)
         ok = ended;
     } while (false);
 
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     if (!ok || failed) {
         setarrow();
         return 0;

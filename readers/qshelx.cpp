@@ -78,8 +78,7 @@ struct Shelx {
 
 void closeall(Shelx& st)
 {
-    if (limpfile) fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     while (st.depth > 0) {
         --st.depth;
         if (st.parents[st.depth]) fclose(st.parents[st.depth]);
@@ -350,16 +349,10 @@ void title(Shelx& st, const char* line)
 
 int qshelx(int fileopen)
 {
-    setimpno(2);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(2, fileopen, 1)) return 0;
     initimport(2);
     if (!allocatom(20)) {
-        fclose(limpfile);
-        limpfile = nullptr;
+        closeimpfile();
         return 0;
     }
     setwatch();
@@ -465,8 +458,7 @@ int qshelx(int fileopen)
         break;   // END or HKLF of the main file
     }
 
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     if (!st.lattseen) ui().message("LATT command not found - centric P lattice will be assumed", "Warning");
     if (!s.opsfound) {
         if (s.acentric == 0 && s.latcode == LAT_P) {

@@ -179,12 +179,7 @@ void row(const std::string& line, std::string& op)
 
 int qwien(int fileopen)
 {
-    setimpno(21);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(21, fileopen, 1)) return 0;
     initimport(0);
     setwatch();
 
@@ -284,8 +279,7 @@ int qwien(int fileopen)
         ok = true;
     } while (false);
 
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     if (failed) {
         setarrow();
         return 0;

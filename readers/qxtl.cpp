@@ -321,28 +321,13 @@ void readset(DataSet& ds, const std::string& title)
     atoms(ds, pending);
 }
 
-int finish(int result)
-{
-    if (limpfile) {
-        fclose(limpfile);
-        limpfile = nullptr;
-    }
-    setarrow();
-    return result;
-}
-
 }  // namespace
 
 int qxtlview(int fileopen)
 {
-    setimpno(10);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(10, fileopen, 1)) return 0;
     initimport(0);
-    if (!allocatom(20)) return finish(0);
+    if (!allocatom(20)) return finishimport(0);
     setwatch();
 
     // First pass: the data sets and their names.
@@ -360,12 +345,12 @@ int qxtlview(int fileopen)
     }
     if (count == 0) {
         ui().message("No data set found in import file", "Error");
-        return finish(0);
+        return finishimport(0);
     }
     int chosen = 1;
     if (count >= 2) {
         chosen = dociflst();
-        if (chosen < 1 || chosen > count) return finish(0);
+        if (chosen < 1 || chosen > count) return finishimport(0);
     }
 
     // Second pass: to the title line of the chosen data set, counted as the first pass did.
@@ -382,9 +367,8 @@ int qxtlview(int fileopen)
     DataSet ds;
     ds.sum.acentric = 1;
     readset(ds, title);
-    if (ds.nomemory) return finish(0);
-    fclose(limpfile);
-    limpfile = nullptr;
+    if (ds.nomemory) return finishimport(0);
+    closeimpfile();
     endimport(false, ds.sum);
     setarrow();
     return 1;

@@ -92,17 +92,11 @@ void celline(const std::string& line, double* cell, const CellWord* table, size_
 
 int qzquarn(int fileopen)
 {
-    setimpno(20);
-    if (!fileopen) {
-        if (!doimpgen()) return 0;
-        if (!getimpname(1)) return 0;
-    }
-    if (!limpfile) return 0;
+    if (!beginimport(20, fileopen, 1)) return 0;
     setwatch();
     initimport(0);
     if (!allocatom(20)) {
-        fclose(limpfile);
-        limpfile = nullptr;
+        closeimpfile();
         setarrow();
         return 0;
     }
@@ -183,8 +177,7 @@ int qzquarn(int fileopen)
         copystr(a.sub[0].label, label);
         a.sub[0].sof = 1.0;
         if (!addat(rec, label, elem)) {
-            fclose(limpfile);
-            limpfile = nullptr;
+            closeimpfile();
             setarrow();
             return 0;
         }
@@ -194,8 +187,7 @@ int qzquarn(int fileopen)
         sum.cell[k] = cell[k];
         sum.angle[k] = cell[3 + k];
     }
-    fclose(limpfile);
-    limpfile = nullptr;
+    closeimpfile();
     endimport(true, sum);
     setarrow();
     return 1;

@@ -4,37 +4,7 @@
 # structure or no usable text.
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-status=0
-
-# run NAME FORMAT FILE [vxprobe options]: output in $tmp/NAME.vlx, messages in $tmp/NAME.err
-run() {
-    local name=$1 fmt=$2 file=$3
-    shift 3
-    "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err"
-    local rc=$?
-    if [ $rc -ne 0 ]; then
-        echo "FAIL $name: vxprobe exited $rc"; cat "$tmp/$name.err"; status=1
-    fi
-}
-
-# want NAME vlx|err LINE: the output or the messages hold exactly this line
-want() {
-    local file="$tmp/$1.$2"
-    if ! grep -qxF -- "$3" "$file"; then
-        echo "FAIL $1: no line '$3' in $2:"; cat "$file"; status=1
-    fi
-}
-
-# field NAME KEYWORD INDEX VALUE: word INDEX (from 1) of the vlx line starting with KEYWORD
-field() {
-    local got
-    got=$(awk -v k="$2" -v i="$3" '$1 == k { print $(i + 1); exit }' "$tmp/$1.vlx")
-    if [ "$got" != "$4" ]; then
-        echo "FAIL $1: $2 word $3 is '$got', want '$4'"; status=1
-    fi
-}
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/importcheck.sh"
 
 # Fe and Co 0.0004 apart become one site with two occupants; Ni 0.0006 away stays apart.
 run merge cif "$data/merge_sites.cif"

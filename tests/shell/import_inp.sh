@@ -2,20 +2,8 @@
 # temperature factors, custom operators with a centred lattice, coordinate factor and vector.
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import/inp"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-status=0
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/importcheck.sh"
 
-# run NAME FORMAT FILE [options]: output in $tmp/NAME.vlx, messages in $tmp/NAME.err
-run() {
-    local name=$1 fmt=$2 file=$3
-    shift 3
-    "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err" || {
-        echo "FAIL $name: vxprobe exited $?"; cat "$tmp/$name.err"; status=1; }
-}
-want() {
-    grep -qxF -- "$3" "$tmp/$1.$2" || { echo "FAIL $1: no line '$3' in $2:"; cat "$tmp/$1.$2"; status=1; }
-}
 nomsg() {
     if grep -q '^MSG\|^ASK' "$tmp/$1.err"; then echo "FAIL $1: unexpected messages"; cat "$tmp/$1.err"; status=1; fi
 }

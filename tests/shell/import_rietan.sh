@@ -2,19 +2,7 @@
 # cosines, and the operators written as translation and axis-code rows, which give the group.
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import/rietan"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-status=0
-
-run() {
-    local name=$1 fmt=$2 file=$3
-    shift 3
-    "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err" || {
-        echo "FAIL $name: vxprobe exited $?"; cat "$tmp/$name.err"; status=1; }
-}
-want() {
-    grep -qxF -- "$3" "$tmp/$1.$2" || { echo "FAIL $1: no line '$3' in $2:"; cat "$tmp/$1.$2"; status=1; }
-}
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/importcheck.sh"
 
 # Extension .xyz means format 11; the operators win even with the symbol as source.
 run p21c xyz "$data/p21c.xyz" --symsrc 1

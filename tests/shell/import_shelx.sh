@@ -3,23 +3,11 @@
 # file found beside the main file.
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import/shelx"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/importcheck.sh"
 if ! /usr/bin/python3 -c "import shelxfile" 2>/dev/null; then
     echo "FAIL: python3-shelxfile is not installed"
     exit 1
 fi
-status=0
-
-run() {
-    local name=$1 fmt=$2 file=$3
-    shift 3
-    "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err" || {
-        echo "FAIL $name: vxprobe exited $?"; cat "$tmp/$name.err"; status=1; }
-}
-want() {
-    grep -qxF -- "$3" "$tmp/$1.$2" || { echo "FAIL $1: no line '$3' in $2:"; cat "$tmp/$1.$2"; status=1; }
-}
 
 for f in p21c pbca; do
     run $f ins "$data/$f.ins" --symsrc 1

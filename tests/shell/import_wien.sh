@@ -2,19 +2,7 @@
 # nuclear charges, the operations as operator text, and rhombohedral lattices on their own axes.
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import/wien"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-status=0
-
-run() {
-    local name=$1 fmt=$2 file=$3
-    shift 3
-    "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err" || {
-        echo "FAIL $name: vxprobe exited $?"; cat "$tmp/$name.err"; status=1; }
-}
-want() {
-    grep -qxF -- "$3" "$tmp/$1.$2" || { echo "FAIL $1: no line '$3' in $2:"; cat "$tmp/$1.$2"; status=1; }
-}
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/importcheck.sh"
 
 # Two atoms (the second after a comment and a blank line) and four operations of the file.
 run rutile 21 "$data/rutile.struct"

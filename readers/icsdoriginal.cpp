@@ -1,0 +1,129 @@
+// ICSD Original layout: card images whose atom table ("At  ") and anisotropic table ("Atom")
+// stand in fixed columns and end at a REM or RVAL line; isotropic factors are "B=" or "U=" lines.
+#include "readers/icsd.h"
+
+#include "files/endimport.h"
+#include "framework/bounded.h"
+#include "framework/textutil.h"   // mysscanf, strnicmp
+#include "framework/ui.h"
+#include "structure/tempfac.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace icsd;
+
+namespace {
+
+// REM and RVAL close a table; compared with regard to case.
+bool closes(const std::string& line)
+{
+    return cols(line, 2, 3) == "REM" || cols(line, 2, 4) == "RVAL";
+}
+
+void atomrow(const std::string& line)
+{
+    const std::string el = nospace(cols(line, 2, 4));
+    const std::string num = nospace(cols(line, 6, 3));
+    char wy[16] = "", xs[32] = "", ys[32] = "", zs[32] = "";
+    double ox = 0, occ = 1;
+    const int n = mysscanf(cols(line, 9).c_str(), " %f %s %s %s %s %f", &ox, wy, xs, ys, zs, &occ);
+    if (n < 5) {
+        ui().message("Error reading PARM line", "Error");
+        return;
+    }
+    _impat a = newatom();
+    if (!coord(xs, a.at.xyz[0]) || !coord(ys, a.at.xyz[1]) || !coord(zs, a.at.xyz[2])) return;
+    copystr(a.at.wyck, wy);
+    a.at.sub[0].charge = ox;
+    a.at.sub[0].sof = n == 6 ? occ : 1.0;
+    handatom(a, el + num, el, atoi(num.c_str()));
+}
+
+void anisorow(const std::string& line, int form)
+{
+    const std::vector<std::string> w = words(cols(line, 2, 6));
+    if (w.size() < 2) return;
+    double v[6];
+    for (int k = 0; k < 6; ++k)
+        if (!number(cutbracket(cols(line, 11 + 10 * static_cast<size_t>(k), 10)), v[k])) {
+            ui().message("Error reading aniso tf line", "Error");
+            return;
+        }
+    handtfac(nospace(w[0] + w[1]), v, atoi(w[1].c_str()), form, 1);
+}
+
+}  // namespace
+
+int icsd_ori(int, bool chosen, int entry)
+{
+    _lsymm sum{};
+    sum.acentric = 1;
+    Titles titles;
+    bool started = false, atoms = false, aniso = false;
+    int form = TF_BETA2;
+    std::string line;
+    while (readline(line)) {
+        if (chosen) {
+            if (at(line, 2, "**** COLL")) {
+                const std::vector<std::string> w = words(line);
+                if (w.size() >= 5 && atoi(w[4].c_str()) == entry) {
+                    started = true;
+                    chosen = false;
+                }
+            }
+            continue;
+        }
+        if (started && at(line, 2, "**** COLL")) break;
+        if (at(line, 2, "At  ")) {
+            atoms = true;
+        } else if (at(line, 2, "Atom")) {
+            const std::vector<std::string> w = words(cols(line, 2));
+            form = w.size() >= 3 && w[2][0] == 'U' ? TF_U2 : TF_BETA2;
+            aniso = true;
+        } else if (at(line, 2, "MINR") || at(line, 2, "NAME")) {
+            titles.take(sum, line, 7, at(line, 2, "MINR"));
+        } else if (atoms) {
+            if (closes(line) || line.size() <= 1) {
+                atoms = false;
+            } else if (line.find("Atoms not located") == std::string::npos && !blank(line, 2, 5)) {
+                atomrow(line);
+            }
+        } else if (aniso) {
+            if (closes(line))
+                aniso = false;
+            else
+                anisorow(line, form);
+        } else {
+            const std::vector<std::string> w = words(cols(line, 2));
+            const bool iso = w.size() >= 3 && (strnicmp(w[2].c_str(), "B=", 3) == 0 || strnicmp(w[2].c_str(), "U=", 3) == 0);
+            if (iso && w.size() >= 4) {
+                isotfac(w[0] + w[1], w[2] + w[3], atoi(w[1].c_str()));
+                continue;
+            }
+            if (iso) ui().message("Error reading isotropic tf line", "Error");
+            if (at(line, 2, "SGR")) {
+                setsymbol(sum, cols(line, 7, 13));
+            } else if (at(line, 2, "CELL")) {
+                const std::vector<std::string> cw = words(cols(line, 2));
+                if (cw.size() < 7) {
+                    ui().message("Error reading CELL line", "Error");
+                    continue;
+                }
+                double v[6];
+                bool ok = true;
+                for (int k = 0; k < 6 && ok; ++k) {
+                    const std::string& word = cw[1 + k];
+                    const size_t eq = word.find('=');
+                    ok = cellvalue(eq == std::string::npos ? word : word.substr(eq + 1), v[k]);
+                    if (ok) (k < 3 ? sum.cell[k] : sum.angle[k - 3]) = v[k];
+                }
+                if (ok) setcell(sum, v);
+            } else if (at(line, 2, "SYM")) {
+                addop(sum, line, 7);
+            }
+        }
+    }
+    endimport(false, sum);
+    return 1;
+}

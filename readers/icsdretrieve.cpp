@@ -1,0 +1,93 @@
+// ICSD RETRIEVE layout: card images with a keyword in columns 2-5 (COL, PARM, TF, MINR, NAME,
+// ITF, SGR, CELL, SYM) and continuation rows that begin with blanks.
+#include "readers/icsd.h"
+
+#include "files/endimport.h"
+#include "framework/bounded.h"
+#include "framework/textutil.h"   // mysscanf
+#include "framework/ui.h"
+#include "structure/tempfac.h"
+
+#include <cstdlib>
+
+using namespace icsd;
+
+int icsd_ret(int, bool chosen, int entry)
+{
+    _lsymm sum{};
+    sum.acentric = 1;
+    Titles titles;
+    bool started = false, atoms = false, aniso = false;
+    int form = TF_BETA2;
+    std::string line;
+    while (readline(line)) {
+        if (chosen) {
+            if (at(line, 2, "COL") && codenumber(line) == entry) {
+                started = true;
+                chosen = false;
+            }
+            continue;
+        }
+        if (started && at(line, 2, "COL")) break;
+        if (at(line, 2, "PARM")) {
+            atoms = true;
+        } else if (at(line, 2, "TF  ")) {
+            const std::vector<std::string> w = words(line);
+            form = w.size() >= 3 && w[2][0] == 'B' ? TF_B2 : TF_BETA2;
+            aniso = true;
+        } else if (at(line, 2, "MINR") || at(line, 2, "NAME")) {
+            titles.take(sum, line, 7, at(line, 2, "MINR"));
+        } else if (atoms && blank(line, 2, 6)) {
+            if (line.find("Atoms not located") != std::string::npos) continue;
+            char el[16] = "", num[16] = "", wy[16] = "", xs[32] = "", ys[32] = "", zs[32] = "";
+            double ox = 0, occ = 1;
+            const int n = mysscanf(cols(line, 2).c_str(), " %s %s %f %s %s %s %s %f", el, num, &ox, wy, xs, ys, zs, &occ);
+            if (n <= 6) continue;
+            _impat a = newatom();
+            if (!coord(xs, a.at.xyz[0]) || !coord(ys, a.at.xyz[1]) || !coord(zs, a.at.xyz[2])) continue;
+            copystr(a.at.wyck, wy);
+            a.at.sub[0].charge = ox;
+            a.at.sub[0].sof = n == 8 ? occ : 1.0;
+            handatom(a, nospace(std::string(el) + num), el, atoi(num));
+        } else if (aniso && blank(line, 2, 6)) {
+            char el[16] = "", num[16] = "";
+            double v[6] = {0, 0, 0, 0, 0, 0};
+            const int n = mysscanf(cols(line, 2).c_str(), " %s %s %f %f %f %f %f %f", el, num, &v[0], &v[1], &v[2], &v[3],
+                                   &v[4], &v[5]);
+            if (n != 8) continue;
+            handtfac(nospace(std::string(el) + num), v, atoi(num), form, 1);
+        } else if (at(line, 2, "ITF ")) {
+            atoms = aniso = false;
+            const std::vector<std::string> w = words(cols(line, 2));
+            if (w.size() < 4) {
+                ui().message("Error reading ITF line", "Error");
+                continue;
+            }
+            const std::string val = w.size() >= 5 ? w[3] + w[4] : w[3];
+            isotfac(w[1] + w[2], val, atoi(w[2].c_str()));
+        } else if (at(line, 2, "SGR")) {
+            atoms = aniso = false;
+            setsymbol(sum, cutbracket(cols(line, 7, 13)));
+        } else if (at(line, 2, "CELL")) {
+            atoms = aniso = false;
+            const std::vector<std::string> w = words(cols(line, 2));
+            if (w.size() < 7) {
+                ui().message("Error reading CELL line", "Error");
+                continue;
+            }
+            double v[6];
+            bool ok = true;
+            for (int k = 0; k < 6 && ok; ++k) {
+                const std::string& word = w[1 + k];
+                ok = cellvalue(word.size() > 2 ? word.substr(2) : std::string(), v[k]);
+                if (ok) (k < 3 ? sum.cell[k] : sum.angle[k - 3]) = v[k];
+            }
+            if (ok) setcell(sum, v);
+        } else {
+            atoms = aniso = false;
+            if (at(line, 2, "SYM")) addop(sum, line, 7);
+        }
+    }
+    endimport(false, sum);
+    return 1;
+}
