@@ -136,6 +136,66 @@ bool cellvalue(const std::string& text, double& v)
     return false;
 }
 
+Selection::Step Selection::step(bool header, bool wanted)
+{
+    if (chosen) {
+        if (header && wanted) {
+            started = true;
+            chosen = false;
+        }
+        return skip;
+    }
+    return started && header ? stop : read;
+}
+
+Selection::Step collstep(Selection& selection, const std::string& line, int entry)
+{
+    const bool header = at(line, 2, "COL");
+    return selection.step(header, header && codenumber(line) == entry);
+}
+
+void cellcard(_lsymm& s, const std::string& line, bool equals)
+{
+    const std::vector<std::string> w = words(cols(line, 2));
+    if (w.size() < 7) {
+        ui().message("Error reading CELL line", "Error");
+        return;
+    }
+    double v[6];
+    bool ok = true;
+    for (int k = 0; k < 6 && ok; ++k) {
+        const std::string& word = w[1 + k];
+        std::string text;
+        if (equals) {
+            const size_t eq = word.find('=');
+            text = eq == std::string::npos ? word : word.substr(eq + 1);
+        } else {
+            text = word.size() > 2 ? word.substr(2) : std::string();
+        }
+        ok = cellvalue(text, v[k]);
+        if (ok) (k < 3 ? s.cell[k] : s.angle[k - 3]) = v[k];
+    }
+    if (ok) setcell(s, v);
+}
+
+_lsymm newsummary()
+{
+    _lsymm sum{};
+    sum.acentric = 1;
+    return sum;
+}
+
+void rowatom(const std::string& label, const std::string& element, int number, const char* wy, const char* xs,
+             const char* ys, const char* zs, double ox, double sof)
+{
+    _impat a = newatom();
+    if (!coord(xs, a.at.xyz[0]) || !coord(ys, a.at.xyz[1]) || !coord(zs, a.at.xyz[2])) return;
+    copystr(a.at.wyck, wy);
+    a.at.sub[0].charge = ox;
+    a.at.sub[0].sof = sof;
+    handatom(a, label, element, number);
+}
+
 void setcell(_lsymm& s, const double v[6])
 {
     for (int k = 0; k < 3; ++k) {

@@ -62,10 +62,37 @@ struct Titles {
     void take(_lsymm& s, const std::string& line, size_t col, bool isMineral);
 };
 
+// Entry selection shared by the layout readers: with chosen set, lines are skipped up to the
+// header that carries the wanted entry; once that entry started, the next header ends it.
+struct Selection {
+    enum Step { skip, stop, read };
+    bool chosen;
+    bool started = false;
+    explicit Selection(bool chosenEntry) : chosen(chosenEntry) {}
+    // header: the line is an entry header; wanted: it is the header of the wanted entry.
+    Step step(bool header, bool wanted);
+};
+
+// The step for a RETRIEVE-style line: "COL" at column 2 heads an entry, the wanted one
+// carries entry after "Code".
+Selection::Step collstep(Selection& selection, const std::string& line, int entry);
+
+// A CELL card: six words after the keyword, each value after its prefix (the first two
+// characters, or with equals set the text after "="); shows the CELL message when words
+// are missing, stores values up to the first bad one and sets the cell when all six read.
+void cellcard(_lsymm& s, const std::string& line, bool equals);
+
+// A summary for a new import: no cell, no symmetry, acentric.
+_lsymm newsummary();
+
 // A fresh atom record: one occupant with occupancy 1, no temperature factor.
 _impat newatom();
 // Completes the labels and the atom number and hands the atom over (addat).
 void handatom(_impat& a, const std::string& label, const std::string& element, int number);
+// An atom row read into words: the coordinate words xs, ys, zs (skipped when one fails),
+// Wyckoff letter, oxidation state and occupancy, handed over with handatom.
+void rowatom(const std::string& label, const std::string& element, int number, const char* wy, const char* xs,
+             const char* ys, const char* zs, double ox, double sof);
 // Hands one temperature factor over (addtfac).
 void handtfac(const std::string& label, const double v[6], int number, int form, int mode);
 // An isotropic value word ("B=1.2(1)"): form 6 for a leading "B", else 10; the value after

@@ -84,8 +84,7 @@ bool anisorow(const std::string& line, int form)
 
 int icsd_can(int, bool chosen, int entry)
 {
-    _lsymm sum{};
-    sum.acentric = 1;
+    _lsymm sum = newsummary();
     bool atoms = false, block = false;
     int form = TF_U2;
     std::string line;

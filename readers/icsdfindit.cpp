@@ -99,8 +99,7 @@ void anisorow(const std::string& line, int form)
 
 int icsd_fnd(int, bool chosen, int entry)
 {
-    _lsymm sum{};
-    sum.acentric = 1;
+    _lsymm sum = newsummary();
     Titles titles;
     bool started = false, atoms = false, ox = false, aniso = false;
     int isoform = TF_NONE, form = TF_BETA2;

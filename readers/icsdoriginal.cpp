@@ -3,7 +3,6 @@
 #include "readers/icsd.h"
 
 #include "files/endimport.h"
-#include "framework/bounded.h"
 #include "framework/textutil.h"   // mysscanf, strnicmp
 #include "framework/ui.h"
 #include "structure/tempfac.h"
@@ -32,12 +31,7 @@ void atomrow(const std::string& line)
         ui().message("Error reading PARM line", "Error");
         return;
     }
-    _impat a = newatom();
-    if (!coord(xs, a.at.xyz[0]) || !coord(ys, a.at.xyz[1]) || !coord(zs, a.at.xyz[2])) return;
-    copystr(a.at.wyck, wy);
-    a.at.sub[0].charge = ox;
-    a.at.sub[0].sof = n == 6 ? occ : 1.0;
-    handatom(a, el + num, el, atoi(num.c_str()));
+    rowatom(el + num, el, atoi(num.c_str()), wy, xs, ys, zs, ox, n == 6 ? occ : 1.0);
 }
 
 void anisorow(const std::string& line, int form)
@@ -57,24 +51,22 @@ void anisorow(const std::string& line, int form)
 
 int icsd_ori(int, bool chosen, int entry)
 {
-    _lsymm sum{};
-    sum.acentric = 1;
+    _lsymm sum = newsummary();
     Titles titles;
-    bool started = false, atoms = false, aniso = false;
+    Selection selection(chosen);
+    bool atoms = false, aniso = false;
     int form = TF_BETA2;
     std::string line;
     while (readline(line)) {
-        if (chosen) {
-            if (at(line, 2, "**** COLL")) {
-                const std::vector<std::string> w = words(line);
-                if (w.size() >= 5 && atoi(w[4].c_str()) == entry) {
-                    started = true;
-                    chosen = false;
-                }
-            }
-            continue;
+        const bool header = at(line, 2, "**** COLL");
+        bool wanted = false;
+        if (header && selection.chosen) {
+            const std::vector<std::string> w = words(line);
+            wanted = w.size() >= 5 && atoi(w[4].c_str()) == entry;
         }
-        if (started && at(line, 2, "**** COLL")) break;
+        const Selection::Step step = selection.step(header, wanted);
+        if (step == Selection::skip) continue;
+        if (step == Selection::stop) break;
         if (at(line, 2, "At  ")) {
             atoms = true;
         } else if (at(line, 2, "Atom")) {
@@ -105,20 +97,7 @@ int icsd_ori(int, bool chosen, int entry)
             if (at(line, 2, "SGR")) {
                 setsymbol(sum, cols(line, 7, 13));
             } else if (at(line, 2, "CELL")) {
-                const std::vector<std::string> cw = words(cols(line, 2));
-                if (cw.size() < 7) {
-                    ui().message("Error reading CELL line", "Error");
-                    continue;
-                }
-                double v[6];
-                bool ok = true;
-                for (int k = 0; k < 6 && ok; ++k) {
-                    const std::string& word = cw[1 + k];
-                    const size_t eq = word.find('=');
-                    ok = cellvalue(eq == std::string::npos ? word : word.substr(eq + 1), v[k]);
-                    if (ok) (k < 3 ? sum.cell[k] : sum.angle[k - 3]) = v[k];
-                }
-                if (ok) setcell(sum, v);
+                cellcard(sum, line, true);
             } else if (at(line, 2, "SYM")) {
                 addop(sum, line, 7);
             }

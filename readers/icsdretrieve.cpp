@@ -3,7 +3,6 @@
 #include "readers/icsd.h"
 
 #include "files/endimport.h"
-#include "framework/bounded.h"
 #include "framework/textutil.h"   // mysscanf
 #include "framework/ui.h"
 #include "structure/tempfac.h"
@@ -14,21 +13,16 @@ using namespace icsd;
 
 int icsd_ret(int, bool chosen, int entry)
 {
-    _lsymm sum{};
-    sum.acentric = 1;
+    _lsymm sum = newsummary();
     Titles titles;
-    bool started = false, atoms = false, aniso = false;
+    Selection selection(chosen);
+    bool atoms = false, aniso = false;
     int form = TF_BETA2;
     std::string line;
     while (readline(line)) {
-        if (chosen) {
-            if (at(line, 2, "COL") && codenumber(line) == entry) {
-                started = true;
-                chosen = false;
-            }
-            continue;
-        }
-        if (started && at(line, 2, "COL")) break;
+        const Selection::Step step = collstep(selection, line, entry);
+        if (step == Selection::skip) continue;
+        if (step == Selection::stop) break;
         if (at(line, 2, "PARM")) {
             atoms = true;
         } else if (at(line, 2, "TF  ")) {
@@ -43,12 +37,7 @@ int icsd_ret(int, bool chosen, int entry)
             double ox = 0, occ = 1;
             const int n = mysscanf(cols(line, 2).c_str(), " %s %s %f %s %s %s %s %f", el, num, &ox, wy, xs, ys, zs, &occ);
             if (n <= 6) continue;
-            _impat a = newatom();
-            if (!coord(xs, a.at.xyz[0]) || !coord(ys, a.at.xyz[1]) || !coord(zs, a.at.xyz[2])) continue;
-            copystr(a.at.wyck, wy);
-            a.at.sub[0].charge = ox;
-            a.at.sub[0].sof = n == 8 ? occ : 1.0;
-            handatom(a, nospace(std::string(el) + num), el, atoi(num));
+            rowatom(nospace(std::string(el) + num), el, atoi(num), wy, xs, ys, zs, ox, n == 8 ? occ : 1.0);
         } else if (aniso && blank(line, 2, 6)) {
             char el[16] = "", num[16] = "";
             double v[6] = {0, 0, 0, 0, 0, 0};
@@ -70,19 +59,7 @@ int icsd_ret(int, bool chosen, int entry)
             setsymbol(sum, cutbracket(cols(line, 7, 13)));
         } else if (at(line, 2, "CELL")) {
             atoms = aniso = false;
-            const std::vector<std::string> w = words(cols(line, 2));
-            if (w.size() < 7) {
-                ui().message("Error reading CELL line", "Error");
-                continue;
-            }
-            double v[6];
-            bool ok = true;
-            for (int k = 0; k < 6 && ok; ++k) {
-                const std::string& word = w[1 + k];
-                ok = cellvalue(word.size() > 2 ? word.substr(2) : std::string(), v[k]);
-                if (ok) (k < 3 ? sum.cell[k] : sum.angle[k - 3]) = v[k];
-            }
-            if (ok) setcell(sum, v);
+            cellcard(sum, line, false);
         } else {
             atoms = aniso = false;
             if (at(line, 2, "SYM")) addop(sum, line, 7);

@@ -1,17 +1,7 @@
 // CIF and mmCIF import: data blocks and the chooser, items, loops and their values, disorder
 // groups, CSD labels, Cartesian blocks and the matrix question, and files that are no CIF.
-#include "files/importback.h"
+#include "test_readers_fixture.h"
 #include "files/readcif.h"
-#include "framework/bounded.h"
-#include "framework/jobstate.h"
-#include "framework/progconst.h"
-#include "framework/scriptedui.h"
-#include "framework/wxgen.h"
-#include "structure/atoms.h"
-#include "symmetry/crystalrec.h"
-#include "tests/support/testpaths.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -19,33 +9,17 @@
 
 namespace {
 
-class Cif : public ::testing::Test {
+class Cif : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
+        DirectReaderTest::SetUp();
         for (double& v : bc.xmat) v = 0.0;
         for (double& v : bc.trns) v = 0.0;
-        dir = scratchDir();
     }
-    void TearDown() override { setUi(nullptr); }
 
     // Imports text as the command line does: the file is open, no dialogs.
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.cif";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return readcif(1);
-    }
+    int import(const std::string& text) { return importwith(readcif, text, "in.cif"); }
 
     const _atrec* atom(const char* label) const
     {

@@ -1,17 +1,7 @@
 // PDB import: atom names and element columns, alternate locations, CRYST1 and SCALE records
 // with the conversion question, the title, and lines the reader cannot use.
-#include "files/importback.h"
+#include "test_readers_fixture.h"
 #include "files/readpdb.h"
-#include "framework/bounded.h"
-#include "framework/jobstate.h"
-#include "framework/progconst.h"
-#include "framework/scriptedui.h"
-#include "framework/wxgen.h"
-#include "structure/atoms.h"
-#include "symmetry/crystalrec.h"
-#include "tests/support/testpaths.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
@@ -37,32 +27,16 @@ const char* const cryst =
     "SCALE2      0.000000  0.020000  0.000000        0.00000\n"
     "SCALE3      0.000000  0.000000  0.020000        0.25000\n";
 
-class Pdb : public ::testing::Test {
+class Pdb : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
+        DirectReaderTest::SetUp();
         for (double& v : bc.xmat) v = 0.0;
         for (double& v : bc.trns) v = 0.0;
-        dir = scratchDir();
     }
-    void TearDown() override { setUi(nullptr); }
 
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.pdb";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qpdb(1);
-    }
+    int import(const std::string& text) { return importwith(qpdb, text, "in.pdb"); }
 
     bool asked() const
     {

@@ -20,6 +20,48 @@
 #include <cstdio>
 #include <string>
 
+// A program state as after start-up, with the scripted ui installed and no imported
+// symmetry or atom types.
+inline void freshstate(ScriptedUi& sui)
+{
+    setUi(&sui);
+    geninit();
+    initprog();
+    wxgen.impsymsrc = 0;
+    wxgen.imptypesrc = 0;
+}
+
+// Opens path for import as the command line does: path recorded, file open.
+inline void openimport(const std::string& path)
+{
+    copystr(wxgen.imppath, path.c_str());
+    limpfile = fopen(path.c_str(), "r");
+}
+
+// The frame for tests that call one reader directly on a scratch file (no switchimport, no
+// reset of the records between imports).
+class DirectReaderTest : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    std::string dir;
+
+    void SetUp() override
+    {
+        freshstate(sui);
+        dir = scratchDir();
+    }
+    void TearDown() override { setUi(nullptr); }
+
+    // Writes text to the scratch file name, opens it and runs reader with the file open.
+    int importwith(int (*reader)(int), const std::string& text, const char* name)
+    {
+        const std::string path = dir + "/" + name;
+        writeWholeFile(path, text);
+        openimport(path);
+        return reader(1);
+    }
+};
+
 class ReaderTest : public ::testing::Test {
 protected:
     ScriptedUi sui;
@@ -50,8 +92,7 @@ protected:
         sui.events.clear();   // the scripted answers stay queued
         deleteinp();
         bc.irec = 0;
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
+        openimport(path);
         return switchimport(n, true);
     }
     // Writes text to a scratch file and imports it.

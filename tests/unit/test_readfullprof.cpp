@@ -1,17 +1,7 @@
 // FULLPROF control-file import: the title, the phase walk and the chooser, operators as text
 // and as matrices, atoms with temperature factors and moments, and files cut short.
-#include "files/importback.h"
-#include "framework/bounded.h"
-#include "framework/jobstate.h"
-#include "framework/progconst.h"
-#include "framework/scriptedui.h"
-#include "framework/wxgen.h"
+#include "test_readers_fixture.h"
 #include "readers/qfullp.h"
-#include "structure/atoms.h"
-#include "symmetry/crystalrec.h"
-#include "tests/support/testpaths.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -19,30 +9,9 @@
 
 namespace {
 
-class Fullprof : public ::testing::Test {
+class Fullprof : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initprog();
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
-        dir = scratchDir();
-    }
-    void TearDown() override { setUi(nullptr); }
-
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.pcr";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qfullp(1);
-    }
+    int import(const std::string& text) { return importwith(qfullp, text, "in.pcr"); }
 
     bool hasop(const char* line) const
     {

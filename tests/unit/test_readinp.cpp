@@ -1,17 +1,7 @@
 // Free-form keyword file import: the tokenizer, FIELDS and DEFAULT lines, the keyword section,
 // atom lines with their temperature-factor and vector lines, and faulty or unusable files.
-#include "files/importback.h"
-#include "framework/bounded.h"
-#include "framework/jobstate.h"
-#include "framework/progconst.h"
-#include "framework/scriptedui.h"
-#include "framework/wxgen.h"
+#include "test_readers_fixture.h"
 #include "readers/qinp.h"
-#include "structure/atoms.h"
-#include "symmetry/crystalrec.h"
-#include "tests/support/testpaths.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -21,31 +11,15 @@ using namespace freeform;
 
 namespace {
 
-class FreeForm : public ::testing::Test {
+class FreeForm : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
+        DirectReaderTest::SetUp();
         bc.irec = 0;
-        dir = scratchDir();
     }
-    void TearDown() override { setUi(nullptr); }
 
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.inp";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qinput(1);
-    }
+    int import(const std::string& text) { return importwith(qinput, text, "in.inp"); }
 
     // The line as reada leaves it in the buffer.
     static void setline(const char* text) { copystr(a, text); }

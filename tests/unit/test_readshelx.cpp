@@ -1,18 +1,8 @@
 // SHELX .ins import: lattice types and the symmetry without SYMM lines, free-variable codes,
 // temperature factors, element names, the ignore list and its question, continuation lines,
 // include files, FRAG blocks, limits and files that end early.
-#include "files/importback.h"
-#include "framework/bounded.h"
-#include "framework/jobstate.h"
-#include "framework/progconst.h"
-#include "framework/scriptedui.h"
-#include "framework/wxgen.h"
+#include "test_readers_fixture.h"
 #include "readers/qshelx.h"
-#include "structure/atoms.h"
-#include "symmetry/crystalrec.h"
-#include "tests/support/testpaths.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -22,31 +12,15 @@ namespace {
 
 const char* const head = "TITL test\nCELL 0.71073 5.0 6.0 7.0 90 100 90\n";
 
-class Shelx : public ::testing::Test {
+class Shelx : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
+        DirectReaderTest::SetUp();
         bc.irec = 0;
-        dir = scratchDir();
     }
-    void TearDown() override { setUi(nullptr); }
 
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.ins";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qshelx(1);
-    }
+    int import(const std::string& text) { return importwith(qshelx, text, "in.ins"); }
 
     int asked() const
     {

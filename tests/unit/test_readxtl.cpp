@@ -1,47 +1,16 @@
 // XTLVIEW import: data sets and the chooser, the symbol after SPACE GROUP, operators with the
 // inversion and centring lines, the origin shift, atom sections, and files with nothing in them.
-#include "files/importback.h"
-#include "framework/bounded.h"
-#include "framework/jobstate.h"
-#include "framework/progconst.h"
-#include "framework/scriptedui.h"
-#include "framework/wxgen.h"
+#include "test_readers_fixture.h"
 #include "readers/qxtl.h"
-#include "structure/atoms.h"
-#include "symmetry/crystalrec.h"
-#include "tests/support/testpaths.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-class Xtl : public ::testing::Test {
+class Xtl : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initprog();
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
-        dir = scratchDir();
-    }
-    void TearDown() override { setUi(nullptr); }
-
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.xtl";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qxtlview(1);
-    }
+    int import(const std::string& text) { return importwith(qxtlview, text, "in.xtl"); }
 };
 
 // A data set: title, a passed-over line, the symbol line, the cell line, then body and END.
