@@ -16,32 +16,19 @@
 #include <cstring>
 #include <string>
 
+#include "test_readers_fixture.h"
+
 namespace {
 
-class Ammin : public ::testing::Test {
+class Ammin : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
+        DirectReaderTest::SetUp();
         wxgen.impsymsrc = 1;
-        wxgen.imptypesrc = 0;
-        dir = scratchDir();
     }
-    void TearDown() override { setUi(nullptr); }
 
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.amc";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qammin(1);
-    }
+    int import(const std::string& text) { return importwith(qammin, text, "in.amc"); }
 };
 
 const char* const cubic = "Name\n   5.0 5.0 5.0 90 90 90 Pm-3m\n";

@@ -18,32 +18,19 @@
 #include <sstream>
 #include <string>
 
+#include "test_readers_fixture.h"
+
 namespace {
 
-class Quarn : public ::testing::Test {
+class Quarn : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
+        DirectReaderTest::SetUp();
         wxgen.impsymsrc = 1;
-        wxgen.imptypesrc = 0;
-        dir = scratchDir();
     }
-    void TearDown() override { setUi(nullptr); }
 
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.str";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return rdquarn(1);
-    }
+    int import(const std::string& text) { return importwith(rdquarn, text, "in.str"); }
 
     int occupants() const
     {

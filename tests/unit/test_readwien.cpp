@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "test_readers_fixture.h"
+
 namespace {
 
 const double bohr = 0.529177208;
@@ -66,31 +68,15 @@ std::string row(int x, int y, int z, const char* t) { return fmt("%2.0f%2.0f%2.0
 
 const char* const ident = " 1 0 0 0.00000000\n 0 1 0 0.00000000\n 0 0 1 0.00000000\n       1\n";
 
-class Wien : public ::testing::Test {
+class Wien : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
+        DirectReaderTest::SetUp();
         bc.irec = 0;
-        dir = scratchDir();
     }
-    void TearDown() override { setUi(nullptr); }
 
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.struct";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qwien(1);
-    }
+    int import(const std::string& text) { return importwith(qwien, text, "in.struct"); }
 
     // A file of one atom with the given line 2 and cell line.
     int importhead(const std::string& l2, const std::string& cell = cellline(10, 10, 10))

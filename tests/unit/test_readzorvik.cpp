@@ -15,32 +15,13 @@
 #include <cstring>
 #include <string>
 
+#include "test_readers_fixture.h"
+
 namespace {
 
-class Zorvik : public ::testing::Test {
+class Zorvik : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initprog();
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
-        dir = scratchDir();
-    }
-    void TearDown() override { setUi(nullptr); }
-
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.inp";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qzquarn(1);
-    }
+    int import(const std::string& text) { return importwith(qzquarn, text, "in.inp"); }
 
     double deg(int k) const { return symm[0].cell[k] / DEGRAD; }
 };
