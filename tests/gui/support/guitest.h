@@ -1,0 +1,97 @@
+// In-process GUI tests: the real program starts (RealApp::OnInit with a fresh HOME, so the
+// start-up window is up and the install directory is current), then GoogleTest runs the
+// tests on the toolkit's thread. Tests open real frames and dialogs, drive them with real
+// events, and answer every modal window (our dialogs, the toolkit's message boxes and file
+// choosers) through the modal watcher: queue a handler with expect() before the action
+// that opens the window; the watcher calls it when the window is up.
+//
+// A modal window that appears with no handler queued is recorded in unexpected() and closed
+// with Cancel after a few seconds, so a test fails instead of hanging.
+#ifndef VELDRIX_TESTS_GUI_GUITEST_H
+#define VELDRIX_TESTS_GUI_GUITEST_H
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace guitest {
+
+// One modal window the watcher met.
+struct Modal {
+    enum Kind { DIALOG, MESSAGE, FILE };
+    Kind kind = DIALOG;
+    wxDialog* dialog = nullptr;   // DIALOG: the dialog object (our Validialog-based dialogs)
+    void* native = nullptr;       // MESSAGE, FILE: the toolkit's native dialog (GtkDialog*)
+    std::string title;            // window title (the caption of a message box)
+    std::string text;             // MESSAGE: the message text; FILE: empty
+    bool save = false;            // FILE: a save dialog
+};
+
+using Handler = std::function<void(Modal&)>;
+
+// Queues a handler for the next modal window that appears. Handlers run in order.
+void expect(Handler h);
+
+// Ends a modal window as if its button with that id were pressed: wxID_OK, wxID_CANCEL,
+// wxID_YES, wxID_NO, or any button id of one of our dialogs (5100 OK, 5101 Cancel, ...).
+void respond(Modal& m, int id);
+
+// FILE: types path into the file chooser and accepts it.
+void acceptFile(Modal& m, const std::string& path);
+
+// Ready-made handlers: press the button with that id; choose that file; record only the
+// text and answer. The "check" variants fail the current test when the window's text
+// (message) or title (dialog) does not contain the expected piece.
+Handler answer(int id);
+Handler answerMessage(const std::string& textPiece, int id);
+Handler answerDialog(const std::string& titlePiece, std::function<void(wxDialog*)> fill, int id);
+Handler chooseFile(const std::string& path);
+
+// Every modal window met so far (title and text), in order; clearSeen() empties the list.
+const std::vector<Modal>& seen();
+void clearSeen();
+// Modal windows met with no handler queued (closed with Cancel).
+const std::vector<Modal>& unexpected();
+// Handlers still queued.
+size_t pending();
+
+// Processes pending events, then keeps the loop running for at least ms milliseconds.
+void pump(int ms = 0);
+// Runs the loop until pred() holds or timeout_ms passes; returns pred().
+bool waitFor(const std::function<bool()>& pred, int timeout_ms = 15000);
+// Runs the loop until every queued handler ran (or timeout); returns true when none is left.
+bool waitHandled(int timeout_ms = 15000);
+
+// Controls. Each finds the window with that id among root and all its descendants.
+wxWindow* find(wxWindow* root, int id);
+template <class T> T* findAs(wxWindow* root, int id) { return dynamic_cast<T*>(find(root, id)); }
+// Presses a button: sends the button's click event as a click would (processed at once; a
+// modal dialog it opens runs inside this call, answered by the watcher).
+void click(wxWindow* root, int id);
+// Sends a menu command to a frame, as choosing the item (or its accelerator) does.
+void menu(wxFrame* frame, int id);
+// Sets the text of a text control (with its text-changed event) / reads it back.
+void setText(wxWindow* root, int id, const wxString& s);
+wxString getText(wxWindow* root, int id);
+// Selects entry index of a choice, list box or radio box, with its selection event.
+void select(wxWindow* root, int id, int index);
+// Sets a check box, with its event.
+void check(wxWindow* root, int id, bool on);
+// The frame among the top-level windows whose title contains piece, else null.
+wxFrame* frameTitled(const std::string& piece);
+
+// Writes a picture of the window as it is on screen (PNG); false when it cannot be taken.
+bool screenshot(wxWindow* w, const std::string& pngPath);
+
+// The install directory the tests run in, and a fresh scratch directory for this program.
+std::string instdir();
+std::string scratch();
+
+}  // namespace guitest
+
+#endif
