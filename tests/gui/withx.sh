@@ -4,6 +4,7 @@
 set -u
 tmp="$(mktemp -d)"
 export HOME="$tmp/home"
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 mkdir -p "$HOME"
 exec 3> "$tmp/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &

@@ -1,2 +1,485 @@
-// The in-process GUI test harness (see guitest.h).
+// The in-process GUI test harness (see guitest.h): starts the real application, runs
+// GoogleTest on the toolkit's thread and answers modal windows from a timer that also fires
+// inside the nested loops of modal dialogs and message boxes.
 #include "tests/gui/support/guitest.h"
+
+#include "app/realapp.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <unistd.h>
+
+namespace guitest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::deque<Handler> handlers;
+std::vector<Modal> seenList;
+std::vector<Modal> unexpectedList;
+const void* lastHandled = nullptr;     // the window the last handler dealt with
+const void* waitingKey = nullptr;      // a window met without a handler, and since when
+Clock::time_point waitingSince;
+bool inPoll = false;
+
+// A file chooser that was told its file and is accepted once it shows it as chosen.
+GtkWidget* pendingChooser = nullptr;
+std::string pendingPath;
+Clock::time_point pendingSince;
+
+std::string fromgchar(gchar* s)
+{
+    std::string r = s ? s : "";
+    g_free(s);
+    return r;
+}
+
+bool nativeUsed(GtkWidget* w)
+{
+    return GTK_IS_MESSAGE_DIALOG(w) || GTK_IS_FILE_CHOOSER_DIALOG(w);
+}
+
+// The topmost modal window: a native message box or file chooser first (they open over our
+// dialogs), else the last shown modal wx dialog.
+bool topModal(Modal& m, const void*& key)
+{
+    GList* all = gtk_window_list_toplevels();
+    GtkWidget* native = nullptr;
+    for (GList* l = all; l; l = l->next) {
+        GtkWidget* w = GTK_WIDGET(l->data);
+        if (nativeUsed(w) && gtk_widget_get_visible(w) && gtk_window_get_modal(GTK_WINDOW(w))) native = w;
+    }
+    g_list_free(all);
+    if (native) {
+        m = Modal();
+        m.native = native;
+        const gchar* t = gtk_window_get_title(GTK_WINDOW(native));
+        m.title = t ? t : "";
+        if (GTK_IS_MESSAGE_DIALOG(native)) {
+            m.kind = Modal::MESSAGE;
+            // The toolkit leaves the title unset for its default caption.
+            if (m.title.empty()) m.title = "Message";
+            gchar* text = nullptr;
+            gchar* second = nullptr;
+            g_object_get(native, "text", &text, "secondary-text", &second, NULL);
+            m.text = fromgchar(text);
+            std::string s2 = fromgchar(second);
+            if (!s2.empty()) m.text += (m.text.empty() ? "" : "\n") + s2;
+        } else {
+            m.kind = Modal::FILE;
+            m.save = gtk_file_chooser_get_action(GTK_FILE_CHOOSER(native)) == GTK_FILE_CHOOSER_ACTION_SAVE;
+        }
+        key = native;
+        return true;
+    }
+    wxDialog* top = nullptr;
+    for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it) {
+        wxDialog* d = dynamic_cast<wxDialog*>(*it);
+        if (!d || !d->IsModal() || !d->IsShown()) continue;
+        if (dynamic_cast<wxFileDialog*>(d)) continue;   // seen through its native chooser
+        top = d;
+    }
+    if (!top) return false;
+    m = Modal();
+    m.kind = Modal::DIALOG;
+    m.dialog = top;
+    m.title = top->GetTitle().utf8_string();
+    key = top;
+    return true;
+}
+
+int gtkResponse(int id)
+{
+    switch (id) {
+    case wxID_YES: return GTK_RESPONSE_YES;
+    case wxID_NO: return GTK_RESPONSE_NO;
+    case wxID_OK: return GTK_RESPONSE_OK;
+    case wxID_CANCEL: return GTK_RESPONSE_CANCEL;
+    default: return id;
+    }
+}
+
+void poll()
+{
+    if (inPoll) return;
+    inPoll = true;
+    if (pendingChooser) {
+        gchar* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(pendingChooser));
+        const std::string now = fromgchar(f);
+        if (now == pendingPath || Clock::now() - pendingSince > std::chrono::seconds(5)) {
+            if (now != pendingPath) ADD_FAILURE() << "file chooser did not take " << pendingPath << " (shows '" << now << "')";
+            GtkWidget* w = pendingChooser;
+            pendingChooser = nullptr;
+            gtk_dialog_response(GTK_DIALOG(w), now == pendingPath ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+        }
+        inPoll = false;
+        return;
+    }
+    Modal m;
+    const void* key = nullptr;
+    if (!topModal(m, key) || key == lastHandled) {
+        if (!key) lastHandled = nullptr;
+        inPoll = false;
+        return;
+    }
+    if (!handlers.empty()) {
+        Handler h = handlers.front();
+        handlers.pop_front();
+        seenList.push_back(m);
+        lastHandled = key;
+        waitingKey = nullptr;
+        h(m);
+    } else if (waitingKey != key) {
+        waitingKey = key;
+        waitingSince = Clock::now();
+    } else if (Clock::now() - waitingSince > std::chrono::seconds(4)) {
+        fprintf(stderr, "guitest: unexpected modal window '%s' %s -> Cancel\n", m.title.c_str(), m.text.c_str());
+        seenList.push_back(m);
+        unexpectedList.push_back(m);
+        lastHandled = key;
+        waitingKey = nullptr;
+        respond(m, wxID_CANCEL);
+    }
+    inPoll = false;
+}
+
+class Watcher : public wxTimer {
+public:
+    void Notify() override { poll(); }
+};
+
+Watcher* watcher = nullptr;
+
+void runLoopFor(int ms)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (loop) {
+            while (loop->Pending()) loop->Dispatch();
+        }
+        if (wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        poll();
+        if (Clock::now() < end) usleep(5000);
+    } while (Clock::now() < end);
+}
+
+}  // namespace
+
+void expect(Handler h) { handlers.push_back(std::move(h)); }
+
+void respond(Modal& m, int id)
+{
+    if (m.kind != Modal::DIALOG) {
+        GtkWidget* w = static_cast<GtkWidget*>(m.native);
+        int r = gtkResponse(id);
+        if (m.kind == Modal::FILE && id == wxID_OK) r = GTK_RESPONSE_ACCEPT;
+        gtk_dialog_response(GTK_DIALOG(w), r);
+        return;
+    }
+    wxDialog* d = m.dialog;
+    wxWindow* b = find(d, id);
+    if (b) {
+        // Queued, so the handler returns before the dialog acts on the press (a message box
+        // the press opens is then met by the watcher in its own loop).
+        wxCommandEvent ev(wxEVT_BUTTON, id);
+        ev.SetEventObject(b);
+        b->GetEventHandler()->QueueEvent(ev.Clone());
+    } else {
+        d->CallAfter([d, id]() { d->EndModal(id); });
+    }
+}
+
+void acceptFile(Modal& m, const std::string& path)
+{
+    GtkWidget* w = static_cast<GtkWidget*>(m.native);
+    GtkFileChooser* fc = GTK_FILE_CHOOSER(w);
+    if (m.save) {
+        const size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        gtk_file_chooser_set_current_folder(fc, dir.c_str());
+        gtk_file_chooser_set_current_name(fc, base.c_str());
+    } else {
+        gtk_file_chooser_set_filename(fc, path.c_str());
+    }
+    pendingChooser = w;
+    pendingPath = path;
+    pendingSince = Clock::now();
+}
+
+Handler answer(int id)
+{
+    return [id](Modal& m) { respond(m, id); };
+}
+
+Handler answerMessage(const std::string& textPiece, int id)
+{
+    return [textPiece, id](Modal& m) {
+        EXPECT_EQ(m.kind, Modal::MESSAGE) << "wanted a message box '" << textPiece << "', met '" << m.title << "'";
+        EXPECT_NE(m.text.find(textPiece), std::string::npos) << "message '" << m.text << "' lacks '" << textPiece << "'";
+        respond(m, id);
+    };
+}
+
+Handler answerDialog(const std::string& titlePiece, std::function<void(wxDialog*)> fill, int id)
+{
+    return [titlePiece, fill, id](Modal& m) {
+        EXPECT_EQ(m.kind, Modal::DIALOG) << "wanted dialog '" << titlePiece << "', met '" << m.title << "' " << m.text;
+        if (m.kind != Modal::DIALOG) {
+            respond(m, wxID_CANCEL);
+            return;
+        }
+        EXPECT_NE(m.title.find(titlePiece), std::string::npos) << "dialog '" << m.title << "' is not '" << titlePiece << "'";
+        if (fill) fill(m.dialog);
+        respond(m, id);
+    };
+}
+
+Handler chooseFile(const std::string& path)
+{
+    return [path](Modal& m) {
+        EXPECT_EQ(m.kind, Modal::FILE) << "wanted a file chooser, met '" << m.title << "' " << m.text;
+        if (m.kind != Modal::FILE) {
+            respond(m, wxID_CANCEL);
+            return;
+        }
+        acceptFile(m, path);
+    };
+}
+
+const std::vector<Modal>& seen() { return seenList; }
+void clearSeen()
+{
+    seenList.clear();
+    unexpectedList.clear();
+}
+const std::vector<Modal>& unexpected() { return unexpectedList; }
+size_t pending() { return handlers.size(); }
+
+void pump(int ms) { runLoopFor(ms); }
+
+bool waitFor(const std::function<bool()>& pred, int timeout_ms)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!pred()) {
+        if (Clock::now() >= end) return pred();
+        runLoopFor(20);
+    }
+    return true;
+}
+
+bool waitHandled(int timeout_ms)
+{
+    return waitFor([] { return handlers.empty() && !pendingChooser; }, timeout_ms);
+}
+
+wxWindow* find(wxWindow* root, int id)
+{
+    if (!root) return nullptr;
+    if (root->GetId() == id) return root;
+    for (wxWindow* c : root->GetChildren()) {
+        if (c->IsTopLevel()) continue;   // an owned dialog or frame
+        if (wxWindow* f = find(c, id)) return f;
+    }
+    return nullptr;
+}
+
+void click(wxWindow* root, int id)
+{
+    wxWindow* b = find(root, id);
+    if (!b) {
+        ADD_FAILURE() << "no button " << id;
+        return;
+    }
+    wxCommandEvent ev(wxEVT_BUTTON, id);
+    ev.SetEventObject(b);
+    b->GetEventHandler()->ProcessEvent(ev);
+    pump();
+}
+
+void menu(wxFrame* frame, int id)
+{
+    if (!frame) {
+        ADD_FAILURE() << "no frame for menu command " << id;
+        return;
+    }
+    wxCommandEvent ev(wxEVT_MENU, id);
+    ev.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(ev);
+    pump();
+}
+
+void setText(wxWindow* root, int id, const wxString& s)
+{
+    wxTextCtrl* t = findAs<wxTextCtrl>(root, id);
+    if (!t) {
+        ADD_FAILURE() << "no text control " << id;
+        return;
+    }
+    t->SetFocus();
+    t->SetValue(s);   // sends the text-changed event
+}
+
+wxString getText(wxWindow* root, int id)
+{
+    wxWindow* w = find(root, id);
+    if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(w)) return t->GetValue();
+    if (w) return w->GetLabel();
+    ADD_FAILURE() << "no control " << id;
+    return wxString();
+}
+
+void select(wxWindow* root, int id, int index)
+{
+    wxWindow* w = find(root, id);
+    if (wxChoice* c = dynamic_cast<wxChoice*>(w)) {
+        c->SetSelection(index);
+        wxCommandEvent ev(wxEVT_CHOICE, id);
+        ev.SetEventObject(c);
+        ev.SetInt(index);
+        ev.SetString(c->GetString(index));
+        c->GetEventHandler()->ProcessEvent(ev);
+    } else if (wxListBox* l = dynamic_cast<wxListBox*>(w)) {
+        l->SetSelection(index);
+        wxCommandEvent ev(wxEVT_LISTBOX, id);
+        ev.SetEventObject(l);
+        ev.SetInt(index);
+        ev.SetExtraLong(1);
+        l->GetEventHandler()->ProcessEvent(ev);
+    } else if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(w)) {
+        r->SetSelection(index);
+        wxCommandEvent ev(wxEVT_RADIOBOX, id);
+        ev.SetEventObject(r);
+        ev.SetInt(index);
+        r->GetEventHandler()->ProcessEvent(ev);
+    } else {
+        ADD_FAILURE() << "no choice, list or radio box " << id;
+        return;
+    }
+    pump();
+}
+
+void check(wxWindow* root, int id, bool on)
+{
+    wxWindow* w = find(root, id);
+    if (wxCheckBox* c = dynamic_cast<wxCheckBox*>(w)) {
+        c->SetValue(on);
+        wxCommandEvent ev(wxEVT_CHECKBOX, id);
+        ev.SetEventObject(c);
+        ev.SetInt(on ? 1 : 0);
+        c->GetEventHandler()->ProcessEvent(ev);
+    } else if (wxRadioButton* r = dynamic_cast<wxRadioButton*>(w)) {
+        r->SetValue(on);
+        wxCommandEvent ev(wxEVT_RADIOBUTTON, id);
+        ev.SetEventObject(r);
+        ev.SetInt(on ? 1 : 0);
+        r->GetEventHandler()->ProcessEvent(ev);
+    } else {
+        ADD_FAILURE() << "no check box " << id;
+        return;
+    }
+    pump();
+}
+
+wxFrame* frameTitled(const std::string& piece)
+{
+    for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it) {
+        wxFrame* f = dynamic_cast<wxFrame*>(*it);
+        if (f && !f->IsBeingDeleted() && f->GetTitle().utf8_string().find(piece) != std::string::npos) return f;
+    }
+    return nullptr;
+}
+
+bool screenshot(wxWindow* w, const std::string& pngPath)
+{
+    if (!w) return false;
+    w->Raise();
+    w->Update();
+    pump(300);
+    const wxRect r = w->GetScreenRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    wxBitmap bmp(r.width, r.height, 24);
+    {
+        wxMemoryDC mem(bmp);
+        wxScreenDC screen;
+        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    return bmp.ConvertToImage().SaveFile(wxString::FromUTF8(pngPath.c_str()), wxBITMAP_TYPE_PNG);
+}
+
+std::string instdir() { return VELDRIX_INSTDIR; }
+
+std::string scratch()
+{
+    char tmpl[] = "/tmp/veldrix-guitest-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+}  // namespace guitest
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+    // The program starts as from a bare command line in its install directory.
+    static char* args[2] = {argv[0], nullptr};
+    cmdargc = 1;
+    cmdargv = args;
+    int wxargc = 1;
+    wxApp::SetInstance(new RealApp);
+    if (!wxEntryStart(wxargc, args)) {
+        fprintf(stderr, "guitest: the toolkit did not start (no display?)\n");
+        return 1;
+    }
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    guitest::watcher = new guitest::Watcher;
+    guitest::watcher->Start(50);
+    if (!wxTheApp->CallOnInit()) {
+        fprintf(stderr, "guitest: the program's start-up failed\n");
+        return 1;
+    }
+    guitest::pump(200);
+
+    const int rc = RUN_ALL_TESTS();
+
+    guitest::watcher->Stop();
+    // Close every window without the close questions, then shut down as the program does.
+    for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it)
+        (*it)->Destroy();
+    guitest::pump(100);
+    wxTheApp->OnExit();
+    fflush(stdout);
+    fflush(stderr);
+    // The toolkit's own teardown is not what the tests check.
+    _exit(rc);
+}
