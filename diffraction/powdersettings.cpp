@@ -41,10 +41,25 @@ void getpowdersettings(UiPowderSettings& set)
     set.indexgraph = bc.powindex != 0;
 }
 
+const char* checkpowdersettings(const UiPowderSettings& set)
+{
+    if (!(set.tthmax > set.tthmin)) return "The 2-theta maximum must be above the 2-theta minimum";
+    if (set.radmode == 2 && set.target >= 0 && set.target < NXRAYTARGET && !(xraytargets[set.target].kbeta > 0.0))
+        return "This X-ray target has no K-beta line: choose Ka - average or Ka1/Ka2";
+    if (set.radmode == 3 && !(set.xlambda > 0.0)) return "The specified X-ray wavelength must be above 0";
+    if (set.radmode == 4 && !(set.nlambda > 0.0)) return "The neutron wavelength must be above 0";
+    if (set.scaling == 1 && !(set.deginch > 0.0)) return "The degrees per inch of the fixed scale must be above 0";
+    return nullptr;
+}
+
 int storepowdersettings(const UiPowderSettings& set)
 {
-    bc.irec = set.which == 1 ? 1 : 0;
-    if (bc.irec == 1 && bc.newcnt < 1) {
+    if (const char* why = checkpowdersettings(set)) {
+        ui().message(why, "Message");
+        return 0;
+    }
+    const int chosen = set.which == 1 ? 1 : 0;
+    if (chosen == 1 && bc.newcnt < 1) {
         ui().message("No transformed atoms - cannot do diffraction", "Message");
         return 0;
     }
@@ -68,6 +83,7 @@ int storepowdersettings(const UiPowderSettings& set)
         ui().message("No input atoms", "Message");
         return 0;
     }
+    bc.irec = chosen;
 
     const XrayTarget& t = xraytargets[bc.target];
     const double kaverage = (2.0 * t.ka1 + t.ka2) / 3.0;

@@ -22,10 +22,19 @@ extern const XrayTarget xraytargets[NXRAYTARGET];
 // a damaged file gives one) opens as Cu and Ka average.
 void getpowdersettings(UiPowderSettings& set);
 
-// What OK does with the dialog's values: selects the structure, refuses a transformed
-// structure without atoms ("No transformed atoms - cannot do diffraction", nothing stored),
-// stores the settings (vertical scale at least 0.02), refuses when there are no input atoms
-// ("No input atoms", settings kept, wavelengths not derived) and derives the wavelengths.
+// The entries that no pattern can be drawn from, checked before anything is stored: the
+// message that refuses them, or null when they are fine. A 2-theta maximum not above the
+// minimum, no positive wavelength for the radiation chosen (specified X-ray, neutrons), Ka/Kb
+// with a target that has no K-beta line (Cr, Fe, Co), a fixed scale without a positive
+// degrees-per-inch value.
+const char* checkpowdersettings(const UiPowderSettings& set);
+
+// What OK does with the dialog's values: refuses entries that checkpowdersettings refuses
+// (its message, nothing stored), refuses a transformed structure without atoms ("No
+// transformed atoms - cannot do diffraction", nothing stored), stores the settings (vertical
+// scale at least 0.02), refuses when there are no input atoms ("No input atoms", settings
+// kept, wavelengths not derived), and derives the wavelengths. Only an accepted OK selects
+// the structure: after a refusal the current crystal record is the one it was.
 // 1 when the wavelengths were derived, else 0.
 int storepowdersettings(const UiPowderSettings& set);
 

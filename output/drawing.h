@@ -38,6 +38,10 @@ public:
     // Font height in device units (the text's em size); bold when asked.
     virtual void font(double size, bool bold) = 0;
 
+    // Face name of the fonts that follow (null or empty: the target's own face). A hint: a
+    // target with fonts of its own (the PostScript page) keeps them.
+    virtual void face(const char* name) { (void)name; }
+
     // Pen width in device units (0 the thinnest line the target draws).
     virtual void pen(double width) = 0;
 

@@ -137,7 +137,6 @@ TEST_F(Powder, WavelengthsByRadiationMode)
         {2, 4, 1.5417833333, 1.38102, 2, 0.3, "Cu Ka/Kb: ratio is the beta intensity"},
         {3, 4, 1.2345, 1.38102, 1, 0.3, "specified X-ray: count 1, the rest as it was"},
         {4, 4, 1.594, 1.38102, 1, 0.3, "neutrons"},
-        {2, 0, 2.2909166667, 0.0, 2, 0.3, "Cr has no K-beta line"},
     };
     for (const Case& c : cases) {
         UiPowderSettings s = defaults();
@@ -203,14 +202,14 @@ TEST_F(Powder, OkStoresTheSettings)
 
 TEST_F(Powder, OkRefusals)
 {
-    // The transformed structure without atoms: only the selector changes.
+    // The transformed structure without atoms: nothing changes, not even the selector.
     load("nacl.vlx");
     UiPowderSettings s = defaults();
     s.which = 1;
     s.tthmax = 99;
     EXPECT_EQ(storepowdersettings(s), 0);
     EXPECT_TRUE(sui.shown("No transformed atoms - cannot do diffraction"));
-    EXPECT_EQ(bc.irec, 1);
+    EXPECT_EQ(bc.irec, 0);
     EXPECT_EQ(bc.tthmax, 60.0);
 
     // No input atoms: settings kept, wavelengths not derived.
@@ -225,6 +224,57 @@ TEST_F(Powder, OkRefusals)
     EXPECT_TRUE(sui.shown("No input atoms"));
     EXPECT_EQ(bc.tthmax, 99.0);
     EXPECT_EQ(bc.lambda1, 3.0);
+
+    // Asking for the transformed structure when there are no atoms at all leaves the
+    // selector on the structure it named before.
+    sui.clear();
+    s.which = 1;
+    bc.newcnt = 1;
+    EXPECT_EQ(storepowdersettings(s), 0);
+    EXPECT_TRUE(sui.shown("No input atoms"));
+    EXPECT_EQ(bc.irec, 0);
+    bc.newcnt = 0;
+}
+
+TEST_F(Powder, EntriesWithoutAPatternAreRefused)
+{
+    load("nacl.vlx");
+    struct Case { void (*edit)(UiPowderSettings&); const char* message; const char* note; };
+    const Case cases[] = {
+        {[](UiPowderSettings& s) { s.tthmin = 60; s.tthmax = 60; }, "The 2-theta maximum must be above the 2-theta minimum", "zero range"},
+        {[](UiPowderSettings& s) { s.tthmin = 30; s.tthmax = 10; }, "The 2-theta maximum must be above the 2-theta minimum", "reversed range"},
+        {[](UiPowderSettings& s) { s.tthmax = 0; }, "The 2-theta maximum must be above the 2-theta minimum", "maximum 0 at minimum 0"},
+        {[](UiPowderSettings& s) { s.radmode = 2; s.target = 0; }, "This X-ray target has no K-beta line: choose Ka - average or Ka1/Ka2", "Cr Ka/Kb"},
+        {[](UiPowderSettings& s) { s.radmode = 2; s.target = 1; }, "This X-ray target has no K-beta line: choose Ka - average or Ka1/Ka2", "Fe Ka/Kb"},
+        {[](UiPowderSettings& s) { s.radmode = 2; s.target = 2; }, "This X-ray target has no K-beta line: choose Ka - average or Ka1/Ka2", "Co Ka/Kb"},
+        {[](UiPowderSettings& s) { s.radmode = 4; s.nlambda = 0; }, "The neutron wavelength must be above 0", "neutrons, no wavelength"},
+        {[](UiPowderSettings& s) { s.radmode = 4; s.nlambda = -1.5; }, "The neutron wavelength must be above 0", "neutrons, negative"},
+        {[](UiPowderSettings& s) { s.radmode = 3; s.xlambda = 0; }, "The specified X-ray wavelength must be above 0", "specified X-ray 0"},
+        {[](UiPowderSettings& s) { s.scaling = 1; s.deginch = 0; }, "The degrees per inch of the fixed scale must be above 0", "fixed scale 0 deg/in"},
+    };
+    for (const Case& c : cases) {
+        bc.irec = 0;
+        bc.lambda1 = 3.0;
+        sui.clear();
+        answer([&](UiPowderSettings& s) { c.edit(s); s.which = 0; });
+        EXPECT_EQ(dopowder(), -1) << c.note;
+        EXPECT_TRUE(sui.shown(c.message)) << c.note;
+        EXPECT_EQ(bc.tthmax, 60.0) << c.note << ": nothing stored";
+        EXPECT_EQ(bc.lambda1, 3.0) << c.note;
+    }
+    // What the check lets through: a neutron wavelength with another radiation chosen, K-beta
+    // of a target that has one, degrees per inch of a scale that is not fixed.
+    const Case passes[] = {
+        {[](UiPowderSettings& s) { s.radmode = 0; s.nlambda = 0; s.xlambda = 0; }, "", "Ka average ignores the others"},
+        {[](UiPowderSettings& s) { s.radmode = 2; s.target = 3; }, "", "Ni has K-beta"},
+        {[](UiPowderSettings& s) { s.scaling = 0; s.deginch = 0; }, "", "fit in window"},
+        {[](UiPowderSettings& s) { s.tthmin = 59.9; }, "", "a narrow range"},
+    };
+    for (const Case& c : passes) {
+        UiPowderSettings s = defaults();
+        c.edit(s);
+        EXPECT_EQ(checkpowdersettings(s), nullptr) << c.note;
+    }
 }
 
 TEST_F(Powder, DamagedSettingsOpenAsDefaults)
@@ -422,14 +472,22 @@ TEST_F(Powder, SecondAngleBeyondNinetyDegrees)
 
 TEST_F(Powder, NoWavelengthGivesAnEmptyList)
 {
+    // The dialog refuses such a choice; the computation still stays safe without one.
     load("nacl.vlx");
-    answer([](UiPowderSettings& s) { s.radmode = 2; s.target = 1; s.output = 0; });   // Fe: no K-beta
+    answerlisting();
     ASSERT_EQ(dopowder(), 1);
-    EXPECT_EQ(bc.nrefl[0], 0);
-    EXPECT_EQ(listinglines("Powder1.vlt").size(), 6u);
-    answer([](UiPowderSettings& s) { s.radmode = 4; s.nlambda = -1.0; s.output = 1; });
-    EXPECT_EQ(dopowder(), 0);
-    EXPECT_EQ(bc.nrefl[0], 0);
+    ASSERT_GT(bc.nrefl[0], 0);
+    for (double lambda : {0.0, -1.0}) {
+        bc.lambda1 = lambda;
+        bc.nwave = 1;
+        ASSERT_TRUE(calcpowder());
+        EXPECT_EQ(bc.nrefl[0], 0) << lambda;
+        FILE* f = fopen((dir + "/empty.vlt").c_str(), "w");
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(writepowderlisting(f));
+        fclose(f);
+        EXPECT_EQ(listinglines("empty.vlt").size(), 6u) << lambda;
+    }
 }
 
 TEST_F(Powder, ReflectionLimit)

@@ -1,0 +1,87 @@
+// The powder pattern drawing: the layout of the frame, the 2-theta scale and the heading, the
+// Gaussian curve and the bars of the reflection list, the h k l labels, the PostScript drawer
+// `dmspec` and the mouse read-out that inverts the layout. Toolkit-free: the window, the
+// printout and raster files draw through a device context (diffraction/gui/powderdc.h), pages
+// and EPS files through the PostScript channel, both over output/drawing.h.
+#ifndef VELDRIX_DIFFRACTION_POWDERPLOT_H
+#define VELDRIX_DIFFRACTION_POWDERPLOT_H
+
+#include <cstddef>
+#include <vector>
+
+class Drawing;
+
+// Sigma of the Gaussian peaks from the peak-width setting, which is their full width at half
+// maximum: FWHM / (2 sqrt(2 ln 2)).
+double powdersigma(double fwhm);
+
+// Where everything of one drawing lies, in device units of the target (y down).
+struct PowderLayout {
+    int W = 0, H = 0;      // drawing area
+    int e = 0;             // top offset
+    double dpi = 72.0;     // resolution
+    double pt = 10.0;      // label point size, always positive
+    int F = 0;             // text line height
+    int h2 = 0;            // half of it
+    int m = 0;             // margin
+    int tick = 0;          // long tick
+    int top = 0;           // top of the data area
+    int x0 = 0;            // x of the 2-theta minimum
+    int y0 = 0;            // y of zero intensity
+    double xsc = 0.0;      // device units per degree 2-theta
+    double ysc = 0.0;      // device units for the relative height 1
+    double tmin = 0.0;     // 2-theta range drawn
+    double tmax = 0.0;
+
+    int xof(double t) const;   // x of 2-theta t
+};
+
+// The layout of a W x H drawing at dpi with top offset e, from the powder settings of the job
+// state. First applies the drawers' corrections to the settings: a 2-theta maximum of 0 becomes
+// 80, an FWHM of 0 becomes 0.2, a diffraction-font size of magnitude above 200 or within -3..3
+// becomes 10 (a negative size is otherwise used by its magnitude). A range that is still empty
+// or reversed is drawn as 80 degrees from the minimum, and a fixed scale without a positive
+// degrees-per-inch value is fitted to the window; neither is written back.
+PowderLayout powderlayout(int W, int H, double dpi, int e);
+
+// The sampled curve: 2-theta values in increasing order and the summed Gaussian intensity at
+// each, with its largest value.
+struct PowderCurve {
+    std::vector<double> t;
+    std::vector<double> c;
+    double cmax = 0.0;
+};
+
+// Samples the curve of the current structure over the layout's range. The step is at most a
+// quarter of sigma and at most one device unit (never below a sixteenth of one), and the
+// 2-theta of every reflection in range is a sample too, so that each peak is drawn at its
+// full height however narrow it is. A peak adds only within 5 sigma of its centre.
+PowderCurve powdercurve(const PowderLayout& L);
+
+// The largest intensity of the reflections drawn (in range, any wavelength in use): the scale
+// of the bars, on which the strongest bar reaches the relative height 1.
+double powderbarmax(const PowderLayout& L);
+
+// Draws the whole pattern of the current structure on d: the curve or the bars, the reflection
+// marks and labels, the scale, the frame lines and the heading. out is the output flag (1 for
+// a page, a printout or a raster file); colour draws the second wavelength in red, else dashed.
+// face is the font face of the heading and scale (null: the target's own). A screen drawing
+// (out 0) stores the layout's origin and scales as the read-out values of the current
+// structure; a drawing for output leaves the job state exactly as it found it.
+void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colour, const char* face);
+
+// The PostScript drawer: the pattern of the current structure into the page in progress, at
+// dpi. Writes only when out is nonzero and a PostScript page is being written (output device
+// code 2); otherwise it computes the layout and writes nothing. In landscape (portrait flag 0)
+// the pattern is laid out W = height across and turned onto the page. Returns 1.
+int dmspec(int width, int height, int out, double dpi, int extra);
+
+// The mouse read-out of structure k at (mx, my) in the drawing: 2-theta (0 left of 0.1
+// degree), d-spacing at the first wavelength (0 there too) and the intensity in percent of the
+// relative height 1, held to 0..100. All three are 0 while structure k has never been drawn.
+void powderreadout(int k, int mx, int my, double& tth, double& d, double& inten);
+
+// The read-out as the status bar shows it: "2-theta:%7.2f  d-spacing:%8.4f  Intensity: %5.1f".
+void powderreadouttext(int k, int mx, int my, char* buf, size_t size);
+
+#endif

@@ -1,0 +1,509 @@
+// The powder pattern drawing: layout and scales, the sampled curve, bars and labels, what a
+// drawing leaves in the job state, the read-out, and the PostScript drawer and drawing.
+#include "diffraction/powderplot.h"
+
+#include "diffraction/powder.h"
+#include "diffraction/powdersettings.h"
+#include "files/vlxfile.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "output/drawing.h"
+#include "output/psdrawing.h"
+#include "symmetry/crystalrec.h"
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what a drawing does, with the colour and dash state of each stroke.
+class Recorder : public Drawing {
+public:
+    struct Line { double x1, y1, x2, y2; bool red, dashed; };
+    struct Text { double x, y; std::string s; double angle; int align; double size; };
+    std::vector<Line> lines;
+    std::vector<std::vector<std::pair<double, double>>> polys;
+    std::vector<Text> texts;
+    double penwidth = -1;
+
+    void line(double x1, double y1, double x2, double y2) override { lines.push_back({x1, y1, x2, y2, red, dashed}); }
+    void polyline(const double* x, const double* y, int n) override
+    {
+        polys.emplace_back();
+        for (int i = 0; i < n; ++i) polys.back().push_back({x[i], y[i]});
+    }
+    void circle(double, double, double, bool) override {}
+    void rect(double, double, double, double, bool) override {}
+    void text(double x, double y, const char* s, double angle, int align) override
+    {
+        texts.push_back({x, y, s, angle, align, size});
+    }
+    double textwidth(const char* s) override { return 0.5 * size * static_cast<double>(strlen(s)); }
+    double textheight() override { return size; }
+    void font(double s, bool) override { size = s; }
+    void pen(double w) override { penwidth = w; }
+    void grey(double) override { red = false; }
+    void colour(double r, double, double) override { red = r > 0.5; }
+    void dash(double, double) override { dashed = true; }
+    void solid() override { dashed = false; }
+
+    std::vector<const Text*> labels() const
+    {
+        std::vector<const Text*> v;
+        for (const Text& t : texts)
+            if (t.angle == 90.0) v.push_back(&t);
+        return v;
+    }
+
+private:
+    bool red = false, dashed = false;
+    double size = 10;
+};
+
+class PowderPlot : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    std::string dir;
+
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initapp();
+        deleteinp();
+        bc.diffont.size = 10;
+        memset(&bc.readout, 0, sizeof bc.readout);
+        wxgen.outset.devcode = 0;
+        dir = scratchDir();
+    }
+    void TearDown() override
+    {
+        deleteinp();
+        setUi(nullptr);
+    }
+
+    // A reflection list of the input structure: one reflection per (2-theta, intensity).
+    static void peaks(const std::vector<std::pair<double, double>>& p, int nwave = 1)
+    {
+        bc.irec = 0;
+        bc.nwave = nwave;
+        bc.nrefl[0] = static_cast<int>(p.size());
+        for (size_t i = 0; i < p.size(); ++i) {
+            _hklrec& f = form[0][i];
+            memset(&f, 0, sizeof f);
+            f.tth[0] = p[i].first;
+            f.inten[0] = p[i].second;
+            f.tth[1] = p[i].first + 0.2;
+            f.inten[1] = p[i].second * 0.5;
+            f.h = static_cast<int>(i) + 1;
+            f.k = 0;
+            f.l = 0;
+        }
+    }
+
+    // The input structure's pattern computed as the powder command does.
+    void computenacl(void (*edit)(UiPowderSettings&) = nullptr)
+    {
+        copystr(wxgen.instdir, dir.c_str());
+        ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", readWholeFile(instPath("SCATFAC.DAT"))));
+        ASSERT_EQ(rdfile(sourcePath("tests/data/diffraction/nacl.vlx").c_str()), 1);
+        ScriptedUi::PowderReply r;
+        getpowdersettings(r.values);
+        r.values.output = 1;
+        if (edit) edit(r.values);
+        r.replace = true;
+        sui.powderReplies.push_back(r);
+        ASSERT_EQ(dopowder(), 0);
+    }
+
+    static double maxheight(const Recorder& d, int y0)
+    {
+        double top = 0;
+        for (const auto& poly : d.polys)
+            for (const auto& p : poly) top = std::max(top, y0 - p.second);
+        return top;
+    }
+};
+
+} // namespace
+
+TEST_F(PowderPlot, LayoutAndScales)
+{
+    struct Case {
+        int W, H; double dpi; int pt; int fixed; double deginch, tmin, tmax;
+        int F, m, tick, top, x0, y0; double xsc, ysc;
+        const char* note;
+    };
+    const Case cases[] = {
+        {600, 400, 72, 10, 0, 8, 0, 60, 10, 14, 7, 54, 32, 356, 536.0 / 60, 271.8, "screen 600 x 400"},
+        {664, 400, 72, 10, 0, 8, 0, 60, 10, 14, 7, 54, 32, 356, 10.0, 271.8, "the width that gives 10 per degree"},
+        {300, 400, 72, 10, 1, 8, 0, 60, 10, 14, 7, 54, 32, 356, 9.0, 271.8, "fixed 8 deg/in whatever the width"},
+        {600, 400, 72, -12, 0, 8, 0, 60, 12, 14, 7, 62, 32, 352, 536.0 / 60, 261.0, "a negative size by its magnitude"},
+        {600, 400, 72, 2, 0, 8, 10, 30, 10, 14, 7, 54, 32, 356, 536.0 / 20, 271.8, "a size of 2 becomes 10"},
+        {2400, 1800, 300, 10, 0, 8, 0, 60, 41, 60, 30, 223, 100, 1649, 2200.0 / 60, 1283.4, "a page at 300 dpi"},
+        {600, 400, 72, 10, 1, 0, 0, 60, 10, 14, 7, 54, 32, 356, 536.0 / 60, 271.8, "fixed without deg/in is fitted"},
+    };
+    for (const Case& c : cases) {
+        bc.diffont.size = c.pt;
+        bc.powfixed = c.fixed;
+        bc.deginch = c.deginch;
+        bc.tthmin = c.tmin;
+        bc.tthmax = c.tmax;
+        const PowderLayout L = powderlayout(c.W, c.H, c.dpi, 0);
+        EXPECT_EQ(L.F, c.F) << c.note;
+        EXPECT_EQ(L.h2, c.F / 2) << c.note;
+        EXPECT_EQ(L.m, c.m) << c.note;
+        EXPECT_EQ(L.tick, c.tick) << c.note;
+        EXPECT_EQ(L.top, c.top) << c.note;
+        EXPECT_EQ(L.x0, c.x0) << c.note;
+        EXPECT_EQ(L.y0, c.y0) << c.note;
+        EXPECT_NEAR(L.xsc, c.xsc, 1e-9) << c.note;
+        EXPECT_NEAR(L.ysc, c.ysc, 1e-9) << c.note;
+    }
+    EXPECT_EQ(bc.diffont.size, 10) << "the size correction is stored";
+
+    // A maximum of 0 draws 0 to 80 and is stored; an empty range is drawn 80 wide, not stored.
+    bc.tthmin = 0;
+    bc.tthmax = 0;
+    bc.powfixed = 0;
+    PowderLayout L = powderlayout(664, 400, 72, 0);
+    EXPECT_EQ(bc.tthmax, 80.0);
+    EXPECT_NEAR(L.xsc, 600.0 / 80, 1e-12);
+    bc.tthmin = 30;
+    bc.tthmax = 30;
+    L = powderlayout(664, 400, 72, 0);
+    EXPECT_EQ(L.tmax, 110.0);
+    EXPECT_EQ(bc.tthmax, 30.0);
+    EXPECT_TRUE(std::isfinite(L.xsc));
+}
+
+TEST_F(PowderPlot, FrameScaleAndHeading)
+{
+    peaks({});
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    copystr(bc.title, "nacl");
+    Recorder d;
+    drawpowder(d, 600, 400, 0, 72, 0, true, nullptr);
+    EXPECT_TRUE(d.polys.empty()) << "no reflections: no curve";
+    // Frame lines at 40 and 370, 61 ticks on each, long ones at multiples of 10.
+    int frame = 0, ticks = 0, longticks = 0;
+    for (const auto& l : d.lines) {
+        if (l.y1 == l.y2 && l.x1 == 32) {
+            ++frame;
+            EXPECT_TRUE(l.y1 == 40 || l.y1 == 370);
+            EXPECT_EQ(l.x2, 32 + 537);
+        } else if (l.x1 == l.x2) {
+            ++ticks;
+            if (std::fabs(l.y2 - l.y1) == 7) ++longticks;
+        }
+    }
+    EXPECT_EQ(frame, 2);
+    EXPECT_EQ(ticks, 2 * 61);
+    EXPECT_EQ(longticks, 2 * 7);
+    std::vector<std::string> numbers, heading;
+    for (const auto& t : d.texts) (t.align == DRAW_CENTRE ? numbers : heading).push_back(t.s);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60"}));
+    ASSERT_EQ(heading.size(), 3u);
+    EXPECT_EQ(heading[0], "nacl");
+    EXPECT_EQ(heading[1].rfind("Lambda:  1.54180  Magnif:   1.0  FWHM:  0.200", 0), 0u) << heading[1];
+    EXPECT_EQ(heading[2].rfind("Space grp: ", 0), 0u);
+}
+
+TEST_F(PowderPlot, CurveSamplingKeepsEveryPeakAtItsHeight)
+{
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powfixed = 0;
+    struct Case { double fwhm; const char* note; };
+    const Case cases[] = {
+        {0.2, "the default width"},
+        {0.013, "narrower than one device unit"},
+        {0.001, "far narrower than the sampling floor"},
+        {3.0, "wide peaks"},
+    };
+    for (const Case& c : cases) {
+        bc.fwhm = c.fwhm;
+        peaks({{20.03, 100.0}, {41.117, 40.0}});
+        const PowderLayout L = powderlayout(600, 400, 72, 0);
+        const PowderCurve C = powdercurve(L);
+        ASSERT_EQ(C.t.size(), C.c.size());
+        EXPECT_TRUE(std::is_sorted(C.t.begin(), C.t.end())) << c.note;
+        EXPECT_EQ(C.t.front(), 0.0);
+        EXPECT_EQ(C.t.back(), 60.0);
+        EXPECT_NEAR(C.cmax, 100.0, 1e-9) << c.note << ": the peak reaches its height";
+        const double sigma = c.fwhm / 2.3548200450309493;
+        double widest = 0;
+        for (size_t i = 1; i < C.t.size(); ++i) widest = std::max(widest, C.t[i] - C.t[i - 1]);
+        EXPECT_LE(widest, std::max(std::min(sigma / 4, 1.0 / L.xsc), 1.0 / L.xsc / 16) + 1e-12) << c.note;
+    }
+
+    // The width setting is the full width at half maximum: half height at +-FWHM/2.
+    bc.fwhm = 0.4;
+    peaks({{30.0, 80.0}});
+    const PowderCurve C = powdercurve(powderlayout(600, 400, 72, 0));
+    auto at = [&](double t) {
+        const size_t i = std::lower_bound(C.t.begin(), C.t.end(), t) - C.t.begin();
+        const double f = (t - C.t[i - 1]) / (C.t[i] - C.t[i - 1]);
+        return C.c[i - 1] + f * (C.c[i] - C.c[i - 1]);
+    };
+    EXPECT_NEAR(at(30.2), 40.0, 0.3);
+    EXPECT_NEAR(at(29.8), 40.0, 0.3);
+    EXPECT_NEAR(at(30.0), 80.0, 1e-9);
+    EXPECT_EQ(at(35.0), 0.0) << "nothing beyond 5 sigma";
+}
+
+TEST_F(PowderPlot, BarsAreScaledByTheLargestIntensity)
+{
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powgraph = 0;
+    bc.fwhm = 0.01;   // a curve this narrow sampled coarsely would have missed the top
+    for (double V : {1.0, 2.0}) {
+        bc.vscale = V;
+        peaks({{20.0, 50.0}, {33.3, 200.0}, {70.0, 900.0}});   // the last lies out of range
+        Recorder d;
+        drawpowder(d, 600, 400, 0, 72, 0, true, nullptr);
+        EXPECT_TRUE(d.polys.empty());
+        std::vector<double> heights;
+        for (const auto& l : d.lines)
+            if (l.x1 == l.x2 && l.y1 == 356 && l.y2 < 356) heights.push_back(356 - l.y2);
+        ASSERT_EQ(heights.size(), 2u) << V;
+        EXPECT_EQ(heights[0], std::lround(0.25 * 271.8)) << "bars keep their heights for V " << V;
+        EXPECT_EQ(heights[1], std::lround(271.8)) << "the strongest drawn bar reaches the top";
+    }
+}
+
+TEST_F(PowderPlot, CurveClipsAtTheVerticalScale)
+{
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powgraph = 1;
+    bc.powindex = 1;
+    bc.fwhm = 0.2;
+    for (double V : {1.0, 2.0}) {
+        bc.vscale = V;
+        peaks({{20.0, 50.0}, {40.0, 100.0}});
+        Recorder d;
+        drawpowder(d, 600, 400, 0, 72, 0, true, nullptr);
+        ASSERT_EQ(d.polys.size(), 1u);
+        EXPECT_EQ(maxheight(d, 356), std::lround(271.8));
+        // The weaker peak's top and its label follow V; at V 2 it reaches the top too.
+        double top20 = 0;
+        const int x20 = 32 + static_cast<int>(std::lround(20 * 536.0 / 60));
+        for (const auto& p : d.polys[0])
+            if (std::fabs(p.first - x20) < 0.5) top20 = std::max(top20, 356 - p.second);
+        EXPECT_EQ(top20, std::lround(std::min(1.0, 0.5 * V) * 271.8)) << V;
+        const auto labels = d.labels();
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_EQ(labels[0]->s, "1 0 0");
+        EXPECT_EQ(356 - labels[0]->y, std::lround(std::min(1.0, 0.5 * V) * 271.8) + std::lround(0.5 * 8)) << V;
+        // Marks hang below the baseline.
+        int marks = 0;
+        for (const auto& l : d.lines)
+            if (l.y1 == 356 && l.y2 == 356 + 3) ++marks;
+        EXPECT_EQ(marks, 2);
+    }
+}
+
+TEST_F(PowderPlot, CloseLabelsStackWithoutOverlap)
+{
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 1;
+    peaks({{30.0, 100.0}, {30.05, 100.0}, {30.1, 100.0}, {45.0, 100.0}});
+    Recorder d;
+    drawpowder(d, 600, 400, 0, 72, 0, true, nullptr);
+    const auto labels = d.labels();
+    ASSERT_EQ(labels.size(), 4u);
+    // Each label of a group starts above the end of the one below it.
+    for (int i = 1; i < 3; ++i) {
+        const double below = labels[i - 1]->y - 0.5 * labels[i - 1]->size * labels[i - 1]->s.size();
+        EXPECT_LT(labels[i]->y, below) << i;
+    }
+    EXPECT_EQ(labels[3]->y, labels[0]->y) << "a label far away starts a new stack";
+}
+
+TEST_F(PowderPlot, SecondWavelengthRedOnScreenDashedInBlackAndWhite)
+{
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powgraph = 0;
+    peaks({{20.0, 100.0}, {30.0, 60.0}}, 2);
+    for (bool colour : {true, false}) {
+        Recorder d;
+        drawpowder(d, 600, 400, 1, 72, 0, colour, nullptr);
+        int red = 0, dashed = 0, plain = 0;
+        for (const auto& l : d.lines)
+            if (l.x1 == l.x2 && l.y1 == 356 && l.y2 < 356) (l.red ? red : l.dashed ? dashed : plain) += 1;
+        EXPECT_EQ(plain, 2) << colour;
+        EXPECT_EQ(colour ? red : dashed, 2) << colour;
+    }
+}
+
+TEST_F(PowderPlot, ScreenDrawingKeepsTheReadOutOutputLeavesNoTrace)
+{
+    peaks({{20.0, 100.0}});
+    bc.tthmax = 0;
+    bc.diffont.size = 1;
+    Recorder d;
+    drawpowder(d, 664, 400, 1, 300, 0, true, nullptr);
+    EXPECT_EQ(bc.tthmax, 0.0) << "an output restores the settings";
+    EXPECT_EQ(bc.diffont.size, 1);
+    EXPECT_EQ(bc.readout.powxsc[0], 0.0) << "and leaves no read-out values";
+    bc.tthmax = 60;
+    bc.diffont.size = 10;
+    drawpowder(d, 664, 400, 0, 72, 0, true, nullptr);
+    EXPECT_EQ(bc.readout.powx0[0], 32);
+    EXPECT_EQ(bc.readout.powy0[0], 356);
+    EXPECT_EQ(bc.readout.powxsc[0], 10.0);
+    EXPECT_NEAR(bc.readout.powysc[0], 271.8, 1e-9);
+    EXPECT_EQ(bc.readout.powxsc[1], 0.0) << "the other structure's values are its own";
+}
+
+TEST_F(PowderPlot, ReadOut)
+{
+    peaks({{20.0, 100.0}});
+    bc.lambda1 = 1.5418;
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    char buf[96];
+    powderreadouttext(0, 132, 220, buf, sizeof buf);
+    EXPECT_STREQ(buf, "2-theta:   0.00  d-spacing:  0.0000  Intensity:   0.0") << "never drawn";
+    Recorder d;
+    drawpowder(d, 664, 400, 0, 72, 0, true, nullptr);
+    struct Case { int mx, my; const char* want; const char* note; };
+    const Case cases[] = {
+        {132, 220, "2-theta:  10.00  d-spacing:  8.8451  Intensity:  50.0", "the middle of the pattern"},
+        {32, 300, "2-theta:   0.00  d-spacing:  0.0000  Intensity:  20.6", "left of 0.1 degree"},
+        {400, 10, "2-theta:  36.80  d-spacing:  2.4423  Intensity: 100.0", "above the relative height 1"},
+        {400, 390, "2-theta:  36.80  d-spacing:  2.4423  Intensity:   0.0", "below the baseline"},
+    };
+    for (const Case& c : cases) {
+        powderreadouttext(0, c.mx, c.my, buf, sizeof buf);
+        EXPECT_STREQ(buf, c.want) << c.note;
+    }
+    char tiny[8];
+    powderreadouttext(0, 132, 220, tiny, sizeof tiny);
+    EXPECT_EQ(strlen(tiny), 7u) << "a short buffer is cut, not overrun";
+}
+
+TEST_F(PowderPlot, StrongestPeakOfARealPatternWhereTheListingPutsIt)
+{
+    computenacl();
+    int best = 0;
+    for (int i = 1; i < bc.nrefl[0]; ++i)
+        if (form[0][i].inten[0] > form[0][best].inten[0]) best = i;
+    const _hklrec& s = form[0][best];
+    EXPECT_EQ(s.h + s.k + s.l, 2) << "NaCl: 0 0 2 is the strongest";
+    Recorder d;
+    drawpowder(d, 800, 500, 0, 72, 0, true, nullptr);
+    ASSERT_EQ(d.polys.size(), 1u);
+    const PowderLayout L = powderlayout(800, 500, 72, 0);
+    const auto& poly = d.polys[0];
+    const auto top = std::min_element(poly.begin(), poly.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    EXPECT_EQ(top->first, L.xof(s.tth[0]));
+    EXPECT_EQ(L.y0 - top->second, std::lround(L.ysc));
+    char want[32];
+    snprintf(want, sizeof want, "%d %d %d", s.h, s.k, s.l);
+    bool labelled = false;
+    for (const auto* t : d.labels()) labelled |= t->s == want;
+    EXPECT_TRUE(labelled);
+}
+
+TEST_F(PowderPlot, PostScriptDrawer)
+{
+    computenacl([](UiPowderSettings& s) { s.radmode = 1; });
+    const std::string path = dir + "/page.ps";
+    auto page = [&](int portrait, int bw) {
+        wxgen.outset.portrait = portrait;
+        wxgen.outset.bwflag = bw;
+        wxgen.psfile = fopen(path.c_str(), "w");
+        wxgen.outset.devcode = 2;
+        dmspec(3000, 2000, 1, 300, 0);
+        fclose(wxgen.psfile);
+        wxgen.psfile = nullptr;
+        return readWholeFile(path);
+    };
+    const std::string colour = page(1, 0);
+    EXPECT_NE(colour.find("/Times-Roman findfont"), std::string::npos);
+    EXPECT_NE(colour.find(" 1.000 0.000 0.000 q"), std::string::npos) << "Ka2 in red";
+    EXPECT_NE(colour.find("1 -1 scale 90 rotate (0 0 2) show -90 rotate 1 -1 scale "), std::string::npos);
+    EXPECT_NE(colour.find("(Lambda\\(1\\):  1.54051  Lambda\\(2\\):  1.54433  Magnif:   1.0  FWHM:  0.200)"), std::string::npos);
+    const std::string bw = page(1, 1);
+    EXPECT_NE(bw.find("[3] 0 setdash"), std::string::npos) << "Ka2 dashed in black and white";
+    EXPECT_EQ(bw.find(" q\n"), std::string::npos);
+
+    // Landscape: laid out 2000 wide and 3000 high; (x, y) goes to (3000 - y, x).
+    const std::string land = page(0, 0);
+    const PowderLayout L = powderlayout(2000, 3000, 300, 0);
+    char frame[64];
+    snprintf(frame, sizeof frame, "%5d %5d m\n%5d %5d l\n", 3000 - (L.top - L.m), L.x0, 3000 - (L.top - L.m),
+             L.x0 + static_cast<int>(std::lround((L.tmax - L.tmin) * L.xsc + 1.0)));
+    EXPECT_NE(land.find(frame), std::string::npos) << frame;
+    EXPECT_NE(land.find("1 -1 scale -90 rotate (nacl) show 90 rotate 1 -1 scale "), std::string::npos);
+    EXPECT_NE(land.find("1 -1 scale (0 0 2) show 1 -1 scale "), std::string::npos);
+
+    // Outside a PostScript page nothing is written; the job state is as it was.
+    wxgen.outset.devcode = 4;
+    wxgen.psfile = fopen(path.c_str(), "w");
+    dmspec(3000, 2000, 1, 300, 0);
+    fclose(wxgen.psfile);
+    wxgen.psfile = nullptr;
+    EXPECT_EQ(readWholeFile(path), "");
+}
+
+TEST(PsDrawingText, EscapedAndNeverCut)
+{
+    const std::string path = scratchDir() + "/t.ps";
+    struct Case { std::string text; std::string want; const char* note; };
+    const Case cases[] = {
+        {"a(b)c\\d", "1 -1 scale (a\\(b\\)c\\\\d) show 1 -1 scale \n", "backslash and parentheses"},
+        {"\xc3\xa9", "1 -1 scale (\\303\\251) show 1 -1 scale \n", "bytes beyond ASCII as octal"},
+        {std::string(150, '('), "", "a long text goes on over lines"},
+    };
+    for (const Case& c : cases) {
+        wxgen.psfile = fopen(path.c_str(), "w");
+        PsDrawing d("Times-Roman");
+        d.text(10, 20, c.text.c_str(), 0, DRAW_LEFT);
+        fclose(wxgen.psfile);
+        wxgen.psfile = nullptr;
+        const std::string out = readWholeFile(path);
+        ASSERT_EQ(out.rfind("   10    20 m\n", 0), 0u) << c.note;
+        const std::string body = out.substr(14);
+        if (!c.want.empty()) {
+            EXPECT_EQ(body, c.want) << c.note;
+            continue;
+        }
+        // Every line fits the line buffer and the string, joined, is the whole text.
+        std::string joined;
+        size_t start = 0;
+        for (size_t nl; (nl = body.find('\n', start)) != std::string::npos; start = nl + 1) {
+            std::string line = body.substr(start, nl - start);
+            EXPECT_LE(line.size(), 127u);
+            if (!line.empty() && line.back() == '\\' && line.find(") show") == std::string::npos) line.pop_back();
+            joined += line;
+        }
+        std::string esc;
+        for (int i = 0; i < 150; ++i) esc += "\\(";
+        EXPECT_EQ(joined, "1 -1 scale (" + esc + ") show 1 -1 scale ") << c.note;
+    }
+    // A font name that is not one PostScript name falls back to Times-Roman.
+    wxgen.psfile = fopen(path.c_str(), "w");
+    PsDrawing bad("Times (Roman)");
+    bad.font(12, false);
+    fclose(wxgen.psfile);
+    wxgen.psfile = nullptr;
+    EXPECT_EQ(readWholeFile(path), "/Times-Roman findfont 12.000000 scalefont setfont\n");
+}
