@@ -78,9 +78,9 @@ int exportoptions(bool checkSymbol)
     opt.iso = bc.expiso;
     opt.single = bc.expsingle != 0;
 
+    // Only choices the user saw and accepted go on: a dialog that could not be shown (0)
+    // ends the export like Cancel, so nothing is written on choices nobody made.
     const int shown = ui().exportOptions(opt);
-    // The dialog could not be shown: the input structure goes out with the options as they are.
-    if (shown == 0) return 0;
     if (shown != UI_OK) return -1;
 
     // The choices come from radio boxes; anything else is kept in range here.

@@ -13,8 +13,8 @@ void exportsupport(int fmt, char* out, size_t size);
 // "rietan", any case) that an import leaves where a file gives no real symbol.
 bool placeholdersymbol(const char* hm);
 
-// Runs the export options for the current format (wxgen.fmtno). Returns -1 when cancelled or
-// the export cannot go on (nothing stored), 0 to export the input structure, 1 the
+// Runs the export options for the current format (wxgen.fmtno). Returns -1 when cancelled,
+// when the dialog could not be shown, or when the export cannot go on (nothing stored), 0 to export the input structure, 1 the
 // transformed one. On OK the four options are stored in bc. With checkSymbol a placeholder
 // symbol of the chosen record may be replaced by one derived from its operator lines.
 int exportoptions(bool checkSymbol);

@@ -3,6 +3,8 @@
 
 #include "framework/bounded.h"
 #include "framework/gui/dlgsgen.h"   // Cciflst
+#include "files/gui/cexport.h"
+#include "files/gui/cimpgen.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -70,6 +72,19 @@ int WxUi::chooseDataSet(const char (*names)[32], int count)
     // The data-set chooser opens over the start-up window, the program's top window.
     Cciflst dlg;
     return dlg.dodialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, names, count);
+}
+
+bool WxUi::importOptions(UiImportOptions& opt)
+{
+    // The import options open over the start-up window, the program's top window.
+    Cimpgen dlg;
+    return dlg.dodialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, opt) == 1;
+}
+
+int WxUi::exportOptions(UiExportOptions& opt)
+{
+    Cexport dlg;
+    return dlg.showdialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, opt);
 }
 
 void WxUi::busy(bool on)

@@ -12,6 +12,10 @@ public:
     int ask(const char* text, const char* caption, int buttons) override;
     bool chooseFile(const UiFileRequest& req, char* path, size_t size) override;
     int chooseDataSet(const char (*names)[32], int count) override;
+    // The Import File and Export Data File dialogs over the top window; a dialog that cannot
+    // be shown answers as Cancel does (false, 0).
+    bool importOptions(UiImportOptions& opt) override;
+    int exportOptions(UiExportOptions& opt) override;
     void busy(bool on) override;
     void bell() override;
 };

@@ -236,6 +236,7 @@ TEST_F(ExportTest, ExportCommand)
         {EXP_ORTEP, UI_OK, true, false, "no note for ORTEP"},
         {EXP_RIETAN, UI_OK, true, true, "note for RIETAN"},
         {EXP_GSAS, UI_CANCEL, false, false, "cancelled options: no writer"},
+        {EXP_CIF, 0, false, false, "options dialog not shown: no writer"},
         {EXP_FDAT, UI_OK, false, false, "the FDAT item does nothing, not even the dialog"},
     };
     for (const auto& c : cases) {

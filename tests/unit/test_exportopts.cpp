@@ -105,7 +105,7 @@ TEST_F(ExportOpts, ChoicesAreKeptOnlyWhenTheExportGoesOn)
         {reply(UI_OK, 1, 2), false, -1, 1, 1, 0, 0, {"No atoms in New cell - must Transform"},
          "transformed data before any transformation"},
         {reply(UI_OK, 1, 2), true, 1, 2, 1, 0, 0, {}, "transformed data after a transformation"},
-        {reply(0, 1, 2), true, 0, 1, 1, 0, 0, {}, "dialog not shown: input structure, options unchanged"},
+        {reply(0, 1, 2), true, -1, 1, 1, 0, 0, {}, "dialog not shown: nothing exported, options unchanged"},
     };
     for (const auto& c : cases) {
         deleteinp();

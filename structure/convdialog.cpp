@@ -1,0 +1,113 @@
+// The transformation dialog's commands on its fields and the job state.
+#include "structure/convdialog.h"
+
+#include "framework/filedlg.h"   // getfilename
+#include "framework/jobstate.h"
+#include "framework/ui.h"
+#include "structure/transform.h"   // doconvert
+#include "symmetry/crystalrec.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+const char* const CONV_CLEARQ =
+    "Do you want to clear the conversion matrix and translations and reset the new symmetry to the old?";
+const char* const CONV_INVERTQ = "Do you want to invert the transformation matrix?";
+
+namespace {
+
+bool agreed(const char* question) { return ui().ask(question, "", UI_BTN_OK_CANCEL) == UI_OK; }
+
+// The input file of the HKL command in progress.
+char hklinput[256] = "";
+
+bool samefile(const char* a, const char* b)
+{
+    struct stat sa, sb;
+    if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+void newsymlabel(char* out, size_t size)
+{
+    if (!out || size == 0) return;
+    const _symm& s = symm[1];
+    if (s.symopt == SYMOPT_SPACEGROUP)
+        snprintf(out, size, "Use specified symmetry - Space group: %.*s", static_cast<int>(sizeof s.hmsym), s.hmsym);
+    else if (s.symopt == SYMOPT_CUSTOM)
+        snprintf(out, size, "Use specified symmetry - Custom: %.*s", static_cast<int>(sizeof s.hmsym), s.hmsym);
+    else
+        snprintf(out, size, "%s", "Original atoms");
+}
+
+bool convclear(_convfields& f)
+{
+    if (!agreed(CONV_CLEARQ)) return false;
+    storeconvfields(f);
+    symm[1] = symm[0];
+    static const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    memcpy(bc.xmat, unit, sizeof bc.xmat);
+    for (double& t : bc.trns) t = 0.0;
+    for (double& t : bc.trnx) t = 0.0;
+    loadconvfields(f);
+    return true;
+}
+
+bool convinvert(_convfields& f)
+{
+    if (!agreed(CONV_INVERTQ)) return false;
+    storeconvfields(f);
+    invertxmat();   // refuses a singular matrix with its message and keeps it
+    loadconvfields(f);
+    return true;
+}
+
+bool convstdmatrix(_convfields& f, int k)
+{
+    if (k < 0 || k >= NSTDMATRIX) return false;
+    char q[96];
+    snprintf(q, sizeof q, "Do you want to replace the current matrix with %s ?", stdmatrices[k].question);
+    if (!agreed(q)) return false;
+    storeconvfields(f);
+    memcpy(bc.xmat, stdmatrices[k].m, sizeof bc.xmat);
+    loadconvfields(f);
+    return true;
+}
+
+bool convhkl(const _convfields& f, HklFileChooser choose)
+{
+    storeconvfields(f);
+    hklinput[0] = '\0';
+    return choose && dohklreindex(choose);
+}
+
+int convhklchooser(int mode, char* title, char* ext, char* typeName, char* out)
+{
+    char path[256] = "";
+    if (!getfilename(mode == 0 ? FILEDLG_OPEN : FILEDLG_SAVE, title, ext, typeName, path)) return 0;
+    if (mode == 0) {
+        memcpy(hklinput, path, sizeof hklinput);
+    } else if (hklinput[0] && samefile(hklinput, path)) {
+        ui().message("The output HKL file must not be the input file", "Message");
+        return 0;
+    }
+    memcpy(out, path, sizeof path);
+    return 1;
+}
+
+bool convaccept(const _convfields& f)
+{
+    storeconvfields(f);
+    if (!(bc.atomtol >= 0.00001)) bc.atomtol = 0.00001;   // also a NaN typed as a number
+    return doconvert();
+}
+
+void convsymmetry(void (*getsym)())
+{
+    bc.irec = 1;
+    if (getsym) getsym();
+    bc.irec = 0;
+}

@@ -1,0 +1,53 @@
+// The commands of the transformation dialog without the window: the label of its symmetry
+// choice, and Clear, Invert Matrix, the standard matrices, the HKL re-indexing and Transform,
+// each working on the dialog's fields. A command that changes the job state first stores the
+// fields the user typed (so none is lost), then acts, then reloads the fields from the job
+// state for the window to show.
+#ifndef VELDRIX_STRUCTURE_CONVDIALOG_H
+#define VELDRIX_STRUCTURE_CONVDIALOG_H
+
+#include "structure/hklreindex.h"   // HklFileChooser
+#include "structure/stdmatrix.h"    // _convfields
+
+#include <cstddef>
+
+// The second item of the symmetry choice for crystal record 1: "Use specified symmetry -
+// Space group: %s" (symopt 1), "Use specified symmetry - Custom: %s" (symopt 4), else
+// "Original atoms".
+void newsymlabel(char* out, size_t size);
+
+// The questions of the commands.
+extern const char* const CONV_CLEARQ;    // Clear
+extern const char* const CONV_INVERTQ;   // Invert Matrix
+
+// Clear: after the question, stores f, makes crystal record 1 a copy of record 0, the matrix
+// the unit matrix and all translations 0, and reloads f. True when f was reloaded.
+bool convclear(_convfields& f);
+
+// Invert Matrix: after the question, stores f and inverts the stored matrix; a matrix that
+// cannot be inverted is refused with a message and kept. True when f was reloaded.
+bool convinvert(_convfields& f);
+
+// Standard matrix k (0 to 16): after the question "Do you want to replace the current matrix
+// with NAME ?", stores f, makes the matrix standard matrix k and reloads f. True when f was
+// reloaded; false for Cancel or a k outside the table.
+bool convstdmatrix(_convfields& f, int k);
+
+// Transform HKL File: stores f (its column check included), then re-indexes a file the user
+// chooses with choose. False when nothing was written.
+bool convhkl(const _convfields& f, HklFileChooser choose);
+
+// The file selector of the HKL command (the program's getfilename; 256-byte path). An output
+// file that is the chosen input file itself is refused with a message: opening it for writing
+// would empty it before it is read.
+int convhklchooser(int mode, char* title, char* ext, char* typeName, char* out);
+
+// Transform: stores f, keeps the tolerance at least 0.00001 and runs the transformation.
+// False when the matrix could not be inverted (nothing transformed).
+bool convaccept(const _convfields& f);
+
+// The Symmetry button: runs getsym (the symmetry dialogs) with crystal record 1 current and
+// makes record 0 current again.
+void convsymmetry(void (*getsym)());
+
+#endif

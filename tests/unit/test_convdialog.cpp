@@ -1,0 +1,243 @@
+// The transformation dialog's commands: typed fields survive Clear, Invert Matrix and the
+// standard matrices; a singular matrix is refused; the symmetry label; Transform and the HKL
+// command store the fields first.
+#include "structure/convdialog.h"
+
+#include "test_structure_fixture.h"
+#include "tests/support/testpaths.h"
+
+#include <cmath>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+const double UNIT[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+class ConvDialog : public StructureTest {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        StructureTest::SetUp();
+        dir = scratchDir();
+        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
+        copystr(wxgen.docname, "doc.vlx");
+        bc.atomtol = 0.4;
+        bc.symtol = 0.1;
+        bc.ndec = 6;
+        memcpy(bc.xmat, UNIT, sizeof bc.xmat);
+        // The job state outlives deleteinp: start every test from no translations.
+        for (double& t : bc.trns) t = 0.0;
+        for (double& t : bc.trnx) t = 0.0;
+        bc.hklcol[0] = 1;
+        bc.hklcol[1] = 2;
+        bc.hklcol[2] = 3;
+    }
+
+    // Fields as a user leaves them after typing into every kind of field.
+    static _convfields typed()
+    {
+        _convfields f;
+        loadconvfields(f);
+        const double m[9] = {2, 0, 0, 0, 4, 0, 0, 0, 1};
+        memcpy(f.xmat, m, sizeof m);
+        f.trns[0] = 0.25;   // post-matrix x
+        f.trns[3] = 0.5;    // pre-matrix x
+        f.trnx[2] = 0.125;
+        f.atomtol = 0.7;
+        f.symtol = 0.3;
+        f.applymode = 2;
+        f.ndec = 4;
+        return f;
+    }
+
+    static void expectmatrix(const double* got, const double* want, const char* note)
+    {
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << note << " element " << i;
+    }
+};
+
+}  // namespace
+
+TEST_F(ConvDialog, CommandsKeepTheTypedFields)
+{
+    const double inverted[9] = {0.5, 0, 0, 0, 0.25, 0, 0, 0, 1};
+    const double* fp = stdmatrices[7].m;
+    struct {
+        const char* name;
+        std::function<bool(_convfields&)> run;
+        const double* matrix;   // the matrix afterwards
+        bool cleared;           // translations 0 and record 1 a copy of record 0
+    } cases[] = {
+        {"Invert Matrix", convinvert, inverted, false},
+        {"F -> P", [](_convfields& f) { return convstdmatrix(f, 7); }, fp, false},
+        {"Clear", convclear, UNIT, true},
+    };
+    for (const auto& c : cases) {
+        copystr(symm[0].hmsym, "F m -3 m");
+        copystr(symm[1].hmsym, "P 1");
+        _convfields f = typed();
+        sui.clear();
+        sui.answers.push_back(UI_OK);
+        ASSERT_TRUE(c.run(f)) << c.name;
+        // Every typed value reached the job state before the fields were refilled from it.
+        EXPECT_EQ(bc.atomtol, 0.7) << c.name;
+        EXPECT_EQ(f.atomtol, 0.7) << c.name;
+        EXPECT_EQ(f.symtol, 0.3) << c.name;
+        EXPECT_EQ(f.applymode, 2) << c.name;
+        EXPECT_STREQ(bc.fmtnum, "%8.4f") << c.name;
+        expectmatrix(bc.xmat, c.matrix, c.name);
+        expectmatrix(f.xmat, c.matrix, c.name);
+        EXPECT_EQ(f.trns[0], c.cleared ? 0.0 : 0.25) << c.name;
+        EXPECT_EQ(f.trns[3], c.cleared ? 0.0 : 0.5) << c.name;
+        EXPECT_EQ(f.trnx[2], c.cleared ? 0.0 : 0.125) << c.name;
+        EXPECT_STREQ(symm[1].hmsym, c.cleared ? "F m -3 m" : "P 1") << c.name;
+
+        // Declined: neither the job state nor the fields change.
+        memcpy(bc.xmat, UNIT, sizeof bc.xmat);
+        bc.atomtol = 0.4;
+        f = typed();
+        sui.answers.push_back(UI_CANCEL);
+        EXPECT_FALSE(c.run(f)) << c.name;
+        EXPECT_EQ(bc.atomtol, 0.4) << c.name;
+        expectmatrix(bc.xmat, UNIT, c.name);
+        EXPECT_EQ(f.xmat[0], 2.0) << c.name;
+    }
+}
+
+TEST_F(ConvDialog, QuestionsAndTheirCaptions)
+{
+    _convfields f = typed();
+    sui.answers = {UI_CANCEL, UI_CANCEL, UI_CANCEL};
+    convclear(f);
+    convinvert(f);
+    convstdmatrix(f, 7);
+    ASSERT_EQ(sui.events.size(), 3u);
+    EXPECT_EQ(sui.events[0].text,
+              "Do you want to clear the conversion matrix and translations and reset the new symmetry to the old?");
+    EXPECT_EQ(sui.events[1].text, "Do you want to invert the transformation matrix?");
+    EXPECT_EQ(sui.events[2].text, "Do you want to replace the current matrix with F -> P          ?");
+    for (const auto& e : sui.events) {
+        EXPECT_EQ(e.kind, "ask");
+        EXPECT_EQ(e.caption, "");
+    }
+    // An index outside the table asks nothing.
+    sui.clear();
+    EXPECT_FALSE(convstdmatrix(f, -1));
+    EXPECT_FALSE(convstdmatrix(f, NSTDMATRIX));
+    EXPECT_TRUE(sui.events.empty());
+}
+
+TEST_F(ConvDialog, SingularMatrixIsNotInverted)
+{
+    _convfields f = typed();
+    const double singular[9] = {1, 2, 3, 2, 4, 6, 0, 0, 1};
+    memcpy(f.xmat, singular, sizeof singular);
+    sui.answers.push_back(UI_OK);
+    EXPECT_TRUE(convinvert(f));
+    EXPECT_TRUE(sui.shown(SINGULARMATRIX));
+    expectmatrix(bc.xmat, singular, "the typed matrix is kept");
+    expectmatrix(f.xmat, singular, "and shown again");
+    EXPECT_EQ(f.atomtol, 0.7);
+}
+
+TEST_F(ConvDialog, SymmetryLabel)
+{
+    std::string longsym(39, 'x');
+    struct {
+        int symopt;
+        const char* hm;
+        std::string label;
+    } cases[] = {
+        {SYMOPT_SPACEGROUP, "P 1 21/c 1", "Use specified symmetry - Space group: P 1 21/c 1"},
+        {SYMOPT_CUSTOM, "Custom", "Use specified symmetry - Custom: Custom"},
+        {SYMOPT_NONE, "P 1", "Original atoms"},
+        {2, "P 1", "Original atoms"},
+        {SYMOPT_SPACEGROUP, longsym.c_str(), "Use specified symmetry - Space group: " + longsym},
+    };
+    for (const auto& c : cases) {
+        symm[1].symopt = c.symopt;
+        copystr(symm[1].hmsym, c.hm);
+        char out[96];
+        newsymlabel(out, sizeof out);
+        EXPECT_EQ(out, c.label);
+    }
+    // A short buffer is cut, never overrun.
+    char small[12];
+    memset(small, 'z', sizeof small);
+    newsymlabel(small, 8);
+    EXPECT_STREQ(small, "Use spe");
+    EXPECT_EQ(small[8], 'z');
+}
+
+TEST_F(ConvDialog, TransformStoresTheFieldsFirst)
+{
+    setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "F m -3 m"));
+    addsite("Na1", 11, 0, 0, 0);
+    addsite("Cl1", 17, 0.5, 0.5, 0.5);
+    _convfields f;
+    loadconvfields(f);
+    memcpy(f.xmat, stdmatrices[7].m, sizeof f.xmat);
+    f.applymode = 2;
+    f.newsymindex = 0;   // P1
+    f.atomtol = 0.0;
+    ASSERT_TRUE(convaccept(f));
+    EXPECT_EQ(bc.atomtol, 0.00001);
+    EXPECT_EQ(bc.newsym, -1);
+    EXPECT_EQ(symm[1].nsym, 1) << "the new record is P1";
+    EXPECT_NEAR(symm[1].cell[0], 5.64 / std::sqrt(2.0), 1e-6);
+    EXPECT_EQ(bc.newcnt, 2) << "the primitive cell of rock salt holds one Na and one Cl";
+    EXPECT_NE(readWholeFile(dir + "/doc.vlt").find("Transforming all atoms in unit cells"), std::string::npos);
+
+    // A singular matrix transforms nothing.
+    const double singular[9] = {1, 1, 0, 1, 1, 0, 0, 0, 1};
+    memcpy(f.xmat, singular, sizeof singular);
+    bc.newcnt = 0;
+    sui.clear();
+    EXPECT_FALSE(convaccept(f));
+    EXPECT_TRUE(sui.shown(SINGULARMATRIX));
+    EXPECT_EQ(bc.newcnt, 0);
+}
+
+TEST_F(ConvDialog, HklCommand)
+{
+    const std::string in = dir + "/in.hkl", out = dir + "/out.hkl";
+    writeWholeFile(in, "1 0 0 12.5 0.3 7\n1 1 1 4.0 0.2 9\n");
+    _convfields f;
+    loadconvfields(f);
+    memcpy(f.xmat, stdmatrices[7].m, sizeof f.xmat);
+    f.hklcol[0] = 0;
+    sui.files = {in, out};
+    EXPECT_TRUE(convhkl(f, convhklchooser));
+    EXPECT_TRUE(sui.shown("Invalid column(s) for indices - reset to 1 2 3"));
+    expectmatrix(bc.xmat, stdmatrices[7].m, "the typed matrix is used");
+    EXPECT_EQ(readWholeFile(out), "0 1 1 12.5 0.3 7 \n1 1 1 4.0 0.2 9 \n") << "every field of a line is kept";
+
+    // The input chosen again as output would be emptied before it is read: refused.
+    sui.clear();
+    sui.files = {in, in};
+    EXPECT_FALSE(convhkl(f, convhklchooser));
+    EXPECT_TRUE(sui.shown("The output HKL file must not be the input file"));
+    EXPECT_EQ(readWholeFile(in), "1 0 0 12.5 0.3 7\n1 1 1 4.0 0.2 9\n");
+    // Cancelling the input selector asks nothing more.
+    sui.clear();
+    sui.files = {""};
+    EXPECT_FALSE(convhkl(f, convhklchooser));
+    unlink(in.c_str());
+    unlink(out.c_str());
+}
+
+namespace {
+int symrec = -1;
+void fakegetsymmetry() { symrec = bc.irec; }
+}  // namespace
+
+TEST_F(ConvDialog, SymmetryButtonWorksOnTheNewRecord)
+{
+    bc.irec = 0;
+    convsymmetry(fakegetsymmetry);
+    EXPECT_EQ(symrec, 1);
+    EXPECT_EQ(bc.irec, 0);
+}
