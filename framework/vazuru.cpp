@@ -94,11 +94,12 @@ VzLine vzline(int n)
         break;
     }
     case 9:
-        for (int* p : {&v.gpopt1, &o.frameunit, &v.gpopt2, &v.gpopt3, &bc.powfixed}) l.add(VZ_INT, p);
+        // Print output type, display unit of the output dialogs, print colour flag.
+        for (int* p : {&o.prtype, &o.frameunit, &v.gpopt2, &o.prcolour, &bc.powfixed}) l.add(VZ_INT, p);
         break;
     case 10:
-        // The offset down is written twice; both read back into it.
-        for (double* p : {&v.gpwidth, &v.gpheight, &v.gpyoff, &v.gpyoff, &bc.deginch}) l.add(VZ_REAL, p);
+        // The print frame; its offset down is written twice and both read back into it.
+        for (double* p : {&o.prwidth, &o.prheight, &o.pryoff, &o.pryoff, &bc.deginch}) l.add(VZ_REAL, p);
         break;
     case 11: addrect(l, wxgen.mainpos); break;
     case 12: addrect(l, wxgen.initpos); break;
@@ -106,12 +107,14 @@ VzLine vzline(int n)
     case 23: l.add(VZ_TEXT, bc.psfontname, sizeof bc.psfontname, 63); break;
     case 24: l.add(VZ_TEXT, bc.diffont.face, sizeof bc.diffont.face, 63); break;
     case 25:
-        for (int* p : {&v.outmode, &v.keep25, &v.psdlgopt1, &v.rasbw, &v.graphkind, &v.gpopt25[0], &v.gpopt25[1],
-                       &v.gpopt25[2], &v.rascompress, &o.rastype})
+        // Raster pixel depth, graph kind, raster compression, raster file type.
+        for (int* p : {&v.outmode, &v.keep25, &v.psdlgopt1, &o.rasdepth, &o.graphkind, &v.gpopt25[0], &v.gpopt25[1],
+                       &v.gpopt25[2], &o.rascompress, &o.rastype})
             l.add(VZ_INT, p);
         break;
     case 26:
-        for (int* p : {&v.keep26, &v.psbw, &v.portrait, &v.psdest, &v.rasopt, &v.psdlgopt2, &v.fullpage,
+        // Colour flag (inverted), portrait flag, PostScript destination, full page or frame.
+        for (int* p : {&v.keep26, &o.bwflag, &o.portrait, &o.psdest, &v.rasopt, &v.psdlgopt2, &o.fullpage,
                        &bc.prescale, &bc.diffont.size})
             l.add(VZ_INT, p);
         break;

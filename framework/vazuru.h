@@ -11,30 +11,19 @@ enum {
     VZ_SHXGROUP = 10     // SHELX entries to one physical line or store group
 };
 
-// Output settings that the settings lines carry and for which the output record has no
-// field of its own; they are kept here and written back unchanged.
+// Values that the settings lines carry and that no part of the program uses; they are kept
+// here and written back unchanged. Every setting the program uses is read and written in its
+// own record (wxgen.outset for the output settings), so there is one copy of each.
 struct _vzoutset {
-    int gpopt1;          // line 9: graph-print option
     int gpopt2;          // line 9: second graph-print option
-    int gpopt3;          // line 9: graph-print option the pattern drawers read
-    double gpwidth;      // line 10: graph-print frame across
-    double gpheight;     // line 10: graph-print frame down
-    double gpyoff;       // line 10: graph-print frame offset down (written twice)
     char pstext[5];      // line 22: four-character text of the PostScript settings
     int outmode;         // line 25: output-mode word of the PostScript routines
     int keep25;          // line 25: stored-only
     int psdlgopt1;       // line 25: PostScript-dialog option
-    int rasbw;           // line 25: raster black-and-white flag
-    int graphkind;       // line 25: graph kind
     int gpopt25[3];      // line 25: three graph-print options
-    int rascompress;     // line 25: raster compression choice
     int keep26;          // line 26: stored-only
-    int psbw;            // line 26: PostScript black-and-white flag
-    int portrait;        // line 26: portrait flag
-    int psdest;          // line 26: PostScript destination (printer or EPS file)
     int rasopt;          // line 26: raster and PostScript settings option
     int psdlgopt2;       // line 26: PostScript-dialog option
-    int fullpage;        // line 26: full page or frame
     double keep27;       // line 27: stored-only
     double keep28[2];    // line 28: stored-only
 };

@@ -88,4 +88,5 @@ void initapp()
     if (o.prndpi == 0.0) o.prndpi = 300.0;
     if (o.workdpi == 0.0) o.workdpi = 300.0;
     if (o.drawres == 0.0) o.drawres = 96.0;
+    if (wxgen.plotset.upi == 0.0) wxgen.plotset.upi = 250.0;
 }

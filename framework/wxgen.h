@@ -82,6 +82,52 @@ struct _outset {
     double drawcx;         // drawing centre, dots
     double drawcy;
     int rasbwflag;         // raster colour flag of the drawers: 0 colour
+    // The output dialogs' saved choices: the settings lines read and write these fields
+    // themselves, so the dialogs and the writers see one copy.
+    int fullpage;          // PostScript output: 0 full page, 1 frame
+    int rasdepth;          // raster pixel depth chosen: 1, 8, 16 or 24 bits (0 shown as 24)
+    int rascompress;       // raster compression check box (stored only)
+    int raspatterns;       // black-and-white pattern series: 0 fine, 32 coarse (not saved)
+    int graphkind;         // graph of the print commands: 1 powder, 2 precession
+    // Graphics print settings of the toolkit printout (the printer resolution is prndpi).
+    double prwidth;        // print frame across, inches
+    double prheight;       // print frame down, inches
+    double prxoff;         // print frame offset across, inches (not saved)
+    double pryoff;         // print frame offset down, inches
+    int prtype;            // print output type: 0 full page, 1 frame
+    int prcolour;          // print colour flag: 1 colour, 0 black and white
+    int prbg;              // print background flag (not saved)
+};
+
+// Pen-plotter output and plotter description (none of it is saved).
+struct _plotset {
+    double width;          // plot frame across, inches
+    double height;         // plot frame down, inches
+    double xoff;           // plot frame offsets, inches
+    double yoff;
+    int dest;              // plot destination: 0 plotter, 1 file
+    int orient;            // plot orientation: 0 portrait, 1 landscape
+    int outtype;           // plot output type: 0 full page, 1 frame
+    char model[21];        // plotter model name, "None" when no plotter is chosen
+    int pentype;           // 0 no plotter, 1 single-pen, 2 multiple-pen plotter
+    int modelchoice;       // 0 HPGL plotter, 1 Apple 410, 2 Comrex, 3 other, 4 no plotter
+    int penmode;           // 0 single pen, 1 change pens manually, 2 automatically
+    int pennum;            // pen used with a single pen
+    int speed;             // speed number
+    double border;         // blank border
+    double upi;            // plotter units per inch
+    double centrex;        // half the plotter's maximum x and y, plotter units
+    double centrey;
+    double finishx;        // where the pen is left at the end of a plot, plotter units
+    double finishy;
+    char penup[7];         // commands: move with the pen up (6 characters),
+    char pendown[7];       //   move with the pen down (6),
+    char raise[7];         //   raise pen (6),
+    char penspeed[7];      //   pen speed (6),
+    char change[7];        //   change pen (6),
+    char start[13];        //   start plot (12),
+    char end[13];          //   end plot (12),
+    char term[3];          //   terminator (2)
 };
 
 // State and line buffers of the raster file writers (the built-in BMP, PCX, TIFF and PNG
@@ -170,6 +216,7 @@ public:
     int dlgfontpt;                       // point size of the fixed-pitch dialog font
     int ctlheight;                       // control height of layouts, pixels
     _pspoint polybuf[3][NPOLY];          // PostScript polygon buffers
+    _plotset plotset;                    // pen-plotter output and plotter description
 };
 
 extern _wxgen wxgen;

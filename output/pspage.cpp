@@ -7,6 +7,7 @@
 #include "framework/textutil.h"   // timeanddate
 #include "framework/ui.h"
 #include "framework/wxgen.h"
+#include "output/drawhooks.h"     // pspatternpage
 #include "output/pshooks.h"       // prsets
 #include "output/psout.h"
 #include "output/psprolog.h"
@@ -20,7 +21,7 @@
 
 extern char** environ;
 
-void (*drawforpostsc)(int, double, double, double, double) = nullptr;
+void (*drawforpostsc)(int, double, double, double, double) = pspatternpage;
 
 static const char kTempFile[] = "temp$$$.ps";
 static const char kOpenError[] = "Error opening PostScript output file";

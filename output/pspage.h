@@ -4,7 +4,7 @@
 #define VELDRIX_OUTPUT_PSPAGE_H
 
 // Draws the page body of view kind (1 powder, 2 precession) in a frame of width by height
-// dots; installed by the application shell. Null: the page carries no drawing.
+// dots; pspatternpage (output/drawhooks.h) by default. Null: the page carries no drawing.
 extern void (*drawforpostsc)(int view, double xoff, double yoff, double width, double height);
 
 // Hands a finished print file to the spooler and waits for it; its exit status is not

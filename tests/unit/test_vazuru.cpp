@@ -76,18 +76,18 @@ std::vector<IntField> intfields()
         {&wxgen.txtlet.size, -12, "line 8 (negative kept by the reader's data, corrected after)"},
         {&wxgen.txtlet.keep1, 7, "line 8"}, {&wxgen.txtlet.weight, 70, "line 8"}, {&wxgen.txtlet.italic, 1, "line 8"},
         {&wxgen.txtlet.keep2, 8, "line 8"}, {&wxgen.txtlet.keep3, 9, "line 8"},
-        {&v.gpopt1, 11, "line 9"}, {&o.frameunit, 3, "line 9"}, {&v.gpopt2, 12, "line 9"}, {&v.gpopt3, 13, "line 9"},
+        {&o.prtype, 11, "line 9"}, {&o.frameunit, 3, "line 9"}, {&v.gpopt2, 12, "line 9"}, {&o.prcolour, 13, "line 9"},
         {&bc.powfixed, 1, "line 9"},
         {&wxgen.mainpos.x, 21, "line 11"}, {&wxgen.mainpos.height, 624, "line 11"},
         {&wxgen.initpos.y, 31, "line 12"}, {&wxgen.initpos.width, 731, "line 12"},
         {&bc.winrect[0].x, 100, "line 13"}, {&bc.winrect[2].y, 202, "line 15: transformed bond window"},
         {&bc.winrect[2].width, 650, "line 15"}, {&bc.winrect[8].height, 808, "line 21"},
         {&bc.winrect[8].flag, 1, "line 21 flag"},
-        {&v.outmode, 2, "line 25"}, {&v.keep25, 3, "line 25"}, {&v.psdlgopt1, 4, "line 25"}, {&v.rasbw, 1, "line 25"},
-        {&v.graphkind, 5, "line 25"}, {&v.gpopt25[0], 6, "line 25"}, {&v.gpopt25[2], 8, "line 25"},
-        {&v.rascompress, 9, "line 25"}, {&o.rastype, 4, "line 25"},
-        {&v.keep26, 1, "line 26"}, {&v.psbw, 1, "line 26"}, {&v.portrait, 1, "line 26"}, {&v.psdest, 2, "line 26"},
-        {&v.rasopt, 3, "line 26"}, {&v.psdlgopt2, 4, "line 26"}, {&v.fullpage, 1, "line 26"},
+        {&v.outmode, 2, "line 25"}, {&v.keep25, 3, "line 25"}, {&v.psdlgopt1, 4, "line 25"}, {&o.rasdepth, 1, "line 25"},
+        {&o.graphkind, 5, "line 25"}, {&v.gpopt25[0], 6, "line 25"}, {&v.gpopt25[2], 8, "line 25"},
+        {&o.rascompress, 9, "line 25"}, {&o.rastype, 4, "line 25"},
+        {&v.keep26, 1, "line 26"}, {&o.bwflag, 1, "line 26"}, {&o.portrait, 1, "line 26"}, {&o.psdest, 2, "line 26"},
+        {&v.rasopt, 3, "line 26"}, {&v.psdlgopt2, 4, "line 26"}, {&o.fullpage, 1, "line 26"},
         {&bc.prescale, 2, "line 26"}, {&bc.diffont.size, 14, "line 26"},
         {&wxgen.paperid, 9, "line 30"},
         {&wxgen.txtpos.x, 41, "line 31"}, {&wxgen.txtpos.height, 441, "line 31"}, {&wxgen.txtpos.flag, 1, "line 31"},
@@ -102,7 +102,7 @@ std::vector<RealField> realfields()
     return {
         {&bc.bondd1, 2.75, "line 6"}, {&bc.bondd2, 3.5, "line 6"}, {&bc.bondda, 2.25, "line 6"},
         {&bc.atomtol, 0.125, "line 6"}, {&bc.bondspare, 1.5, "line 6"},
-        {&v.gpwidth, 5.5, "line 10"}, {&v.gpheight, 6.5, "line 10"}, {&v.gpyoff, 0.5, "line 10, written twice"},
+        {&o.prwidth, 5.5, "line 10"}, {&o.prheight, 6.5, "line 10"}, {&o.pryoff, 0.5, "line 10, written twice"},
         {&bc.deginch, 7.25, "line 10"},
         {&o.raswidth, 3.5, "line 27"}, {&o.rasheight, 2.5, "line 27"}, {&o.rasdpu, 96.0, "line 27"},
         {&v.keep27, 4.75, "line 27"}, {&o.psdpi, 600.0, "line 27"}, {&o.paperw, 8.25, "line 27"},
@@ -242,7 +242,7 @@ TEST_F(Vazuru, StoreGivesBackEverySavedField)
 TEST_F(Vazuru, FileLayoutWithDefaults)
 {
     copystr(wxgen.datadir, "/data");
-    vzoutset.gpyoff = 0.5;
+    wxgen.outset.pryoff = 0.5;
     bc.winrect[3].flag = 7;
     wxgen.mainpos.flag = 1;
     writesc();

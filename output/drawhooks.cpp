@@ -1,0 +1,21 @@
+// The PostScript drawing hook and the empty program-variant hooks (see drawhooks.h).
+#include "output/drawhooks.h"
+
+#include "framework/wxgen.h"
+#include "output/psout.h"      // psround
+#include "output/psprolog.h"   // pslcap
+
+PsPatternDrawer pspatterns[3] = {nullptr, nullptr, nullptr};
+
+void pspatternpage(int view, double /*xoff*/, double /*yoff*/, double width, double height)
+{
+    pslcap(height, width);
+    // Rounded after the set-up, so that the drawer gets the frame less any reserved strip.
+    const int W = psround(width), H = psround(height);
+    if (view >= 1 && view <= 2 && pspatterns[view]) pspatterns[view](W, H, 1, wxgen.outset.psdpi, 0);
+}
+
+bool get3D() { return false; }
+void titlerecenter() {}
+int presegloop(int, bool&, int&, double&) { return 0; }
+void ppout(double, double, double, double) {}
