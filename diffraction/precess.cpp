@@ -10,6 +10,7 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "output/drawing.h"
+#include "output/psdrawing.h"
 #include "structure/atoms.h"               // uc
 #include "structure/tempfac.h"            // recip
 #include "structure/unitcell.h"
@@ -124,40 +125,6 @@ Ranges latticeranges(const PrecessLayer& L, double R)
     bound(g.jlo, g.jhi);
     return g;
 }
-
-// A drawing turned for a landscape page: frame point (X, Y) goes to (H - Y, X).
-class TurnedDrawing : public Drawing {
-public:
-    TurnedDrawing(Drawing& d, int H) : to(d), h(H) {}
-    void line(double x1, double y1, double x2, double y2) override { to.line(h - y1, x1, h - y2, x2); }
-    void polyline(const double* x, const double* y, int n) override
-    {
-        std::vector<double> u(n > 0 ? n : 0), v(n > 0 ? n : 0);
-        for (int i = 0; i < n; ++i) {
-            u[i] = h - y[i];
-            v[i] = x[i];
-        }
-        to.polyline(u.data(), v.data(), n);
-    }
-    void circle(double x, double y, double r, bool filled) override { to.circle(h - y, x, r, filled); }
-    void rect(double x, double y, double w, double hh, bool filled) override { to.rect(h - y - hh, x, hh, w, filled); }
-    void text(double x, double y, const char* s, double angle, int align) override
-    {
-        to.text(h - y, x, s, angle - 90.0, align);
-    }
-    double textwidth(const char* s) override { return to.textwidth(s); }
-    double textheight() override { return to.textheight(); }
-    void font(double size, bool bold) override { to.font(size, bold); }
-    void pen(double width) override { to.pen(width); }
-    void grey(double level) override { to.grey(level); }
-    void colour(double r, double g, double b) override { to.colour(r, g, b); }
-    void dash(double on, double off) override { to.dash(on, off); }
-    void solid() override { to.solid(); }
-
-private:
-    Drawing& to;
-    int h;
-};
 
 } // namespace
 
@@ -327,10 +294,8 @@ int precesspicture(int width, int height, int out, double dpi, int extra, bool p
     return result;
 }
 
-void drawprecession(Drawing& target, const PrecessPicture& pic, bool colour, double penwidth)
+void drawprecession(Drawing& d, const PrecessPicture& pic, bool colour, double penwidth)
 {
-    TurnedDrawing turned(target, pic.H);
-    Drawing& d = pic.turned ? static_cast<Drawing&>(turned) : target;
     auto gridcolour = [&]() {
         if (colour) d.colour(1.0, 0.0, 0.0);
         else d.grey(0.0);
@@ -339,6 +304,7 @@ void drawprecession(Drawing& target, const PrecessPicture& pic, bool colour, dou
         if (colour) d.colour(0.0, 0.0, 0.0);
         else d.grey(0.0);
     };
+    d.face(bc.diffont.face);
     d.font(pic.fontsize, false);
     d.pen(penwidth);
 
@@ -388,6 +354,15 @@ void drawprecession(Drawing& target, const PrecessPicture& pic, bool colour, dou
         const double y = pic.page ? pic.headery[n] : pic.headery[n] + pic.fh;
         if (pic.header[n][0]) d.text(pic.m, y, pic.header[n], 0.0, DRAW_LEFT);
     }
+}
+
+int prspec(int width, int height, int out, double dpi, int extra)
+{
+    PrecessPicture pic;
+    if (!precesspicture(width, height, out, dpi, extra, true, pic)) return 0;
+    PsDrawing d(bc.psfontname, pic.turned, pic.H);
+    drawprecession(d, pic, wxgen.outset.bwflag == 0, fmax(1.0, dpi * bc.linewid));
+    return 1;
 }
 
 const PrecessView& precessview(int rec) { return views[rec == 1 ? 1 : 0]; }

@@ -62,13 +62,16 @@ struct PrecessPicture {
 // (nothing to draw), else 1. The current crystal-record selector is left as it was.
 int precesspicture(int width, int height, int out, double dpi, int extra, bool page, PrecessPicture& pic);
 
-// Draws a picture. page: the PostScript rendering (round spots, a white blind region, an open
+// Draws a picture in frame dots (a landscape page's drawing turns the frame itself). The
+// picture's page flag selects the PostScript rendering (round spots, a white blind region, an open
 // origin circle); otherwise the screen rendering (square spots, a black blind disc with a
 // white rim, a filled origin disc). colour: grid and marks red, else black and dashed.
 // penwidth in dots.
 void drawprecession(Drawing& d, const PrecessPicture& pic, bool colour, double penwidth);
 
-// The photograph as PostScript into the page in progress (wxgen.psfile), for the page hook.
+// The photograph as PostScript into the page in progress (wxgen.psfile), for the page hook:
+// width and height of the frame in dots, out nonzero for an output, the PostScript resolution
+// and the header offset. 0 when the scattering factors could not be read, else 1.
 int prspec(int width, int height, int out, double dpi, int extra);
 
 // What the last screen drawing of structure rec left for its read-out: the geometry, the

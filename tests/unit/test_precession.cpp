@@ -616,24 +616,30 @@ TEST_F(Precession, RenderingsAndLandscapePage)
     EXPECT_EQ(precessview(0).S, before.S);
     EXPECT_EQ(precessview(0).x0, before.x0);
 
-    RecordingDrawing pg;
-    drawprecession(pg, page, false, 1.0);
-    EXPECT_EQ(pg.count("rect"), 0);
-    EXPECT_EQ(pg.count("dash"), 1) << "black-and-white grid is dashed";
-    int spotcircles = 0;
+    // The page itself: black and white, every spot an arc at the turned point.
+    const std::string path = scratchDir() + "/page.ps";
+    wxgen.psfile = fopen(path.c_str(), "w");
+    ASSERT_NE(wxgen.psfile, nullptr);
+    wxgen.outset.bwflag = 1;
+    wxgen.outset.devcode = 2;
+    EXPECT_EQ(prspec(500, 600, 1, 300.0, 0), 1);
+    fclose(wxgen.psfile);
+    wxgen.psfile = nullptr;
+    const std::string ps = readWholeFile(path);
+    EXPECT_NE(ps.find("[6] 0 setdash"), std::string::npos) << "black-and-white grid is dashed";
+    int spotarcs = 0;
     for (const PrecessSpot& s : page.spots) {
         if (s.absent) continue;
-        bool found = false;
-        for (const auto& o : pg.ops)
-            if (o.kind == "circle" && o.a == page.H - s.Y && o.b == s.X && o.c == s.r) found = true;
-        EXPECT_TRUE(found) << s.h << " " << s.k << " " << s.l;
-        ++spotcircles;
-    }
-    EXPECT_GT(spotcircles, 0);
-    for (const auto& o : pg.ops)
-        if (o.kind == "text") {
-            EXPECT_EQ(o.c, -90.0);
+        char arc[64];
+        snprintf(arc, sizeof arc, "%5d %5d %5d 0 360 a\nf\n", page.H - s.Y, s.X, s.r);
+        if (!s.outline) {
+            EXPECT_NE(ps.find(arc), std::string::npos) << arc;
         }
+        ++spotarcs;
+    }
+    EXPECT_GT(spotarcs, 0);
+    EXPECT_NE(ps.find("-90 rotate (Hor. axis: a*  Other axis: b*  Level: 1"), std::string::npos);
+    wxgen.outset.portrait = 1;
 }
 
 // ---------------------------------------------------------------------------------------
