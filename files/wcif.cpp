@@ -13,6 +13,7 @@
 #include "symmetry/sgrecord.h"    // dosggroup
 #include "symmetry/sgtypes.h"     // T_RTMx
 #include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
+#include "symmetry/xyz2space.h"   // linesgroup
 
 #include <cctype>
 #include <cmath>
@@ -125,6 +126,12 @@ std::vector<std::string> expandedrows(const _symm& rec)
         T_RTMx m;
         if (ParseSymXYZ(text, &m) == 0) ops.push_back(m);
     }
+    // Every structure has the identity, also one whose record holds no line.
+    if (ops.empty()) {
+        const T_RTMx identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
+        ops.push_back(identity);
+        rows.push_back("x,y,z");
+    }
     auto same = [](const T_RTMx& a, const T_RTMx& b) {
         return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
     };
@@ -154,6 +161,16 @@ std::vector<std::string> expandedrows(const _symm& rec)
     return rows;
 }
 
+// A symbol as a CIF value: quoted, or "?" when the record has none.
+std::string symbolvalue(const char* text, size_t size)
+{
+    std::string v(text, strnlen(text, size));
+    size_t b = v.find_first_not_of(" \t");
+    if (b == std::string::npos) return "?";
+    v = v.substr(b, v.find_last_not_of(" \t") - b + 1);
+    return quoted(v);
+}
+
 }  // namespace
 
 void wcif()
@@ -168,35 +185,54 @@ void wcif()
 
     out.print("data_%s\n", blockname(bc.title).c_str());
     out.print("_symmetry_cell_setting     %s\n", settingword(rec));
-    out.print("_symmetry_space_group_name_H-M   %s\n", quoted(rec.hmsym).c_str());
-    out.print("_symmetry_space_group_name_Hall   %s\n", quoted(rec.hallsym).c_str());
-    out.print("_symmetry_Int_Tables_number   %d\n", rec.sgnum);
-
-    // The file lists every operation: the engine writes the whole group into the record's
-    // lines, and the usual lines are built again afterwards. A record whose symbol source is
-    // not one of the three keeps its lines and is expanded here.
-    const int src = rec.symsrc;
-    const bool hassource = src >= 0 && src <= 2;
-    char symbol[40] = "";
-    if (hassource)
-        snprintf(symbol, sizeof symbol, "%s", src == 0 ? rec.hmsym : (src == 1 ? rec.hallsym : rec.sgnumtxt));
+    // A record with operator lines of its own (symmetry option 4) is written with those lines,
+    // expanded by the centring and the inversion they leave implied, and its symbols are the
+    // ones of the group the lines form: the table's setting of its H-M symbol may be another
+    // setting (an origin choice, other axes) and so another crystal. Any other record lists
+    // the operations the engine makes of its source symbol.
     std::vector<std::string> rows;
-    bool whole = false;
-    if (hassource) {
-        if (dosggroup(symbol, src, rec.volone, false) != 0) ui().message("Error getting matrices for CIF output", "Message");
-        else whole = true;
-    }
-    if (whole) {
-        const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
-        for (int k = 0; k < nsym; ++k) rows.push_back(oprow(rec.symline[k]));
-    } else {
+    if (rec.symopt == SYMOPT_CUSTOM) {
+        LinesGroup lg;
+        if (!linesgroup(rec, lg)) memset(&lg, 0, sizeof lg);
+        out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(lg.hmsym, sizeof lg.hmsym).c_str());
+        out.print("_symmetry_space_group_name_Hall   %s\n", symbolvalue(lg.hallsym, sizeof lg.hallsym).c_str());
+        if (lg.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", lg.sgnum);
+        else out.put("_symmetry_Int_Tables_number   ?\n");
         rows = expandedrows(rec);
+    } else {
+        out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(rec.hmsym, sizeof rec.hmsym).c_str());
+        out.print("_symmetry_space_group_name_Hall   %s\n", symbolvalue(rec.hallsym, sizeof rec.hallsym).c_str());
+        // A number the record does not know is written as unknown, never as 0.
+        if (rec.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", rec.sgnum);
+        else out.put("_symmetry_Int_Tables_number   ?\n");
+
+        // The file lists every operation: the engine writes the whole group into the record's
+        // lines, and the usual lines are built again afterwards. A record whose symbol source
+        // is not one of the three keeps its lines and is expanded here.
+        const int src = rec.symsrc;
+        const bool hassource = src >= 0 && src <= 2;
+        char symbol[40] = "";
+        if (hassource)
+            snprintf(symbol, sizeof symbol, "%s", src == 0 ? rec.hmsym : (src == 1 ? rec.hallsym : rec.sgnumtxt));
+        bool whole = false;
+        if (hassource) {
+            if (dosggroup(symbol, src, rec.volone, false) != 0)
+                ui().message("Error getting matrices for CIF output", "Message");
+            else whole = true;
+        }
+        if (whole) {
+            const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+            for (int k = 0; k < nsym; ++k) rows.push_back(oprow(rec.symline[k]));
+        }
+        // The engine left no line (or could not read the symbol): the record's own lines,
+        // and at least the identity, so that the loop is never empty.
+        if (rows.empty()) rows = expandedrows(rec);
+        if (hassource && dosggroup(symbol, src, rec.volone, true) != 0)
+            ui().message("Error restoring matrices after CIF output", "Message");
     }
     out.put("loop_\n");
     out.put("  _symmetry_equiv_pos_as_xyz\n");
     for (const auto& r : rows) out.print("    %s\n", r.c_str());
-    if (hassource && dosggroup(symbol, src, rec.volone, true) != 0)
-        ui().message("Error restoring matrices after CIF output", "Message");
 
     out.print("_cell_length_a      %f\n", rec.cell[0]);
     out.print("_cell_length_b      %f\n", rec.cell[1]);
@@ -205,31 +241,36 @@ void wcif()
     out.print("_cell_angle_beta    %f\n", exportdegrees(rec.cell[4]));
     out.print("_cell_angle_gamma   %f\n", exportdegrees(rec.cell[5]));
 
-    out.put("loop_\n");
-    out.put("  _atom_site_label\n");
-    out.put("  _atom_site_fract_x\n");
-    out.put("  _atom_site_fract_y\n");
-    out.put("  _atom_site_fract_z\n");
-    out.put("  _atom_site_U_iso_or_equiv\n");
-    out.put("  _atom_site_occupancy\n");
-    out.put("  _atom_site_type_symbol\n");
-    // The coordinate format of the settings: width decimals + 4.
-    const int dec = bc.ndec < 0 ? 0 : (bc.ndec > 20 ? 20 : bc.ndec);
-    char coord[32];
-    snprintf(coord, sizeof coord, " %%%d.%df", dec + 4, dec);
-    for (int i = 0; i < natoms; ++i) {
-        const _atrec& at = atoms[i];
-        gettfacs(10, i);
-        const double uiso = bc.tfout[0];
-        const int ne = exportentries(at);
-        for (int k = 0; k < ne; ++k) {
-            const _subat& s = at.sub[k];
-            char lab[8];
-            snprintf(lab, sizeof lab, "%.6s", exportlabel(s.label));
-            out.print("    %-6s", token(lab).c_str());
-            for (int j = 0; j < 3; ++j) out.print(coord, at.xyz[j]);
-            out.print(" %6.3f %6.3f %s\n", uiso, s.sof,
-                      token(std::string(s.elem, strnlen(s.elem, sizeof s.elem))).c_str());
+    // A loop needs at least one row: a structure without entries has no atom-site loop.
+    int nentries = 0;
+    for (int i = 0; i < natoms; ++i) nentries += exportentries(atoms[i]);
+    if (nentries > 0) {
+        out.put("loop_\n");
+        out.put("  _atom_site_label\n");
+        out.put("  _atom_site_fract_x\n");
+        out.put("  _atom_site_fract_y\n");
+        out.put("  _atom_site_fract_z\n");
+        out.put("  _atom_site_U_iso_or_equiv\n");
+        out.put("  _atom_site_occupancy\n");
+        out.put("  _atom_site_type_symbol\n");
+        // The coordinate format of the settings: width decimals + 4.
+        const int dec = bc.ndec < 0 ? 0 : (bc.ndec > 20 ? 20 : bc.ndec);
+        char coord[32];
+        snprintf(coord, sizeof coord, " %%%d.%df", dec + 4, dec);
+        for (int i = 0; i < natoms; ++i) {
+            const _atrec& at = atoms[i];
+            gettfacs(10, i);
+            const double uiso = bc.tfout[0];
+            const int ne = exportentries(at);
+            for (int k = 0; k < ne; ++k) {
+                const _subat& s = at.sub[k];
+                char lab[8];
+                snprintf(lab, sizeof lab, "%.6s", exportlabel(s.label));
+                out.print("    %-6s", token(lab).c_str());
+                for (int j = 0; j < 3; ++j) out.print(coord, at.xyz[j]);
+                out.print(" %6.3f %6.3f %s\n", uiso, s.sof,
+                          token(std::string(s.elem, strnlen(s.elem, sizeof s.elem))).c_str());
+            }
         }
     }
     out.put("\n");

@@ -38,7 +38,7 @@ const T_LatticeInfo* latticeOf(int latcode)
 
 // Builds and completes the group of the record's lines into g; 1 on success, 0 on failure
 // (a parse or closure failure has been shown, anything else is left in SgError).
-int buildFromLines(_symm& r, T_SgGroup& g)
+int buildFromLines(const _symm& r, T_SgGroup& g, bool quiet = false)
 {
     if (ResetSgGroup(&g) < 0) {
         SetSgError("Not enough memory");
@@ -53,11 +53,11 @@ int buildFromLines(_symm& r, T_SgGroup& g)
         if (semi && semi - line >= 2) *semi = '\0';
         T_RTMx m;
         if (ParseSymXYZ(line, &m) != 0) {
-            ui().message("ParseSymXYZ failed", "Message");
+            if (!quiet) ui().message("ParseSymXYZ failed", "Message");
             return 0;
         }
         if (Add2ListSeitzMx(&g, &m) != 0) {
-            ui().message("Add2ListSeitzMx failed", "Message");
+            if (!quiet) ui().message("Add2ListSeitzMx failed", "Message");
             return 0;
         }
     }
@@ -81,7 +81,66 @@ int buildFromLines(_symm& r, T_SgGroup& g)
     }
     return CompleteSgGroup(&g, true) == 0 ? 1 : 0;
 }
+
+// The table symbol of a row: the first H-M label after "=" (or the labels), with the
+// setting's ":1", ":2", ":H" or ":R".
+void rowsymbol(const T_TabSgNameRow* row, char* hm, size_t size)
+{
+    char buf[64];
+    const char* labels = row->Labels ? row->Labels : "";
+    const char* eq = strchr(labels, '=');
+    if (eq) {
+        const char* start = strchr(eq, ' ');
+        start = start ? start + 1 : eq + 1;
+        copystr(buf, start);
+        char* next = strchr(buf, '=');
+        if (next) *next = '\0';
+    } else {
+        copystr(buf, labels);
+    }
+    trim(buf, false, false, true, static_cast<int>(sizeof buf));
+    const char* ext = row->Extension ? row->Extension : "";
+    if (ext[0] == '1' || ext[0] == '2' || ext[0] == 'H' || ext[0] == 'R') {
+        const char suffix[3] = {':', ext[0], '\0'};
+        appendstr(buf, suffix);
+    }
+    copystr(hm, size, buf);
+}
+
+void rownumber(const T_TabSgNameRow* row, char* num, size_t size)
+{
+    const char* ext = row->Extension ? row->Extension : "";
+    if (ext[0]) snprintf(num, size, "%d:%s", row->Number, ext);
+    else snprintf(num, size, "%d", row->Number);
+}
 }  // namespace
+
+bool linesgroup(const _symm& r, LinesGroup& out)
+{
+    memset(&out, 0, sizeof out);
+    const char* saved = SgError;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    const bool built = buildFromLines(r, g, true) != 0;
+    SgError = saved;
+    if (!built) {
+        FreeSgGroupLists(&g);
+        return false;
+    }
+    copystr(out.hallsym, g.HallSymbol);
+    const T_TabSgNameRow* row = g.TabRow;
+    if (row) {
+        rowsymbol(row, out.hmsym, sizeof out.hmsym);
+        // The table writes the symbol's blanks as underscores.
+        for (char* p = out.hmsym; *p; ++p)
+            if (*p == '_') *p = ' ';
+        rownumber(row, out.sgnumtxt, sizeof out.sgnumtxt);
+        copystr(out.hallsym, row->HallSymbol);
+        out.sgnum = row->Number;
+    }
+    FreeSgGroupLists(&g);
+    return true;
+}
 
 int xyz2space()
 {
@@ -117,30 +176,9 @@ int xyz2space()
 
     if (row) {
         copystr(r.hallsym, row->HallSymbol);
-        char hm[64];
-        const char* labels = row->Labels ? row->Labels : "";
-        const char* eq = strchr(labels, '=');
-        if (eq) {
-            const char* start = strchr(eq, ' ');
-            start = start ? start + 1 : eq + 1;
-            copystr(hm, start);
-            char* next = strchr(hm, '=');
-            if (next) *next = '\0';
-        } else {
-            copystr(hm, labels);
-        }
-        trim(hm, false, false, true, static_cast<int>(sizeof hm));
-        const char* ext = row->Extension ? row->Extension : "";
-        if (ext[0] == '1' || ext[0] == '2' || ext[0] == 'H' || ext[0] == 'R') {
-            const char suffix[3] = {':', ext[0], '\0'};
-            appendstr(hm, suffix);
-        }
-        copystr(r.hmsym, hm);
+        rowsymbol(row, r.hmsym, sizeof r.hmsym);
         r.sgnum = row->Number;
-        char num[32];
-        if (ext[0]) snprintf(num, sizeof num, "%d:%s", row->Number, ext);
-        else snprintf(num, sizeof num, "%d", row->Number);
-        copystr(r.sgnumtxt, num);
+        rownumber(row, r.sgnumtxt, sizeof r.sgnumtxt);
     } else {
         copystr(r.hallsym, g.HallSymbol);
         r.hmsym[0] = '\0';

@@ -8,4 +8,20 @@
 // is no setting of the table.
 int xyz2space();
 
+struct _symm;
+
+// The space group that a record's lines form (with its latcode and acentric), as the table
+// names it: the group's Hall symbol always, the H-M symbol with its setting, the number and
+// the number text only when the group is a setting of the table (else empty and 0).
+struct LinesGroup {
+    char hmsym[40];
+    char hallsym[40];
+    char sgnumtxt[32];
+    int sgnum;
+};
+
+// Finds that group without changing the record or showing anything; false when the lines do
+// not parse or form no group the engine can complete.
+bool linesgroup(const _symm& r, LinesGroup& out);
+
 #endif

@@ -10,7 +10,7 @@ if ! /usr/bin/python3 -c "import gemmi, CifFile" 2>/dev/null; then
 fi
 status=0
 # fixture, answer to the symbol question, space group of the operations, operations listed,
-# group number the import reads back (0: it keeps the placeholder and the lines), note
+# group number the import reads back, note
 while read -r fix answer sg nops back note; do
     out="$tmp/$fix-$answer.cif"
     "$VXPROBE" export cif "$data/$fix.vlx" "$out" --answer "$answer" >"$tmp/stdout" 2>"$tmp/err"
@@ -32,7 +32,7 @@ while read -r fix answer sg nops back note; do
 done <<'CASES'
 p21c     no   14   4  14   space group from its symbol, mixed site written as two rows
 hexr     no   167  36 167  rhombohedral centring and inversion listed by the engine
-custom   no   15   8  0    placeholder symbol: own lines plus centring and inversion images
+custom   no   15   8  15   placeholder symbol: own lines plus centring and inversion images, their group named
 custom   yes  15   8  15   symbol derived from the operators before writing
 CASES
 exit $status

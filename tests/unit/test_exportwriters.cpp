@@ -227,11 +227,83 @@ TEST_F(ExportTest, CifOfCustomOperators)
     ASSERT_NE(it, lines.end());
     EXPECT_EQ(std::vector<std::string>(it + 1, it + 1 + rows.size()), rows)
         << "own lines as written, then the centring and inversion they leave implied";
-    const auto msgs = rui.texts();
-    EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Error getting matrices for CIF output"), msgs.end());
-    EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Error restoring matrices after CIF output"), msgs.end());
+    // The symbols are those of the group the lines form, not the placeholder.
+    EXPECT_TRUE(contains(lines, "_symmetry_space_group_name_H-M   'C 1 2/c 1'"));
+    EXPECT_TRUE(contains(lines, "_symmetry_space_group_name_Hall   '-C 2yc'"));
+    EXPECT_TRUE(contains(lines, "_symmetry_Int_Tables_number   15"));
+    EXPECT_TRUE(rui.texts().empty()) << rui.texts()[0];
     EXPECT_EQ(symm[0].nsym, 2) << "the record keeps its own lines";
     EXPECT_STREQ(symm[0].symline[1], "-X,Y,1/2-Z;");
+    EXPECT_STREQ(symm[0].hmsym, "SHELX");
+}
+
+TEST_F(ExportTest, CifOfOperatorsInANonDefaultSetting)
+{
+    // The file's own lines of origin choice 1 under the bare symbol, whose table setting is
+    // origin choice 2: the lines, and the symbol that names them, are written.
+    struct Case {
+        const char* hm;
+        std::vector<const char*> lines;
+        int latcode, acentric;
+        const char* symbol;
+        const char* number;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"P n n n",
+         {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z", "1/2-x,1/2-y,1/2-z", "1/2+x,1/2+y,1/2-z", "1/2+x,1/2-y,1/2+z",
+          "1/2-x,1/2+y,1/2+z"},
+         LAT_P, 1, "'P n n n:1'", "48",
+         {"    x,y,z", "    -x,-y,z", "    -x,y,-z", "    x,-y,-z", "    1/2-x,1/2-y,1/2-z", "    1/2+x,1/2+y,1/2-z",
+          "    1/2+x,1/2-y,1/2+z", "    1/2-x,1/2+y,1/2+z"}},
+        {"P 21/c", {"x,y,z", "-x,1/2+y,1/2-z"}, LAT_P, 0, "'P 1 21/c 1'", "14",
+         {"    x,y,z", "    -x,1/2+y,1/2-z", "    -x,-y,-z", "    x,1/2-y,1/2+z"}},
+        {"P 21/c", {"x,y,z", "-x,1/3+y,-z"}, LAT_P, 1, "?", "?", {"    x,y,z", "    -x,1/3+y,-z"}},
+    };
+    for (const Case& c : cases) {
+        setcell(0, 6, 7, 8, 90, 90, 90);
+        _symm& s = symm[0];
+        copystr(s.hmsym, c.hm);
+        s.sgnum = 0;
+        s.nsym = 0;
+        for (const char* l : c.lines) copystr(s.symline[s.nsym++], l);
+        s.latcode = c.latcode;
+        s.acentric = c.acentric;
+        s.symopt = SYMOPT_CUSTOM;
+        bc.inatcnt = 0;
+        addsite("Cu1", 29, 0.1, 0.2, 0.3, "Cu");
+        const auto lines = run(wcif);
+        EXPECT_TRUE(contains(lines, std::string("_symmetry_space_group_name_H-M   ") + c.symbol)) << c.hm;
+        EXPECT_TRUE(contains(lines, std::string("_symmetry_Int_Tables_number   ") + c.number)) << c.hm;
+        auto it = std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz");
+        ASSERT_NE(it, lines.end());
+        EXPECT_EQ(std::vector<std::string>(it + 1, it + 1 + c.rows.size()), c.rows) << c.hm;
+        EXPECT_EQ(it[1 + c.rows.size()].compare(0, 4, "_cel"), 0) << c.hm << ": no further row";
+    }
+}
+
+TEST_F(ExportTest, CifWritesNoEmptyLoopAndNoZeroNumber)
+{
+    // A record with neither lines nor a symbol the engine reads, and no atoms.
+    setcell(0, 5, 5, 5, 90, 90, 90);
+    _symm& s = symm[0];
+    s.hmsym[0] = '\0';
+    s.hallsym[0] = '\0';
+    s.sgnum = 0;
+    s.nsym = 0;
+    s.symsrc = 0;
+    s.symopt = SYMOPT_NONE;
+    bc.inatcnt = 0;
+    const auto lines = run(wcif);
+    EXPECT_TRUE(contains(lines, "_symmetry_space_group_name_H-M   ?"));
+    EXPECT_TRUE(contains(lines, "_symmetry_Int_Tables_number   ?"));
+    auto it = std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz");
+    ASSERT_NE(it, lines.end());
+    EXPECT_EQ(it[1], "    x,y,z") << "every structure has the identity";
+    EXPECT_FALSE(contains(lines, "  _atom_site_label")) << "no atom-site loop without a row";
+    size_t loops = 0;
+    for (const auto& l : lines) loops += l == "loop_";
+    EXPECT_EQ(loops, 1u);
 }
 
 // ---------------------------------------------------------------------------------------
