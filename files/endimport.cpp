@@ -47,6 +47,19 @@ void setconversion(double m[3][3], const double t[3], const char* hmsym)
 
 }  // namespace
 
+bool importcellreal(const double cell[3], const double angle[3])
+{
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(cell[k]) || !std::isfinite(angle[k]) || cell[k] <= 0.0) return false;
+    const double d = 3.14159265358979323846 / 180.0;
+    const double ca = cos(angle[0] * d), cb = cos(angle[1] * d), cg = cos(angle[2] * d);
+    // The squared volume of the cell of unit edges; each angle must also lie inside (0, 180).
+    const double v2 = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    for (int k = 0; k < 3; ++k)
+        if (angle[k] <= 0.0 || angle[k] >= 180.0) return false;
+    return v2 > 1e-8;
+}
+
 void endimport(bool preferops, _lsymm s)
 {
     // The back-end always finishes the input record.
@@ -88,8 +101,15 @@ void endimport(bool preferops, _lsymm s)
     copystr(r.pghm, s.pghm);
     copystr(bc.title, s.title);
 
-    // 5. Cell.
-    if (s.cellfound) {
+    // 5. Cell. Edges and angles that form no cell of positive volume are not handed on: the
+    // unit cube stays, as for a file without a cell.
+    if (s.cellfound && !importcellreal(s.cell, s.angle)) {
+        char msg[256];
+        snprintf(msg, sizeof msg,
+                 "The cell %g %g %g %g %g %g has no positive volume - Cartesian axes will be used", s.cell[0],
+                 s.cell[1], s.cell[2], s.angle[0], s.angle[1], s.angle[2]);
+        ui().message(msg, "Message");
+    } else if (s.cellfound) {
         for (int k = 0; k < 3; ++k) {
             r.cell[k] = s.cell[k];
             r.cell[3 + k] = s.angle[k] * wxgen.degrad;
@@ -125,7 +145,17 @@ void endimport(bool preferops, _lsymm s)
         r.symopt = SYMOPT_CUSTOM;
         r.nmat = 0;
         symcon();
-        if (r.hmsym[0] == '\0') xyz2space();
+        if (r.hmsym[0] == '\0') {
+            xyz2space();
+        } else if (r.sgnum <= 0) {
+            // The file named its group but gave no number: the number of the group that the
+            // lines form, the file's symbol and lines kept as they are.
+            LinesGroup lg;
+            if (linesgroup(r, lg) && lg.sgnum > 0) {
+                r.sgnum = lg.sgnum;
+                copystr(r.sgnumtxt, lg.sgnumtxt);
+            }
+        }
     } else {
         snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", r.sgnum);
         trim(r.hmsym, true, true, false, 16);

@@ -9,4 +9,7 @@
 // whatever the import option says (SHELX, ORTEP, RIETAN, Zorvik QUARN, IZA).
 void endimport(bool preferops, _lsymm s);
 
+// Edges (Angstrom) and angles (degrees) that form a cell of positive volume.
+bool importcellreal(const double cell[3], const double angle[3]);
+
 #endif

@@ -324,6 +324,36 @@ const char* getxdatnam(int number)
     return wxgen.xdatnam[number - 1];
 }
 
+void hexrsymbol(char* hm, size_t size)
+{
+    if (!hm || size == 0) return;
+    const char* p = hm;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p != 'H' && *p != 'h') return;
+    ++p;
+    // The rest of the symbol without blanks names one of the seven groups of lattice R.
+    char bare[16];
+    size_t n = 0;
+    for (const char* q = p; *q; ++q) {
+        if (*q == ' ' || *q == '\t') continue;
+        if (n + 1 >= sizeof bare) return;
+        bare[n++] = static_cast<char>(tolower(static_cast<unsigned char>(*q)));
+    }
+    bare[n] = '\0';
+    static const char* const groups[] = {"3", "-3", "32", "3m", "3c", "-3m", "-3c"};
+    bool known = false;
+    for (const char* g : groups) known = known || strcmp(bare, g) == 0;
+    if (!known) return;
+    char rest[40];
+    copystr(rest, p);
+    trim(rest, true, true, false, static_cast<int>(sizeof rest));
+    char out[48];
+    const int len = snprintf(out, sizeof out, "R %s:H", rest);
+    // A name that does not fit would be another symbol: the text stays as it was.
+    if (len < 0 || static_cast<size_t>(len) >= size) return;
+    copystr(hm, size, out);
+}
+
 bool invertmx(double m[3][3])
 {
     double a[9];

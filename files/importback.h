@@ -129,6 +129,11 @@ bool add2list(const char* name, int number);
 // The stored name of data set number (from 1); "" for a number never stored.
 const char* getxdatnam(int number);
 
+// The PDB names of the rhombohedral groups on hexagonal axes ("H 3", "H 3 2", "H -3 m" and
+// the others of lattice R) become the table's "R 3:H", "R 3 2:H", ...; any other symbol is
+// left as it is, and so is a text of size bytes that the new name would not fit.
+void hexrsymbol(char* hm, size_t size);
+
 // Replaces m by its inverse. A singular matrix is refused: false, m unchanged.
 bool invertmx(double m[3][3]);
 

@@ -199,6 +199,9 @@ public:
     void line(const std::string& raw);
     void fieldvalue(const std::string& v);
     void endblock();   // drops an incomplete row
+    // Gives the temperature-factor rows to the atoms they name; CIF data are unordered, so
+    // this waits until the whole block, every atom included, has been read.
+    void applytfacs();
 
 private:
     enum State { OUTSIDE, HEADER, DATA };
@@ -212,6 +215,11 @@ private:
     std::string cur;
     std::string pending;   // item tag waiting for its value on a following line
     const ItemTag* pendingtag = nullptr;
+    struct TfacRow {
+        _aniso rec;
+        int form;   // 8 U values, 0 beta values
+    };
+    std::vector<TfacRow> tfacs;   // in file order
 
     void item(const std::string& t);
     void applyitem(const ItemTag& it, const std::string& tag, const std::string& value);
@@ -260,7 +268,10 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
         sum.opsfound = 1;
         break;
     case I_HALL: copystr(sum.hallsym, v.c_str()); break;
-    case I_HM: copystr(sum.hmsym, v.c_str()); break;
+    case I_HM:
+        copystr(sum.hmsym, v.c_str());
+        hexrsymbol(sum.hmsym, sizeof sum.hmsym);
+        break;
     case I_NUMBER: sum.sgnum = intnostd(v); break;
     case I_MATRIX:
         // Stored transposed, as the PDB SCALE matrix.
@@ -544,10 +555,7 @@ void CifReader::applyrow()
             return;
         }
     }
-    if (hastlabel) {
-        int unused = 0;
-        addtfac(tf, beta ? 0 : 8, 0, unused);
-    }
+    if (hastlabel) tfacs.push_back({tf, beta ? 0 : 8});
     if (haspdb) addpdb(pdb);
 }
 
@@ -555,6 +563,15 @@ void CifReader::endblock()
 {
     row.clear();
     inquote = false;
+}
+
+void CifReader::applytfacs()
+{
+    for (const TfacRow& t : tfacs) {
+        int unused = 0;
+        addtfac(t.rec, t.form, 0, unused);
+    }
+    tfacs.clear();
 }
 
 // The lines of the import file in order; a text field between semicolon lines comes as one
@@ -663,6 +680,7 @@ int readcif(int fileopen)
     if (r.failed) return finishimport(0);
     r.endblock();
     closeimpfile();
+    r.applytfacs();
 
     _lsymm& s = r.sum;
     if (r.cartesian) {

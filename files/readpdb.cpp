@@ -170,6 +170,7 @@ int qpdb(int fileopen)
             break;
         case R_CRYST1:
             copystr(sum.hmsym, trimmed(cols(line, 56, 67)).c_str());
+            hexrsymbol(sum.hmsym, sizeof sum.hmsym);
             break;
         case R_SCALE1:
         case R_SCALE2:

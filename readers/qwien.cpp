@@ -39,16 +39,6 @@ const LatticeType lattices[] = {
     {" R ", "R", LAT_R}, {"  R", "R", LAT_R},
 };
 
-struct Fraction {
-    const char* decimal;   // compared on its own length with the text from column 8
-    const char* text;
-};
-
-const Fraction fractions[] = {
-    {"0.5", "1/2"},   {"0.25", "1/4"},  {"0.75", "3/4"},  {"0.125", "1/8"}, {"0.375", "3/8"}, {"0.625", "5/8"},
-    {"0.875", "7/8"}, {"0.333", "1/3"}, {"0.666", "2/3"}, {"0.166", "1/6"}, {"0.833", "5/6"},
-};
-
 // Places in the file, shown when it ends too early.
 const double AT_TITLE = 1, AT_LINE2 = 2, AT_LINE3 = 3, AT_CELL = 4, AT_ATOM = 5, AT_POSITION = 5.1,
              AT_SYMMETRY = 6;
@@ -96,10 +86,11 @@ bool nextline(std::string& line)
     return false;
 }
 
-// Lattice code and letter of line 2.
-void lattice(const std::string& line, _lsymm& sum)
+// Lattice code and letter of line 2; hexagonal is set for the lattice type H.
+void lattice(const std::string& line, _lsymm& sum, bool& hexagonal)
 {
     const std::string head = cols(line, 1, 3);
+    hexagonal = head[0] == 'H';
     copystr(sum.latlet, "P");
     sum.latcode = LAT_P;
     for (const LatticeType& t : lattices)
@@ -128,10 +119,27 @@ void spacegroup(const std::string& line, _lsymm& sum)
     copystr(sum.hmsym, hm);
 }
 
-void cell(const std::string& line, _lsymm& sum)
+void cell(const std::string& line, _lsymm& sum, bool hexagonal)
 {
     double v[6];
     for (int k = 0; k < 6; ++k) v[k] = realfield(line, 1 + 10 * k, 10 + 10 * k);
+    if (sum.latcode != LAT_R) {
+        // An angle left 0 or blank (hexagonal files often leave alpha 0) is the angle that the
+        // lattice type implies, never a 0-degree angle.
+        static const char* const names[3] = {"alpha", "beta", "gamma"};
+        std::string taken;
+        for (int k = 0; k < 3; ++k) {
+            if (v[3 + k] != 0.0) continue;
+            v[3 + k] = hexagonal && k == 2 ? 120.0 : 90.0;
+            char part[32];
+            snprintf(part, sizeof part, "%s%s %g", taken.empty() ? "" : ", ", names[k], v[3 + k]);
+            taken += part;
+        }
+        if (!taken.empty()) {
+            const std::string msg = "Cell angles not given in the file - taken from the lattice type: " + taken;
+            ui().message(msg.c_str(), "Message");
+        }
+    }
     if (sum.latcode == LAT_R && v[0] > 0.0) {
         // Hexagonal a and c of the rhombohedral lattice become rhombohedral axes.
         const double a = v[0], c = v[2];
@@ -150,23 +158,35 @@ void cell(const std::string& line, _lsymm& sum)
     sum.cellfound = 1;
 }
 
-// One row of an operation: sign and fraction of the translation, then the axis terms.
+// A translation as operator text: an exact fraction of a crystallographic denominator ("1/3",
+// "-1/4"), "" for zero, and any other value as its decimal, so that no translation is lost
+// (the engine then reports a line it cannot read).
+std::string translationtext(double t)
+{
+    if (fabs(t) < 1e-6) return "";
+    static const int denominators[] = {1, 2, 3, 4, 6, 8, 12, 24};
+    for (int d : denominators) {
+        const double n = std::round(t * d);
+        if (fabs(t - n / d) < 1e-3) {
+            char text[32];
+            if (d == 1) snprintf(text, sizeof text, "%d", static_cast<int>(n));
+            else snprintf(text, sizeof text, "%d/%d", static_cast<int>(n), d);
+            return text;
+        }
+    }
+    char text[32];
+    snprintf(text, sizeof text, "%.6g", t);
+    return text;
+}
+
+// One row of an operation: the translation, read as a number from column 7 on (its sign
+// included), then the axis terms.
 void row(const std::string& line, std::string& op)
 {
-    const bool minus = cols(line, 7, 7) == "-";
-    const std::string t = line.size() > 7 ? line.substr(7) : "";
-    const char* frac = nullptr;
-    for (const Fraction& f : fractions)
-        if (t.compare(0, strlen(f.decimal), f.decimal) == 0) {
-            frac = f.text;
-            break;
-        }
-    // A sign only belongs to a translation that is written: "-" before a bare axis term would
-    // make "-+x" of a zero translation.
-    if (frac) {
-        if (minus) op += "-";
-        op += frac;
-    }
+    const std::string t = line.size() > 6 ? line.substr(6) : "";
+    double v = 0.0;
+    if (mysscanf(t.c_str(), " %f", &v) < 1 || !std::isfinite(v) || fabs(v) > 1e6) v = 0.0;
+    op += translationtext(v);
     static const char* const axes[3][2] = {{"-x", "+x"}, {"-y", "+y"}, {"-z", "+z"}};
     for (int k = 0; k < 3; ++k) {
         const std::string e = cols(line, 1 + 2 * k, 2 + 2 * k);
@@ -205,12 +225,13 @@ int qwien(int fileopen)
         copystr(sum.title, title);
 
         if (!need(AT_LINE2)) break;
-        lattice(line, sum);
+        bool hexagonal = false;
+        lattice(line, sum, hexagonal);
         const int natom = intfield(line, 28, 30);
         spacegroup(line, sum);
         if (!need(AT_LINE3)) break;
         if (!need(AT_CELL)) break;
-        cell(line, sum);
+        cell(line, sum, hexagonal);
 
         bool atomsok = true;
         for (int i = 0; i < natom && atomsok; ++i) {

@@ -272,6 +272,38 @@ TEST_F(Cif, AnisotropicRows)
     EXPECT_FALSE(sui.shown("Temperature factor atom label not identified"));
 }
 
+TEST_F(Cif, AnisotropicRowsFindTheirAtomsWhateverTheLoopOrder)
+{
+    const std::string aniso =
+        "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+        "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+        "Fe1 0.011 0.012 0.013 0.001 0.002 0.003\nO2 0.021 0.022 0.023 0.004 0.005 0.006\n";
+    struct Case {
+        std::string body;
+        const char* note;
+    };
+    const Case cases[] = {
+        {aniso + siteloop + "Fe1 0.1 0.2 0.3\nO1 0.4 0.5 0.6\nO2 0.7 0.8 0.9\n", "tensors before the atoms"},
+        {std::string(siteloop) + "Fe1 0.1 0.2 0.3\n" + aniso + siteloop + "O1 0.4 0.5 0.6\nO2 0.7 0.8 0.9\n",
+         "tensors between two atom loops"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(block("order", c.body)), 1) << c.note;
+        const _atrec* fe = atom("Fe1");
+        const _atrec* o1 = atom("O1");
+        const _atrec* o2 = atom("O2");
+        ASSERT_TRUE(fe && o1 && o2) << c.note;
+        EXPECT_EQ(fe->itf, 8) << c.note;
+        EXPECT_DOUBLE_EQ(fe->taniso[0], 0.011) << c.note;
+        EXPECT_DOUBLE_EQ(fe->taniso[5], 0.003) << c.note;
+        EXPECT_EQ(o2->itf, 8) << c.note;
+        EXPECT_DOUBLE_EQ(o2->taniso[4], 0.005) << c.note;
+        EXPECT_EQ(o1->itf, -1) << c.note << ": an atom without a row keeps what it had";
+        EXPECT_FALSE(sui.shown("Temperature factor atom label not identified")) << c.note;
+    }
+}
+
 TEST_F(Cif, BetaRowsAndUnknownLabel)
 {
     const std::string text = block("be", std::string(siteloop) + "A1 0 0 0\n"
@@ -393,6 +425,28 @@ TEST_F(Cif, MmcifAnswerNoSetsNothing)
     ASSERT_EQ(import(mm("0.02")), 1);
     EXPECT_DOUBLE_EQ(bc.xmat[0], 0.0);
     EXPECT_EQ(symm[1].symopt, 0);
+}
+
+TEST_F(Cif, PdbNamesOfRhombohedralGroupsOnHexagonalAxes)
+{
+    struct Case {
+        const char* hm;
+        int sgnum;
+    };
+    const Case cases[] = {{"H 3", 146}, {"H 3 2", 155}, {"H -3", 148}};
+    wxgen.impsymsrc = 1;
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text = "data_h\n_cell_length_a 80\n_cell_length_b 80\n_cell_length_c 40\n"
+                                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n"
+                                 "_symmetry.space_group_name_H-M '" + std::string(c.hm) + "'\n"
+                                 + siteloop + "A1 0.1 0.2 0.3\n";
+        ASSERT_EQ(import(text), 1) << c.hm;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.hm;
+        EXPECT_EQ(symm[0].latcode, LAT_R) << c.hm;
+        EXPECT_EQ(symm[0].rhombax, 0) << c.hm;
+        EXPECT_TRUE(sui.texts().empty()) << c.hm << ": " << sui.texts()[0];
+    }
 }
 
 TEST_F(Cif, FilesThatAreNoCif)

@@ -331,3 +331,26 @@ TEST_F(Back, Invertmx)
     EXPECT_FALSE(invertmx(s));
     EXPECT_DOUBLE_EQ(s[1][1], 4.0) << "a singular matrix is left alone";
 }
+
+TEST_F(Back, HexrsymbolNamesTheRhombohedralGroupsOnHexagonalAxes)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"H 3", "R 3:H"},       {"H 3 2", "R 3 2:H"}, {" H -3 m ", "R -3 m:H"}, {"h 3 c", "R 3 c:H"},
+        {"H32", "R 32:H"},      {"P 3", "P 3"},       {"H 4", "H 4"},           {"H 3 2 1", "H 3 2 1"},
+        {"R 3", "R 3"},         {"", ""},
+    };
+    for (const Case& c : cases) {
+        char hm[40];
+        copystr(hm, c.in);
+        hexrsymbol(hm, sizeof hm);
+        EXPECT_STREQ(hm, c.out) << c.in;
+    }
+    // A cut name would be another symbol: a text too small for the new name keeps the old.
+    char small[5] = "H 3";
+    hexrsymbol(small, sizeof small);
+    EXPECT_STREQ(small, "H 3");
+}

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +172,81 @@ TEST_F(End, LinesWithoutASymbolAreNamed)
     endimport(false, s);
     EXPECT_EQ(symm[0].sgnum, 14);
     EXPECT_NE(symm[0].hmsym[0], '\0');
+}
+
+TEST_F(End, NumberOfASymbolWithLinesComesFromTheLines)
+{
+    // Origin choice 1 of P n n n under the bare symbol; the file gave no number.
+    static const char* const pnnn1[] = {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z",
+                                         "1/2-x,1/2-y,1/2-z", "1/2+x,1/2+y,1/2-z", "1/2+x,1/2-y,1/2+z",
+                                         "1/2-x,1/2+y,1/2+z"};
+    struct Case {
+        std::vector<const char*> lines;
+        int sgnum;
+        const char* numtxt;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{std::begin(pnnn1), std::end(pnnn1)}, 48, "48:1", "the setting of the lines, not of the symbol"},
+        {{"x,y,z", "-x,-y,z", "x,y,1/3+z"}, 0, "", "lines that form no group: still unknown, the lines kept"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        cell(6, 7, 8, 90, 90, 90);
+        copystr(s.hmsym, "P n n n");
+        for (const char* l : c.lines) addxyz(l);
+        s.opsfound = 1;
+        atom("A1", 0.1, 0.2, 0.3);
+        endimport(false, s);
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
+        EXPECT_STREQ(symm[0].sgnumtxt, c.numtxt) << c.note;
+        EXPECT_STREQ(symm[0].hmsym, "P n n n") << c.note << ": the file's symbol is kept";
+        ASSERT_EQ(symm[0].nsym, static_cast<int>(c.lines.size())) << c.note;
+        for (size_t k = 0; k < c.lines.size(); ++k) EXPECT_STREQ(symm[0].symline[k], c.lines[k]) << c.note;
+        EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM) << c.note;
+    }
+}
+
+TEST_F(End, CellWithoutVolumeIsNotHandedOn)
+{
+    struct Case {
+        double cell[6];
+        bool real;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{5, 5, 8, 90, 90, 120}, true, "hexagonal"},
+        {{5, 6, 7, 100, 110, 120}, true, "triclinic"},
+        {{5, 5, 8, 0, 90, 120}, false, "an angle of 0"},
+        {{5, 6, 7, 60, 60, 150}, false, "angles whose cosines give a negative squared volume"},
+        {{5, 6, 7, 90, 180, 90}, false, "a flat angle"},
+        {{5, 0, 7, 90, 90, 90}, false, "an edge of 0"},
+        {{5, -6, 7, 90, 90, 90}, false, "a negative edge"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sui.clear();
+        cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        EXPECT_EQ(importcellreal(s.cell, s.angle), c.real) << c.note;
+        atom("A1", 0.1, 0.2, 0.3);
+        copystr(s.hmsym, "P 1");
+        endimport(false, s);
+        const double* r = symm[0].cell;
+        int said = 0;
+        for (const auto& m : sui.texts()) said += m.find("has no positive volume - Cartesian axes will be used") != std::string::npos;
+        if (c.real) {
+            EXPECT_DOUBLE_EQ(r[0], c.cell[0]) << c.note;
+            EXPECT_NEAR(r[5], c.cell[5] * wxgen.degrad, 1e-12) << c.note;
+            EXPECT_EQ(said, 0) << c.note;
+        } else {
+            // The unit cube of a file without a cell, and the reason said once.
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_DOUBLE_EQ(r[k], 1.0) << c.note;
+                EXPECT_NEAR(r[3 + k], 90.0 * wxgen.degrad, 1e-12) << c.note;
+            }
+            EXPECT_EQ(said, 1) << c.note;
+        }
+    }
 }
 
 TEST_F(End, CellAndAxes)

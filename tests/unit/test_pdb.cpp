@@ -2,6 +2,7 @@
 // with the conversion question, the title, and lines the reader cannot use.
 #include "test_readers_fixture.h"
 #include "files/readpdb.h"
+#include "symmetry/assignsym.h"
 
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,39 @@ TEST_F(Pdb, ConversionQuestion)
     EXPECT_DOUBLE_EQ(inat[0][0].xyz[2], 30.0);
     EXPECT_EQ(std::string(bc.title).rfind("1ABC HYDROLASE", 0), 0u) << bc.title;
     EXPECT_TRUE(isPDB);
+}
+
+TEST_F(Pdb, RhombohedralGroupsOnHexagonalAxes)
+{
+    // The PDB names H 3 and H 3 2 are R 3 and R 3 2 on hexagonal axes; the transformed record
+    // then builds that group.
+    struct Case {
+        const char* name;
+        const char* hm;
+        int sgnum;
+    };
+    const Case cases[] = {{"H 3", "R 3:H", 146}, {"H 3 2", "R 3 2:H", 155}};
+    for (const Case& c : cases) {
+        sui.clear();
+        sui.answers.push_back(UI_YES);
+        char head[256];
+        snprintf(head, sizeof head,
+                 "CRYST1   80.000   80.000   40.000  90.00  90.00 120.00 %-11s  9\n"
+                 "SCALE1      0.012500  0.007217  0.000000        0.00000\n"
+                 "SCALE2      0.000000  0.014434  0.000000        0.00000\n"
+                 "SCALE3      0.000000  0.000000  0.025000        0.00000\n",
+                 c.name);
+        ASSERT_EQ(import(head + atomrec(" CA ", 10, 20, 5, " C")), 1) << c.name;
+        EXPECT_FALSE(sui.shown("Space-group symbol not found in Int. Tables list")) << c.name;
+        EXPECT_STREQ(symm[1].hmsym, c.hm) << c.name;
+        EXPECT_EQ(symm[1].symopt, SYMOPT_SPACEGROUP) << c.name;
+        bc.irec = 1;
+        const int rc = assignsym(0);
+        bc.irec = 0;
+        EXPECT_EQ(rc, 1) << c.name;
+        EXPECT_EQ(symm[1].sgnum, c.sgnum) << c.name;
+        EXPECT_EQ(symm[1].latcode, LAT_R) << c.name;
+    }
 }
 
 TEST_F(Pdb, NoQuestionWithoutAScaleMatrix)

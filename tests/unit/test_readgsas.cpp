@@ -113,9 +113,16 @@ TEST_F(Gsas, AtomRecords)
 TEST_F(Gsas, UnusualFiles)
 {
     // No phase name: the whole file is read, every record counts.
-    ASSERT_EQ(import(12, "CRS1  ABC     4.000000  4.000000  4.000000\nCRS1  AT  1A  NA   0 0 0 1 Na1\n"), 1);
+    ASSERT_EQ(import(12, "CRS1  ABC     4.000000  4.000000  4.000000\nCRS1  ANGLES 90.00000 90.00000 90.00000\n"
+                         "CRS1  AT  1A  NA   0 0 0 1 Na1\n"),
+              1);
     EXPECT_EQ(bc.inatcnt, 1);
     EXPECT_DOUBLE_EQ(symm[0].cell[0], 4.0);
+
+    // Edges without angles form no cell: it is not handed on.
+    ASSERT_EQ(import(12, "CRS1  ABC     4.000000  4.000000  4.000000\nCRS1  AT  1A  NA   0 0 0 1 Na1\n"), 1);
+    EXPECT_DOUBLE_EQ(symm[0].cell[0], 1.0);
+    EXPECT_NEAR(symm[0].cell[4], 90.0 * wxgen.degrad, 1e-12);
 
     // A wild atom count is only an estimate and a bare NATOM record asks for 110.
     ASSERT_EQ(import(12, std::string(onephase) + "CRS1   NATOM 2000000000\nCRS1   NATOM\n"), 1);

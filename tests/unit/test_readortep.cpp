@@ -86,7 +86,8 @@ TEST_F(Ortep, CellCards)
         {"  5.43000  5.43000  5.43000  0.00000  0.00000  0.00000", 90, 90, 90, "cosines 0"},
         {"  5.43000  5.43000  5.43000 90.00000 90.00000 90.00000", 90, 90, 90, "degrees"},
         {"  3.00000  3.00000  5.00000  0.00000  0.00000 -0.50000", 90, 90, 120, "cosine -0.5 is 120 degrees"},
-        {"  3.00000  3.00000  5.00000  0.50000  1.50000 -3.00000", 60, 0, 180, "cosines beyond 1 stay numbers"},
+        {"  3.00000  3.00000  5.00000  0.50000  1.50000 -3.00000", 90, 90, 90,
+         "cosines beyond 1 give angles of no real cell: the unit cube"},
     };
     for (const Case& c : cases) {
         const std::string text = std::string("Cell\n") + c.cell + "\n" + symcard(true, zero, identity)

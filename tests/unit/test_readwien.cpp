@@ -186,8 +186,12 @@ TEST_F(Wien, OperatorText)
          "1/3-x+y,2/3-x,1/6-z", "thirds and sixths"},
         {row(0, 1, 0, " 0.12500000") + row(1, 0, 0, " 0.87500000") + row(0, 0, 1, " 0.83333333"),
          "1/8+y,7/8+x,5/6+z", "eighths"},
-        {row(1, 0, 0, " 0.10000000") + row(0, 1, 0, "-0.20000000") + row(0, 0, 1, " 0.00000000"), "+x,+y,+z",
-         "a translation not in the table adds nothing, not even its sign"},
+        {row(0, 1, 0, "0.50000000") + row(-1, 0, 0, "0.33333333") + row(0, 0, -1, "0.66666667"),
+         "1/2+y,1/3-x,2/3-z", "translation from column 7 on, as a real file writes it"},
+        {row(1, 0, 0, " 0.0833333") + row(0, 1, 0, " 0.9583333") + row(0, 0, 1, " 1.00000000"),
+         "1/12+x,23/24+y,1+z", "twelfths, twenty-fourths and a whole period, exact"},
+        {row(1, 0, 0, " 0.10000000") + row(0, 1, 0, "-0.20000000") + row(0, 0, 1, " 0.00000000"),
+         "0.1+x,-0.2+y,+z", "a value of no crystallographic fraction is kept, never dropped"},
     };
     for (const Case& c : cases) {
         sui.clear();
@@ -197,6 +201,36 @@ TEST_F(Wien, OperatorText)
         ASSERT_EQ(import(text), 1) << c.note;
         ASSERT_EQ(symm[0].nsym, 1) << c.note;
         EXPECT_STREQ(symm[0].symline[0], c.text) << c.note;
+    }
+}
+
+TEST_F(Wien, MissingAnglesComeFromTheLatticeType)
+{
+    struct Case {
+        const char* lat;
+        std::string cell;
+        double angles[3];
+        const char* msg;   // null: no message
+    };
+    const Case cases[] = {
+        {"H", cellline(9.3, 9.3, 10.2, 0, 90, 120), {90, 90, 120},
+         "Cell angles not given in the file - taken from the lattice type: alpha 90"},
+        {"H", "  9.300000  9.300000 10.200000\n", {90, 90, 120},
+         "Cell angles not given in the file - taken from the lattice type: alpha 90, beta 90, gamma 120"},
+        {"P", cellline(9.3, 9.3, 10.2, 0, 0, 0), {90, 90, 90},
+         "Cell angles not given in the file - taken from the lattice type: alpha 90, beta 90, gamma 90"},
+        {"P", cellline(9.3, 9.4, 10.2, 80, 85, 95), {80, 85, 95}, nullptr},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text = "t\n" + line2(c.lat, 1, " 1_P1") + "RELA\n" + c.cell + atom(0, 0, 0, "Fe", 26) + "   0\n";
+        ASSERT_EQ(import(text), 1) << c.msg;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(symm[0].cell[3 + k], c.angles[k] * wxgen.degrad, 1e-9) << k;
+        if (c.msg) {
+            EXPECT_TRUE(sui.shown(c.msg)) << c.msg;
+        } else {
+            for (const auto& m : sui.texts()) EXPECT_EQ(m.find("Cell angles"), std::string::npos) << m;
+        }
     }
 }
 
