@@ -117,6 +117,12 @@ void read_lattice(DeckReader& deck, Deck& d)
         l[3] = angle(g[1][2], l[1], l[2]);
         l[4] = angle(g[0][2], l[0], l[2]);
         l[5] = angle(g[0][1], l[0], l[1]);
+        // A zero vector has no angles: refuse it instead of echoing undefined values.
+        if (!(l[0] > 0 && l[1] > 0 && l[2] > 0)) {
+            write_out(free_line("Error 004 in find_symmetry"));
+            write_out(free_line("Invalid input:  vectors a,b,c are coplanar"));
+            bomb();
+        }
         const std::string head = "Lattice parameters, a,b,c,alpha,beta,gamma:", values = fmt_f_list(l, 6, 10, 5);
         write_out(head);
         write_out(values);

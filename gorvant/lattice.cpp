@@ -151,27 +151,87 @@ std::vector<IMat3> dlatmat2(const Basis& b, double tol)
     }
     rmax += tol;
 
+    // The lattice vectors are taken in shells of growing max |coefficient| n, each shell in the order
+    // of its coefficients (i, j, k), until a shell holds no vector shorter than rmax; the vectors whose
+    // lengths match the basis lengths are the candidates. Only vectors shorter than rmax can be
+    // candidates or keep the walk going, so just those are visited: the two outer coefficients are
+    // bounded by rmax times the length of their row of the inverse basis, and along the third (the
+    // one with the widest bound) the vectors shorter than rmax form an interval, found from the
+    // quadratic and widened by one step on each side (every point is still tested exactly). The
+    // candidates are then put into shell order. A long thin cell so costs the points inside the
+    // sphere of radius rmax, not the fourth power of its axis ratio.
+    int bound[3] = {1 << 20, 1 << 20, 1 << 20};
+    {
+        double inv[9];
+        if (dmatinv(b.data(), inv) == 0) {
+            for (int r = 0; r < 3; ++r) {
+                const double row = std::sqrt(inv[r] * inv[r] + inv[3 + r] * inv[3 + r] + inv[6 + r] * inv[6 + r]);
+                const double lim = std::ceil(rmax * row * (1 + 1e-9)) + 1;
+                if (std::isfinite(lim) && lim < bound[r]) bound[r] = static_cast<int>(lim);
+            }
+        }
+    }
+    int axis = 0;   // the inner coefficient
+    for (int r = 1; r < 3; ++r)
+        if (bound[r] > bound[axis]) axis = r;
+    const int outer1 = axis == 0 ? 1 : 0, outer2 = axis == 2 ? 1 : 2;
+    const int maxn = std::max(bound[0], std::max(bound[1], bound[2]));
+
+    struct Found {
+        int n;
+        Candidate c;
+    };
+    std::vector<Found> found[3];
+    std::vector<char> productive(static_cast<size_t>(maxn) + 2, 0);
+    const double* z = &b[3 * axis];
+    const double zz = z[0] * z[0] + z[1] * z[1] + z[2] * z[2];
+    for (int p = -bound[outer1]; p <= bound[outer1]; ++p)
+        for (int q = -bound[outer2]; q <= bound[outer2]; ++q) {
+            int coef[3];
+            coef[outer1] = p;
+            coef[outer2] = q;
+            double v0[3];
+            for (int x = 0; x < 3; ++x) v0[x] = p * b[3 * outer1 + x] + q * b[3 * outer2 + x];
+            const double bz = 2 * (v0[0] * z[0] + v0[1] * z[1] + v0[2] * z[2]);
+            const double cc = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2] - rmax * rmax;
+            const double disc = bz * bz - 4 * zz * cc;
+            if (!(zz > 0)) continue;
+            const double root = disc > 0 ? std::sqrt(disc) : 0;
+            double lo = std::floor((-bz - root) / (2 * zz)) - 1, hi = std::ceil((-bz + root) / (2 * zz)) + 1;
+            lo = std::max(lo, static_cast<double>(-bound[axis]));
+            hi = std::min(hi, static_cast<double>(bound[axis]));
+            if (!std::isfinite(lo) || !std::isfinite(hi)) continue;
+            for (int r = static_cast<int>(lo); r <= static_cast<int>(hi); ++r) {
+                coef[axis] = r;
+                const int i = coef[0], j = coef[1], k = coef[2];
+                Candidate c{{i, j, k}, {0, 0, 0}};
+                for (int x = 0; x < 3; ++x) c.v[x] = i * b[x] + j * b[3 + x] + k * b[6 + x];
+                const double l = length3(c.v);
+                if (!(l < rmax)) continue;
+                const int n = std::max(std::abs(i), std::max(std::abs(j), std::abs(k)));
+                if (n == 0 || n > maxn) continue;
+                productive[n] = 1;
+                for (int m = 0; m < 3; ++m)
+                    if (std::fabs(l - abc[m][m]) < tol) found[m].push_back({n, c});
+            }
+        }
+    // The walk ends at the first shell without a vector shorter than rmax.
+    int last = 0;
+    while (last + 1 <= maxn && productive[last + 1]) ++last;
     std::vector<Candidate> cand[3];
-    for (int n = 1;; ++n) {
-        bool productive = false;
-        for (int i = -n; i <= n; ++i)
-            for (int j = -n; j <= n; ++j)
-                for (int k = -n; k <= n; ++k) {
-                    if (std::max(std::abs(i), std::max(std::abs(j), std::abs(k))) != n) continue;
-                    Candidate c{{i, j, k}, {0, 0, 0}};
-                    for (int x = 0; x < 3; ++x) c.v[x] = i * b[x] + j * b[3 + x] + k * b[6 + x];
-                    const double l = length3(c.v);
-                    if (l < rmax) productive = true;
-                    for (int m = 0; m < 3; ++m) {
-                        if (!(std::fabs(l - abc[m][m]) < tol)) continue;
-                        if (static_cast<int>(cand[m].size()) >= max_candidates) {
-                            write_out(free_line("Error in dlatmat:  nmax too small"));
-                            bomb();
-                        }
-                        cand[m].push_back(c);
-                    }
-                }
-        if (!productive) break;
+    for (int m = 0; m < 3; ++m) {
+        std::sort(found[m].begin(), found[m].end(), [](const Found& x, const Found& y) {
+            if (x.n != y.n) return x.n < y.n;
+            return std::lexicographical_compare(x.c.coef, x.c.coef + 3, y.c.coef, y.c.coef + 3);
+        });
+        for (const Found& f : found[m]) {
+            if (f.n > last) break;
+            if (static_cast<int>(cand[m].size()) >= max_candidates) {
+                write_out(free_line("Error in dlatmat:  nmax too small"));
+                bomb();
+            }
+            cand[m].push_back(f.c);
+        }
     }
 
     std::vector<IMat3> ops(1); // slot 1 is kept for the identity

@@ -242,17 +242,36 @@ double dvlength(int n, const double* v)
     return n <= 0 ? 0.0 : std::sqrt(s);
 }
 
+// The products go through a scratch array (the result may alias an operand); small products, the
+// 3 x 3 ones of the search above all, use one on the stack.
 void dvmlt(const double* a, const double* v, double* w, int m, int n, int lda)
 {
-    std::vector<double> t(m > 0 ? m : 0, 0.0);
-    for (int i = 1; i <= m; ++i)
+    if (m <= 0) return;
+    double small[16];
+    std::vector<double> big;
+    double* t = small;
+    if (m > 16) {
+        big.assign(m, 0.0);
+        t = big.data();
+    }
+    for (int i = 1; i <= m; ++i) {
+        t[i - 1] = 0.0;
         for (int k = 1; k <= n; ++k) t[i - 1] += el(a, lda, i, k) * v[k - 1];
-    std::copy(t.begin(), t.end(), w);
+    }
+    std::copy(t, t + m, w);
 }
 
 void dmatmlt(const double* a, const double* b, double* c, int m, int l, int n, int lda, int ldb, int ldc)
 {
-    std::vector<double> t(static_cast<size_t>(m > 0 ? m : 0) * (n > 0 ? n : 0), 0.0);
+    if (m <= 0 || n <= 0) return;
+    const size_t cells = static_cast<size_t>(m) * n;
+    double small[16];
+    std::vector<double> big;
+    double* t = small;
+    if (cells > 16) {
+        big.assign(cells, 0.0);
+        t = big.data();
+    }
     for (int j = 1; j <= n; ++j)
         for (int i = 1; i <= m; ++i) {
             double s = 0;

@@ -358,15 +358,33 @@ int find_symmetry(Deck& deck, SearchResult& result)
     std::vector<Vec3> tested{{0, 0, 0}}; // each translation as it was tested, for its permutation later
     {
         const AtomMatcher match(cart_to_unit, unit_to_cart, tol, pos, types);
+        // Pure translations form a group: an atom that products of the translations found so far carry
+        // the reference atom onto needs no test of its own. Only the others are tested, so a structure
+        // of n translations costs about log n full tests instead of n.
+        std::vector<char> reached(natoms, 0);
+        reached[ref] = 1;
+        std::vector<int> orbit{ref};
+        std::vector<std::vector<int>> generators;
         for (int j = ref + 1; j < natoms; ++j) {
             if (types[j] != reftype) continue;
             const Vec3 t = near_origin(cart_to_unit, unit_to_cart, sub(pos[j], pos[ref]));
-            const std::vector<int> perm = match.permutation(nullptr, t);
-            if (perm.empty()) continue;
-            int first_len = 0;
-            const std::vector<int> lengths = cycle_lengths(perm, first_len);
-            if (first_len <= 1) continue;
-            if (!std::all_of(lengths.begin(), lengths.end(), [&](int l) { return l == first_len; })) continue;
+            if (!reached[j]) {
+                std::vector<int> perm = match.permutation(nullptr, t);
+                if (perm.empty()) continue;
+                int first_len = 0;
+                const std::vector<int> lengths = cycle_lengths(perm, first_len);
+                if (first_len <= 1) continue;
+                if (!std::all_of(lengths.begin(), lengths.end(), [&](int l) { return l == first_len; })) continue;
+                generators.push_back(std::move(perm));
+                for (size_t o = 0; o < orbit.size(); ++o)
+                    for (const std::vector<int>& g : generators) {
+                        const int m = g[orbit[o]];
+                        if (!reached[m]) {
+                            reached[m] = 1;
+                            orbit.push_back(m);
+                        }
+                    }
+            }
             tested.push_back(t);
             trans.push_back(unitcell(cart_to_unit, unit_to_cart, t));
         }

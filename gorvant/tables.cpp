@@ -216,8 +216,17 @@ TableLoad read_record(const std::string& path, size_t need, std::vector<uint8_t>
 {
     std::ifstream f(path, std::ios::binary);
     if (!f.is_open()) return TableLoad::cannot_open;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) {
+    // The whole file in one read.
+    std::vector<uint8_t> bytes;
+    f.seekg(0, std::ios::end);
+    const std::streamoff size = f.tellg();
+    f.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        f.read(reinterpret_cast<char*>(bytes.data()), size);
+        if (f.gcount() != size) bytes.resize(static_cast<size_t>(f.gcount()));
+    }
+    if (f.bad() || size < 0) {
         why = "the file cannot be read";
         return TableLoad::bad_record;
     }

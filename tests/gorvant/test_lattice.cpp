@@ -111,6 +111,18 @@ TEST(LatticeOperations, CountPerLatticeSystem)
     }
 }
 
+// Long thin cells: the shell walk is bounded by the short axes, so these end at once (the unbounded walk
+// took hours for 4 x 4 x 4000).
+TEST(LatticeOperations, LongThinCells)
+{
+    std::ostringstream out;
+    set_channels(&out, nullptr);
+    EXPECT_EQ(dlatmat2(cell(4, 4, 4000, 90, 90, 90), 0.001).size(), 16u);
+    EXPECT_EQ(dlatmat2(cell(4, 4.5, 4000, 90, 95, 90), 0.001).size(), 4u);
+    EXPECT_EQ(dlatmat2(cell(4000, 5, 4000, 90, 90, 90), 0.001).size(), 16u);
+    EXPECT_EQ(dlatmat2(cell(4000, 5, 3000, 90, 90, 90), 0.001).size(), 8u);
+}
+
 // The labels must form an isomorphism onto table point operations: kinds agree, products agree, and the
 // Cartesian matrices are rotations.
 TEST(LatticeSymmetry, LabelsRespectProductsAndKinds)

@@ -343,6 +343,43 @@ run with_argument "$valid_deck"
 [ "$rc" = 0 ] || fail "with_argument: exit status $rc"
 grep -qx -- "$sep" "$dir/stdout2" || fail "with_argument: no separator"
 
+# A zero lattice vector has no angles: the refusal is printed, never an echo of NaN values.
+run zero_vector 'Zero vector
+0.001
+1
+0 0 0
+0 4 0
+0 0 4
+1
+1 0 0
+0 1 0
+0 0 1
+1
+1
+0 0 0
+'
+grep -q 'NaN' "$out" && fail "zero_vector: NaN in the echo"
+grep -q 'Error 004 in find_symmetry' "$out" || fail "zero_vector: no refusal: $(tail -3 "$out")"
+grep -q 'Lattice parameters' "$out" && fail "zero_vector: lattice parameters echoed"
+
+# A long thin cell (4 x 4 x 4000 A) ends in moments with its group.
+if [ "$tables" = "$VELDRIX_INSTDIR/" ]; then
+    run thin_cell 'Thin cell
+0.001
+2
+4 4 4000 90 90 90
+1
+1 0 0
+0 1 0
+0 0 1
+2
+1 2
+0 0 0
+0.5 0.5 0.5
+' timeout 60
+    grep -q 'Space Group 123  P4/mmm' "$out" || fail "thin_cell: $(grep -m1 'Space Group' "$out")"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
     exit 1
