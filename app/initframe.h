@@ -1,19 +1,49 @@
-// The start-up window: the program's top window, open for the whole run.
+// The start-up window: the program's top window, open for the whole run and the parent of the
+// main window. Several of its handlers serve the other frames as well.
 #ifndef VELDRIX_APP_INITFRAME_H
 #define VELDRIX_APP_INITFRAME_H
 
 #include <wx/frame.h>
 
 class InitPanel;
+class wxMenu;
+class wxMenuBar;
+
+// Command ids of the start-up window's menus.
+enum {
+    ID_INIT_MNEW = 18436,
+    ID_INIT_MOPEN = 18438,
+    ID_INIT_MRECENT = 18443,
+    ID_INIT_MIMPORT = 18440,
+    ID_INIT_MPAGESETUP = 18441,
+    ID_INIT_MEXIT = 18437,
+    ID_INIT_MHELP = 18439
+};
 
 class InitFrame : public wxFrame {
 public:
     InitFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size);
     ~InitFrame() override;
 
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnMRUFile(wxCommandEvent& event);
+    void OnButImport(wxCommandEvent& event);
+    void OnPanelImport(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnSettingsMenu(wxCommandEvent& event);
+    void OnHelpTopics(wxCommandEvent& event);
+    void OnHelpButton(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
     InitPanel* panel = nullptr;   // created by the start-up right after the frame
+    wxMenu* filemenu = nullptr;
+    wxMenu* helpmenu = nullptr;
+    wxMenu* recentmenu = nullptr;
+    wxMenu* settingsmenu = nullptr;
+    wxMenuBar* menubar = nullptr;
 
 private:
     wxDECLARE_EVENT_TABLE();

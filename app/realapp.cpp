@@ -2,7 +2,9 @@
 #include "app/realapp.h"
 
 #include "app/initframe.h"
+#include "app/docentry.h"
 #include "app/initpanel.h"
+#include "files/document.h"   // nameimported
 #include "framework/bounded.h"
 #include "framework/cmdline.h"
 #include "framework/gui/helpconn.h"
@@ -46,10 +48,6 @@ void loadsettings()
     if (!gl_config || !readscconfig(*gl_config)) readsc();
 }
 
-// The program-variant hook for a native file named on the command line: this program opens
-// nothing from there.
-bool readafile(const char* /*path*/) { return false; }
-
 // Opens a ".VLT" file named on the command line in a text window beside the start-up window.
 void opencmdtext(const char* path)
 {
@@ -62,9 +60,16 @@ void opencmdtext(const char* path)
     m_startxtfrm->Show(true);
 }
 
-// Imports a file named on the command line with the format its extension names; true when a
-// structure was imported. The importers are not built yet, so nothing is imported.
-bool cmdimport(const char* /*ext*/, const char* /*path*/) { return false; }
+// Imports a file named on the command line with the format its extension names; when a
+// structure was imported, the document is named after the file with extension vlx, recorded
+// as after an import from the menus, and shown in the main window.
+bool cmdimport(const char* ext, const char* path)
+{
+    if (!commandimport(towx(ext), towx(path))) return false;
+    nameimported();
+    newmainwin();
+    return true;
+}
 
 // The fixed-pitch font of dialogs, lists and the main panel: the first face the toolkit takes.
 wxFont makefixfont()
@@ -88,6 +93,8 @@ wxFont maketxtfont()
     return f;
 }
 
+}  // namespace
+
 // Acts on the file named on the command line by its upper-cased extension.
 void docommandline(int argc, char** argv)
 {
@@ -109,8 +116,6 @@ void docommandline(int argc, char** argv)
         break;
     }
 }
-
-}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(RealApp);
 
@@ -180,6 +185,7 @@ bool MyApp::OnInit()
     iniframe->panel = new InitPanel(iniframe, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), 0, wxT("StartUp"));
     iniframe->Show(true);
 
+    installshellhooks();
     if (cmdargc > 1) docommandline(cmdargc, cmdargv);
     return true;
 }

@@ -28,6 +28,10 @@ wxDECLARE_APP(RealApp);
 extern int cmdargc;
 extern char** cmdargv;
 
+// Acts on the file named on the command line (argv[1] ..., joined with blanks): a listing opens
+// in a text window, a foreign file is imported into the main window, a vlx file opens nothing.
+void docommandline(int argc, char** argv);
+
 // The configuration store, owned from OnInit to OnExit.
 extern wxFileConfig* gl_config;
 

@@ -1,0 +1,56 @@
+// The other subsystems' dialogs and pattern windows behind the shell's commands.
+#include "app/shelldialogs.h"
+
+#include "app/docentry.h"   // notavailable
+#include "structure/gui/ctransform.h"
+
+int dlg_titleaxes(wxWindow* /*parent*/)
+{
+    notavailable("Title/Axes");
+    return DLG_MISSING;
+}
+
+int dlg_getsymmetry()
+{
+    notavailable("Symmetry");
+    return DLG_MISSING;
+}
+
+int dlg_atom(int /*atom*/, bool /*isnew*/, wxWindow* /*parent*/)
+{
+    notavailable("Atom input");
+    return DLG_MISSING;
+}
+
+int dlg_transform(wxWindow* parent)
+{
+    CTransform dlg;
+    return dlg.dodialog(parent) == 1 ? 1 : 0;
+}
+
+int dlg_bonds(wxWindow* /*parent*/)
+{
+    notavailable("Bond Lengths and Angles");
+    return DLG_MISSING;
+}
+
+int dlg_expand(wxWindow* /*parent*/)
+{
+    notavailable("Expand Layers");
+    return DLG_MISSING;
+}
+
+int dlg_precess(wxWindow* /*parent*/)
+{
+    notavailable("Precession Diffraction");
+    return DLG_MISSING;
+}
+
+int dlg_powder(wxWindow* /*parent*/)
+{
+    notavailable("Powder Diffraction");
+    return DLG_MISSING;
+}
+
+wxFrame* newpowderwindow(wxWindow*, int, const char*, const _winpos&, bool*) { return nullptr; }
+wxFrame* newprecesswindow(wxWindow*, int, const char*, const _winpos&, bool*) { return nullptr; }

@@ -1,0 +1,28 @@
+// The dialogs and pattern windows of the other subsystems that the shell's commands open, in
+// one place. While one of them is not part of the program, its command says so
+// (notavailable) and the result is DLG_MISSING.
+#ifndef VELDRIX_APP_SHELLDIALOGS_H
+#define VELDRIX_APP_SHELLDIALOGS_H
+
+class wxFrame;
+class wxWindow;
+struct _winpos;
+
+enum { DLG_MISSING = -100 };
+
+// Results: 1 confirmed, 0 cancelled, DLG_MISSING.
+int dlg_titleaxes(wxWindow* parent);                  // title and crystal axes of record 0
+int dlg_getsymmetry();                                // symmetry of the current record
+int dlg_atom(int atom, bool isnew, wxWindow* parent); // atom dialog; with isnew Cancel removes it
+int dlg_transform(wxWindow* parent);                  // transformation
+int dlg_bonds(wxWindow* parent);                      // bond-search settings (sets bc.irec)
+int dlg_expand(wxWindow* parent);                     // layer expansion
+int dlg_precess(wxWindow* parent);                    // precession settings
+// Powder settings: -1 cancelled, 0 a graph, 1 the listing was written, DLG_MISSING.
+int dlg_powder(wxWindow* parent);
+// The pattern windows of structure which (0 input, 1 transformed); null when missing. open is
+// the main window's flag, which the window keeps.
+wxFrame* newpowderwindow(wxWindow* parent, int which, const char* title, const _winpos& rect, bool* open);
+wxFrame* newprecesswindow(wxWindow* parent, int which, const char* title, const _winpos& rect, bool* open);
+
+#endif

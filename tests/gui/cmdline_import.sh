@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# wxVeldrix started with a CIF on its command line imports it: after the import options the
+# main window opens titled "VELDRIX [name.vlx]"; Ctrl+S writes name.vlx beside the CIF, and
+# Ctrl+Q with nothing unsaved asks only whether to quit, then the program ends cleanly.
+set -u
+here="$(cd "$(dirname "$0")" && pwd)"
+src="${VELDRIX_SOURCE_DIR:-$here/../..}"
+inst="${VELDRIX_INSTDIR:?VELDRIX_INSTDIR not set}"
+tmp="$(mktemp -d)"
+export HOME="$tmp"
+pid=""
+fail() {
+    echo "FAIL: $*"
+    [ -f "$tmp/run.log" ] && tail -20 "$tmp/run.log"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+
+# Waits up to 60 s for a window whose name matches the pattern; prints its id.
+waitwin() {
+    local w=""
+    for _ in $(seq 1 120); do
+        w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.5
+    done
+    return 1
+}
+
+# Sends keys to a window: it gets the input focus first (there is no window manager).
+keys() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    sleep 0.3
+    shift
+    xdotool key --clearmodifiers "$@"
+}
+
+cp "$src/data/Samples/NaCl.cif" "$tmp/halite.cif" || fail "no sample CIF"
+cd "$inst" || fail "no install directory $inst"
+./wxVeldrix "$tmp/halite.cif" > "$tmp/run.log" 2>&1 &
+pid=$!
+
+opts="$(waitwin '^Import File$')" || fail "no import options dialog"
+# Help, Cancel, OK in focus order: Return on the focused button.
+keys "$opts" Tab Tab Return
+
+main="$(waitwin '^VELDRIX \[halite\.vlx\]$')" || fail "no main window titled 'VELDRIX [halite.vlx]'"
+[ -e "$tmp/halite.vlx" ] && fail "the import wrote halite.vlx before a save"
+sleep 1
+if [ -n "${VELDRIX_SHOTS:-}" ]; then
+    import -window "$main" "$VELDRIX_SHOTS/mainwindow.png" || echo "screenshot failed"
+fi
+
+keys "$main" ctrl+s
+for _ in $(seq 1 40); do [ -s "$tmp/halite.vlx" ] && break; sleep 0.5; done
+[ -s "$tmp/halite.vlx" ] || fail "Ctrl+S did not write halite.vlx"
+head -1 "$tmp/halite.vlx" | grep -qx 'VELDRIX' || fail "halite.vlx is no vlx file"
+grep -q 'Na1' "$tmp/halite.vlx" || fail "halite.vlx lacks the atom Na1"
+grep -q '^CELL 5.640200 5.640200 5.640200' "$tmp/halite.vlx" || fail "halite.vlx lacks the cell"
+
+keys "$main" ctrl+q
+quit=""
+for _ in $(seq 1 60); do
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        [ "$w" = "$main" ] && continue
+        [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && quit="$w"
+    done
+    [ -n "$quit" ] && break
+    sleep 0.5
+done
+[ -n "$quit" ] || fail "Ctrl+Q asked nothing"
+keys "$quit" Return   # Yes, the default button
+
+for _ in $(seq 1 60); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+done
+if kill -0 "$pid" 2>/dev/null; then
+    fail "wxVeldrix still running 30 s after quitting (was a save-changes question asked?)"
+fi
+wait "$pid"
+rc=$?
+pid=""
+[ "$rc" -eq 0 ] || fail "exit status $rc"
+grep -q 'halite.vlx' "$tmp/.VELDRIX" || fail "the document is not among the recent files"
+rm -rf "$tmp"
+echo "PASS"

@@ -1,0 +1,450 @@
+// The start-up window and the main structure window driven as a user drives them: menus,
+// panel buttons, the command-line import, New, Save As, Close and the recent files, imports
+// and exports through the menus, atom edits from the panel, Exit and the save-changes
+// question, the Window menu and the text window's shared commands.
+#include "tests/gui/support/guitest.h"
+
+#include "app/docentry.h"
+#include "app/initframe.h"
+#include "app/initpanel.h"
+#include "app/mainframe.h"
+#include "app/mainpanel.h"
+#include "app/realapp.h"
+#include "framework/gui/textframe.h"
+#include "framework/gui/wxgenui.h"
+#include "framework/jobstate.h"
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace guitest;
+
+namespace {
+
+// Queues a handler. The watcher knows a window by its address, so a message box that opens
+// right after another may be taken for the one already answered when it gets the same memory;
+// holding a reference keeps every answered native box's memory from being reused.
+void want(Handler h)
+{
+    expect([h](Modal& m) {
+        if (m.native) g_object_ref(G_OBJECT(m.native));
+        h(m);
+    });
+}
+
+std::string src(const std::string& rel) { return std::string(VELDRIX_SOURCE_DIR) + "/" + rel; }
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string copyfile(const std::string& rel, const std::string& to)
+{
+    std::ofstream(to) << slurp(src(rel));
+    return to;
+}
+
+std::string title(wxFrame* f) { return f ? std::string(f->GetTitle().utf8_str()) : std::string(); }
+
+wxListBox* atomlist() { return mnframe ? findAs<wxListBox>(mnframe, ID_MP_LIST) : nullptr; }
+
+int listlines()
+{
+    wxListBox* l = atomlist();
+    return l ? static_cast<int>(l->GetCount()) : -1;
+}
+
+// A picture for the documentation when VELDRIX_SHOTS names a folder.
+void docshot(wxWindow* w, const char* name)
+{
+    const char* dir = getenv("VELDRIX_SHOTS");
+    if (dir && *dir && w) screenshot(w, std::string(dir) + "/" + name);
+}
+
+// No main window and nothing modified: the state every test starts from.
+void closemain()
+{
+    if (mnframe) {
+        wxgen.modified = false;
+        mnframe->Close(true);
+        waitFor([] { return mnframe == nullptr; });
+    }
+    pump(50);
+    clearSeen();
+}
+
+// Imports a copy of a test file through the main window's or the start-up window's path,
+// answering the import options and the file chooser.
+void importfile(int format, const std::string& path)
+{
+    want(answerDialog("", nullptr, wxID_OK));
+    want(chooseFile(path));
+    doopenimport(format);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_NE(mnframe, nullptr);
+}
+
+}  // namespace
+
+TEST(StartupWindow, MenusPanelAndPicture)
+{
+    closemain();
+    ASSERT_NE(iniframe, nullptr);
+    EXPECT_EQ(title(iniframe), "VELDRIX Startup Window");
+    wxMenuBar* bar = iniframe->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenuLabelText(0), wxT("File"));
+    EXPECT_EQ(bar->GetMenuLabelText(1), wxT("Settings"));
+    EXPECT_EQ(bar->GetMenuLabelText(2), wxT("Help"));
+    for (int id : {18436, 18438, 18443, 18440, 18441, 18437, 24567, 24568, 18439, 24561})
+        EXPECT_NE(bar->FindItem(id), nullptr) << id;
+
+    struct Button { int id; const char* label; int x, y; };
+    const Button buttons[] = {{18457, "New", 14, 36}, {18458, "Open", 14, 70}, {18459, "Import", 14, 104},
+                              {18456, "Quit", 14, 138}, {18460, "Help", 14, 172}};
+    for (const Button& b : buttons) {
+        wxButton* w = findAs<wxButton>(iniframe, b.id);
+        ASSERT_NE(w, nullptr) << b.label;
+        EXPECT_EQ(w->GetLabel(), wxString::FromUTF8(b.label));
+        EXPECT_EQ(w->GetPosition(), wxPoint(b.x, b.y)) << b.label;
+    }
+    wxChoice* choice = findAs<wxChoice>(iniframe, ID_INIT_CHOICE);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->GetCount(), 22u);
+    EXPECT_EQ(choice->GetStringSelection(), wxT("Free-Form .INP"));
+    EXPECT_EQ(choice->GetPosition(), wxPoint(262, 104));
+
+    bool picture = false;
+    for (wxWindow* w : iniframe->panel->GetChildren())
+        if (wxStaticBitmap* b = dynamic_cast<wxStaticBitmap*>(w)) picture = b->GetBitmap().GetWidth() > 100;
+    EXPECT_TRUE(picture) << "DEFAULT.PNG is shown";
+    pump(300);
+    docshot(iniframe, "startup.png");
+
+    // The panel's Import with no entry chosen does nothing.
+    choice->SetSelection(wxNOT_FOUND);
+    click(iniframe, ID_INIT_IMPORT);
+    EXPECT_TRUE(seen().empty());
+    EXPECT_EQ(mnframe, nullptr);
+    choice->SetSelection(0);
+
+    want(answerMessage("VELDRIX V2.0.1", wxID_OK));
+    menu(iniframe, 24561);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(seen().back().title, "About VELDRIX");
+
+    want(answerMessage("Menu option out of range", wxID_OK));
+    menu(iniframe, 24570);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_TRUE(unexpected().empty());
+}
+
+TEST(StartupWindow, ImportChoiceEntryGivesItsFormat)
+{
+    closemain();
+    wxChoice* choice = findAs<wxChoice>(iniframe, ID_INIT_CHOICE);
+    ASSERT_NE(choice, nullptr);
+    // "ICSD - FINDIT" is entry 9 and format 19: the import options dialog names that format.
+    select(iniframe, ID_INIT_CHOICE, 9);
+    want(answerDialog("", nullptr, wxID_CANCEL));
+    click(iniframe, ID_INIT_IMPORT);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(wxgen.initimp, 9);
+    EXPECT_EQ(wxgen.fmtno, 19);
+    EXPECT_EQ(mnframe, nullptr) << "a cancelled import from the start-up window opens nothing";
+    select(iniframe, ID_INIT_CHOICE, 0);
+    wxgen.initimp = 0;
+}
+
+TEST(MainWindow, CifOnTheCommandLineOpensItsAtomsAndCell)
+{
+    closemain();
+    const std::string dir = scratch();
+    copyfile("data/Samples/NaCl.cif", dir + "/rock salt.cif");
+    // Two arguments joined with one blank make the path.
+    std::string a0 = "wxVeldrix", a1 = dir + "/rock", a2 = "salt.cif";
+    char* argv[] = {&a0[0], &a1[0], &a2[0], nullptr};
+    want(answerDialog("", nullptr, wxID_OK));   // the import options
+    docommandline(3, argv);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_NE(mnframe, nullptr);
+    EXPECT_EQ(title(mnframe), "VELDRIX [rock salt.vlx]");
+    EXPECT_EQ(listlines(), 2);
+    EXPECT_NE(atomlist()->GetString(0).Find(wxT("Na1")), wxNOT_FOUND);
+    EXPECT_EQ(getText(mnframe, ID_MP_A), wxT("5.6402"));
+    EXPECT_EQ(getText(mnframe, ID_MP_GAMMA), wxT("90"));
+    EXPECT_TRUE(wxgen.modified);
+    EXPECT_EQ(std::string(wxgui.fhist.GetHistoryFile(0).utf8_str()), dir + "/rock salt.vlx");
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8((dir + "/rock salt.vlx").c_str()))) << "nothing is written";
+    EXPECT_FALSE(iniframe->IsShown());
+}
+
+TEST(MainWindow, NewGivesAP1StructureOfOneAtom)
+{
+    closemain();
+    // The title, symmetry and atom steps are answered as they come; cancelling them still
+    // leaves the new structure.
+    for (int i = 0; i < 3; ++i) want([](Modal& m) { respond(m, m.kind == Modal::DIALOG ? wxID_CANCEL : wxID_OK); });
+    menu(iniframe, ID_INIT_MNEW);
+    ASSERT_TRUE(waitFor([] { return mnframe != nullptr; }));
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(title(mnframe), "VELDRIX [Untitled.vlx]");
+    EXPECT_EQ(listlines(), 1);
+    EXPECT_EQ(bc.inatcnt, 1);
+    EXPECT_STREQ(symm[0].symline[0], "X,Y,Z;");
+    EXPECT_STREQ(wxgen.docpath, "");
+    EXPECT_TRUE(wxgen.modified);
+    EXPECT_TRUE(unexpected().empty());
+}
+
+TEST(MainWindow, SaveAsCloseAndOpenAgainFromTheRecentFiles)
+{
+    closemain();
+    const std::string dir = scratch();
+    importfile(3, copyfile("data/Samples/NaCl.cif", dir + "/nacl.cif"));
+    const std::string saved = dir + "/saved.vlx";
+    want(chooseFile(saved));
+    menu(mnframe, ID_MF_SAVEAS);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(slurp(saved).substr(0, 7), "VELDRIX");
+    EXPECT_EQ(title(mnframe), "VELDRIX [saved.vlx]");
+    EXPECT_FALSE(wxgen.modified);
+
+    clearSeen();
+    menu(mnframe, ID_MF_CLOSE);
+    ASSERT_TRUE(waitFor([] { return mnframe == nullptr; }));
+    EXPECT_TRUE(seen().empty()) << "nothing unsaved: no question";
+    EXPECT_TRUE(iniframe->IsShown());
+
+    ASSERT_EQ(std::string(wxgui.fhist.GetHistoryFile(0).utf8_str()), saved);
+    menu(iniframe, ID_RECENT_FIRST);
+    ASSERT_NE(mnframe, nullptr);
+    EXPECT_EQ(title(mnframe), "VELDRIX [saved.vlx]");
+    EXPECT_EQ(listlines(), 2);
+    EXPECT_TRUE(wxgen.modified) << "a recent file opens modified";
+}
+
+TEST(MainWindow, CloseAsksAboutUnsavedChanges)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    wxgen.modified = false;
+    setText(mnframe, ID_MP_A + 1, wxT("5.7"));   // an edited cell field
+    EXPECT_TRUE(wxgen.modified);
+
+    want(answerMessage("nacl.vlx", wxID_CANCEL));
+    menu(mnframe, ID_MF_CLOSE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(seen().back().title, "Save changes to file:");
+    ASSERT_NE(mnframe, nullptr) << "Cancel keeps the window";
+    EXPECT_TRUE(wxgen.modified);
+
+    // The close box asks too; No closes without saving.
+    want(answerMessage("nacl.vlx", wxID_NO));
+    mnframe->Close(false);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_TRUE(waitFor([] { return mnframe == nullptr; }));
+}
+
+TEST(MainWindow, ImportShelxAndPdbThroughTheMenu)
+{
+    closemain();
+    const std::string dir = scratch();
+    importfile(3, copyfile("data/Samples/NaCl.cif", dir + "/nacl.cif"));
+
+    want(answerMessage("nacl.vlx", wxID_NO));   // the save-changes question
+    want(answerDialog("", nullptr, wxID_OK));
+    want(chooseFile(copyfile("tests/data/import/shelx/p21c.ins", dir + "/p21c.ins")));
+    menu(mnframe, 18827);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(title(mnframe), "VELDRIX [p21c.vlx]");
+    EXPECT_GT(listlines(), 0);
+    EXPECT_EQ(listlines(), bc.inatcnt);
+
+    want(answerMessage("p21c.vlx", wxID_NO));
+    want(answerDialog("", nullptr, wxID_OK));
+    want(chooseFile(copyfile("tests/data/import/lysozyme_part.pdb", dir + "/lysozyme_part.pdb")));
+    // The reader's own notes and its question about the Cartesian conversion.
+    for (int i = 0; i < 4; ++i) want([](Modal& m) { respond(m, m.kind == Modal::MESSAGE ? wxID_YES : wxID_CANCEL); });
+    menu(mnframe, 18840);
+    ASSERT_TRUE(waitFor([] { return title(mnframe) == "VELDRIX [lysozyme_part.vlx]"; }));
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(listlines(), bc.inatcnt);
+    EXPECT_GT(bc.inatcnt, 0);
+}
+
+TEST(MainWindow, ExportCifAndReadItBack)
+{
+    closemain();
+    const std::string dir = scratch();
+    importfile(3, copyfile("data/Samples/Rutile.cif", dir + "/rutile.cif"));
+    const double a = symm[0].cell[0];
+    const int atoms = bc.inatcnt;
+    const std::string out = dir + "/exported.cif";
+    wxgen.modified = false;
+    want(answerDialog("", nullptr, wxID_OK));   // the export options
+    want(chooseFile(out));
+    menu(mnframe, 18872);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_NE(slurp(out).find("_cell_length_a"), std::string::npos);
+    EXPECT_FALSE(wxgen.modified) << "an export does not mark the document modified";
+
+    wxgen.modified = true;
+
+    want(answerMessage("rutile.vlx", wxID_NO));
+    importfile(3, out);
+    EXPECT_EQ(title(mnframe), "VELDRIX [exported.vlx]");
+    EXPECT_EQ(bc.inatcnt, atoms);
+    EXPECT_NEAR(symm[0].cell[0], a, 1e-4);
+}
+
+TEST(MainWindow, DeleteFromThePanel)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    wxgen.modified = false;
+    select(mnframe, ID_MP_LIST, 1);
+    EXPECT_EQ(bc.isel, 1);
+    want(answerMessage("Delete input atom (site) number 2 ?", wxID_NO));
+    click(mnframe, ID_MP_DELETE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(listlines(), 2);
+
+    want(answerMessage("Delete input atom (site) number 2 ?", wxID_YES));
+    click(mnframe, ID_MP_DELETE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(listlines(), 1);
+    EXPECT_EQ(bc.isel, 0) << "the selection moves to the new last atom";
+    EXPECT_EQ(atomlist()->GetSelection(), 0);
+    EXPECT_TRUE(wxgen.modified);
+
+    want(answerMessage("Delete input atom (site) number 1 ?", wxID_YES));
+    click(mnframe, ID_MP_DELETE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(listlines(), 0);
+    clearSeen();
+    click(mnframe, ID_MP_DELETE);   // nothing left: nothing is asked
+    click(mnframe, ID_MP_EDIT);
+    EXPECT_TRUE(seen().empty());
+    EXPECT_EQ(bc.isel, 0);
+}
+
+TEST(MainWindow, ExitAsksAboutUnsavedChangesOnlyWhenThereAreSome)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    want(answerMessage("Are you sure you want to quit VELDRIX?", wxID_YES));
+    want(answerMessage("nacl.vlx", wxID_CANCEL));
+    menu(mnframe, ID_MF_EXIT);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_NE(mnframe, nullptr) << "Cancel at the save-changes question keeps the program";
+    ASSERT_NE(iniframe, nullptr);
+
+    wxgen.modified = false;
+    clearSeen();
+    want(answerMessage("Are you sure you want to quit VELDRIX?", wxID_NO));
+    menu(mnframe, ID_MF_EXIT);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(seen().size(), 1u);
+    EXPECT_NE(mnframe, nullptr);
+}
+
+TEST(MainWindow, MenusAndAccelerators)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    wxMenuBar* bar = mnframe->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 6u);
+    const char* labels[] = {"File", "Input", "Diffraction", "Settings", "Window", "Help"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->GetMenuLabelText(i), wxString::FromUTF8(labels[i]));
+    for (int id = 18825; id <= 18847; ++id) {
+        if (id == 18842 || id == 18844) continue;   // no format of its own
+        EXPECT_NE(bar->FindItem(id), nullptr) << id;
+    }
+    for (int id = 18869; id <= 18882; ++id) EXPECT_NE(bar->FindItem(id), nullptr) << id;
+
+    // No accelerator reaches two commands, and none takes Ctrl+X from the text fields.
+    std::set<std::string> accels;
+    std::function<void(wxMenu*)> walk = [&](wxMenu* m) {
+        for (wxMenuItem* it : m->GetMenuItems()) {
+            if (it->GetSubMenu()) walk(it->GetSubMenu());
+            const wxString label = it->GetItemLabel();
+            const int tab = label.Find('\t');
+            if (tab == wxNOT_FOUND) continue;
+            const std::string acc(label.Mid(tab + 1).Upper().utf8_str());
+            EXPECT_NE(acc, "CTRL+X") << label;
+            EXPECT_TRUE(accels.insert(acc).second) << "twice: " << acc;
+        }
+    };
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) walk(bar->GetMenu(i));
+
+    // The title field takes the 79 characters the title record holds, and no more.
+    wxTextCtrl* t = findAs<wxTextCtrl>(mnframe, ID_MP_TITLE);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(GTK_IS_ENTRY(t->GetHandle()));
+    EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(t->GetHandle())), 79);
+    setText(mnframe, ID_MP_TITLE, wxString('t', 79));
+    mnframe->panel->setvals();
+    EXPECT_EQ(std::string(bc.title), std::string(79, 't'));
+}
+
+TEST(MainWindow, WindowMenuAndTheTextWindowsSharedCommands)
+{
+    closemain();
+    const std::string dir = scratch();
+    importfile(3, copyfile("data/Samples/NaCl.cif", dir + "/nacl.cif"));
+    auto enabled = [](int id) {
+        wxUpdateUIEvent ev(id);
+        mnframe->OnWindowUI(ev);
+        return ev.GetEnabled();
+    };
+    EXPECT_TRUE(enabled(18804));
+    for (int id = 18805; id <= 18813; ++id) EXPECT_FALSE(enabled(id)) << id;
+
+    const std::string listing = dir + "/listing.vlt";
+    std::ofstream(listing) << "a listing\n";
+    mnframe->showlisting(CHILD_TRANSTEXT, listing.c_str(), "VELDRIX - Transformed Data", WIN_TRANSTEXT, mnframe);
+    EXPECT_TRUE(enabled(18805));
+    TextFrame* text = dynamic_cast<TextFrame*>(mnframe->child[CHILD_TRANSTEXT]);
+    ASSERT_NE(text, nullptr);
+    for (int id = 18804; id <= 18813; ++id) EXPECT_NE(text->GetMenuBar()->FindItem(id), nullptr) << id;
+    menu(text, 18804);   // the Window item of the text window reaches the main window
+    menu(mnframe, 18805);
+    want(answerMessage("VELDRIX V2.0.1", wxID_OK));
+    menu(text, 24561);
+    ASSERT_TRUE(waitHandled());
+
+    text->Close(true);
+    ASSERT_TRUE(waitFor([&] { return !mnframe->open[CHILD_TRANSTEXT]; }));
+    EXPECT_FALSE(enabled(18805));
+}
+
+TEST(MainWindow, SymmetryAfterAnExportWorksOnTheStructureOnShow)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    bc.irec = 1;   // as an export of the transformed data leaves it
+    for (int i = 0; i < 1; ++i) want([](Modal& m) { respond(m, m.kind == Modal::DIALOG ? wxID_CANCEL : wxID_OK); });
+    menu(mnframe, ID_MF_SYMMETRY);
+    waitHandled();
+    EXPECT_EQ(bc.irec, 0);
+}
