@@ -290,7 +290,9 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colou
                     d.line(x, L.y0, x, L.y0 + L.tick / 2);
                 if (j != 0 || !labels) continue;
                 double v = std::max(0.0, std::min(I, K));
-                if (bc.radmode == 1) v *= 1.5;
+                // A Ka1/Ka2 doublet adds up to about 1.5 times the first line on the curve;
+                // a bar stands alone.
+                if (bc.radmode == 1 && !bars) v *= 1.5;
                 const int hL = rnd(v * L.ysc / K);
                 char lab[48];
                 snprintf(lab, sizeof lab, "%d %d %d", f.h, f.k, f.l);

@@ -1,0 +1,53 @@
+// The drawing interface on a toolkit device context: the pattern windows, the toolkit
+// printout and raster files draw through it.
+#ifndef VELDRIX_OUTPUT_GUI_DCDRAWING_H
+#define VELDRIX_OUTPUT_GUI_DCDRAWING_H
+
+#include "output/drawing.h"
+
+#include <wx/colour.h>
+#include <wx/dc.h>
+#include <wx/font.h>
+#include <wx/pen.h>
+#include <wx/string.h>
+
+class DcDrawing : public Drawing {
+public:
+    // Draws on dc (not owned), which must outlive the drawing. Device units are the device
+    // context's own; a font of size s is s device units high (em), whatever the device's
+    // resolution.
+    explicit DcDrawing(wxDC& dc);
+    // Leaves the device context with a plain black pen: the dashed pen refers to this object.
+    ~DcDrawing() override;
+
+    void line(double x1, double y1, double x2, double y2) override;
+    void polyline(const double* x, const double* y, int n) override;
+    void circle(double x, double y, double r, bool filled) override;
+    void rect(double x, double y, double w, double h, bool filled) override;
+    void text(double x, double y, const char* s, double angle, int align) override;
+    double textwidth(const char* s) override;
+    double textheight() override;
+    void font(double size, bool bold) override;
+    void face(const char* name) override;
+    void pen(double width) override;
+    void grey(double level) override;
+    void colour(double r, double g, double b) override;
+    void dash(double on, double off) override;
+    void solid() override;
+
+private:
+    void applypen();
+    void applyfont();
+
+    wxDC& dc_;
+    wxColour colour_;
+    int width_ = 1;
+    bool dashed_ = false;
+    wxDash dashes_[2];
+    double size_ = 10.0;
+    bool bold_ = false;
+    wxString face_;
+    bool fontdirty_ = true;
+};
+
+#endif
