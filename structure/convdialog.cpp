@@ -3,12 +3,14 @@
 
 #include "framework/filedlg.h"   // getfilename
 #include "framework/jobstate.h"
+#include "framework/numvalid.h"   // numshow
 #include "framework/ui.h"
 #include "structure/transform.h"   // doconvert
 #include "symmetry/crystalrec.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 const char* const CONV_CLEARQ =
@@ -41,6 +43,17 @@ void newsymlabel(char* out, size_t size)
         snprintf(out, size, "Use specified symmetry - Custom: %.*s", static_cast<int>(sizeof s.hmsym), s.hmsym);
     else
         snprintf(out, size, "%s", "Original atoms");
+}
+
+bool convkeepsvalue(const char* text, double v)
+{
+    if (!text) return false;
+    // The field may carry blanks around the number it showed.
+    std::string t(text);
+    const size_t b = t.find_first_not_of(" \t");
+    const size_t e = t.find_last_not_of(" \t");
+    t = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+    return t == numshow(v);
 }
 
 bool convclear(_convfields& f)

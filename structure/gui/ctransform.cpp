@@ -2,6 +2,7 @@
 // the dialog's core (structure/convdialog.h) and showing what it leaves in the job state.
 #include "structure/gui/ctransform.h"
 
+#include "framework/gui/validators.h"   // wxDblValidator
 #include "framework/gui/wxgenui.h"   // wxgui.btnsize
 #include "framework/gui/wxui.h"      // towx
 #include "framework/ui.h"
@@ -58,6 +59,25 @@ void runsymmetry()
 #endif
 }
 
+// The program's real validator, except that a field left as it was shown keeps the exact
+// value (a third of a standard matrix stays a third).
+class ExactDblValidator : public wxDblValidator {
+public:
+    ExactDblValidator(double* val, bool chk, double lo, double hi) : wxDblValidator(val, chk, lo, hi) {}
+    wxObject* Clone() const override { return new ExactDblValidator(*this); }
+    bool TransferFromWindow() override
+    {
+        wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(GetWindow());
+        if (t && pval && convkeepsvalue(fromwx(t->GetValue()).c_str(), *pval)) return true;
+        return wxDblValidator::TransferFromWindow();
+    }
+};
+
+void bindexact(wxWindow* root, int id, double& value, bool check = false, double lo = 0.0, double hi = 0.0)
+{
+    if (wxWindow* w = root->FindWindow(id)) w->SetValidator(ExactDblValidator(&value, check, lo, hi));
+}
+
 wxTextCtrl* numfield(wxWindow* parent, int id, int width = 70)
 {
     return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1));
@@ -81,13 +101,13 @@ int CTransform::dodialog(wxWindow* parent)
     if (!initvalidialog(parent, this, "Transform", wxT("CONVERT"))) return 0;
     layout();
 
-    for (int i = 0; i < 9; ++i) DDX_Text(0, ID_MATRIX + i, f.xmat[i], false, -BIG, BIG);
+    for (int i = 0; i < 9; ++i) bindexact(this, ID_MATRIX + i, f.xmat[i]);
     // The post-matrix translation stays inside one cell; its y field goes up to 0.999999.
-    DDX_Text(0, ID_POSTTRNS, f.trns[0], true, -0.99999, 0.99999);
-    DDX_Text(0, ID_POSTTRNS + 1, f.trns[1], true, -0.99999, 0.999999);
-    DDX_Text(0, ID_POSTTRNS + 2, f.trns[2], true, -0.99999, 0.99999);
-    for (int i = 0; i < 3; ++i) DDX_Text(0, ID_PRETRNS + i, f.trns[3 + i], false, -BIG, BIG);
-    for (int i = 0; i < 3; ++i) DDX_Text(0, ID_TRNX + i, f.trnx[i], false, -BIG, BIG);
+    bindexact(this, ID_POSTTRNS, f.trns[0], true, -0.99999, 0.99999);
+    bindexact(this, ID_POSTTRNS + 1, f.trns[1], true, -0.99999, 0.999999);
+    bindexact(this, ID_POSTTRNS + 2, f.trns[2], true, -0.99999, 0.99999);
+    for (int i = 0; i < 3; ++i) bindexact(this, ID_PRETRNS + i, f.trns[3 + i]);
+    for (int i = 0; i < 3; ++i) bindexact(this, ID_TRNX + i, f.trnx[i]);
     DDX_Text(0, ID_ATOMTOL, f.atomtol, false, -BIG, BIG);
     DDX_Text(0, ID_SYMTOL, f.symtol, false, -BIG, BIG);
     DDX_Text(0, ID_HKLCOL1, f.hklcol[0], false, -65535, 65535);

@@ -1,0 +1,281 @@
+// The Transform dialog in the real program: a standard matrix picked and Transform pressed
+// on rock salt gives the listing in "VELDRIX - Transformed Data"; typed fields survive Invert
+// Matrix (also refused on a singular matrix) and Clear; an HKL file re-indexed from the
+// dialog.
+#include "tests/gui/support/guitest.h"
+
+#include "framework/bounded.h"       // copystr
+#include "framework/fontlet.h"       // _winpos
+#include "framework/gui/textframe.h"
+#include "framework/gui/validialog.h"
+#include "framework/jobstate.h"
+#include "framework/modelutil.h"     // deleteinp
+#include "framework/wxgen.h"
+#include "structure/atoms.h"
+#include "structure/gui/ctransform.h"
+#include "structure/stdmatrix.h"     // SINGULARMATRIX
+#include "symmetry/assignsym.h"    // setisyst
+#include "symmetry/crystalrec.h"
+#include "symmetry/sgrecord.h"       // dosggroup
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>   // g_object_ref
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using namespace guitest;
+
+namespace {
+
+enum {
+    ID_SYMCHOICE = 6054,
+    ID_APPLY = 6053,
+    ID_ATOMTOL = 6046,
+    ID_MATRIX = 6031,
+    ID_STDMATRIX = 6051,
+    ID_CLEAR = 6050,
+    ID_INVERT = 6155,
+    ID_HKLBUT = 6052,
+    ID_TRANSFORM = 5100
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+double field(wxWindow* d, int id)
+{
+    double v = NAN;
+    getText(d, id).ToCDouble(&v);
+    return v;
+}
+
+void site(const char* label, int type, double x, double y, double z)
+{
+    if (bc.inatcnt + 1 >= bc.inatcap)
+        inat[0] = static_cast<_atrec*>(malgen(inat[0], sizeof(_atrec), bc.inatcap, bc.inatcap + 20));
+    _atrec& a = inat[0][bc.inatcnt++];
+    memset(&a, 0, sizeof a);
+    copystr(a.label, label);
+    a.itype = type;
+    a.xyz[0] = x;
+    a.xyz[1] = y;
+    a.xyz[2] = z;
+    a.itf = -1;
+    a.nsub = 1;
+    copystr(a.sub[0].label, label);
+    copystr(a.sub[0].elem, label);
+    a.sub[0].sof = 1.0;
+    a.sub[0].itype = type;
+}
+
+// Rock salt, F m -3 m, in the input record; the listing goes to the scratch directory.
+void rocksalt(const std::string& dir)
+{
+    deleteinp();
+    _symm& s = symm[0];
+    for (int i = 0; i < 3; ++i) s.cell[i] = 5.64;
+    for (int i = 3; i < 6; ++i) s.cell[i] = 90.0 * wxgen.degrad;
+    bc.irec = 0;
+    setisyst();
+    copystr(s.hmsym, "F m -3 m");
+    ASSERT_EQ(dosggroup("F m -3 m", 0, 0, true), 0);
+    s.symopt = SYMOPT_SPACEGROUP;
+    s.matok = 0;
+    site("Na1", 11, 0, 0, 0);
+    site("Cl1", 17, 0.5, 0.5, 0.5);
+    copystr(wxgen.docpath, (dir + "/nacl.vlx").c_str());
+    copystr(wxgen.docname, "nacl.vlx");
+    for (double& t : bc.trns) t = 0.0;
+    for (double& t : bc.trnx) t = 0.0;
+    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    memcpy(bc.xmat, unit, sizeof bc.xmat);
+    bc.atomtol = 0.4;
+}
+
+// The symmetry of the primitive cell of rock salt for crystal record 1: R -3 m on
+// rhombohedral axes.
+void primitivesymmetry()
+{
+    _symm& s = symm[1];
+    for (int i = 0; i < 3; ++i) s.cell[i] = 5.64 / std::sqrt(2.0);
+    for (int i = 3; i < 6; ++i) s.cell[i] = 60.0 * wxgen.degrad;
+    bc.irec = 1;
+    setisyst();
+    ASSERT_EQ(dosggroup("166:R", 2, 0, true), 0);
+    s.symopt = SYMOPT_SPACEGROUP;
+    s.matok = 0;
+    bc.irec = 0;
+}
+
+// Queues a handler for the Transform dialog that runs steps inside its modal loop, after the
+// watcher let go of it, so the message boxes the steps open are answered in turn.
+void drive(std::function<void(wxDialog*)> steps)
+{
+    expect([steps](Modal& m) {
+        ASSERT_EQ(m.kind, Modal::DIALOG);
+        EXPECT_EQ(m.title, "Transform");
+        wxDialog* d = m.dialog;
+        d->CallAfter([d, steps]() { steps(d); });
+    });
+}
+
+// The watcher tells modal windows apart by address, and a message box or file chooser that
+// follows another over the same dialog may be given the address of the one before: it would
+// then count as answered already. Keeping every answered native window referenced keeps its
+// address taken for the rest of the program.
+Handler held(Handler h)
+{
+    return [h](Modal& m) {
+        if (m.native) g_object_ref(m.native);
+        h(m);
+    };
+}
+
+void settle() { pump(100); }
+
+wxWindow* startup() { return frameTitled("VELDRIX Startup Window"); }
+
+class TransformDlg : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        clearSeen();
+        dir = scratch();
+        rocksalt(dir);
+    }
+    void TearDown() override
+    {
+        // Let the watcher see that no window is up: the next dialog may reuse this one's address.
+        pump(100);
+        EXPECT_TRUE(unexpected().empty()) << unexpected()[0].title << " " << unexpected()[0].text;
+        deleteinp();
+    }
+};
+
+}  // namespace
+
+TEST_F(TransformDlg, FToPGivesTheTransformedDataWindow)
+{
+    primitivesymmetry();
+    const std::string shot = scratch() + "/transform.png";
+    drive([shot](wxDialog* d) {
+        wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetString(1).utf8_string(), std::string("Use specified symmetry - Space group: ") + symm[1].hmsym);
+        Validialog* v = dynamic_cast<Validialog*>(d);
+        EXPECT_EQ(v ? v->helppage.utf8_string() : "", "convert.htm");
+        expect(held(answerMessage("Do you want to replace the current matrix with F -> P          ?", wxID_OK)));
+        select(d, ID_STDMATRIX, 7);
+        settle();
+        EXPECT_DOUBLE_EQ(field(d, ID_MATRIX + 1), 0.5) << "the fields show the standard matrix";
+        EXPECT_DOUBLE_EQ(field(d, ID_MATRIX), 0.0);
+        select(d, ID_APPLY, 2);
+        select(d, ID_SYMCHOICE, 1);
+        pump(200);
+        EXPECT_TRUE(screenshot(d, shot));
+        click(d, ID_TRANSFORM);
+    });
+    CTransform dlg;
+    ASSERT_EQ(dlg.dodialog(startup()), 1);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(bc.newcnt, 2) << "one Na and one Cl unique in the primitive cell";
+    EXPECT_EQ(bc.newsym, 0);
+    EXPECT_NEAR(symm[1].cell[0], 5.64 / std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(symm[1].cell[3] / wxgen.degrad, 60.0, 1e-4);
+
+    // What the main panel does with the result: the listing in the transformed-data window.
+    bool open = false;
+    _winpos pos = {20, 20, 600, 400, 0};
+    TextFrame* tf = new TextFrame(&pos, &open, bc.listpath, startup(), wxID_ANY, wxT("VELDRIX - Transformed Data"),
+                                  wxDEFAULT_FRAME_STYLE);
+    tf->Show();
+    tf->Raise();
+    pump(1000);
+    wxFrame* frame = frameTitled("VELDRIX - Transformed Data");
+    ASSERT_NE(frame, nullptr);
+    const std::string text = tf->textctrl->GetValue().utf8_string();
+    EXPECT_NE(text.find("Transforming all atoms in unit cells"), std::string::npos) << text;
+    EXPECT_NE(text.find("    0.000     0.500     0.500"), std::string::npos) << "the F -> P matrix";
+    frame->Close(true);
+    pump(200);
+    EXPECT_FALSE(open);
+}
+
+TEST_F(TransformDlg, TypedFieldsSurviveInvertAndClear)
+{
+    symm[1].symopt = SYMOPT_SPACEGROUP;
+    copystr(symm[1].hmsym, "P 4/m m m");
+    drive([](wxDialog* d) {
+        wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetString(1), wxT("Use specified symmetry - Space group: P 4/m m m"));
+
+        setText(d, ID_ATOMTOL, wxT("0.7"));
+        for (int i = 0; i < 9; ++i) setText(d, ID_MATRIX + i, wxT("1"));
+        expect(held(answerMessage("Do you want to invert the transformation matrix?", wxID_OK)));
+        expect(held(answerMessage(SINGULARMATRIX, wxID_OK)));
+        click(d, ID_INVERT);
+        settle();
+        EXPECT_DOUBLE_EQ(field(d, ID_ATOMTOL), 0.7);
+        EXPECT_DOUBLE_EQ(field(d, ID_MATRIX + 4), 1.0) << "a singular matrix is kept as typed";
+
+        setText(d, ID_MATRIX, wxT("2"));
+        setText(d, ID_MATRIX + 4, wxT("4"));
+        for (int i : {1, 2, 3, 5, 6, 7}) setText(d, ID_MATRIX + i, wxT("0"));
+        expect(held(answerMessage("invert the transformation matrix", wxID_OK)));
+        click(d, ID_INVERT);
+        settle();
+        EXPECT_DOUBLE_EQ(field(d, ID_MATRIX), 0.5);
+        EXPECT_DOUBLE_EQ(field(d, ID_MATRIX + 4), 0.25);
+        EXPECT_DOUBLE_EQ(field(d, ID_ATOMTOL), 0.7);
+
+        expect(held(answerMessage("clear the conversion matrix", wxID_OK)));
+        click(d, ID_CLEAR);
+        settle();
+        EXPECT_DOUBLE_EQ(field(d, ID_MATRIX), 1.0);
+        EXPECT_DOUBLE_EQ(field(d, ID_ATOMTOL), 0.7) << "typed before Clear, kept by it";
+        EXPECT_EQ(r->GetString(1), wxT("Use specified symmetry - Space group: F m -3 m"))
+            << "the new record is a copy of the old one";
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
+    // What the commands stored stays after Cancel.
+    EXPECT_EQ(bc.atomtol, 0.7);
+    EXPECT_EQ(bc.xmat[0], 1.0);
+    EXPECT_STREQ(symm[1].hmsym, "F m -3 m");
+    EXPECT_EQ(bc.newcnt, 0);
+}
+
+TEST_F(TransformDlg, ReindexAnHklFile)
+{
+    const std::string in = dir + "/in.hkl", out = dir + "/out.hkl";
+    std::ofstream(in) << "   1   0   0  125.3   2.1\n   1   1   1   88.0   1.5\n";
+    drive([in, out](wxDialog* d) {
+        expect(held(answerMessage("F -> P", wxID_OK)));
+        select(d, ID_STDMATRIX, 7);
+        settle();
+        expect(held(chooseFile(in)));
+        expect(held(chooseFile(out)));
+        click(d, ID_HKLBUT);
+        EXPECT_TRUE(waitHandled());
+        settle();
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(slurp(out), "0 1 1 125.3 2.1 \n1 1 1 88.0 1.5 \n");
+}
