@@ -2,6 +2,8 @@
 #include "app/shelldialogs.h"
 
 #include "app/docentry.h"   // notavailable
+#include "diffraction/gui/cprecess.h"
+#include "diffraction/gui/preframe.h"
 #include "structure/gui/ctransform.h"
 
 int dlg_titleaxes(wxWindow* /*parent*/)
@@ -40,10 +42,10 @@ int dlg_expand(wxWindow* /*parent*/)
     return DLG_MISSING;
 }
 
-int dlg_precess(wxWindow* /*parent*/)
+int dlg_precess(wxWindow* parent)
 {
-    notavailable("Precession Diffraction");
-    return DLG_MISSING;
+    Cprecess dlg;
+    return dlg.dodialog(parent) == 1 ? 1 : 0;
 }
 
 int dlg_powder(wxWindow* /*parent*/)
@@ -53,4 +55,7 @@ int dlg_powder(wxWindow* /*parent*/)
 }
 
 wxFrame* newpowderwindow(wxWindow*, int, const char*, const _winpos&, bool*) { return nullptr; }
-wxFrame* newprecesswindow(wxWindow*, int, const char*, const _winpos&, bool*) { return nullptr; }
+wxFrame* newprecesswindow(wxWindow* parent, int which, const char* title, const _winpos& rect, bool* open)
+{
+    return openprecesswindow(parent, which, title, rect, open);
+}

@@ -448,3 +448,71 @@ TEST(MainWindow, SymmetryAfterAnExportWorksOnTheStructureOnShow)
     waitHandled();
     EXPECT_EQ(bc.irec, 0);
 }
+
+TEST(MainWindow, TransformThenNewToOld)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    // Cancel: no listing window.
+    want(answerDialog("Transform", nullptr, wxID_CANCEL));
+    click(mnframe, ID_MP_TRANSFORM);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_FALSE(mnframe->open[CHILD_TRANSTEXT]);
+
+    // F to P on the whole cell: the listing opens in the transformed-data window.
+    want([](Modal& m) {
+        ASSERT_EQ(m.kind, Modal::DIALOG);
+        wxDialog* d = m.dialog;
+        d->CallAfter([d]() {
+            want(answerMessage("F -> P", wxID_OK));
+            select(d, 6051, 7);   // the standard matrix F -> P
+            pump(100);
+            select(d, 6053, 2);   // all atoms in the new cell
+            click(d, ID_DLG_OK);
+        });
+    });
+    click(mnframe, ID_MP_TRANSFORM);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_TRANSTEXT]);
+    EXPECT_EQ(title(mnframe->child[CHILD_TRANSTEXT]), "VELDRIX - Transformed Data");
+    ASSERT_GT(bc.newcnt, 0);
+    const int newcnt = bc.newcnt;
+    const double anew = symm[1].cell[0];
+
+    // New to Old, without saving: the transformed atoms and cell are the input now.
+    want(answerMessage("convert the New (transformed) atoms", wxID_OK));
+    want(answerMessage("Do you want to save the file nacl.vlx", wxID_NO));
+    click(mnframe, ID_MP_NEWTOOLD);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(bc.inatcnt, newcnt);
+    EXPECT_EQ(listlines(), newcnt);
+    EXPECT_NEAR(symm[0].cell[0], anew, 1e-9);
+    EXPECT_EQ(getText(mnframe, ID_MP_A), wxString::Format("%g", anew));
+    EXPECT_TRUE(wxgen.modified);
+    EXPECT_EQ(title(mnframe), "VELDRIX [nacl.vlx]");
+}
+
+TEST(MainWindow, PrecessionDialogAndWindow)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    wxgen.modified = false;
+    want(answerDialog("Precession Pattern", nullptr, wxID_CANCEL));
+    menu(mnframe, ID_MF_PRECESS);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_TRUE(wxgen.modified) << "cancelled still marks modified";
+    EXPECT_FALSE(mnframe->open[CHILD_PRECESS0]);
+
+    want(answerDialog("Precession Pattern", nullptr, wxID_OK));
+    menu(mnframe, ID_MF_PRECESS);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_PRECESS0]);
+    EXPECT_EQ(title(mnframe->child[CHILD_PRECESS0]), "Precession Pattern - Original Atoms");
+    EXPECT_EQ(bc.patkind, 1);
+    wxUpdateUIEvent ev(18812);
+    mnframe->OnWindowUI(ev);
+    EXPECT_TRUE(ev.GetEnabled());
+    menu(mnframe, 18812);   // raises it
+    mnframe->child[CHILD_PRECESS0]->Close(true);
+    EXPECT_TRUE(waitFor([] { return !mnframe->open[CHILD_PRECESS0]; }));
+}
