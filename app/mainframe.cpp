@@ -263,17 +263,7 @@ void MainFrame::Onpowder(wxCommandEvent&)
                     WIN_POWTEXT + which, this);
     } else {
         const int k = CHILD_POWDER0 + which;
-        if (open[k] && child[k]) {
-            child[k]->Refresh();
-            child[k]->Raise();
-        } else {
-            const _winpos rect = fixwinrect(bc.winrect[WIN_POWDER + which], 600, 400);
-            child[k] = newpowderwindow(this, which,
-                                       which ? "Powder Diffraction Pattern - Transformed Atoms"
-                                             : "Powder Diffraction Pattern - Original Atoms",
-                                       rect, &open[k]);
-            if (child[k]) child[k]->Show(true);
-        }
+        showpowder(this, child[k], open[k]);
     }
     wxgen.modified = true;
 }

@@ -3,6 +3,8 @@
 
 #include "app/docentry.h"   // notavailable
 #include "diffraction/gui/cprecess.h"
+#include "diffraction/gui/dopowder.h"
+#include "diffraction/gui/powframe.h"
 #include "diffraction/gui/preframe.h"
 #include "structure/gui/ctransform.h"
 
@@ -48,13 +50,16 @@ int dlg_precess(wxWindow* parent)
     return dlg.dodialog(parent) == 1 ? 1 : 0;
 }
 
-int dlg_powder(wxWindow* /*parent*/)
+int dlg_powder(wxWindow* parent)
 {
-    notavailable("Powder Diffraction");
-    return DLG_MISSING;
+    const int r = dopowder(parent);
+    return r == 0 || r == 1 ? r : -1;
 }
 
-wxFrame* newpowderwindow(wxWindow*, int, const char*, const _winpos&, bool*) { return nullptr; }
+bool showpowder(wxFrame* mainwin, wxFrame*& slot, bool& open)
+{
+    return showpowderwindow(mainwin, slot, open) != nullptr;
+}
 wxFrame* newprecesswindow(wxWindow* parent, int which, const char* title, const _winpos& rect, bool* open)
 {
     return openprecesswindow(parent, which, title, rect, open);

@@ -20,9 +20,12 @@ int dlg_expand(wxWindow* parent);                     // layer expansion
 int dlg_precess(wxWindow* parent);                    // precession settings
 // Powder settings: -1 cancelled, 0 a graph, 1 the listing was written, DLG_MISSING.
 int dlg_powder(wxWindow* parent);
-// The pattern windows of structure which (0 input, 1 transformed); null when missing. open is
-// the main window's flag, which the window keeps.
-wxFrame* newpowderwindow(wxWindow* parent, int which, const char* title, const _winpos& rect, bool* open);
+// The powder pattern window of the current structure (bc.irec) after a graph was computed:
+// repainted when open, else opened at its corrected rectangle; slot and open are the main
+// window's pointer and flag of that window, which the window keeps. False when missing.
+bool showpowder(wxFrame* mainwin, wxFrame*& slot, bool& open);
+// The precession pattern window of structure which (0 input, 1 transformed); null when missing.
+// open is the main window's flag, which the window keeps.
 wxFrame* newprecesswindow(wxWindow* parent, int which, const char* title, const _winpos& rect, bool* open);
 
 #endif

@@ -516,3 +516,24 @@ TEST(MainWindow, PrecessionDialogAndWindow)
     mnframe->child[CHILD_PRECESS0]->Close(true);
     EXPECT_TRUE(waitFor([] { return !mnframe->open[CHILD_PRECESS0]; }));
 }
+
+TEST(MainWindow, PowderGraphAndListing)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    want(answerDialog("Powder Diffraction", nullptr, wxID_OK));   // a graph, as the dialog starts
+    menu(mnframe, ID_MF_POWDER);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_POWDER0]);
+    EXPECT_EQ(title(mnframe->child[CHILD_POWDER0]), "Powder Diffraction Pattern - Original Atoms");
+
+    want(answerDialog("Powder Diffraction", [](wxDialog* d) { select(d, 6053, 0); }, wxID_OK));   // Listing
+    menu(mnframe, ID_MF_POWDER);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_POWTEXT0]);
+    EXPECT_EQ(title(mnframe->child[CHILD_POWTEXT0]), "Powder Diffraction Data - Original Atoms [Powder1.vlt]");
+    TextFrame* t = dynamic_cast<TextFrame*>(mnframe->child[CHILD_POWTEXT0]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->filename.Find(wxT("Powder1.vlt")), wxNOT_FOUND);
+    EXPECT_GT(t->textctrl->GetLastPosition(), 0);
+}
