@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 #include "app/mainpanel.h"
 #include "app/shelldialogs.h"
+#include "diffraction/powderplot.h"   // installpowderdrawers
 #include "files/docmenus.h"
 #include "files/document.h"
 #include "files/openfile.h"
@@ -22,6 +23,8 @@
 #include "framework/vazuru.h"
 #include "framework/winrect.h"
 #include "framework/wxgen.h"
+#include "output/drawhooks.h"        // pspatternpage
+#include "output/pspage.h"           // drawforpostsc
 
 #include <wx/cmndata.h>
 #include <wx/menu.h>
@@ -78,6 +81,9 @@ void installshellhooks()
     textframehooks.about = [](wxWindow*) { aboutbox(); };
     textframehooks.windowmenu = makewindowmenu;
     textframehooks.windowcommand = windowcommand;
+    // The PostScript page writer reaches the pattern drawers through this hook.
+    drawforpostsc = pspatternpage;
+    installpowderdrawers();
 }
 
 void doopenimport(int format)

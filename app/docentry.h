@@ -48,7 +48,8 @@ void setwatch(int on);
 // A command whose dialog is not part of the program yet: "<command> is not available yet".
 void notavailable(const char* command);
 
-// Installs the document hooks and the text window's Page Setup, About and Window commands.
+// Installs the document hooks, the text window's Page Setup, About and Window commands, and
+// the PostScript drawing hook of the pattern windows.
 void installshellhooks();
 
 // Program-variant hooks of the shell: they do nothing in this program (those of the output
