@@ -222,10 +222,12 @@ TEST(MainWindow, SaveAsCloseAndOpenAgainFromTheRecentFiles)
     const std::string dir = scratch();
     importfile(3, copyfile("data/Samples/NaCl.cif", dir + "/nacl.cif"));
     const std::string saved = dir + "/saved.vlx";
+    setText(mnframe, ID_MP_TITLE, wxT("halite typed"));   // Save takes the typed title first
     want(chooseFile(saved));
     menu(mnframe, ID_MF_SAVEAS);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(slurp(saved).substr(0, 7), "VELDRIX");
+    EXPECT_NE(slurp(saved).find("\nhalite typed\n"), std::string::npos);
     EXPECT_EQ(title(mnframe), "VELDRIX [saved.vlx]");
     EXPECT_FALSE(wxgen.modified);
 
@@ -536,4 +538,23 @@ TEST(MainWindow, PowderGraphAndListing)
     ASSERT_NE(t, nullptr);
     EXPECT_NE(t->filename.Find(wxT("Powder1.vlt")), wxNOT_FOUND);
     EXPECT_GT(t->textctrl->GetLastPosition(), 0);
+}
+
+TEST(MainWindow, CancelledImportShowsTheEmptyStructureWithoutAFile)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    want(answerMessage("nacl.vlx", wxID_NO));
+    want(answerDialog("", nullptr, wxID_OK));
+    want([](Modal& m) {
+        EXPECT_EQ(m.kind, Modal::FILE);
+        respond(m, wxID_CANCEL);
+    });
+    menu(mnframe, 18828);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(title(mnframe), "VELDRIX [Untitled.vlx]");
+    EXPECT_EQ(listlines(), 0);
+    EXPECT_STREQ(wxgen.docpath, "");
+    ASSERT_NE(find(mnframe, ID_MP_PATH), nullptr);
+    EXPECT_EQ(find(mnframe, ID_MP_PATH)->GetLabel(), wxT("File: "));
 }
