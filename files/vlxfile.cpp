@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -213,11 +214,19 @@ bool blank(const char* s, size_t size)
 
 // ---- Writing ----
 
+// A real as "%f" while that stays short and exact to its six decimals, else in "%.10g" form, so no
+// value (1e300 among them) makes a record longer than the reader takes.
+void writereal(FILE* f, double v)
+{
+    if (std::fabs(v) < 1e7 || !std::isfinite(v)) fprintf(f, "%f", v);
+    else fprintf(f, "%.10g", v);
+}
+
 void writevalue(FILE* f, const Field& fd, const char* p)
 {
     switch (fd.kind) {
     case Kind::Int: fprintf(f, "%d", *reinterpret_cast<const int*>(p)); break;
-    case Kind::Real: fprintf(f, "%f", *reinterpret_cast<const double*>(p)); break;
+    case Kind::Real: writereal(f, *reinterpret_cast<const double*>(p)); break;
     case Kind::Angle: fprintf(f, "%.10f", *reinterpret_cast<const double*>(p)); break;
     case Kind::Tol: fprintf(f, "%g", *reinterpret_cast<const double*>(p)); break;
     case Kind::Version: fprintf(f, "%f", 0.9); break;
@@ -649,23 +658,37 @@ bool savevlx(const char* path)
         say("File open for write failed");
         return false;
     }
-    std::string tmpl = std::string(path) + ".XXXXXX";
+    // Save through a symbolic link into the file it names (the link stays a link), and never
+    // replace anything but a regular file (a device or a directory is refused).
+    std::string target = path;
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = realpath(path, nullptr);
+        if (real) {
+            target = real;
+            free(real);
+        }
+    }
+    mode_t mode;
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            say("File open for write failed");
+            return false;
+        }
+        // mkstemp makes the file private; give it the old file's mode.
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string tmpl = target + ".XXXXXX";
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
     const int fd = mkstemp(tmp.data());
     if (fd < 0) {
         say("File open for write failed");
         return false;
-    }
-    // mkstemp makes the file private; give it the old file's mode, or the usual one of a new file.
-    struct stat st;
-    mode_t mode;
-    if (stat(path, &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
     }
     fchmod(fd, mode);
     FILE* f = fdopen(fd, "w");
@@ -679,7 +702,7 @@ bool savevlx(const char* path)
     ok = fflush(f) == 0 && ok;
     ok = fsync(fileno(f)) == 0 && ok;
     ok = fclose(f) == 0 && ok;
-    if (ok) ok = rename(tmp.data(), path) == 0;
+    if (ok) ok = rename(tmp.data(), target.c_str()) == 0;
     if (!ok) {
         unlink(tmp.data());
         say("File write failed");

@@ -16,6 +16,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -350,6 +351,49 @@ TEST_F(Vlx, FailedSaveKeepsTheOldFile)
     EXPECT_TRUE(wrtfile());
     EXPECT_TRUE(sui.texts().empty());
     EXPECT_EQ(readWholeFile(doc), snapshot());
+}
+
+TEST_F(Vlx, SaveWritesThroughLinksAndOnlyOverRegularFiles)
+{
+    buildStructure();
+    const std::string real = path("real.vlx"), link = path("link.vlx");
+    writeWholeFile(real, "old contents\n");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    copystr(wxgen.docpath, link.c_str());
+    EXPECT_TRUE(wrtfile());
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(readWholeFile(real), snapshot()) << "the file the link names holds the structure";
+
+    for (const char* other : {"/dev/null", "."}) {
+        sui.clear();
+        copystr(wxgen.docpath, other);
+        EXPECT_FALSE(wrtfile()) << other;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed"}) << other;
+    }
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(Vlx, ExtremeValuesComeBackFromTheFile)
+{
+    buildStructure();
+    struct Case { double v; const char* note; } cases[] = {
+        {1e300, "huge value in a short form"},
+        {-123456789.125, "large value keeps its digits"},
+        {2.5e7, "just past the fixed form"},
+        {-0.375, "ordinary value as before"},
+    };
+    for (const Case& c : cases) {
+        inat[0][0].xyz[0] = c.v;
+        inat[0][0].tiso = std::fabs(c.v);
+        const std::string first = snapshot();
+        ASSERT_EQ(rdfile(path("snapshot.vlx").c_str()), 1) << c.note;
+        EXPECT_NEAR(inat[0][0].xyz[0], c.v, std::fabs(c.v) * 1e-9) << c.note;
+        EXPECT_NEAR(inat[0][0].tiso, std::fabs(c.v), std::fabs(c.v) * 1e-9) << c.note;
+        EXPECT_EQ(snapshot(), first) << c.note;
+    }
 }
 
 TEST_F(Vlx, OpenTakesOverTheDocumentOnlyWhenItReads)
