@@ -7,6 +7,7 @@
 #include "diffraction/gui/powframe.h"
 #include "diffraction/gui/preframe.h"
 #include "structure/gui/ctransform.h"
+#include "symmetry/gui/getsymmetry.h"
 
 int dlg_titleaxes(wxWindow* /*parent*/)
 {
@@ -16,8 +17,9 @@ int dlg_titleaxes(wxWindow* /*parent*/)
 
 int dlg_getsymmetry()
 {
-    notavailable("Symmetry");
-    return DLG_MISSING;
+    // The dialogs open over the modal dialog that is up, else over the program's top window.
+    getsymmetry(nullptr);
+    return 1;
 }
 
 int dlg_atom(int /*atom*/, bool /*isnew*/, wxWindow* /*parent*/)

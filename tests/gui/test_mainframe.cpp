@@ -91,6 +91,14 @@ void closemain()
     clearSeen();
 }
 
+// Cancels a dialog, says Yes (or OK) to a message box.
+Handler cancelorYes()
+{
+    return [](Modal& m) {
+        respond(m, m.kind == Modal::DIALOG ? wxID_CANCEL : wxID_YES);
+    };
+}
+
 // Imports a copy of a test file through the main window's or the start-up window's path,
 // answering the import options and the file chooser.
 void importfile(int format, const std::string& path)
@@ -201,9 +209,9 @@ TEST(MainWindow, CifOnTheCommandLineOpensItsAtomsAndCell)
 TEST(MainWindow, NewGivesAP1StructureOfOneAtom)
 {
     closemain();
-    // The title, symmetry and atom steps are answered as they come; cancelling them still
-    // leaves the new structure.
-    for (int i = 0; i < 3; ++i) want([](Modal& m) { respond(m, m.kind == Modal::DIALOG ? wxID_CANCEL : wxID_OK); });
+    // The title, symmetry and atom steps are answered as they come (the symmetry option
+    // cancelled, P1 accepted); cancelling them still leaves the new structure.
+    for (int i = 0; i < 4; ++i) want(cancelorYes());
     menu(iniframe, ID_INIT_MNEW);
     ASSERT_TRUE(waitFor([] { return mnframe != nullptr; }));
     ASSERT_TRUE(waitHandled());
@@ -445,9 +453,9 @@ TEST(MainWindow, SymmetryAfterAnExportWorksOnTheStructureOnShow)
     closemain();
     importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
     bc.irec = 1;   // as an export of the transformed data leaves it
-    for (int i = 0; i < 1; ++i) want([](Modal& m) { respond(m, m.kind == Modal::DIALOG ? wxID_CANCEL : wxID_OK); });
+    want(answerDialog("Space Group Symmetry", nullptr, wxID_CANCEL));
     menu(mnframe, ID_MF_SYMMETRY);
-    waitHandled();
+    ASSERT_TRUE(waitHandled());
     EXPECT_EQ(bc.irec, 0);
 }
 
