@@ -19,12 +19,42 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 const char* const FINDERCOMMAND = "./gorvant < gorvant.in > gorvant.log";
+int finderlimit = 300;
 
 namespace {
+
+// Runs the finder's command line through the shell and waits at most finderlimit seconds; a run
+// that takes longer is stopped (the shell and the finder with it). Returns the wait status, -1
+// when the shell cannot be started, -2 when the run was stopped.
+int runfinder()
+{
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        setpgid(0, 0);
+        execl("/bin/sh", "sh", "-c", FINDERCOMMAND, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    const long limitms = static_cast<long>(finderlimit > 0 ? finderlimit : 1) * 1000;
+    for (long waited = 0;; waited += 10) {
+        int st = 0;
+        const pid_t r = waitpid(pid, &st, WNOHANG);
+        if (r == pid) return st;
+        if (r < 0) return -1;
+        if (waited >= limitms) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &st, 0);
+            return -2;
+        }
+        usleep(10000);
+    }
+}
 
 // The source site of nc entry n (0-based).
 const _atrec& sourceof(int n) { return inat[2][nc[n].iatom - 1]; }
@@ -173,7 +203,13 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
         return false;
     }
     if (bc.listfile) fflush(bc.listfile);
-    const int st = system(FINDERCOMMAND);
+    const int st = runfinder();
+    if (st == -2) {
+        char text[128];
+        snprintf(text, sizeof text, "GORVANT did not finish within %d seconds - run stopped", finderlimit);
+        ui().message(text, "Message");
+        return false;
+    }
     if (st == -1 || !WIFEXITED(st) || WEXITSTATUS(st) != 0) {
         ui().message("Execution of GORVANT failed", "Message");
         return false;

@@ -10,6 +10,9 @@
 // The fixed command line that runs the finder in the install directory.
 extern const char* const FINDERCOMMAND;
 
+// The longest the finder may run, in seconds; a longer run is stopped with a message.
+extern int finderlimit;
+
 // Writes the deck of the nc positions (types from their source sites in inat[2]) to f.
 void writedeck(FILE* f);
 

@@ -2,6 +2,7 @@
 // result and writes the transformed structure (as input structure) to OUT.vlx.
 #include "cmd_structure.h"
 
+#include "structure/finderrun.h"   // finderlimit
 #include "structure/transform.h"
 #include "symmetry/sgrecord.h"
 
@@ -55,6 +56,7 @@ int cmdTransform(const ProbeArgs& args, ScriptedUi&)
     bc.vecsym = args.has("vecsym") ? 1 : 0;
     if (args.has("tol")) bc.atomtol = args.getd("tol", bc.atomtol);
     if (args.has("symtol")) bc.symtol = args.getd("symtol", bc.symtol);
+    if (args.has("finderlimit")) finderlimit = args.geti("finderlimit", finderlimit);
     if (args.has("sg")) {
         // Crystal record 1 takes the given group, checked against the new cell.
         cellfrommatrix(symm[0].cell, m, symm[1].cell);
@@ -81,5 +83,5 @@ int cmdTransform(const ProbeArgs& args, ScriptedUi&)
 
 VXPROBE_COMMAND("transform",
                 "IN.vlx OUT.vlx --matrix m11 .. m33 --mode 0|1|2 [--newsym p1|record|finder] [--sg SYMBOL] "
-                "[--pre x y z] [--post x y z] [--shift x y z] [--tol A] [--symtol t] [--vecsym] [--instdir DIR]",
+                "[--pre x y z] [--post x y z] [--shift x y z] [--tol A] [--symtol t] [--finderlimit s] [--vecsym] [--instdir DIR]",
                 cmdTransform);

@@ -56,6 +56,15 @@ printf 'Error in 002\nThis program has bombed.\n' > "$inst/standin-report.txt"
 grep -q '^RESULT atoms 0 ' out2.txt || fail "failed finder run made atoms: $(grep RESULT out2.txt)"
 grep -qx 'This program has bombed.' out2.vlt || fail "the finder's own message is not in the listing"
 
+# A finder that does not end is stopped at the time limit, with a message, and no atoms.
+printf '#!/bin/sh\nsleep 60\n' > "$inst/gorvant"
+start=$(date +%s)
+"$VXPROBE" transform "$src/structure/mg.vlx" out4.vlx --matrix $hcp2ortho --mode 2 --newsym finder \
+    --finderlimit 1 --instdir "$inst" > out4.txt 2> err4.txt
+[ $(( $(date +%s) - start )) -lt 30 ] || fail "the finder run was not stopped at its limit"
+grep -qxF 'MSG [Message] GORVANT did not finish within 1 seconds - run stopped' err4.txt || fail "time limit: $(cat err4.txt)"
+grep -q '^RESULT atoms 0 ' out4.txt || fail "time limit: atoms made"
+
 # No finder in the install directory, no install directory, an install directory that does not
 # exist: "Execution of GORVANT failed", nothing is run, no atoms.
 rm "$inst/gorvant"
