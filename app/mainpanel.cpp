@@ -240,6 +240,7 @@ void MainPanel::OnButadd(wxCommandEvent&)
 {
     setvals();
     const int keep = bc.isel;
+    const int keepcount = bc.inatcnt;
     const int a = addinputatom();
     if (a < 0) return;
     const int r = dlg_atom(a, true, this);
@@ -250,10 +251,11 @@ void MainPanel::OnButadd(wxCommandEvent&)
         clampselection();
         return;
     }
-    if (r == 1) {
-        todialog();
-        wxgen.modified = true;
-    }
+    // Cancel takes the new site back but keeps what was stored on the way (Yes on Next or
+    // Last): the list is shown again either way, and any change of the sites counts as one.
+    const bool changed = r == 1 || bc.inatcnt != keepcount;
+    todialog();
+    if (changed) wxgen.modified = true;
 }
 
 void MainPanel::OnButbondl(wxCommandEvent&)

@@ -6,13 +6,17 @@
 #include "diffraction/gui/dopowder.h"
 #include "diffraction/gui/powframe.h"
 #include "diffraction/gui/preframe.h"
+#include "structure/gui/ccoord.h"
+#include "structure/gui/cexpand.h"
+#include "structure/gui/cinputat.h"
+#include "structure/gui/ctlxdlg.h"
 #include "structure/gui/ctransform.h"
 #include "symmetry/gui/getsymmetry.h"
 
-int dlg_titleaxes(wxWindow* /*parent*/)
+int dlg_titleaxes(wxWindow* parent)
 {
-    notavailable("Title/Axes");
-    return DLG_MISSING;
+    Ctlxdlg dlg;
+    return dlg.dodialog(parent) == 1 ? 1 : 0;
 }
 
 int dlg_getsymmetry()
@@ -22,10 +26,10 @@ int dlg_getsymmetry()
     return 1;
 }
 
-int dlg_atom(int /*atom*/, bool /*isnew*/, wxWindow* /*parent*/)
+int dlg_atom(int atom, bool isnew, wxWindow* parent)
 {
-    notavailable("Atom input");
-    return DLG_MISSING;
+    Cinputat dlg;
+    return dlg.dodialog(atom, isnew ? 1 : 0, parent) == 1 ? 1 : 0;
 }
 
 int dlg_transform(wxWindow* parent)
@@ -34,16 +38,16 @@ int dlg_transform(wxWindow* parent)
     return dlg.dodialog(parent) == 1 ? 1 : 0;
 }
 
-int dlg_bonds(wxWindow* /*parent*/)
+int dlg_bonds(wxWindow* parent)
 {
-    notavailable("Bond Lengths and Angles");
-    return DLG_MISSING;
+    Ccoord dlg;
+    return dlg.dodialog(parent) == 1 ? 1 : 0;
 }
 
-int dlg_expand(wxWindow* /*parent*/)
+int dlg_expand(wxWindow* parent)
 {
-    notavailable("Expand Layers");
-    return DLG_MISSING;
+    Cexpand dlg;
+    return dlg.dodialog(parent) == 1 ? 1 : 0;
 }
 
 int dlg_precess(wxWindow* parent)

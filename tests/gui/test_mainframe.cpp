@@ -566,3 +566,72 @@ TEST(MainWindow, CancelledImportShowsTheEmptyStructureWithoutAFile)
     ASSERT_NE(find(mnframe, ID_MP_PATH), nullptr);
     EXPECT_EQ(find(mnframe, ID_MP_PATH)->GetLabel(), wxT("File: "));
 }
+
+TEST(MainWindow, AddAndEditAnAtomFromThePanel)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    wxgen.modified = false;
+
+    // Add, then Cancel: the count stays.
+    want(answerDialog("Input Atom", nullptr, wxID_CANCEL));
+    click(mnframe, ID_MP_ADD);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(bc.inatcnt, 2);
+    EXPECT_EQ(listlines(), 2);
+
+    want(answerDialog("Input Atom", [](wxDialog* d) {
+        setText(d, 6009, wxT("K1"));
+        setText(d, 6010, wxT("19"));
+        setText(d, 6011, wxT("0.25"));
+        setText(d, 6012, wxT("0.25"));
+        setText(d, 6013, wxT("0.25"));
+    }, wxID_OK));
+    click(mnframe, ID_MP_ADD);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_TRUE(unexpected().empty()) << (unexpected().empty() ? "" : unexpected()[0].text);
+    ASSERT_EQ(bc.inatcnt, 3);
+    EXPECT_EQ(listlines(), 3);
+    EXPECT_NE(atomlist()->GetString(2).Find(wxT("K1")), wxNOT_FOUND) << atomlist()->GetString(2);
+    EXPECT_TRUE(wxgen.modified);
+
+    // Edit the first atom from its selected line.
+    select(mnframe, ID_MP_LIST, 0);
+    want(answerDialog("Input Atom", [](wxDialog* d) { setText(d, 6011, wxT("0.125")); }, wxID_OK));
+    click(mnframe, ID_MP_EDIT);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_NEAR(inat[0][0].xyz[0], 0.125, 1e-9);
+    EXPECT_NE(atomlist()->GetString(0).Find(wxT("0.12500")), wxNOT_FOUND) << atomlist()->GetString(0);
+}
+
+TEST(MainWindow, BondLengthsListingAndExpandLayers)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    want(answerDialog("Bond Lengths and Angles", nullptr, wxID_OK));
+    click(mnframe, ID_MP_BONDS);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_BONDTEXT0]);
+    EXPECT_EQ(title(mnframe->child[CHILD_BONDTEXT0]), "Bonds and Angles - Original Atoms [Bonds1.vlt]");
+    TextFrame* t = dynamic_cast<TextFrame*>(mnframe->child[CHILD_BONDTEXT0]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->textctrl->GetValue().Find(wxT("Na1")), wxNOT_FOUND);
+
+    // The Input menu's item does the same and reloads the open window.
+    want(answerDialog("Bond Lengths and Angles", nullptr, wxID_OK));
+    menu(mnframe, ID_MF_BONDS);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(mnframe->child[CHILD_BONDTEXT0], t);
+
+    wxgen.modified = false;
+    want(answerDialog("Expand Layers", nullptr, wxID_CANCEL));
+    click(mnframe, ID_MP_EXPAND);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_FALSE(wxgen.modified) << "cancelled: nothing changed";
+    EXPECT_EQ(bc.inatcnt, 2);
+
+    want(answerDialog("Title - Crystal Axes", nullptr, wxID_CANCEL));
+    menu(mnframe, ID_MF_TITLEAXES);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_TRUE(wxgen.modified) << "Title/Axes marks modified whether confirmed or not";
+}
