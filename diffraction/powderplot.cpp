@@ -4,6 +4,7 @@
 
 #include "framework/jobstate.h"
 #include "framework/wxgen.h"
+#include "output/drawhooks.h"   // pspatterns
 #include "output/drawing.h"
 #include "output/psdrawing.h"
 #include "symmetry/crystalrec.h"
@@ -297,9 +298,11 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colou
                 char lab[48];
                 snprintf(lab, sizeof lab, "%d %d %d", f.h, f.k, f.l);
                 const int yb = L.y0 - hL - hs - stack;
+                const int tw = rnd(d.textwidth(lab));
                 // Reading upwards, centred on the bar: the baseline a third of the size right.
-                d.text(x + rnd(S / 3.0), yb, lab, 90.0, DRAW_LEFT);
-                stack += rnd(d.textwidth(lab)) + hs;
+                // A label that starts above the drawing area lies wholly outside it.
+                if (yb >= 0) d.text(x + rnd(S / 3.0), yb, lab, 90.0, DRAW_LEFT);
+                stack += tw + hs;
             }
         }
     }
@@ -386,3 +389,10 @@ void powderreadouttext(int k, int mx, int my, char* buf, size_t size)
     powderreadout(k, mx, my, tth, d, inten);
     snprintf(buf, size, "2-theta:%7.2f  d-spacing:%8.4f  Intensity: %5.1f", tth, d, inten);
 }
+
+void installpowderdrawers() { pspatterns[1] = dmspec; }
+
+namespace {
+// Installed at start-up wherever the drawer is linked in.
+const bool powderdrawersinstalled = (installpowderdrawers(), true);
+} // namespace

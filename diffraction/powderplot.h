@@ -76,6 +76,10 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colou
 // the pattern is laid out W = height across and turned onto the page. Returns 1.
 int dmspec(int width, int height, int out, double dpi, int extra);
 
+// Makes dmspec the PostScript drawer of the powder view (view kind 1) of the page writer. The
+// drawers are installed when the program starts; calling it again does no harm.
+void installpowderdrawers();
+
 // The mouse read-out of structure k at (mx, my) in the drawing: 2-theta (0 left of 0.1
 // degree), d-spacing at the first wavelength (0 there too) and the intensity in percent of the
 // relative height 1, held to 0..100. All three are 0 while structure k has never been drawn.

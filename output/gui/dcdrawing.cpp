@@ -51,6 +51,21 @@ void DcDrawing::applyfont()
     if (!face_.empty()) f.SetFaceName(face_);
     f.SetFractionalPointSize(pt);
     dc_.SetFont(f);
+    wxCoord w = 0, h = 0, descent = 0;
+    dc_.GetTextExtent(wxT("0"), &w, &h, &descent);
+    height_ = h;
+    ascent_ = h - descent;
+    for (double& c : widths_) c = -1.0;
+}
+
+double DcDrawing::charwidth(unsigned char c)
+{
+    if (widths_[c] < 0.0) {
+        wxCoord w = 0, h = 0;
+        dc_.GetTextExtent(wxString(static_cast<wxChar>(c)), &w, &h);
+        widths_[c] = w;
+    }
+    return widths_[c];
 }
 
 void DcDrawing::line(double x1, double y1, double x2, double y2) { dc_.DrawLine(px(x1), px(y1), px(x2), px(y2)); }
@@ -86,11 +101,10 @@ void DcDrawing::text(double x, double y, const char* s, double angle, int align)
     if (!s || !*s) return;
     applyfont();
     const wxString t = towx(s);
-    wxCoord w = 0, h = 0, descent = 0;
-    dc_.GetTextExtent(t, &w, &h, &descent);
+    const double w = align == DRAW_LEFT ? 0.0 : textwidth(s);
     const double a = angle * M_PI / 180.0;
-    const double along = align == DRAW_CENTRE ? -0.5 * w : align == DRAW_RIGHT ? -static_cast<double>(w) : 0.0;
-    const double ascent = h - descent;
+    const double along = align == DRAW_CENTRE ? -0.5 * w : align == DRAW_RIGHT ? -w : 0.0;
+    const double ascent = ascent_;
     // The toolkit places a text by the top left corner of its unturned box; turning by the
     // angle counter-clockwise takes the text direction to (cos, -sin) and "down" to (sin, cos).
     const double ax = x + along * std::cos(a) - ascent * std::sin(a);
@@ -103,15 +117,23 @@ double DcDrawing::textwidth(const char* s)
 {
     if (!s || !*s) return 0.0;
     applyfont();
-    wxCoord w = 0, h = 0;
-    dc_.GetTextExtent(towx(s), &w, &h);
+    double w = 0.0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+        if (*p >= 128) {
+            // Beyond ASCII the characters are measured together, as the text is drawn.
+            wxCoord tw = 0, th = 0;
+            dc_.GetTextExtent(towx(s), &tw, &th);
+            return tw;
+        }
+        w += charwidth(*p);
+    }
     return w;
 }
 
 double DcDrawing::textheight()
 {
     applyfont();
-    return dc_.GetCharHeight();
+    return height_;
 }
 
 void DcDrawing::font(double size, bool bold)

@@ -38,6 +38,8 @@ public:
 private:
     void applypen();
     void applyfont();
+    // Width of one character in the current font, measured once per font.
+    double charwidth(unsigned char c);
 
     wxDC& dc_;
     wxColour colour_;
@@ -48,6 +50,10 @@ private:
     bool bold_ = false;
     wxString face_;
     bool fontdirty_ = true;
+    // Metrics of the current font: the pattern labels are many short texts of few characters.
+    double ascent_ = 0.0;
+    double height_ = 0.0;
+    double widths_[128];
 };
 
 #endif

@@ -1,0 +1,36 @@
+# The powder pattern as EPS pages: Ghostscript renders each without a word, and the page puts
+# the reflections where the powder listing of the same structure puts them.
+set -u
+data="$VELDRIX_SOURCE_DIR/tests/data/diffraction"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+command -v gs >/dev/null || { echo "FAIL: ghostscript is not installed"; exit 1; }
+status=0
+cd "$tmp"
+"$VXPROBE" powder "$data/nacl.vlx" --listing "$tmp/Powder1.vlt" --instdir "$VELDRIX_INSTDIR" >/dev/null 2>&1
+[ -s "$tmp/Powder1.vlt" ] || { echo "FAIL: no listing"; exit 1; }
+
+# options, note
+while read -r name opts; do
+    # shellcheck disable=SC2086
+    "$VXPROBE" powdereps "$data/nacl.vlx" "$tmp/$name.eps" $opts >"$tmp/$name.out" 2>"$tmp/$name.err"
+    grep -q "^result 0" "$tmp/$name.out" || { echo "FAIL: $name: no pattern"; cat "$tmp/$name.err"; status=1; continue; }
+    head -1 "$tmp/$name.eps" | grep -qx '%!PS-Adobe-3.0 EPSF-3.0' || { echo "FAIL: $name: no EPS header"; status=1; }
+    if ! gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -r300 -sDEVICE=pgmraw -sOutputFile="$tmp/$name.pgm" "$tmp/$name.eps" \
+            >"$tmp/$name.gs" 2>&1 || [ -s "$tmp/$name.gs" ]; then
+        echo "FAIL: $name: Ghostscript:"; cat "$tmp/$name.gs"; status=1
+    fi
+done <<'CASES'
+labels --graph 1 --index 1
+curve --graph 1 --index 0
+bars --graph 0 --mode 1 --bw
+landscape --graph 1 --mode 1 --landscape
+CASES
+
+grep '^layout' "$tmp/labels.out" >"$tmp/layout"
+/usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_check.py" "$tmp/Powder1.vlt" "$tmp/labels.eps" "$tmp/layout" \
+    "$tmp/curve.pgm" || status=1
+grep -q '^\[3\] 0 setdash$' "$tmp/bars.eps" || { echo "FAIL: black and white Ka2 not dashed"; status=1; }
+grep -q ' 1.000 0.000 0.000 q$' "$tmp/landscape.eps" || { echo "FAIL: colour Ka2 not red"; status=1; }
+[ "$status" = 0 ] && echo "powder EPS: ok"
+exit "$status"
