@@ -49,11 +49,14 @@ enum {
 
 const double BIG = 1e10;
 
+// The window the symmetry dialogs open over (the Transform dialog while its button runs them).
+wxWindow* symparent = nullptr;
+
 // The symmetry dialogs of the current record, when they are part of the program.
 void runsymmetry()
 {
 #ifdef VELDRIX_HAVE_GETSYMMETRY
-    getsymmetry();
+    getsymmetry(symparent);
 #else
     ui().message("The symmetry dialogs are not available yet", "Message");
 #endif
@@ -269,7 +272,9 @@ void CTransform::OnButclear(wxCommandEvent&)
 
 void CTransform::OnButsym(wxCommandEvent&)
 {
+    symparent = this;
     convsymmetry(runsymmetry);
+    symparent = nullptr;
     OnInitDialog();
 }
 

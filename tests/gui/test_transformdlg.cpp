@@ -279,3 +279,28 @@ TEST_F(TransformDlg, ReindexAnHklFile)
     EXPECT_TRUE(waitHandled());
     EXPECT_EQ(slurp(out), "0 1 1 125.3 2.1 \n1 1 1 88.0 1.5 \n");
 }
+
+TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
+{
+    symm[1].symopt = SYMOPT_NONE;
+    copystr(symm[1].hmsym, "");
+    copystr(symm[0].hmsym, "F m -3 m");
+    drive([](wxDialog* d) {
+        wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetString(1), wxT("Original atoms"));
+        // No option chosen for the new record: the option dialog, then the P1 question.
+        expect(answerDialog("Symmetry Option", nullptr, wxID_CANCEL));
+        expect(held(answerMessage("do you want to select space group P1 ?", wxID_YES)));
+        click(d, 6007);
+        settle();
+        EXPECT_EQ(r->GetString(1), wxT("Use specified symmetry - Space group: P1"));
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(bc.irec, 0) << "the input record is current again";
+    EXPECT_EQ(symm[1].symopt, SYMOPT_SPACEGROUP);
+    EXPECT_STREQ(symm[0].hmsym, "F m -3 m") << "the input record is not touched";
+}
