@@ -220,7 +220,9 @@ TEST(PowderWindow, BarsFixedScaleAndKa1Ka2RepaintTheOpenWindow)
         check(d, ID_POW_RAD0 + 1, true);   // Ka1/Ka2
         check(d, ID_POW_INDEX, true);
     });
-    if (first) EXPECT_EQ(w, first) << "the open window is repainted, not opened again";
+    if (first) {
+        EXPECT_EQ(w, first) << "the open window is repainted, not opened again";
+    }
     EXPECT_EQ(bc.radmode, 1);
     EXPECT_EQ(bc.nwave, 2);
     // Under the virtual display a second capture of the same window shows its first picture
