@@ -156,6 +156,7 @@ bool atomfromdialog(_atomedit& e)
         a->ivec = 0;
     }
     markstored(e);
+    e.wrote = true;
     return true;
 }
 
@@ -281,13 +282,16 @@ void occupantadded(_atomedit& e, int occupant, bool ok)
         if (a->nsub > 0 && occupant == a->nsub - 1) --a->nsub;
         return;
     }
+    e.wrote = true;
     occupantedited(e, occupant, true);
 }
 
 void occupantedited(_atomedit& e, int occupant, bool ok)
 {
     const _atrec* a = shown(e);
-    if (!a || !ok || occupant != 0) return;
+    if (!a || !ok) return;
+    e.wrote = true;
+    if (occupant != 0) return;
     copyutf8(e.f.label, a->label);
     e.f.itype = a->itype;
 }
@@ -302,6 +306,7 @@ bool occupantdelete(_atomedit& e, int row)
     char q[64];
     snprintf(q, sizeof q, "Delete site occupant number %d ?", row + 1);
     if (ui().ask(q, "", UI_BTN_YES_NO) != UI_YES) return false;
+    e.wrote = true;
     for (int k = row; k + 1 < n; ++k) a->sub[k] = a->sub[k + 1];
     memset(&a->sub[n - 1], 0, sizeof(_subat));
     a->nsub = n - 1;

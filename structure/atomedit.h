@@ -31,6 +31,7 @@ struct _atomedit {
     int delrow = -1;        // occupant row chosen by the last Delete
     int firstnew = 0;       // index of the first site appended during this run
     std::vector<char> stored;   // per site from firstnew on: stored at least once
+    bool wrote = false;         // some site or occupant was written (Cancel does not undo it)
     _atomfields f{};
 };
 

@@ -40,7 +40,8 @@ public:
 
     // Runs the dialog on input site atom (0-based); isnew 1 when the caller has just appended
     // that site. 1 on OK, 0 on Cancel or when the window cannot be made. Afterwards
-    // bc.inatcnt may have changed and bc.isel is the site last shown.
+    // bc.inatcnt may have changed and bc.isel is the site last shown; edit.wrote tells
+    // whether anything was written, also when the dialog was cancelled.
     int dodialog(int atom, int isnew, wxWindow* parent);
 
     void todialog();      // shown site into the edit copies and the controls

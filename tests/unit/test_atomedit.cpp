@@ -213,6 +213,7 @@ TEST_F(AtomEdit, LastOnAnAppendedSite)
         EXPECT_EQ(e.newcount, 0);
         atomcancel(e);
         EXPECT_EQ(bc.inatcnt, c.count) << c.note << ": a stored site survives Cancel";
+        EXPECT_EQ(e.wrote, c.answer == UI_YES) << c.note << ": the caller learns that the data changed";
     }
     atomopen(e, 0, 0);
     EXPECT_FALSE(atomlast(e)) << "no site before the first";
