@@ -1,0 +1,19 @@
+// The OK handling of the output dialogs (see outdialog.h).
+#include "output/gui/outdialog.h"
+
+#include "framework/ui.h"
+
+wxBEGIN_EVENT_TABLE(Outdialog, Validialog)
+    EVT_BUTTON(ID_DLG_OK, Outdialog::OnOk)
+wxEND_EVENT_TABLE()
+
+void Outdialog::OnOk(wxCommandEvent& /*event*/)
+{
+    if (!Validate() || !TransferDataFromWindow()) return;
+    const std::string why = refusal();
+    if (!why.empty()) {
+        ui().message(why.c_str(), "Message");
+        return;
+    }
+    EndModal(ID_DLG_OK);
+}

@@ -1,0 +1,111 @@
+// Raster file output through the toolkit's image writers (see rasterout.h).
+#include "output/gui/rasterout.h"
+
+#include "framework/filedlg.h"
+#include "framework/gui/wxgenui.h"
+#include "framework/gui/wxui.h"
+#include "framework/modelutil.h"   // setarrow
+#include "framework/ui.h"
+#include "framework/wxgen.h"
+#include "output/drawhooks.h"
+#include "output/gui/dchooks.h"
+#include "output/outdlg.h"
+
+#include <wx/bitmap.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dcmemory.h>
+#include <wx/log.h>
+
+namespace {
+
+wxBitmapType bitmaptype(int type)
+{
+    switch (type) {
+    case 2: return wxBITMAP_TYPE_PCX;
+    case 3: return wxBITMAP_TYPE_TIFF;
+    case 4: return wxBITMAP_TYPE_PNG;
+    default: return wxBITMAP_TYPE_BMP;
+    }
+}
+
+// Saves the bitmap; the toolkit's own error log is kept quiet, the failure is reported here.
+bool savebitmap(const wxBitmap& bmp, const char* path, wxBitmapType type)
+{
+    wxLogNull quiet;
+    return bmp.SaveFile(wxString::FromUTF8(path), type);
+}
+
+}  // namespace
+
+void wximgout(int view, double width, double height)
+{
+    _outset& o = wxgen.outset;
+    const int W = outround(width), H = outround(height);
+    o.drawcx = width / 2;
+    o.drawcy = height / 2;
+    o.aspect = 1;
+    titlerecenter();
+
+    const char* ext = rasext(o.rastype);
+    if (!ext) {
+        ui().message("Unknown raster file type", "Error");
+        return;
+    }
+    // Black-and-white images are not written: say so before a file name is asked for.
+    if (o.rasbwflag) {
+        ui().message("B/w raster output not currently available", "Message");
+        return;
+    }
+    char path[WXGEN_PATHLEN];
+    if (!getfilename(FILEDLG_SAVE, "Write a raster file", ext, rastypename(o.rastype), path)) return;
+
+    const bool repaint = o.norepaint;
+    o.norepaint = true;
+    bool flag = false;
+    int count = 0;
+    double value = 0;
+    presegloop(view, flag, count, value);
+
+    wxBitmap bmp;
+    if (W >= 1 && H >= 1 && W <= RAS_MAXSIDE && H <= RAS_MAXSIDE && static_cast<double>(W) * H <= RAS_MAXPIXELS)
+        bmp.Create(W, H, wxBITMAP_SCREEN_DEPTH);
+    if (!bmp.IsOk()) {
+        ui().message("Bitmap failed", "Error");
+        o.norepaint = repaint;
+        setarrow();
+        return;
+    }
+    {
+        wxMemoryDC dc;
+        dc.SelectObject(bmp);
+        wxDC* const keepdc = wxgui.curdc;
+        wxgui.curdc = &dc;
+        dc.SetDeviceOrigin(0, 0);
+        dc.SetUserScale(1, 1);
+        o.rasmode = 1;
+        o.devcode = 4;
+        drawforraster(0, view, W, H, 0, 0, 0, 0, 0, 0, 0, 0);
+        dc.SelectObject(wxNullBitmap);
+        wxgui.curdc = keepdc;
+        o.rasmode = 0;
+    }
+    if (!savebitmap(bmp, path, bitmaptype(o.rastype))) ui().message("Raster File Write Failed", "Error");
+    setarrow();
+}
+
+void wxscreenfile(int mode, wxBitmap& bitmap)
+{
+    if (mode == 0) {
+        char path[WXGEN_PATHLEN];
+        if (!getfilename(FILEDLG_SAVE, "Write a raster file", "png", "PNG File", path)) return;
+        if (!savebitmap(bitmap, path, wxBITMAP_TYPE_PNG)) ui().message("Raster File Write Failed", "Error");
+        return;
+    }
+    wxTheClipboard->UsePrimarySelection(true);
+    if (!wxTheClipboard->Open()) return;
+    if (!wxTheClipboard->SetData(new wxBitmapDataObject(bitmap))) ui().message("Failed writing to Clipboard", "Error");
+    wxTheClipboard->Close();
+}
+
+void drawforwximgout() {}

@@ -1,0 +1,576 @@
+// The output of patterns as a user drives it: the PostScript dialog writing EPS files and
+// printing through the spooler (a stand-in "lpr" on PATH), the raster dialog writing BMP,
+// PCX, TIFF and PNG files, their refusals and Cancel, the settings dialogs they open, and the
+// print, plotter and printout windows that no command opens yet. The pattern drawers are
+// stand-ins that draw a frame and its diagonals and record how they were called.
+#include "tests/gui/support/guitest.h"
+
+#include "framework/bounded.h"
+#include "framework/gui/validialog.h"
+#include "framework/gui/wxgenui.h"
+#include "framework/wxgen.h"
+#include "output/drawhooks.h"
+#include "output/gui/cgprint.h"
+#include "output/gui/cpenplot.h"
+#include "output/gui/cppcomm.h"
+#include "output/gui/cppset.h"
+#include "output/gui/ctransfer.h"
+#include "output/gui/dchooks.h"
+#include "output/gui/myprintout.h"
+#include "output/gui/outlayout.h"
+#include "output/gui/patternout.h"
+#include "output/psout.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace guitest;
+
+namespace {
+
+// What the stand-in drawers were last called with.
+struct DrawCall {
+    int view = 0, w = 0, h = 0, out = -1;
+    double dpi = 0;
+};
+DrawCall lastps, lastdc;
+
+int psdraw(int view, int w, int h, int out, double dpi)
+{
+    lastps = DrawCall{view, w, h, out, dpi};
+    psnewpath();
+    psmoveto(0, 0);
+    pslineto(w, h);
+    psmoveto(0, h);
+    pslineto(w, 0);
+    psstroke();
+    return 1;
+}
+int pspowder(int w, int h, int out, double dpi, int) { return psdraw(1, w, h, out, dpi); }
+int psprecess(int w, int h, int out, double dpi, int) { return psdraw(2, w, h, out, dpi); }
+
+int dcdraw(int view, wxDC* dc, int w, int h, int out, double dpi)
+{
+    lastdc = DrawCall{view, w, h, out, dpi};
+    dc->SetPen(*wxBLACK_PEN);
+    dc->DrawLine(0, 0, w, h);
+    dc->DrawLine(0, h - 1, w, -1);
+    dc->DrawPoint(0, 0);
+    return 1;
+}
+int dcpowder(wxDC* dc, int w, int h, int out, double dpi, int) { return dcdraw(1, dc, w, h, out, dpi); }
+int dcprecess(wxDC* dc, int w, int h, int out, double dpi, int) { return dcdraw(2, dc, w, h, out, dpi); }
+
+// Whole-file reading and writing (the GUI tests do not link the unit tests' support).
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool writeWholeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// A dialog handler for the step after a message box the dialog opened: the button is pressed
+// a moment later, once the message box's own loop has returned (a press made while that loop
+// still runs is lost).
+Handler answerLater(const std::string& titlePiece, std::function<void(wxDialog*)> fill, int id)
+{
+    return [titlePiece, fill, id](Modal& m) {
+        ASSERT_EQ(m.kind, Modal::DIALOG) << "wanted dialog '" << titlePiece << "', met '" << m.title << "'";
+        EXPECT_NE(m.title.find(titlePiece), std::string::npos) << "dialog '" << m.title << "' is not '" << titlePiece << "'";
+        if (fill) fill(m.dialog);
+        wxDialog* d = m.dialog;
+        wxTimer* t = new wxTimer();
+        t->Bind(wxEVT_TIMER, [t, d, id](wxTimerEvent&) {
+            if (wxWindow* b = find(d, id)) {
+                wxCommandEvent ev(wxEVT_BUTTON, id);
+                ev.SetEventObject(b);
+                b->GetEventHandler()->ProcessEvent(ev);
+            }
+            wxTheApp->CallAfter([t]() { delete t; });
+        });
+        t->StartOnce(200);
+    };
+}
+
+// Runs a command and captures its standard output.
+std::string run(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// Width and height of an image file as ImageMagick reads it, "" when it cannot.
+std::string imagesize(const std::string& path) { return run("identify -format '%w %h' '" + path + "' 2>/dev/null"); }
+
+// Renders a PostScript file with Ghostscript; the PNG's size, or "" when rendering failed.
+std::string rendered(const std::string& ps, bool eps, const std::string& png)
+{
+    const std::string cmd = "gs -q -dBATCH -dNOPAUSE -dSAFER -r72 -sDEVICE=png16m " +
+                            std::string(eps ? "-dEPSCrop " : "-sPAPERSIZE=letter ") + "-sOutputFile='" + png + "' '" + ps +
+                            "' >/dev/null 2>&1 && echo ok";
+    if (run(cmd).find("ok") == std::string::npos) return "";
+    return imagesize(png);
+}
+
+std::string line(const std::string& text, const std::string& start)
+{
+    const size_t p = text.find(start);
+    if (p == std::string::npos) return "";
+    return text.substr(p, text.find('\n', p) - p);
+}
+
+class Output : public ::testing::Test {
+protected:
+    std::string dir;
+    _outset keepout;
+    _plotset keepplot;
+    void SetUp() override
+    {
+        pump(100);   // a poll without a modal window: a dialog at a reused address is met anew
+        clearSeen();
+        dir = scratch();
+        keepout = wxgen.outset;
+        keepplot = wxgen.plotset;
+        pspatterns[1] = pspowder;
+        pspatterns[2] = psprecess;
+        dcpatterns[1] = dcpowder;
+        dcpatterns[2] = dcprecess;
+        lastps = DrawCall();
+        lastdc = DrawCall();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(pending(), 0u) << "a queued handler never met its window";
+        EXPECT_TRUE(unexpected().empty()) << "unexpected window: " << unexpected()[0].title << " " << unexpected()[0].text;
+        wxgen.outset = keepout;
+        wxgen.plotset = keepplot;
+    }
+    static wxWindow* parent() { return frameTitled("Startup Window"); }
+    // The help page a dialog's Help button opens, checked to be in the installed book.
+    static void expectHelp(wxDialog* d, const char* page)
+    {
+        Validialog* v = dynamic_cast<Validialog*>(d);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->helppage, wxString::FromUTF8(page));
+        struct stat st;
+        EXPECT_EQ(stat((instdir() + "/html/" + page).c_str(), &st), 0) << page;
+    }
+    static void shot(wxWindow* w, const std::string& name)
+    {
+        const char* keep = std::getenv("VELDRIX_SHOTS");
+        if (keep) screenshot(w, std::string(keep) + "/" + name + ".png");
+    }
+};
+
+// The PostScript dialog set to write a frame of w by h dots at offsets 0 to a file or the printer.
+std::function<void(wxDialog*)> psframe(int dest, int orient, int w, int h)
+{
+    return [=](wxDialog* d) {
+        select(d, ID_OUT_UNITS, 0);
+        select(d, ID_OUT_RADIO1, dest);
+        select(d, ID_OUT_OUTTYPE, 1);
+        select(d, ID_OUT_ORIENT, orient);
+        setText(d, ID_OUT_WIDTH, wxString::Format(wxT("%d"), w));
+        setText(d, ID_OUT_HEIGHT, wxString::Format(wxT("%d"), h));
+        setText(d, ID_OUT_XOFF, wxT("0"));
+        setText(d, ID_OUT_YOFF, wxT("0"));
+    };
+}
+
+TEST_F(Output, EpsFilesFromBothPatterns)
+{
+    struct Case { int view; int orient; const char* bbox; const char* caption; };
+    const Case cases[] = {
+        // 1200 by 900 dots at 300 per inch: 4 by 3 inches against the top-left margins.
+        {1, 0, "%%BoundingBox: 18 540 306 756", "Direct PostScript Output - Powder Diffraction"},
+        // Landscape: the frame lies crosswise, against the right margin.
+        {2, 1, "%%BoundingBox: 378 468 594 756", "Direct PostScript Output - Precession Diffraction"},
+    };
+    for (const Case& c : cases) {
+        const std::string eps = dir + "/view" + std::to_string(c.view) + ".eps";
+        expect(answerDialog(c.caption, [&](wxDialog* d) {
+            expectHelp(d, "hidd_output_postscript.htm");
+            psframe(1, c.orient, 1200, 900)(d);
+            shot(d, "postscript" + std::to_string(c.view));
+        }, ID_DLG_OK));
+        expect(chooseFile(eps));
+        dopsoutput(parent(), c.view);
+        ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+        const std::string text = readWholeFile(eps);
+        EXPECT_EQ(line(text, "%%BoundingBox"), c.bbox) << c.view;
+        EXPECT_EQ(lastps.view, c.view);
+        EXPECT_EQ(lastps.out, 1);
+        EXPECT_EQ(lastps.dpi, 300);
+        EXPECT_EQ(lastps.w, c.orient == 0 ? 1200 : 900) << "the drawer gets the frame as laid onto the page";
+        // Rendered to its bounding box: 288 by 216 points, or 216 by 288 in landscape.
+        EXPECT_EQ(rendered(eps, true, dir + "/eps.png"), c.orient == 0 ? "288 216" : "216 288");
+        EXPECT_EQ(wxgen.outset.psdest, 1);
+        EXPECT_EQ(wxgen.outset.portrait, c.orient == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(Output, PrintGoesToTheSpoolerWithItsArguments)
+{
+    // A stand-in spooler found through PATH: it records its arguments and the file it got.
+    const std::string bin = dir + "/bin";
+    mkdir(bin.c_str(), 0755);
+    const std::string log = dir + "/lpr.args";
+    const std::string copy = dir + "/lpr.ps";
+    writeWholeFile(bin + "/lpr", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + log + "'\ncat \"$1\" > '" + copy + "'\n");
+    chmod((bin + "/lpr").c_str(), 0755);
+    const std::string oldpath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldpath).c_str(), 1);
+
+    struct Case { int view; int orient; const char* labproc; const char* caption; };
+    const Case cases[] = {
+        {1, 0, "sub exch moveto 1 -1 scale show", "Printing (PostScript) - Powder Diffraction"},
+        {2, 1, "-90 rotate show 90 rotate", "Printing (PostScript) - Precession Diffraction"},
+    };
+    for (const Case& c : cases) {
+        std::remove(log.c_str());
+        expect(answerDialog(c.caption, [&](wxDialog* d) {
+            psframe(0, c.orient, 1200, 900)(d);
+            select(d, ID_OUT_OUTTYPE, 0);   // full page
+        }, ID_DLG_OK));
+        doprintout(parent(), c.view);
+        ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+        EXPECT_EQ(readWholeFile(log), "1\ntemp$$$.ps\n");
+        const std::string page = readWholeFile(copy);
+        EXPECT_EQ(page.rfind("%!PS-Adobe-3.0", 0), 0u);
+        EXPECT_EQ(page.find("%%BoundingBox"), std::string::npos);
+        EXPECT_NE(page.find(c.labproc), std::string::npos);
+        EXPECT_NE(page.find("end showpage"), std::string::npos);
+        EXPECT_EQ(rendered(copy, false, dir + "/page.png"), "612 792");
+        // Full page: the printable area of the page in either orientation.
+        EXPECT_EQ(lastps.w, 2400);
+        EXPECT_EQ(lastps.h, 3000);
+        EXPECT_EQ(wxgen.outset.graphkind, c.view);
+        EXPECT_FALSE(wxgen.outset.norepaint);
+        struct stat st;
+        EXPECT_NE(stat((instdir() + "/temp$$$.ps").c_str(), &st), 0) << "the print file is removed";
+    }
+    setenv("PATH", oldpath.c_str(), 1);
+}
+
+TEST_F(Output, RasterFilesOfEveryType)
+{
+    struct Case { int type; const char* ext; int view; int unit; const char* w; const char* h; const char* dpu; const char* size; };
+    const Case cases[] = {
+        {0, "bmp", 1, 0, "320", "200", "1", "320 200"},
+        {1, "pcx", 2, 0, "101", "77", "1", "101 77"},
+        {2, "tif", 1, 1, "2", "1.5", "150", "300 225"},
+        {3, "png", 2, 2, "5.08", "2.54", "50", "254 127"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir + "/pattern." + c.ext;
+        expect(answerDialog("Raster (Bitmap) File - ", [&](wxDialog* d) {
+            expectHelp(d, "hidd_output_raster.htm");
+            select(d, ID_OUT_RADIO1, c.type);
+            select(d, ID_OUT_UNITS, c.unit);
+            setText(d, ID_RAS_WIDTH, wxString::FromUTF8(c.w));
+            setText(d, ID_RAS_HEIGHT, wxString::FromUTF8(c.h));
+            setText(d, ID_OUT_DPU, wxString::FromUTF8(c.dpu));
+            if (c.type == 0) shot(d, "raster");
+        }, ID_DLG_OK));
+        expect(chooseFile(file));
+        dorasterout(parent(), c.view);
+        ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+        EXPECT_EQ(imagesize(file), c.size) << c.ext;
+        EXPECT_EQ(lastdc.view, c.view);
+        EXPECT_EQ(lastdc.out, 1);
+        EXPECT_DOUBLE_EQ(lastdc.dpi, wxgen.outset.rasdpu) << "drawn at the raster dots per unit";
+        EXPECT_EQ(wxgen.outset.rastype, c.type + 1);
+        EXPECT_FALSE(wxgen.outset.norepaint);
+        EXPECT_DOUBLE_EQ(wxgen.outset.drawres, keepout.drawres) << "the drawing resolution is put back";
+    }
+    // The drawing reached the file: its top-left pixel is black on white.
+    wxImage img;
+    ASSERT_TRUE(img.LoadFile(wxString::FromUTF8((dir + "/pattern.bmp").c_str())));
+    EXPECT_EQ(img.GetRed(0, 0), 0);
+    EXPECT_EQ(img.GetRed(100, 10), 255);
+}
+
+TEST_F(Output, RefusalsKeepTheDialogOpen)
+{
+    // A refused OK shows its message and the same dialog comes back for the next step.
+    const double width = wxgen.outset.pswidth;
+    struct Case { int field; const char* value; const char* message; };
+    const Case cases[] = {
+        {ID_OUT_WIDTH, "0", "The frame width and height must be greater than 0."},
+        {ID_OUT_XOFF, "2000", "The frame does not fit on the page between the margins."},
+    };
+    for (const Case& c : cases) {
+        expect(answerDialog("Direct PostScript Output", [&](wxDialog* d) {
+            psframe(1, 0, 1200, 900)(d);
+            setText(d, c.field, wxString::FromUTF8(c.value));
+        }, ID_DLG_OK));
+        expect(answerMessage(c.message, wxID_OK));
+        expect(answerLater("Direct PostScript Output", [](wxDialog* d) { EXPECT_TRUE(d->IsModal()); }, ID_DLG_CANCEL));
+        dopsoutput(parent(), 1);
+        ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+        EXPECT_EQ(wxgen.outset.pswidth, width);
+    }
+
+    // A raster size of 0 and a dots per unit of 0 are refused the same way.
+    expect(answerDialog("Raster (Bitmap) File", [](wxDialog* d) {
+        select(d, ID_OUT_UNITS, 0);
+        setText(d, ID_RAS_WIDTH, wxT("0"));
+    }, ID_DLG_OK));
+    expect(answerMessage("at least 1 pixel", wxID_OK));
+    expect(answerLater("Raster (Bitmap) File", [](wxDialog* d) {
+        select(d, ID_OUT_UNITS, 1);
+        setText(d, ID_OUT_DPU, wxT("0"));
+        setText(d, ID_RAS_WIDTH, wxT("2"));
+    }, ID_DLG_OK));
+    expect(answerMessage("dots per unit must be greater than 0", wxID_OK));
+    expect(answerLater("Raster (Bitmap) File", nullptr, ID_DLG_CANCEL));
+    dorasterout(parent(), 1);
+    ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+}
+
+TEST_F(Output, RasterCancelAfterUnitSwitchStoresNothing)
+{
+    const double dpu = wxgen.outset.rasdpu, w = wxgen.outset.raswidth;
+    const int unit = wxgen.outset.frameunit;
+    expect(answerDialog("Raster (Bitmap) File", [](wxDialog* d) {
+        select(d, ID_OUT_UNITS, 1);
+        setText(d, ID_OUT_DPU, wxT("150"));
+        select(d, ID_OUT_UNITS, 0);
+        EXPECT_EQ(getText(d, ID_RAS_WIDTH), wxString::Format(wxT("%g"), wxgen.outset.raswidth * 150));
+        EXPECT_EQ(getText(d, ID_OUT_RESLINE).Find(wxT("Current screen resolution (dots per in.):")), 0);
+    }, ID_DLG_CANCEL));
+    dorasterout(parent(), 2);
+    ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+    EXPECT_EQ(wxgen.outset.rasdpu, dpu);
+    EXPECT_EQ(wxgen.outset.raswidth, w);
+    EXPECT_EQ(wxgen.outset.frameunit, unit);
+}
+
+TEST_F(Output, BlackAndWhiteIsRefusedBeforeAnyFileIsAsked)
+{
+    expect(answerDialog("Raster (Bitmap) File", [](wxDialog* d) { select(d, ID_OUT_PIXSIZE, 0); }, ID_DLG_OK));
+    expect(answerMessage("B/w raster output not currently available", wxID_OK));
+    dorasterout(parent(), 1);
+    ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+    EXPECT_EQ(wxgen.outset.rasdepth, 1);
+    for (const Modal& m : seen()) EXPECT_NE(m.kind, Modal::FILE) << "no file chooser for a refused output";
+}
+
+TEST_F(Output, UnwritableFilesAreReported)
+{
+    const std::string locked = dir + "/locked";
+    mkdir(locked.c_str(), 0555);
+    if (access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that write anywhere";
+    expect(answerLater("Raster (Bitmap) File", [](wxDialog* d) {
+        select(d, ID_OUT_PIXSIZE, 3);
+        select(d, ID_OUT_UNITS, 0);
+        setText(d, ID_RAS_WIDTH, wxT("50"));
+        setText(d, ID_RAS_HEIGHT, wxT("50"));
+    }, ID_DLG_OK));
+    expect(chooseFile(locked + "/x.png"));
+    expect(answerMessage("Raster File Write Failed", wxID_OK));
+    dorasterout(parent(), 1);
+    ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+
+    expect(answerLater("Direct PostScript Output", psframe(1, 0, 600, 600), ID_DLG_OK));
+    expect(chooseFile(locked + "/x.eps"));
+    expect(answerMessage("Error opening PostScript output file", wxID_OK));
+    dopsoutput(parent(), 1);
+    ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+}
+
+TEST_F(Output, SettingsKeepTheFrameAndTransferTableStays)
+{
+    _outset& o = wxgen.outset;
+    o.psdpi = 300;
+    o.pswidth = 4;
+    o.frameunit = 1;
+    for (int k = 0; k <= 10; ++k) o.transfer[k] = k / 10.0;
+    expect(answerLater("Direct PostScript Output", [](wxDialog* d) {
+        EXPECT_EQ(getText(d, ID_OUT_WIDTH), wxT("1200"));
+    }, ID_OUT_SETTINGS));
+    expect(answerDialog("PostScript Settings", [this](wxDialog* s) {
+        expectHelp(s, "hidd_output_psset.htm");
+        EXPECT_EQ(getText(s, ID_OUT_ITEM66), wxT("Dots per in."));
+        shot(s, "psset");
+    }, 18539));
+    // The transfer table is stored by its own OK and stays after Cancel of the dialogs below.
+    expect(answerDialog("PostScript Transfer Function", [](wxDialog* t) {
+        expectHelp(t, "hidd_transfer.htm");
+        setText(t, transferid(1), wxT("1.5"));
+    }, ID_DLG_OK));
+    expect(answerMessage("Value of 1.5 is higher than limit of 1", wxID_OK));
+    expect(answerLater("PostScript Transfer Function", [this](wxDialog* t) {
+        setText(t, transferid(1), wxT("0.3"));
+        shot(t, "transfer");
+    }, ID_DLG_OK));
+    // A margin beyond half the paper is refused.
+    expect(answerDialog("PostScript Settings", [](wxDialog* s) { setText(s, ID_OUT_XOFF, wxT("5")); }, ID_DLG_OK));
+    expect(answerMessage("Each margin must lie between 0 and half the paper size.", wxID_OK));
+    expect(answerLater("PostScript Settings", [](wxDialog* s) {
+        setText(s, ID_OUT_XOFF, wxT("0.25"));
+        setText(s, ID_OUT_DPU, wxT("600"));
+    }, ID_DLG_OK));
+    // The frame keeps its size: 4 inches are now 2400 dots.
+    expect(answerDialog("Direct PostScript Output", [](wxDialog* d) {
+        EXPECT_EQ(getText(d, ID_OUT_WIDTH), wxT("2400"));
+    }, ID_DLG_CANCEL));
+    dopsoutput(parent(), 1);
+    ASSERT_TRUE(waitHandled());
+    pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+    EXPECT_EQ(o.psdpi, 600);
+    EXPECT_DOUBLE_EQ(o.transfer[1], 0.3);
+    EXPECT_DOUBLE_EQ(o.pswidth, 4);
+}
+
+TEST_F(Output, GraphicsPrintDialogStoresOnlyOnOk)
+{
+    _outset& o = wxgen.outset;
+    o.frameunit = 1;
+    o.graphkind = 1;
+    o.prwidth = 2;
+    o.prheight = 1;
+    expect(answerDialog("Print Powder Diffraction Pattern", [](wxDialog* d) {
+        expectHelp(d, "hidd_printgraph.htm");
+        EXPECT_EQ(getText(d, ID_OUT_WIDTH), wxT("2"));
+        select(d, 18512, 1);
+        EXPECT_EQ(getText(d, ID_OUT_WIDTH), wxT("5.08"));
+        EXPECT_EQ(getText(d, ID_OUT_HEIGHT), wxT("2.54"));
+        setText(d, 18511, wxT("49"));
+    }, ID_DLG_OK));
+    expect(answerMessage("Value of 49 is lower than limit of 50", wxID_OK));
+    expect(answerLater("Print Powder Diffraction Pattern", [this](wxDialog* d) {
+        setText(d, 18511, wxT("600"));
+        check(d, ID_OUT_COLOUR, true);
+        shot(d, "gprint");
+    }, ID_DLG_OK));
+    Cgprint dlg;
+    EXPECT_EQ(dlg.dodialog(parent()), 1);
+    EXPECT_TRUE(waitHandled());
+    pump(100);
+    EXPECT_DOUBLE_EQ(o.prwidth, 2);
+    EXPECT_EQ(o.frameunit, 3);
+    EXPECT_EQ(o.prndpi, 600);
+    EXPECT_EQ(o.prcolour, 1);
+
+    expect(answerDialog("Print", [](wxDialog* d) { setText(d, ID_OUT_WIDTH, wxT("9")); }, ID_DLG_CANCEL));
+    Cgprint again;
+    EXPECT_EQ(again.dodialog(parent()), 0);
+    EXPECT_DOUBLE_EQ(o.prwidth, 2);
+}
+
+TEST_F(Output, PenPlotterDialogsAndPlotterFile)
+{
+    _plotset& p = wxgen.plotset;
+    p.pentype = 0;
+    p.modelchoice = PP_NONE;
+    wxgen.outset.frameunit = 2;
+    p.width = 4;
+    p.height = 3;
+    expect(answerDialog("Pen Plotter (Vector) File", [](wxDialog* d) {
+        expectHelp(d, "hidd_output_penplot.htm");
+        EXPECT_FALSE(find(d, ID_OUT_RADIO1)->IsShown()) << "the destination is hidden";
+        EXPECT_EQ(getText(d, ID_OUT_WIDTH), wxT("4"));
+    }, ID_OUT_SETTINGS));
+    expect(answerDialog("Pen Plotter Settings", [&p](wxDialog* s) {
+        expectHelp(s, "hidd_ppsettings.htm");
+        select(s, ID_OUT_RADIO1, PP_HPGL);
+        click(s, 18535);   // Get Data... reads the install directory's PPLOT
+        EXPECT_STREQ(p.model, "HP7475A");
+    }, 18519));
+    expect(answerDialog("Pen Plotter Commands", [this](wxDialog* c) {
+        expectHelp(c, "hidd_ppcommand.htm");
+        EXPECT_EQ(getText(c, 18529), wxT("10300"));
+        EXPECT_EQ(getText(c, 18524), wxT("PU"));
+        setText(c, 18523, wxT("IN;SP1;PA0,0"));   // the whole 12 characters it holds
+        shot(c, "ppcomm");
+    }, ID_DLG_OK));
+    expect(answerDialog("Pen Plotter Settings", [this](wxDialog* s) { shot(s, "ppset"); }, ID_DLG_OK));
+    expect(answerDialog("Pen Plotter (Vector) File", [this](wxDialog* d) {
+        EXPECT_EQ(getText(d, ID_OUT_ITEM66), wxT("HP7475A"));
+        select(d, ID_OUT_OUTTYPE, 1);
+        shot(d, "penplot");
+    }, ID_DLG_OK));
+    Cpenplot dlg;
+    EXPECT_EQ(dlg.dodialog(parent()), 1);
+    EXPECT_TRUE(waitHandled());
+    pump(100);
+    EXPECT_EQ(p.outtype, 1);
+    EXPECT_DOUBLE_EQ(p.width, 4);
+    EXPECT_STREQ(p.start, "IN;SP1;PA0,0");
+    EXPECT_EQ(wxgen.outset.devcode, 3);
+}
+
+TEST_F(Output, PrintoutDrawsOnePageWithinTheMargins)
+{
+    _outset& o = wxgen.outset;
+    o.prndpi = 100;
+    o.prtype = 0;
+    o.prcolour = 1;
+    o.graphkind = 2;
+    wxBitmap page(850, 1100, 24);
+    wxMemoryDC dc(page);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    MyPrintout printout;
+    printout.SetPPIPrinter(100, 100);
+    printout.SetDC(&dc);
+    int a, b, c2, d2;
+    printout.GetPageInfo(&a, &b, &c2, &d2);
+    const std::array<int, 4> info{a, b, c2, d2};
+    EXPECT_EQ(info, (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_TRUE(printout.HasPage(1));
+    EXPECT_FALSE(printout.HasPage(2));
+    ASSERT_TRUE(printout.OnPrintPage(1));
+    dc.SelectObject(wxNullBitmap);
+    // Page 8.5 by 11 inches at 100 dots per inch less the margins of the page set-up.
+    const int W = static_cast<int>(850 - (wxgen.mleft + wxgen.mright) * 100 + 0.5);
+    const int H = static_cast<int>(1100 - (wxgen.mtop + wxgen.mbottom) * 100 + 0.5);
+    EXPECT_EQ(lastdc.view, 2);
+    EXPECT_EQ(lastdc.w, W);
+    EXPECT_EQ(lastdc.h, H);
+    EXPECT_EQ(o.devcode, 1);
+    wxImage img = page.ConvertToImage();
+    const int x0 = static_cast<int>(wxgen.mleft * 100), y0 = static_cast<int>(wxgen.mtop * 100);
+    EXPECT_EQ(img.GetRed(x0, y0), 0) << "the drawing starts at the margins";
+    EXPECT_EQ(img.GetRed(x0 - 2, y0 - 2), 255);
+    EXPECT_EQ(wxgui.curdc, nullptr);
+}
+
+}  // namespace
