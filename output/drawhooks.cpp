@@ -1,11 +1,13 @@
 // The PostScript drawing hook and the empty program-variant hooks (see drawhooks.h).
 #include "output/drawhooks.h"
 
+#include "diffraction/powderplot.h"   // dmspec
+#include "diffraction/precess.h"      // prspec
 #include "framework/wxgen.h"
 #include "output/psout.h"      // psround
 #include "output/psprolog.h"   // pslcap
 
-PsPatternDrawer pspatterns[3] = {nullptr, nullptr, nullptr};
+PsPatternDrawer pspatterns[3] = {nullptr, dmspec, prspec};
 
 void pspatternpage(int view, double /*xoff*/, double /*yoff*/, double width, double height)
 {

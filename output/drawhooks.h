@@ -8,7 +8,7 @@
 using PsPatternDrawer = int (*)(int width, int height, int out, double dpi, int extra);
 
 // The PostScript drawer of each view kind: [1] the powder pattern, [2] the precession
-// photograph ([0] unused). Null draws nothing after the body set-up.
+// photograph ([0] unused): dmspec and prspec. Null draws nothing after the body set-up.
 extern PsPatternDrawer pspatterns[3];
 
 // The PostScript drawing hook the page writer calls (installed as drawforpostsc): the body

@@ -1,13 +1,15 @@
 // The device-context drawing hooks (see dchooks.h).
 #include "output/gui/dchooks.h"
 
+#include "diffraction/gui/powderdc.h"    // wxdmspec
+#include "diffraction/gui/precessdc.h"   // wxprspec
 #include "framework/gui/wxgenui.h"
 #include "framework/wxgen.h"
 
 #include <wx/brush.h>
 #include <wx/dc.h>
 
-DcPatternDrawer dcpatterns[3] = {nullptr, nullptr, nullptr};
+DcPatternDrawer dcpatterns[3] = {nullptr, wxdmspec, wxprspec};
 
 namespace {
 

@@ -9,7 +9,8 @@ class wxDC;
 // in dots per inch, top offset.
 using DcPatternDrawer = int (*)(wxDC* dc, int width, int height, int out, double dpi, int extra);
 
-// The device-context drawer of each view kind: [1] powder, [2] precession ([0] unused).
+// The device-context drawer of each view kind: [1] powder (wxdmspec), [2] precession
+// (wxprspec) ([0] unused).
 extern DcPatternDrawer dcpatterns[3];
 
 // The raster drawing hook: clears the current drawing device context to white and draws view

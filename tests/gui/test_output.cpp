@@ -151,6 +151,8 @@ protected:
     std::string dir;
     _outset keepout;
     _plotset keepplot;
+    PsPatternDrawer keepps[3] = {};
+    DcPatternDrawer keepdc[3] = {};
     void SetUp() override
     {
         pump(100);   // a poll without a modal window: a dialog at a reused address is met anew
@@ -158,6 +160,7 @@ protected:
         dir = scratch();
         keepout = wxgen.outset;
         keepplot = wxgen.plotset;
+        for (int i = 0; i < 3; ++i) keepps[i] = pspatterns[i], keepdc[i] = dcpatterns[i];
         pspatterns[1] = pspowder;
         pspatterns[2] = psprecess;
         dcpatterns[1] = dcpowder;
@@ -171,6 +174,7 @@ protected:
         EXPECT_TRUE(unexpected().empty()) << "unexpected window: " << unexpected()[0].title << " " << unexpected()[0].text;
         wxgen.outset = keepout;
         wxgen.plotset = keepplot;
+        for (int i = 0; i < 3; ++i) pspatterns[i] = keepps[i], dcpatterns[i] = keepdc[i];
     }
     static wxWindow* parent() { return frameTitled("Startup Window"); }
     // The help page a dialog's Help button opens, checked to be in the installed book.

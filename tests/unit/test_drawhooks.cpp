@@ -1,5 +1,7 @@
 // The PostScript drawing hook: the body set-up comes first, and the drawer of the view kind
 // gets the frame that is left for the drawing, at the PostScript resolution.
+#include "diffraction/powderplot.h"
+#include "diffraction/precess.h"
 #include "framework/wxgen.h"
 #include "output/drawhooks.h"
 #include "output/pspage.h"
@@ -27,8 +29,10 @@ int precessdrawer(int w, int h, int out, double dpi, int)
 
 class PsHook : public ::testing::Test {
 protected:
+    PsPatternDrawer keep[3] = {};
     void SetUp() override
     {
+        for (int i = 0; i < 3; ++i) keep[i] = pspatterns[i];
         wxgen.outset = _outset();
         wxgen.outset.psdpi = 300;
         wxgen.outset.portrait = 1;
@@ -41,11 +45,16 @@ protected:
     {
         std::fclose(wxgen.psfile);
         wxgen.psfile = nullptr;
-        pspatterns[1] = pspatterns[2] = nullptr;
+        for (int i = 0; i < 3; ++i) pspatterns[i] = keep[i];
     }
 };
 
-TEST_F(PsHook, IsThePageWritersDefault) { EXPECT_EQ(drawforpostsc, &pspatternpage); }
+TEST_F(PsHook, IsThePageWritersDefault)
+{
+    EXPECT_EQ(drawforpostsc, &pspatternpage);
+    EXPECT_EQ(keep[1], &dmspec);
+    EXPECT_EQ(keep[2], &prspec);
+}
 
 TEST_F(PsHook, DrawerOfTheViewKindAfterTheSetUp)
 {
