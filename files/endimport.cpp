@@ -141,7 +141,7 @@ void endimport(bool preferops, _lsymm s)
     }
 
     // 9. Symmetry from the operator lines or from a symbol.
-    if (s.opsfound && (wxgen.impsymsrc == 0 || preferops)) {
+    auto fromlines = [&r]() {
         r.symopt = SYMOPT_CUSTOM;
         r.nmat = 0;
         symcon();
@@ -156,16 +156,35 @@ void endimport(bool preferops, _lsymm s)
                 copystr(r.sgnumtxt, lg.sgnumtxt);
             }
         }
+    };
+    if (s.opsfound && (wxgen.impsymsrc == 0 || preferops)) {
+        fromlines();
     } else {
+        // The group the file's own lines form, found before the symbol replaces them.
+        LinesGroup lg;
+        const bool haslines = s.opsfound && r.nsym > 0 && linesgroup(r, lg) && lg.sgnum > 0;
         snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", r.sgnum);
         trim(r.hmsym, true, true, false, 16);
         int src = -1;
         if (r.hallsym[0] != '\0') src = 1;
         else if (r.hmsym[0] != '\0') src = 0;
         else if (r.sgnum >= 1 && r.sgnum <= 232) src = 2;
+        // A bare rhombohedral symbol on rhombohedral axes names the rhombohedral setting.
+        if (src == 0 && r.rhombax && toupper(static_cast<unsigned char>(r.hmsym[0])) == 'R' && !strchr(r.hmsym, ':'))
+            appendstr(r.hmsym, ":R");
         if (src >= 0) {
             r.symsrc = src;
             assignsym(src);
+            // A symbol that leaves its setting open (origin choice, axes, cell choice) is
+            // taken in the setting of the file's lines when they form the same group.
+            if (haslines && r.sgnum == lg.sgnum && strcmp(r.hallsym, lg.hallsym) != 0) {
+                copystr(r.hallsym, lg.hallsym);
+                r.symsrc = 1;
+                assignsym(1);
+            }
+        } else if (s.opsfound) {
+            // No symbol, but lines: they are the file's symmetry, never replaced by P1.
+            fromlines();
         } else {
             ui().message("Insufficient information to assign symmetry - default P1 will be used", "Message");
             copystr(r.hmsym, "P1");

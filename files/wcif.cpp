@@ -117,14 +117,18 @@ std::vector<std::string> expandedrows(const _symm& rec)
     std::vector<T_RTMx> ops;
     const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
     for (int k = 0; k < nsym; ++k) {
-        rows.push_back(oprow(rec.symline[k]));
         // Semicolons read as blanks, as when the lines become matrices.
         char text[SYMLINELEN + 1];
         snprintf(text, sizeof text, "%s", rec.symline[k]);
         for (char* p = text; *p; ++p)
             if (*p == ';') *p = ' ';
         T_RTMx m;
-        if (ParseSymXYZ(text, &m) == 0) ops.push_back(m);
+        const bool parsed = ParseSymXYZ(text, &m) == 0;
+        if (parsed) ops.push_back(m);
+        // A decimal translation (SHELX writes 0.5) is no coordinate triplet of a CIF: such a
+        // line is written with its fractions.
+        const char* xyz = parsed && strchr(text, '.') ? RTMx2XYZ(&m) : nullptr;
+        rows.push_back(xyz ? lower(xyz) : oprow(rec.symline[k]));
     }
     // Every structure has the identity, also one whose record holds no line.
     if (ops.empty()) {

@@ -259,6 +259,8 @@ TEST_F(ExportTest, CifOfOperatorsInANonDefaultSetting)
         {"P 21/c", {"x,y,z", "-x,1/2+y,1/2-z"}, LAT_P, 0, "'P 1 21/c 1'", "14",
          {"    x,y,z", "    -x,1/2+y,1/2-z", "    -x,-y,-z", "    x,1/2-y,1/2+z"}},
         {"P 21/c", {"x,y,z", "-x,1/3+y,-z"}, LAT_P, 1, "?", "?", {"    x,y,z", "    -x,1/3+y,-z"}},
+        {"P 21/c", {"X,Y,Z", "-X, 0.5+Y, 0.5-Z"}, LAT_P, 0, "'P 1 21/c 1'", "14",
+         {"    x,y,z", "    -x,1/2+y,1/2-z", "    -x,-y,-z", "    x,1/2-y,1/2+z"}},
     };
     for (const Case& c : cases) {
         setcell(0, 6, 7, 8, 90, 90, 90);

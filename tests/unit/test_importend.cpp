@@ -111,19 +111,71 @@ TEST_F(End, SymbolSources)
 
 TEST_F(End, P1Fallback)
 {
+    // Neither a symbol nor lines: P1, and the reason said.
     cell(5, 6, 7, 90, 90, 90);
-    addxyz("x,y,z");
-    addxyz("-x,-y,-z");
     atom("A1", 0.1, 0.2, 0.3);
     wxgen.impsymsrc = 1;
-    s.opsfound = 1;   // lines given, but the option asks for the symbol
     endimport(false, s);
     EXPECT_TRUE(sui.shown("Insufficient information to assign symmetry - default P1 will be used"));
     EXPECT_STREQ(symm[0].hmsym, "P1");
     EXPECT_STREQ(symm[0].hallsym, "P 1");
     EXPECT_STREQ(symm[0].sgnumtxt, "1");
-    EXPECT_EQ(symm[0].nsym, 2) << "the reader's lines stay";
     EXPECT_EQ(symm[0].symopt, 0);
+}
+
+TEST_F(End, LinesWithoutASymbolAreUsedWhateverTheOption)
+{
+    // The option asks for the symbol, but the file gave only lines: they are its symmetry,
+    // not P1.
+    cell(5, 6, 7, 90, 90, 90);
+    addxyz("x,y,z");
+    addxyz("-x,-y,-z");
+    atom("A1", 0.1, 0.2, 0.3);
+    wxgen.impsymsrc = 1;
+    s.opsfound = 1;
+    endimport(false, s);
+    EXPECT_FALSE(sui.shown("Insufficient information to assign symmetry - default P1 will be used"));
+    EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM);
+    EXPECT_EQ(symm[0].sgnum, 2);
+    EXPECT_STRNE(symm[0].hmsym, "P1");
+}
+
+TEST_F(End, LinesChooseTheSettingOfTheSymbol)
+{
+    // With the symbol as source, a symbol that leaves the setting open takes the setting of
+    // the file's lines of the same group; lines of another group leave the symbol alone.
+    struct Case {
+        const char* hm;
+        double cell[6];
+        std::vector<const char*> lines;
+        int sgnum;
+        const char* hall;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"P n n n", {6, 7, 8, 90, 90, 90},
+         {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z", "1/2-x,1/2-y,1/2-z", "1/2+x,1/2+y,1/2-z", "1/2+x,1/2-y,1/2+z",
+          "1/2-x,1/2+y,1/2+z"},
+         48, " P 2 2 -1n", "origin choice 1 from the lines"},
+        {"P n n n", {6, 7, 8, 90, 90, 90}, {}, 48, "-P 2ab 2bc", "no lines: the table's setting"},
+        {"R -3", {5, 5, 5, 55.3, 55.3, 55.3}, {"x,y,z", "z,x,y", "y,z,x", "-x,-y,-z", "-z,-x,-y", "-y,-z,-x"}, 148,
+         "-P 3*", "rhombohedral axes from the lines"},
+        {"R -3", {5, 5, 5, 55.3, 55.3, 55.3}, {}, 148, "-P 3*", "rhombohedral axes from the cell"},
+        {"P 21/c", {5, 6, 7, 90, 100, 90}, {"x,y,z", "-x,-y,-z"}, 14, "-P 2ybc", "lines of another group"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        copystr(s.hmsym, c.hm);
+        for (const char* l : c.lines) addxyz(l);
+        s.opsfound = c.lines.empty() ? 0 : 1;
+        atom("A1", 0.1, 0.2, 0.3);
+        wxgen.impsymsrc = 1;
+        endimport(false, s);
+        EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
+        EXPECT_STREQ(symm[0].hallsym, c.hall) << c.note;
+    }
 }
 
 TEST_F(End, OperatorsOrSymbol)
