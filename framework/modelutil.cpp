@@ -10,6 +10,7 @@
 #include "symmetry/crystalrec.h"
 
 #include <cctype>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -18,8 +19,11 @@
 
 void* malgen(void* old, unsigned recsize, int& capacity, long minimum)
 {
-    long newcap = capacity < minimum ? minimum : static_cast<long>(capacity) + 20;
+    // Growth is geometric (by half, at least 20 records), so filling an array record by record
+    // costs a number of copies proportional to its size; a minimum above that is taken as asked.
     const bool grow = old != nullptr && capacity != 0;
+    long newcap = capacity < minimum ? minimum : static_cast<long>(capacity) + 20;
+    if (grow) newcap = std::max(minimum, static_cast<long>(capacity) + std::max(20L, capacity / 2L));
     // A capacity that does not fit the int the caller keeps is an allocation failure.
     void* block = nullptr;
     if (newcap > 0 && newcap <= INT_MAX && recsize > 0)

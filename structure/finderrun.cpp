@@ -14,6 +14,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,13 +42,13 @@ int runfinder()
         _exit(127);
     }
     setpgid(pid, pid);
-    const long limitms = static_cast<long>(finderlimit > 0 ? finderlimit : 1) * 1000;
-    for (long waited = 0;; waited += 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(finderlimit > 0 ? finderlimit : 1);
+    for (;;) {
         int st = 0;
         const pid_t r = waitpid(pid, &st, WNOHANG);
         if (r == pid) return st;
         if (r < 0) return -1;
-        if (waited >= limitms) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             kill(-pid, SIGKILL);
             waitpid(pid, &st, 0);
             return -2;

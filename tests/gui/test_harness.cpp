@@ -45,6 +45,22 @@ TEST(Harness, FillsAndEndsADialog)
     EXPECT_EQ(getText(&dlg, 7001), wxT("typed"));
 }
 
+// Dialogs made one after another on the stack often share an address; each must be met as new.
+TEST(Harness, AnswersDialogsThatReuseAnAddress)
+{
+    for (int i = 0; i < 3; ++i) {
+        wxDialog dlg(nullptr, wxID_ANY, wxT("Again"));
+        wxBoxSizer* s = new wxBoxSizer(wxVERTICAL);
+        s->Add(new wxButton(&dlg, wxID_OK, wxT("OK")));
+        dlg.SetSizerAndFit(s);
+        expect(answerDialog("Again", nullptr, wxID_OK));
+        EXPECT_EQ(dlg.ShowModal(), wxID_OK) << i;
+        expect(answerMessage("next", wxID_YES));
+        EXPECT_EQ(ui().ask("next", "", UI_BTN_YES_NO), UI_YES) << i;
+    }
+    EXPECT_TRUE(unexpected().empty());
+}
+
 TEST(Harness, ChoosesFilesToOpenAndSave)
 {
     const std::string dir = scratch();

@@ -104,9 +104,13 @@ TEST_F(Malgen, NewCapacity)
 {
     struct Case { int cap; long minimum; int want; };
     const Case cases[] = {
-        {30, 40, 40},   // below the minimum: the minimum
+        {30, 40, 50},   // growing to a minimum: at least by 20
         {40, 40, 60},   // equal: by 20
         {0, 0, 20},     // empty and no minimum: 20 records
+        {0, 5000, 5000},        // a first block of the size asked for
+        {1000, 1000, 1500},     // a large block grows by half, not by 20
+        {1000, 1050, 1500},     // a small step asked of a large block still grows by half
+        {1000, 4000, 4000},     // more than half asked: what is asked
     };
     for (const Case& c : cases) {
         int cap = c.cap;

@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 std::deque<Handler> handlers;
 std::vector<Modal> seenList;
 std::vector<Modal> unexpectedList;
-const void* lastHandled = nullptr;     // the window the last handler dealt with
+const void* lastHandled = nullptr;     // the window the last handler dealt with, while it lives
 const void* waitingKey = nullptr;      // a window met without a handler, and since when
 Clock::time_point waitingSince;
 bool inPoll = false;
@@ -120,6 +120,8 @@ int gtkResponse(int id)
     }
 }
 
+void markHandled(Modal& m, const void* key);
+
 void poll()
 {
     if (inPoll) return;
@@ -140,6 +142,11 @@ void poll()
     const void* key = nullptr;
     if (!topModal(m, key) || key == lastHandled) {
         if (!key) lastHandled = nullptr;
+        // A handled dialog that is no longer modal (ended, perhaps to be shown again) is forgotten.
+        for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it) {
+            wxDialog* d = dynamic_cast<wxDialog*>(*it);
+            if (d && d == lastHandled && !d->IsModal() && key != d) lastHandled = nullptr;
+        }
         inPoll = false;
         return;
     }
@@ -147,7 +154,7 @@ void poll()
         Handler h = handlers.front();
         handlers.pop_front();
         seenList.push_back(m);
-        lastHandled = key;
+        markHandled(m, key);
         waitingKey = nullptr;
         h(m);
     } else if (waitingKey != key) {
@@ -157,11 +164,37 @@ void poll()
         fprintf(stderr, "guitest: unexpected modal window '%s' %s -> Cancel\n", m.title.c_str(), m.text.c_str());
         seenList.push_back(m);
         unexpectedList.push_back(m);
-        lastHandled = key;
+        markHandled(m, key);
         waitingKey = nullptr;
         respond(m, wxID_CANCEL);
     }
     inPoll = false;
+}
+
+void forgetNative(gpointer, GObject* gone)
+{
+    if (lastHandled == gone) lastHandled = nullptr;
+    if (waitingKey == gone) waitingKey = nullptr;
+}
+
+// Remembers the window a handler dealt with until it is destroyed or hidden, so a later window
+// that reuses its address is met as new.
+void markHandled(Modal& m, const void* key)
+{
+    lastHandled = key;
+    if (m.kind != Modal::DIALOG) {
+        g_object_weak_ref(G_OBJECT(m.native), forgetNative, nullptr);
+        g_signal_connect(m.native, "hide", G_CALLBACK(+[](GtkWidget* w, gpointer) {
+            if (lastHandled == w) lastHandled = nullptr;
+        }), nullptr);
+    } else {
+        wxDialog* d = m.dialog;
+        d->Bind(wxEVT_DESTROY, [d](wxWindowDestroyEvent& e) {
+            if (lastHandled == d) lastHandled = nullptr;
+            if (waitingKey == d) waitingKey = nullptr;
+            e.Skip();
+        });
+    }
 }
 
 class Watcher : public wxTimer {
@@ -296,6 +329,7 @@ bool waitFor(const std::function<bool()>& pred, int timeout_ms)
 
 bool waitHandled(int timeout_ms)
 {
+    runLoopFor(20);
     return waitFor([] { return handlers.empty() && !pendingChooser; }, timeout_ms);
 }
 
@@ -420,10 +454,17 @@ bool screenshot(wxWindow* w, const std::string& pngPath)
 {
     if (!w) return false;
     w->Raise();
+    w->Refresh();
     w->Update();
     pump(300);
     const wxRect r = w->GetScreenRect();
     if (r.width <= 0 || r.height <= 0) return false;
+    // The X server's own picture of the screen (the toolkit's screen context can hand back an
+    // earlier picture of the same place).
+    char geom[64];
+    snprintf(geom, sizeof geom, "%dx%d+%d+%d", r.width, r.height, r.x, r.y);
+    const std::string cmd = "import -window root -crop " + std::string(geom) + " +repage '" + pngPath + "' 2>/dev/null";
+    if (system(cmd.c_str()) == 0) return true;
     wxBitmap bmp(r.width, r.height, 24);
     {
         wxMemoryDC mem(bmp);
