@@ -90,12 +90,12 @@ TEST_F(Malgen, Growth)
     EXPECT_TRUE(allzero(a, 50 * sizeof(_atrec)));
     for (int i = 0; i < 50; ++i) a[i].itype = i + 1;
 
-    // Minimum below the capacity: grows by 20, keeps the old records, zeroes the new.
+    // Minimum below the capacity: grows by half (at least 20), keeps the old records, zeroes the new.
     a = static_cast<_atrec*>(malgen(a, sizeof(_atrec), cap, 10));
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(cap, 70);
+    EXPECT_EQ(cap, 75);
     for (int i = 0; i < 50; ++i) ASSERT_EQ(a[i].itype, i + 1);
-    EXPECT_TRUE(allzero(a + 50, 20 * sizeof(_atrec)));
+    EXPECT_TRUE(allzero(a + 50, 25 * sizeof(_atrec)));
     free(a);
     EXPECT_TRUE(sui.events.empty());
 }
