@@ -366,14 +366,20 @@ TEST_F(Vlx, SaveWritesThroughLinksAndOnlyOverRegularFiles)
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
     EXPECT_EQ(readWholeFile(real), snapshot()) << "the file the link names holds the structure";
 
-    for (const char* other : {"/dev/null", "."}) {
+    // A special file (a named pipe stands in for a device) and a directory are refused and stay.
+    const std::string fifo = path("pipe.vlx"), sub = path("sub.vlx");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    for (const std::string& other : {fifo, sub}) {
         sui.clear();
-        copystr(wxgen.docpath, other);
+        copystr(wxgen.docpath, other.c_str());
         EXPECT_FALSE(wrtfile()) << other;
         EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed"}) << other;
     }
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(stat(sub.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 TEST_F(Vlx, ExtremeValuesComeBackFromTheFile)
