@@ -106,7 +106,7 @@ TEST_F(Wien, LineTwo)
         {"CYZ", "  38_Amm2", LAT_A, 38, "Amm2", "A-centred"},
         {"CXZ", "  38_Bmm2", LAT_B, 38, "Bmm2", "B-centred"},
         {"P", "_P4/mmm", LAT_P, 123, "P4/mmm", "'_' in column 31: symbol without a number"},
-        {"P", " 221", LAT_P, 0, "", "no blank after the number: neither is set"},
+        {"P", " 221", LAT_P, 1, "", "no blank after the number: neither is set, the file's lines give P1"},
     };
     wxgen.impsymsrc = 1;   // the symbol gives the group, so its number shows what was read
     for (const Case& c : cases) {
@@ -119,8 +119,10 @@ TEST_F(Wien, LineTwo)
         }
         EXPECT_EQ(bc.inatcnt, 1) << c.note;
     }
+    // Without a symbol the operator lines of the file stand in for it (here only x,y,z).
     ASSERT_EQ(importhead(line2("P", 1, " 221")), 1);
-    EXPECT_TRUE(sui.shown("Insufficient information to assign symmetry - default P1 will be used"));
+    EXPECT_EQ(symm[0].sgnum, 1);
+    EXPECT_FALSE(sui.shown("Insufficient information to assign symmetry - default P1 will be used"));
 }
 
 TEST_F(Wien, NumberTextKeepsLeadingBlank)
