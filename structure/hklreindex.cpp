@@ -1,12 +1,14 @@
 // HKL file re-indexing with the transformation matrix.
 #include "structure/hklreindex.h"
 
+#include "files/exportframe.h"   // ExportFile
 #include "framework/jobstate.h"
 #include "framework/ui.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -46,6 +48,42 @@ bool readline(FILE* f, std::string& line)
         if (d != '\n' && d != EOF) ungetc(d, f);
     }
     return true;
+}
+
+void say(const char* text) { ui().message(text, "Message"); }
+
+// The input file opened for reading: only a regular file, since a directory reads as an empty
+// file and a device such as /dev/zero never ends.
+FILE* openinput(const char* path)
+{
+    FILE* f = fopen(path, "r");
+    struct stat st;
+    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+        fclose(f);
+        f = nullptr;
+    }
+    if (!f) say("Input file open failed");
+    return f;
+}
+
+// Re-indexes in into the output path: refuses a path that names the input file (through a
+// link or not), since the input would be replaced before it is read to its end; writes a new
+// file beside the output and puts it in place only when every read and write succeeded.
+bool reindexinto(FILE* in, const char* outpath)
+{
+    struct stat si, so;
+    if (fstat(fileno(in), &si) == 0 && stat(outpath, &so) == 0 && si.st_dev == so.st_dev &&
+        si.st_ino == so.st_ino) {
+        say("The output HKL file must not be the input file");
+        return false;
+    }
+    ExportFile out;   // an unfinished file is removed, leaving any old output as it was
+    if (!out.openpath(outpath)) return false;
+    if (reindexhkl(in, out.fp()) == HKL_READFAILED) {
+        say("Input file read failed");
+        return false;
+    }
+    return out.finish();   // "File write failed" when a write or the close failed
 }
 
 } // namespace
@@ -117,31 +155,24 @@ int reindexhkl(FILE* in, FILE* out)
 {
     std::string line, res;
     int n = 0;
+    bool written = true;
     while (readline(in, line)) {
         if (reindexline(line.c_str(), bc.xmat, bc.hklcol, res)) ++n;
-        fputs(res.c_str(), out);
-        fputc('\n', out);
+        written = fputs(res.c_str(), out) >= 0 && fputc('\n', out) != EOF;
+        if (!written) break;
     }
+    if (ferror(in)) return HKL_READFAILED;
+    if (!written || fflush(out) != 0 || ferror(out)) return HKL_WRITEFAILED;
     return n;
 }
 
 bool reindexhklfiles(const char* inpath, const char* outpath)
 {
-    FILE* in = fopen(inpath, "r");
-    if (!in) {
-        ui().message("Input file open failed", "Message");
-        return false;
-    }
-    FILE* out = fopen(outpath, "w");
-    if (!out) {
-        fclose(in);
-        ui().message("File open failed", "Message");
-        return false;
-    }
-    reindexhkl(in, out);
+    FILE* in = openinput(inpath);
+    if (!in) return false;
+    const bool ok = reindexinto(in, outpath);
     fclose(in);
-    fclose(out);
-    return true;
+    return ok;
 }
 
 bool dohklreindex(HklFileChooser choose)
@@ -152,24 +183,11 @@ bool dohklreindex(HklFileChooser choose)
     snprintf(ext, sizeof ext, "%s", "hkl");
     snprintf(type, sizeof type, "%s", "HKL Files");
     if (!choose(0, title, ext, type, in)) return false;
-    FILE* fi = fopen(in, "r");
-    if (!fi) {
-        ui().message("Input file open failed", "Message");
-        return false;
-    }
+    FILE* fi = openinput(in);
+    if (!fi) return false;
     snprintf(title, sizeof title, "%s", "Output HKL File");
-    if (!choose(1, title, ext, type, out)) {
-        fclose(fi);
-        return false;
-    }
-    FILE* fo = fopen(out, "w");
-    if (!fo) {
-        fclose(fi);
-        ui().message("File open failed", "Message");
-        return false;
-    }
-    reindexhkl(fi, fo);
+    bool ok = choose(1, title, ext, type, out) != 0;
+    if (ok) ok = reindexinto(fi, out);
     fclose(fi);
-    fclose(fo);
-    return true;
+    return ok;
 }

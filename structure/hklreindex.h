@@ -15,11 +15,19 @@ void reindex(const double* m, const double* hkl, int* out);
 // The result carries no line ending. True when the line was re-indexed.
 bool reindexline(const char* line, const double* m, const int* cols, std::string& out);
 
-// Re-indexes every line of in into out with bc.xmat and bc.hklcol; returns the lines re-indexed.
+// Results of reindexhkl when a read or a write failed.
+enum { HKL_READFAILED = -1, HKL_WRITEFAILED = -2 };
+
+// Re-indexes every line of in into out with bc.xmat and bc.hklcol; returns the lines
+// re-indexed, or HKL_READFAILED / HKL_WRITEFAILED (the output is then incomplete).
 int reindexhkl(FILE* in, FILE* out);
 
-// The same between two files, with the messages of a file that cannot be opened. False when
-// nothing was written.
+// The same between two files. The input must be a regular file ("Input file open failed");
+// an output that names the input file, also through a link, is refused ("The output HKL file
+// must not be the input file"). The output is written as a new file put in place only when
+// every read and write succeeded, so a failed run ("Input file read failed", "File write
+// failed", "File open failed"; caption "Message") leaves any old output as it was. True when
+// the output was written.
 bool reindexhklfiles(const char* inpath, const char* outpath);
 
 // The program's file selector: mode 0 open, 1 save; title, extension, type name; the chosen
@@ -27,8 +35,8 @@ bool reindexhklfiles(const char* inpath, const char* outpath);
 using HklFileChooser = int (*)(int mode, char* title, char* ext, char* typeName, char* out);
 
 // The transformation dialog's HKL command after its fields are stored: asks for the input
-// file and opens it, then asks for the output file and opens it, and re-indexes. False when a
-// choice was cancelled or a file could not be opened (after its message).
+// file and opens it, then asks for the output file and re-indexes into it as reindexhklfiles
+// does. False when a choice was cancelled or the run failed (after its message).
 bool dohklreindex(HklFileChooser choose);
 
 #endif
