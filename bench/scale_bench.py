@@ -1,0 +1,338 @@
+#!/usr/bin/python3
+"""Times the program's large-structure paths against gemmi and spglib on the same generated files.
+
+Ours: the process wall time of the vxprobe or gorvant command, start-up and output included,
+nothing subtracted. Anchors: the library call in this process, from reading the file to the
+result (Python start-up and imports excluded). Each is the best of 3 runs (a single run when the
+first one takes longer than 5 s); each of our runs stops after the time limit ("TIMEOUT").
+The results are compared as counts (sites read, positions, bonds, atoms, reflections, group
+number) and a row whose counts differ fails.
+
+usage: scale_bench.py BUILD_DIR DATA_DIR [LIMIT_SECONDS]
+"""
+
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+import gemmi
+import numpy as np
+import spglib
+from shelxfile import Shelxfile
+
+BUILD, DATA = sys.argv[1], sys.argv[2]
+LIMIT = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
+PROBE = os.path.join(BUILD, "tests", "vxprobe")
+INST = os.path.join(BUILD, "veldrix")
+GORVANT = os.path.join(INST, "gorvant")
+WORK = tempfile.mkdtemp(prefix="scale_bench.")
+MANIFEST = json.load(open(os.path.join(DATA, "manifest.json")))
+
+BOND_MAX = 2.6                 # the bond dialog's default largest distance
+TTH_MAX = 120.0
+LAMBDA = 1.5417833333          # the powder dialog's default X-ray wavelength (Cu K-alpha mean)
+
+
+def data(name):
+    return os.path.join(DATA, name)
+
+
+# --- timing ---------------------------------------------------------------------------------------
+class Timeout(Exception):
+    pass
+
+
+def ours(args, stdin=None, env=None, limit=LIMIT):
+    """Best wall time of the command and its standard output of the last run."""
+    out = os.path.join(WORK, "out")
+    best = None
+    for i in range(10):
+        if i >= 3 and best > 0.1:
+            break
+        with open(stdin or os.devnull) as fin, open(out, "w") as fout, open(out + ".err", "w") as ferr:
+            t0 = time.perf_counter()
+            try:
+                subprocess.run(args, stdin=fin, stdout=fout, stderr=ferr, cwd=WORK, timeout=limit,
+                               env=dict(os.environ, **(env or {})))
+            except subprocess.TimeoutExpired:
+                raise Timeout()
+            t = time.perf_counter() - t0
+        best = t if best is None else min(best, t)
+        if t > 5.0:
+            break
+    return best, open(out, errors="replace").read()
+
+
+def anchor(fn, *args):
+    best, result = None, None
+    for _ in range(3):
+        t0 = time.perf_counter()
+        result = fn(*args)
+        t = time.perf_counter() - t0
+        best = t if best is None else min(best, t)
+        if t > 5.0:
+            break
+    return best, result
+
+
+# --- anchors --------------------------------------------------------------------------------------
+def a_cif(path):
+    return len(gemmi.make_small_structure_from_block(gemmi.cif.read(path).sole_block()).sites)
+
+
+def a_macro(path):
+    return gemmi.read_structure(path)[0].count_atom_sites()
+
+
+def a_shelx(path):
+    shx = Shelxfile()
+    shx.read_file(path)
+    return len(shx.atoms.all_atoms)
+
+
+def a_cell(path):
+    return len(gemmi.read_small_structure(path).get_all_unit_cell_sites())
+
+
+def a_bonds(path):
+    ss = gemmi.read_small_structure(path)
+    ns = gemmi.NeighborSearch(ss, 5.0).populate()
+    return sum(len(ns.find_site_neighbors(s, 0.01, BOND_MAX)) for s in ss.sites)
+
+
+def a_super(path, n):
+    """The cell filled by gemmi, then every position moved by the n^3 lattice vectors of the old
+    cell inside the n x n x n cell, in the new cell's coordinates (numpy)."""
+    ss = gemmi.read_small_structure(path)
+    frac = np.array([s.fract.tolist() for s in ss.get_all_unit_cell_sites()])
+    g = np.arange(n, dtype=float)
+    t = np.stack(np.meshgrid(g, g, g, indexing="ij"), axis=-1).reshape(-1, 3)
+    new = ((frac[None, :, :] + t[:, None, :]) / n).reshape(-1, 3)
+    return len(new)
+
+
+def a_powder(path):
+    return len(powder_list(path)[0])
+
+
+def powder_list(path):
+    """The reflection list to TTH_MAX with gemmi's group, cell and it92 form factors: spacing,
+    2-theta, multiplicity (equivalents with Friedel mates), |F| over every position of the cell
+    with the isotropic displacement, and the Lorentz-polarisation intensity."""
+    ss = gemmi.read_small_structure(path)
+    sg = ss.find_spacegroup()
+    ops = sg.operations()
+    dmin = LAMBDA / (2 * math.sin(math.radians(TTH_MAX / 2)))
+    hkl = gemmi.make_miller_array(ss.cell, sg, dmin * (1 + 1e-9), 0.0, True).astype(float)
+    fracm = np.array(ss.cell.frac.mat.tolist())
+    s = np.linalg.norm(hkl @ fracm, axis=1)           # 1/d
+    s2 = s * s / 4
+    tth = 2 * np.degrees(np.arcsin(np.clip(LAMBDA * s / 2, 0, 1)))
+    rots = {tuple(map(tuple, op.rot)) for op in ops}
+    ih = hkl.astype(np.int64)
+    keys = []
+    for r in rots:
+        e = ih @ (np.array(r) // gemmi.Op.DEN)
+        for sign in (1, -1):
+            q = sign * e + 512
+            keys.append((q[:, 0] * 1024 + q[:, 1]) * 1024 + q[:, 2])
+    keys = np.sort(np.stack(keys, axis=1), axis=1)
+    mult = 1 + np.count_nonzero(np.diff(keys, axis=1), axis=1)
+    # exp(2 pi i h.x) as the product of one factor per axis, taken from tables of every index.
+    sites = ss.get_all_unit_cell_sites()
+    groups = {}
+    for site in sites:
+        key = (site.element.name, site.occ, site.u_iso)
+        groups.setdefault(key, (site.element, []))[1].append(site.fract.tolist())
+    top = np.abs(ih).max(axis=0)
+    F = np.zeros(len(hkl), dtype=complex)
+    for (_, occ, uiso), (el, xyz) in groups.items():
+        xyz = np.array(xyz)
+        tabs = [np.exp(2j * np.pi * np.outer(np.arange(-top[a], top[a] + 1), xyz[:, a])) for a in range(3)]
+        c = el.it92.get_coefs()
+        f = occ * (c[8] + sum(c[i] * np.exp(-c[4 + i] * s2) for i in range(4))) * np.exp(-8 * np.pi ** 2 * uiso * s2)
+        for lo in range(0, len(hkl), 1000):
+            part = ih[lo:lo + 1000] + top
+            ph = tabs[0][part[:, 0]] * tabs[1][part[:, 1]] * tabs[2][part[:, 2]]
+            F[lo:lo + 1000] += f[lo:lo + 1000] * ph.sum(axis=1)
+    th = np.radians(tth / 2)
+    inten = mult * np.abs(F) ** 2 * (1 + np.cos(2 * th) ** 2) / (np.sin(th) ** 2 * np.cos(th))
+    return ih, tth, mult, np.abs(F), inten
+
+
+def a_spglib(path):
+    d = json.load(open(path))
+    ds = spglib.get_symmetry_dataset((d["lattice"], d["positions"], d["types"]), symprec=0.01)
+    return ds["number"] if isinstance(ds, dict) else ds.number
+
+
+def a_sgtable():
+    return sum(1 for s in gemmi.spacegroup_table() if len(s.operations()) > 0)
+
+
+# --- our result counts ----------------------------------------------------------------------------
+def c_import(out):
+    return out.count("\nATOM ") + out.startswith("ATOM ")
+
+
+def c_cell(out):
+    m = re.search(r"^positions (\d+)", out, re.M)
+    return int(m.group(1)) if m else 0
+
+
+def c_bonds(out):
+    return len(re.findall(r"^ +\d+ +\d+ +\d+ +\S+ +[0-9.]+ ", out, re.M))
+
+
+def c_super(out):
+    m = re.search(r"^RESULT atoms (\d+)", out, re.M)
+    return int(m.group(1)) if m else 0
+
+
+def c_powder(out):
+    m = re.search(r"^count (\d+)", out, re.M)
+    return int(m.group(1)) if m else 0
+
+
+def c_gorvant(out):
+    m = re.search(r"^ *Space Group +(\d+)", out, re.M)
+    return int(m.group(1)) if m else 0
+
+
+def c_sgall(out):
+    return out.count("\n")
+
+
+# --- the table ------------------------------------------------------------------------------------
+ROWS = []
+
+
+def fmt_t(t):
+    if t is None:
+        return "TIMEOUT"
+    return "%.1f ms" % (t * 1e3) if t < 1.0 else "%.3f s" % t
+
+
+def row(task, size, our, anc, check, prev=None, absolute=None):
+    """our / anc: (time or None, count); prev: the row of the smaller size; absolute: (limit, text)."""
+    t, n1 = our
+    ta, n2 = anc
+    ratio = None if t is None else t / ta
+    exp_o = exp_a = None
+    if prev is not None:
+        ps, pt, pta = prev["size"], prev["t"], prev["ta"]
+        lg = math.log(size / ps)
+        if t is not None and pt is not None:
+            exp_o = math.log(t / pt) / lg
+        exp_a = math.log(ta / pta) / lg
+    ok = t is not None and ratio <= 2.0
+    ok = ok and (exp_o is None or exp_o <= 1.2)
+    target = "ratio<=2"
+    if prev is not None:
+        target += " exp<=1.2"
+    if absolute is not None:
+        target += " " + absolute[1]
+        ok = ok and t is not None and t < absolute[0]
+    same = check if check is not None else (n1 == n2)
+    note = "" if same else "counts %s vs %s" % (n1, n2)
+    ok = ok and same
+    r = dict(task=task, size=size, t=t, ta=ta)
+    ROWS.append(r)
+    print("%-18s %7d %11s %11s %8s %6s %6s  %-31s %-4s %s" % (
+        task, size, fmt_t(t), fmt_t(ta),
+        "-" if ratio is None else "%.2f" % ratio,
+        "-" if exp_o is None else "%.2f" % exp_o,
+        "-" if exp_a is None else "%.2f" % exp_a,
+        target, "PASS" if ok else "FAIL", note), flush=True)
+    return r
+
+
+def timed_ours(args, count, **kw):
+    try:
+        t, out = ours(args, **kw)
+        return t, count(out)
+    except Timeout:
+        return None, None
+
+
+def main():
+    print("scale benchmark  %s  load average %s  limit %g s per run" % (
+        time.strftime("%Y-%m-%d %H:%M:%S UTC", time.gmtime()), " ".join("%.1f" % x for x in os.getloadavg()), LIMIT))
+    print("ours: process wall time of the vxprobe/gorvant command (start-up and output included, nothing")
+    print("subtracted); anchor: the gemmi/spglib/shelxfile call in-process, from reading the file to the")
+    print("result; best of 3 (1 run above 5 s, 10 below 0.1 s). ratio = ours/anchor; exp = log(t2/t1)/log(n2/n1) against")
+    print("the row above. mode-2 anchor: gemmi fills the cell, numpy adds the n^3 old-lattice vectors.")
+    print("process spawn and wait of /bin/true on this machine: %s (best of 10)" % fmt_t(ours(["/bin/true"])[0]))
+    print()
+    print("%-18s %7s %11s %11s %8s %6s %6s  %-31s %-4s" % ("task", "n", "ours", "anchor", "ratio", "exp", "exp-a",
+                                                         "target", ""))
+    env = {"VELDRIX_INSTDIR": INST}
+
+    imports = [("CIF import", "cif", ".cif", a_cif), ("mmCIF import", "cif", "_mm.cif", a_macro),
+               ("PDB import", "pdb", ".pdb", a_macro), ("SHELX import", "ins", ".ins", a_shelx)]
+    for task, fmt, ext, fn in imports:
+        prev = None
+        for n in (10000, 50000):
+            path = data("imp%d%s" % (n, ext))
+            our = timed_ours([PROBE, "import", fmt, path, "--answer", "yes"], c_import, env=env)
+            absolute = (0.5, "<0.5s") if (task == "CIF import" and n == 50000) else None
+            prev = row(task, n, our, anchor(fn, path), None, prev, absolute)
+
+    prev = None
+    for n in (25000, 50000):
+        our = timed_ours([PROBE, "cell", data("cell%d.vlx" % n)], c_cell, env=env)
+        prev = row("unit cell", n, our, anchor(a_cell, data("cell%d.cif" % n)), None, prev)
+
+    prev = None
+    for n in (8000, 32000):
+        our = timed_ours([PROBE, "bonds", data("bond%d.vlx" % n), "--instdir", WORK], c_bonds, env=env)
+        prev = row("bonds", n, our, anchor(a_bonds, data("bond%d.cif" % n)), None, prev)
+
+    prev = None
+    base = MANIFEST["super"]["positions"]
+    for k in (4, 8):
+        n = base * k ** 3
+        args = [PROBE, "transform", data("super.vlx"), os.path.join(WORK, "super_out.vlx"), "--matrix",
+                str(k), "0", "0", "0", str(k), "0", "0", "0", str(k), "--mode", "2", "--newsym", "p1", "--answer",
+                "no", "--instdir", WORK]
+        our = timed_ours(args, c_super, env=env)
+        absolute = (2.0, "<2s") if k == 8 else None
+        prev = row("mode-2 supercell", n, our, anchor(a_super, data("super.cif"), k), None, prev, absolute)
+
+    prev = None
+    for name, n in MANIFEST["perovskite"]:
+        our = timed_ours([GORVANT], c_gorvant, stdin=data(name + ".deck"),
+                         env={"QEVDATA": INST + "/", "QEVPWD": WORK + "/"})
+        prev = row("gorvant perovskite", n, our, anchor(a_spglib, data(name + ".json")), None, prev)
+
+    prev = None
+    scat = os.path.join(INST, "SCATFAC.DAT")
+    if os.path.exists(scat) and not os.path.exists(os.path.join(WORK, "SCATFAC.DAT")):
+        os.symlink(scat, os.path.join(WORK, "SCATFAC.DAT"))
+    for n in (2000, 8000):
+        name = "powd%d" % n
+        size = MANIFEST[name]["positions"]
+        our = timed_ours([PROBE, "powder", data(name + ".vlx"), "--tthmax", "%g" % TTH_MAX, "--instdir", WORK],
+                         c_powder, env=env)
+        prev = row("powder 120 deg", size, our, anchor(a_powder, data(name + ".cif")), None, prev)
+
+    our = timed_ours([PROBE, "sg", "--all"], c_sgall, env=env)
+    row("sg --all", 530, our, anchor(a_sgtable), our[1] == 530, None, (0.05, "<50ms"))
+    one = os.path.join(WORK, "one.json")
+    json.dump({"lattice": [[3, 0, 0], [0, 3, 0], [0, 0, 3]], "positions": [[0, 0, 0]], "types": [1]}, open(one, "w"))
+    our = timed_ours([GORVANT], c_gorvant, stdin=data("oneatom.deck"), env={"QEVDATA": INST + "/", "QEVPWD": WORK + "/"})
+    row("gorvant 1 atom", 1, our, anchor(a_spglib, one), None, None, (0.005, "<5ms"))
+    print()
+    print("sg --all anchor: gemmi's table of settings, the operations of each built.")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    finally:
+        subprocess.run(["rm", "-rf", WORK])
