@@ -13,8 +13,10 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,278 @@ double dist2(const double* d, const double* g)
         for (int j = 0; j < 3; ++j) s += d[i] * g[3 * i + j] * d[j];
     return s;
 }
+
+// One neighbour found around a central site: the image it comes from, the lattice shift that
+// brings it there, its position and its distance.
+struct Candidate {
+    int image;
+    int shift[3];
+    double Y[3];
+    double dist;
+};
+
+// The order in which the listing has always met neighbours: site, sign, operator, centring
+// vector (the image), then the shifts with u outermost.
+bool metearlier(const Candidate& a, const Candidate& b)
+{
+    if (a.image != b.image) return a.image < b.image;
+    for (int j = 0; j < 3; ++j)
+        if (a.shift[j] != b.shift[j]) return a.shift[j] < b.shift[j];
+    return false;
+}
+
+// Coordinates this far out carry too few fraction digits for a grid; such a structure is
+// searched the direct way.
+const double GRIDCOORD = 1e6;
+const long MAXBINS_AXIS = 1 << 16;
+
+// The neighbour search of one listing. Every symmetry image of every site is made once; the
+// images are binned by their place in the cell in a periodic cell list whose bins are at least
+// as wide as the sphere's reach along each axis (the reach of a sphere of radius r along axis i
+// is r a*_i in fractions, whatever the angles), so a central site looks only at the bins its
+// sphere touches. An axis shorter than the reach has one bin that the sphere meets in several
+// cells; a non-periodic axis is binned over the images' extent without wrapping. Each image
+// keeps the whole-cell shift of its raw position, so the candidates are exactly those of the
+// direct walk over every image and every shift within the search range, computed the same
+// way, and are handed on in the same order.
+class BondSearch {
+public:
+    BondSearch(const _symm& rec, const _atrec* sites, int n, int nsign, int nmat, int ncen, const double (*cen)[3],
+               const int* range, const double* astar, const double* g)
+        : g_(g)
+    {
+        for (int j = 0; j < 3; ++j) {
+            range_[j] = range[j];
+            per_[j] = !rec.nonper[j];
+        }
+        const size_t count = static_cast<size_t>(n) * nsign * nmat * ncen;
+        images_.reserve(count);
+        for (int js = 1; js <= n; ++js) {
+            const _atrec& at = sites[js - 1];
+            for (int si = 0; si < nsign; ++si) {
+                const double s = si == 0 ? 1.0 : -1.0;
+                for (int k = 0; k < nmat; ++k) {
+                    double rx[3];
+                    rotate(rec, k, s, at.xyz, rx);
+                    const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
+                    for (int c = 0; c < ncen; ++c) {
+                        Image im;
+                        im.site = js;
+                        for (int j = 0; j < 3; ++j) im.base[j] = rx[j] + t[j] + cen[c][j];
+                        images_.push_back(im);
+                    }
+                }
+            }
+        }
+        limit_ = bc.bondd1;
+        direct_ = false;
+        for (int j = 0; j < 3; ++j) {
+            reach_[j] = limit_ * astar[j] * (1.0 + 1e-7) + 1e-9;
+            if (!std::isfinite(reach_[j])) direct_ = true;
+        }
+        if (!direct_) buildgrid();
+    }
+
+    int site(int image) const { return images_[static_cast<size_t>(image)].site; }
+
+    // The candidates around X in the listing's order.
+    void around(const double* X, std::vector<Candidate>& out) const
+    {
+        out.clear();
+        if (!(limit_ >= 0.0)) return;   // no distance is at most a negative limit
+        bool direct = direct_;
+        for (int j = 0; j < 3; ++j) {
+            if (!std::isfinite(X[j])) return;   // no finite distance from such a centre
+            if (fabs(X[j]) >= GRIDCOORD) direct = true;
+        }
+        if (direct) walkall(X, out);
+        else walkgrid(X, out);
+    }
+
+private:
+    struct Image {
+        double base[3];   // s R x + t + centring, summed as the listing sums it
+        double fl[3];     // whole cells below base on a periodic axis, else 0
+        int site;         // 1-based
+    };
+    std::vector<Image> images_;
+    const double* g_;
+    double limit_;
+    double reach_[3];
+    int range_[3];
+    bool per_[3];
+    bool direct_;
+    // The cell list: bins per axis, origin and width of a bin on non-periodic axes, the
+    // smallest and largest whole-cell shift of any image, and the images of each bin.
+    long nb_[3];
+    double org_[3], width_[3];
+    double flmin_[3], flmax_[3];
+    std::vector<int> binstart_, binitems_;
+
+    void test(int image, const int* shift, const double* X, std::vector<Candidate>& out) const
+    {
+        const Image& im = images_[static_cast<size_t>(image)];
+        Candidate c;
+        double D[3];
+        for (int j = 0; j < 3; ++j) {
+            c.Y[j] = im.base[j] + shift[j];
+            D[j] = c.Y[j] - X[j];
+        }
+        const double d2 = dist2(D, g_);
+        if (d2 > wxgen.tolpos && sqrt(d2) <= limit_) {
+            c.image = image;
+            for (int j = 0; j < 3; ++j) c.shift[j] = shift[j];
+            c.dist = sqrt(d2);
+            out.push_back(c);
+        }
+    }
+
+    // Every image under every shift of the search range, in the listing's order.
+    void walkall(const double* X, std::vector<Candidate>& out) const
+    {
+        const int nimg = static_cast<int>(images_.size());
+        int s[3];
+        for (int i = 0; i < nimg; ++i)
+            for (s[0] = -range_[0]; s[0] <= range_[0]; ++s[0])
+                for (s[1] = -range_[1]; s[1] <= range_[1]; ++s[1])
+                    for (s[2] = -range_[2]; s[2] <= range_[2]; ++s[2]) test(i, s, X, out);
+    }
+
+    long binof(int j, double v) const
+    {
+        double b = per_[j] ? floor(v * nb_[j]) : floor((v - org_[j]) / width_[j]);
+        if (!(b >= 0.0)) b = 0.0;
+        if (b > nb_[j] - 1) b = static_cast<double>(nb_[j] - 1);
+        return static_cast<long>(b);
+    }
+
+    void buildgrid()
+    {
+        const size_t nimg = images_.size();
+        double lo[3], hi[3];
+        for (int j = 0; j < 3; ++j) {
+            lo[j] = hi[j] = 0.0;
+            flmin_[j] = flmax_[j] = 0.0;
+        }
+        bool any = false;
+        for (Image& im : images_) {
+            bool finite = true;
+            for (int j = 0; j < 3; ++j) finite = finite && std::isfinite(im.base[j]);
+            for (int j = 0; j < 3; ++j) {
+                im.fl[j] = per_[j] && finite ? floor(im.base[j]) : 0.0;
+                if (!finite) continue;
+                if (fabs(im.base[j]) >= GRIDCOORD) direct_ = true;
+                if (!any || im.base[j] < lo[j]) lo[j] = im.base[j];
+                if (!any || im.base[j] > hi[j]) hi[j] = im.base[j];
+                if (!any || im.fl[j] < flmin_[j]) flmin_[j] = im.fl[j];
+                if (!any || im.fl[j] > flmax_[j]) flmax_[j] = im.fl[j];
+            }
+            any = any || finite;
+        }
+        if (direct_) return;
+        for (int j = 0; j < 3; ++j) {
+            const double span = per_[j] ? 1.0 : hi[j] - lo[j];
+            double nb = reach_[j] > 0.0 && span > 0.0 ? floor(span / reach_[j]) : 1.0;
+            if (!(nb >= 1.0)) nb = 1.0;
+            if (nb > MAXBINS_AXIS) nb = MAXBINS_AXIS;
+            nb_[j] = static_cast<long>(nb);
+            org_[j] = per_[j] ? 0.0 : lo[j];
+            width_[j] = span > 0.0 ? span / nb_[j] : 1.0;
+        }
+        // About one image to a bin at most: wider bins only cost a look at more images.
+        const long most = nimg > 27 ? static_cast<long>(nimg) : 27;
+        while (nb_[0] * nb_[1] * nb_[2] > most) {
+            int big = 0;
+            for (int j = 1; j < 3; ++j)
+                if (nb_[j] > nb_[big]) big = j;
+            nb_[big] = (nb_[big] + 1) / 2;
+            width_[big] = per_[big] ? 1.0 / nb_[big] : (hi[big] - lo[big] > 0.0 ? (hi[big] - lo[big]) / nb_[big] : 1.0);
+        }
+        const size_t nbins = static_cast<size_t>(nb_[0] * nb_[1] * nb_[2]);
+        std::vector<int> binof_image(nimg, -1);
+        binstart_.assign(nbins + 1, 0);
+        for (size_t i = 0; i < nimg; ++i) {
+            const Image& im = images_[i];
+            if (!(std::isfinite(im.base[0]) && std::isfinite(im.base[1]) && std::isfinite(im.base[2]))) continue;
+            long b[3];
+            for (int j = 0; j < 3; ++j) b[j] = binof(j, im.base[j] - im.fl[j]);
+            const int bin = static_cast<int>((b[0] * nb_[1] + b[1]) * nb_[2] + b[2]);
+            binof_image[i] = bin;
+            ++binstart_[static_cast<size_t>(bin) + 1];
+        }
+        for (size_t b = 0; b < nbins; ++b) binstart_[b + 1] += binstart_[b];
+        binitems_.assign(static_cast<size_t>(binstart_[nbins]), 0);
+        std::vector<int> fill(binstart_.begin(), binstart_.end() - 1);
+        for (size_t i = 0; i < nimg; ++i)
+            if (binof_image[i] >= 0) binitems_[static_cast<size_t>(fill[static_cast<size_t>(binof_image[i])]++)] = static_cast<int>(i);
+    }
+
+    void walkgrid(const double* X, std::vector<Candidate>& out) const
+    {
+        // Per axis the bins the sphere touches, counted without wrapping on periodic axes
+        // (bin B lies in cell floor(B / nb)), and kept to the cells any image can reach.
+        long from[3], to[3];
+        for (int j = 0; j < 3; ++j) {
+            if (per_[j]) {
+                double a = floor((X[j] - reach_[j]) * nb_[j]);
+                double b = floor((X[j] + reach_[j]) * nb_[j]);
+                const double lowest = (flmin_[j] - range_[j]) * nb_[j];
+                const double highest = (flmax_[j] + range_[j] + 1.0) * nb_[j] - 1.0;
+                if (a < lowest) a = lowest;
+                if (b > highest) b = highest;
+                if (a > b) return;
+                from[j] = static_cast<long>(a);
+                to[j] = static_cast<long>(b);
+            } else {
+                from[j] = binof(j, X[j] - reach_[j]);
+                to[j] = binof(j, X[j] + reach_[j]);
+            }
+        }
+        long B[3];
+        int bin[3];
+        double cell[3];
+        for (B[0] = from[0]; B[0] <= to[0]; ++B[0]) {
+            place(0, B[0], bin[0], cell[0]);
+            for (B[1] = from[1]; B[1] <= to[1]; ++B[1]) {
+                place(1, B[1], bin[1], cell[1]);
+                for (B[2] = from[2]; B[2] <= to[2]; ++B[2]) {
+                    place(2, B[2], bin[2], cell[2]);
+                    const size_t b = static_cast<size_t>((bin[0] * nb_[1] + bin[1]) * nb_[2] + bin[2]);
+                    for (int q = binstart_[b]; q < binstart_[b + 1]; ++q) {
+                        const int i = binitems_[static_cast<size_t>(q)];
+                        const Image& im = images_[static_cast<size_t>(i)];
+                        int s[3];
+                        bool inrange = true;
+                        for (int j = 0; j < 3 && inrange; ++j) {
+                            const double u = cell[j] - im.fl[j];
+                            inrange = fabs(u) <= range_[j];
+                            s[j] = static_cast<int>(u);
+                        }
+                        if (inrange) test(i, s, X, out);
+                    }
+                }
+            }
+        }
+        std::sort(out.begin(), out.end(), metearlier);
+    }
+
+    // Bin and whole-cell shift of an unwrapped bin number.
+    void place(int j, long B, int& bin, double& cell) const
+    {
+        if (!per_[j]) {
+            bin = static_cast<int>(B);
+            cell = 0.0;
+            return;
+        }
+        long c = B / nb_[j], r = B % nb_[j];
+        if (r < 0) {
+            r += nb_[j];
+            --c;
+        }
+        bin = static_cast<int>(r);
+        cell = static_cast<double>(c);
+    }
+};
 
 } // namespace
 
@@ -110,6 +384,9 @@ void bondl(int which)
     const int first = which < 0 ? 1 : which;
     const int last = which < 0 ? n : (which <= n ? which : 0);
 
+    BondSearch search(rec, inat[r], n, nsign, nmat, ncen, cen, range, astar, g);
+    std::vector<Candidate> found;
+
     for (int ic = first; ic <= last; ++ic) {
         const _atrec& central = inat[r][ic - 1];
         double* X = wxgen.work3;
@@ -122,30 +399,10 @@ void bondl(int which)
         }
         _coordlist& l = bc.coordlist;
         l.count = 0;
-        bool full = false;
-        for (int js = 1; js <= n && !full; ++js) {
-            const _atrec& at = inat[r][js - 1];
-            for (int si = 0; si < nsign && !full; ++si) {
-                const double s = si == 0 ? 1.0 : -1.0;
-                for (int k = 0; k < nmat && !full; ++k) {
-                    double rx[3];
-                    rotate(rec, k, s, at.xyz, rx);
-                    const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
-                    for (int c = 0; c < ncen && !full; ++c) {
-                        for (int u = -range[0]; u <= range[0] && !full; ++u)
-                            for (int v = -range[1]; v <= range[1] && !full; ++v)
-                                for (int w = -range[2]; w <= range[2] && !full; ++w) {
-                                    double Y[3] = {rx[0] + t[0] + cen[c][0] + u, rx[1] + t[1] + cen[c][1] + v,
-                                                   rx[2] + t[2] + cen[c][2] + w};
-                                    double* D = bc.bondtmp;
-                                    for (int j = 0; j < 3; ++j) D[j] = Y[j] - X[j];
-                                    const double d2 = dist2(D, g);
-                                    if (d2 > wxgen.tolpos && sqrt(d2) <= bc.bondd1)
-                                        if (!batlist(sqrt(d2), Y, js)) full = true;
-                                }
-                    }
-                }
-            }
+        search.around(X, found);
+        for (const Candidate& c : found) {
+            for (int j = 0; j < 3; ++j) bc.bondtmp[j] = c.Y[j] - X[j];
+            if (!batlist(c.dist, const_cast<double*>(c.Y), search.site(c.image))) break;
         }
 
         fprintf(f, "\n Central:%5d %-6s - Type: %3d - Fr. Co.: %f %f %f \n", ic, central.label, central.itype,

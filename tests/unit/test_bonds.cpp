@@ -2,10 +2,15 @@
 // the bond dialog's clamp of the atom number.
 #include "structure/bonds.h"
 
+#include "structure/tempfac.h"
+#include "structure/unitcell.h"
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
 
+#include <cmath>
+#include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -136,4 +141,182 @@ TEST(Vmv, QuadraticForm)
     double g[3][3] = {{4, 1, 0}, {1, 9, 2}, {0, 2, 16}};
     double u[3] = {1, 0, 1}, v[3] = {0, 1, 1};
     EXPECT_DOUBLE_EQ(vmv(u, g, v), 1 + 2 + 0 + 16);
+}
+
+namespace {
+
+// The listing as the direct search writes it: every site, sign, operator, centring vector and
+// shift within the search range, each neighbour offered in that order. The binned search must
+// give the same file byte for byte.
+std::string directlisting(int which, int& toomany)
+{
+    const _symm& rec = symm[0];
+    const int n = bc.inatcnt;
+    mettens();
+    const double* g = bc.gmet;
+    auto d2of = [g](const double* d) {
+        double s = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) s += d[i] * g[3 * i + j] * d[j];
+        return s;
+    };
+    double ident[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, ginv[9];
+    axeqb(g, ginv, ident, 3);
+    int range[3];
+    for (int j = 0; j < 3; ++j) {
+        const double v = bc.bondd1 * sqrt(ginv[4 * j]) + 1.99999;
+        range[j] = rec.nonper[j] ? 0 : (v > 0 ? (v < 1000 ? static_cast<int>(v) : 1000) : 0);
+    }
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = rec.acentric == 0 ? 2 : 1;
+    std::string out = "Old symmetry-unique atoms\n";
+    char line[256];
+    toomany = 0;
+    const int first = which < 0 ? 1 : which, last = which < 0 ? n : which;
+    for (int ic = first; ic <= last; ++ic) {
+        const _atrec& central = inat[0][ic - 1];
+        double X[3];
+        for (int j = 0; j < 3; ++j) {
+            X[j] = central.xyz[j];
+            if (!rec.nonper[j]) X[j] += X[j] < 0.0 ? 1.0 : (X[j] >= 1.0 ? -1.0 : 0.0);
+        }
+        struct Ent { double Y[3], dist; int site; };
+        std::vector<Ent> list;
+        bool full = false;
+        for (int js = 1; js <= n && !full; ++js)
+            for (int si = 0; si < nsign && !full; ++si)
+                for (int k = 0; k < rec.nmat && !full; ++k) {
+                    double rx[3];
+                    rotate(rec, k, si == 0 ? 1.0 : -1.0, inat[0][js - 1].xyz, rx);
+                    for (int c = 0; c < ncen && !full; ++c)
+                        for (int u = -range[0]; u <= range[0] && !full; ++u)
+                            for (int v = -range[1]; v <= range[1] && !full; ++v)
+                                for (int w = -range[2]; w <= range[2] && !full; ++w) {
+                                    const double Y[3] = {rx[0] + rec.tx[k] + cen[c][0] + u, rx[1] + rec.ty[k] + cen[c][1] + v,
+                                                         rx[2] + rec.tz[k] + cen[c][2] + w};
+                                    const double D[3] = {Y[0] - X[0], Y[1] - X[1], Y[2] - X[2]};
+                                    const double d2 = d2of(D);
+                                    if (!(d2 > wxgen.tolpos && sqrt(d2) <= bc.bondd1)) continue;
+                                    bool same = false;
+                                    for (const Ent& e : list)
+                                        same = same || (fabs(Y[0] - e.Y[0]) < 0.0002 && fabs(Y[1] - e.Y[1]) < 0.0002 &&
+                                                        fabs(Y[2] - e.Y[2]) < 0.0002);
+                                    if (same) continue;
+                                    if (list.size() == MAXCOORD) {
+                                        ++toomany;
+                                        full = true;
+                                        continue;
+                                    }
+                                    list.push_back({{Y[0], Y[1], Y[2]}, sqrt(d2), js});
+                                }
+                }
+        snprintf(line, sizeof line, "\n Central:%5d %-6s - Type: %3d - Fr. Co.: %f %f %f \n", ic, central.label,
+                 central.itype, central.xyz[0], central.xyz[1], central.xyz[2]);
+        out += line;
+        out += "  No.  Input Type Label     Distance         Fractional Coordinates\n";
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Ent& e = list[i];
+            const _atrec& nb = inat[0][e.site - 1];
+            snprintf(line, sizeof line, " %3d  %5d  %3d  %-6s  %10.5f    %10.5f %10.5f %10.5f\n", static_cast<int>(i + 1),
+                     e.site, nb.itype, nb.label, e.dist, e.Y[0], e.Y[1], e.Y[2]);
+            out += line;
+        }
+        if (!bc.bondang) continue;
+        out += "\n  Outer atoms - bonds and angles\n";
+        out += "     No. Input Type Label  -  No. Input Type Label    Distance     Angle\n";
+        int pair = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                const Ent &a = list[i], &b = list[j];
+                if (a.dist > bc.bondda || b.dist > bc.bondda) continue;
+                const double D[3] = {b.Y[0] - a.Y[0], b.Y[1] - a.Y[1], b.Y[2] - a.Y[2]};
+                const double dij = sqrt(d2of(D));
+                if (dij > bc.bondd2) continue;
+                double cs = (a.dist * a.dist + b.dist * b.dist - dij * dij) / (2.0 * a.dist * b.dist);
+                cs = cs > 1.0 ? 1.0 : (cs < -1.0 ? -1.0 : cs);
+                snprintf(line, sizeof line, "%3d %3d %5d %3d   %-6s   %3d %5d %3d   %-6s %10.5f   %10.5f \n", ++pair,
+                         static_cast<int>(i + 1), a.site, inat[0][a.site - 1].itype, inat[0][a.site - 1].label,
+                         static_cast<int>(j + 1), b.site, inat[0][b.site - 1].itype, inat[0][b.site - 1].label, dij,
+                         acos(cs) * 57.29578);
+                out += line;
+            }
+    }
+    return out;
+}
+
+class BondSearchSame : public StructureTest {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        StructureTest::SetUp();
+        dir = scratchDir();
+        copystr(wxgen.instdir, dir.c_str());
+    }
+    // Sites at pseudo-random places, some outside the cell, some doubled on top of another.
+    static void scatter(int count, double lo, double hi, unsigned seed)
+    {
+        auto next = [&seed]() {
+            seed = seed * 1103515245u + 12345u;
+            return ((seed >> 8) & 0xffffff) / 16777216.0;
+        };
+        for (int i = 0; i < count; ++i) {
+            char label[16];
+            snprintf(label, sizeof label, "X%d", i + 1);
+            const double x = lo + (hi - lo) * next(), y = lo + (hi - lo) * next(), z = lo + (hi - lo) * next();
+            addsite(label, 1 + i % 7, x, y, z);
+            if (i % 9 == 4) addsite("D", 8, x + 1.0, y, z - 1.0);   // same place, one cell on
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(BondSearchSame, BinnedSearchListsWhatTheDirectSearchLists)
+{
+    struct Case {
+        const char* group;
+        double cell[6];
+        int sites;
+        double lo, hi;      // coordinate range of the sites
+        int nonper;         // bit j set: axis j not periodic
+        double d1, d2, da;
+        bool angles;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"P -1", {7.1, 8.3, 9.7, 73, 101, 112}, 30, -0.3, 1.3, 0, 3.2, 3.6, 3.2, true, "oblique triclinic"},
+        {"P 1", {6.0, 6.5, 7.0, 60, 65, 70}, 12, -1.6, 2.4, 0, 4.0, 4.5, 3.0, true, "sharp angles, far coordinates"},
+        {"P 1", {2.5, 3.0, 2.8, 90, 95, 90}, 2, 0.0, 1.0, 0, 4.2, 3.6, 2.6, false, "cell shorter than the radius"},
+        {"P 1", {2.5, 3.0, 2.8, 80, 95, 100}, 3, 0.0, 1.0, 0, 7.5, 3.6, 2.6, false, "past 36 neighbours"},
+        {"C 1 2/c 1", {9.5, 6.1, 10.3, 90, 104, 90}, 10, 0.0, 1.0, 0, 3.0, 3.6, 3.0, true, "C-centred, centric"},
+        {"F m -3 m", {5.64, 5.64, 5.64, 90, 90, 90}, 3, 0.0, 1.0, 0, 4.1, 4.2, 4.1, true, "face-centred cubic"},
+        {"P 63/m", {7.5, 7.5, 5.2, 90, 90, 120}, 8, 0.0, 1.0, 0, 3.5, 3.6, 3.5, true, "hexagonal"},
+        {"R -3 m", {4.9, 4.9, 16.0, 90, 90, 120}, 5, 0.0, 1.0, 0, 3.3, 3.6, 3.3, false, "rhombohedral centring"},
+        {"P 1", {6.0, 7.0, 20.0, 90, 90, 90}, 40, -0.1, 1.1, 4, 3.0, 3.6, 3.0, true, "layer: c not periodic"},
+        {"P 1", {20.0, 21.0, 22.0, 90, 90, 90}, 60, 0.0, 1.0, 7, 4.0, 3.6, 4.0, false, "molecule: no axis periodic"},
+        {"P 2 2 2", {5.0, 6.0, 7.0, 90, 90, 90}, 6, 3e6, 3e6 + 1, 0, 3.0, 3.6, 3.0, false, "coordinates far out"},
+        {"P 1", {5.0, 6.0, 7.0, 90, 90, 90}, 6, 0.0, 1.0, 0, 0.0, 3.6, 3.0, false, "limit 0"},
+        {"P 1", {5.0, 6.0, 7.0, 90, 90, 90}, 6, 0.0, 1.0, 0, -2.0, 3.6, 3.0, false, "negative limit"},
+    };
+    unsigned seed = 7;
+    for (const Case& c : cases) {
+        deleteinp();
+        setcell(0, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        ASSERT_TRUE(setgroup(0, c.group)) << c.note;
+        scatter(c.sites, c.lo, c.hi, seed += 101);
+        for (int j = 0; j < 3; ++j) symm[0].nonper[j] = (c.nonper >> j) & 1;
+        for (int which : {-1, 1}) {
+            sui.clear();
+            _coordfields f{0, which < 0 ? 0 : 1, 1, c.angles, c.d1, c.d2, c.da};
+            ASSERT_EQ(coordapply(f), 1) << c.note;
+            int toomany = 0;
+            const std::string want = directlisting(which, toomany);
+            EXPECT_EQ(readWholeFile(dir + "/Bonds1.vlt"), want) << c.note;
+            int shown = 0;
+            for (const std::string& t : sui.texts()) shown += t == "Too many atoms in coordination sphere";
+            EXPECT_EQ(shown, toomany) << c.note;
+        }
+    }
 }
