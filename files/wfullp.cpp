@@ -43,9 +43,11 @@ void wfullp()
     f.print("%d 0 0 0.0 0.0 0.0 10 0 %d 0 0 0.0 0 0 0\n", exportentrycount(), custom ? -1 : 0);
     f.put("\n! Line 11-3  Space group\n");
     f.print("%s\n", txt(rec.hmsym).c_str());
-    f.put("\n! Line 11-3-1  Symmetry parameters\n");
-    f.print("%d %d 0 0\n", custom ? nsym : 0, rec.acentric == 0 ? 2 : 1);
+    // The symmetry parameters and operators follow only when the flags line announces
+    // operators (-1): after a symbol FULLPROF, and our reader, take the next line as an atom.
     if (custom) {
+        f.put("\n! Line 11-3-1  Symmetry parameters\n");
+        f.print("%d %d 0 0\n", nsym, rec.acentric == 0 ? 2 : 1);
         f.put("\n! Line 11-3-2  Symmetry operators\n");
         for (int k = 0; k < nsym; ++k) {
             std::string line = txt(rec.symline[k]);

@@ -17,13 +17,14 @@
 namespace {
 
 // The two axis codes of one rotation row: +-1, +-2, +-3 for a non-zero element in the x, y
-// or z column, in column order; 0 where the row has fewer non-zero elements.
+// or z column, in column order; 0 where the row has fewer non-zero elements. Operation k of
+// -1 is the identity.
 void axiscodes(const _symm& rec, int k, int row, double sign, int code[2])
 {
     code[0] = code[1] = 0;
     int n = 0;
     for (int c = 0; c < 3 && n < 2; ++c) {
-        const double v = sign * exportrot(rec, k, row, c);
+        const double v = sign * (k < 0 ? (c == row ? 1.0 : 0.0) : exportrot(rec, k, row, c));
         if (fabs(v) > 0.001) code[n++] = v > 0 ? c + 1 : -(c + 1);
     }
 }
@@ -83,8 +84,12 @@ void wrietan()
     const int ncen = exportcentring(rec.latcode, &cen);
     const int nsign = rec.acentric == 0 ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
-    for (int k = 0; k < nmat; ++k) {
-        const double tr[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
+    // A structure without operator lines is written with the identity: the reader takes the
+    // first operation's line as given and needs it before ENDSYM.
+    const int nops = nmat > 0 ? nmat : 1;
+    for (int k = 0; k < nops; ++k) {
+        const int op = nmat > 0 ? k : -1;
+        const double tr[3] = {op < 0 ? 0.0 : rec.tx[k], op < 0 ? 0.0 : rec.ty[k], op < 0 ? 0.0 : rec.tz[k]};
         for (int c = 0; c < ncen; ++c) {
             for (int si = 0; si < nsign; ++si) {
                 const double sign = si == 0 ? 1.0 : -1.0;
@@ -92,7 +97,7 @@ void wrietan()
                 int code[3][2];
                 for (int r = 0; r < 3; ++r) {
                     t[r] = exportwrap(tr[r] * sign + cen[c][r]);
-                    axiscodes(rec, k, r, sign, code[r]);
+                    axiscodes(rec, op, r, sign, code[r]);
                 }
                 const bool first = k == 0 && c == 0 && si == 0;
                 if (!first)

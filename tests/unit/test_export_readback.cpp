@@ -236,4 +236,84 @@ TEST_F(ExportReadback, Zorvik)
     samesites(before, after, true, false);
 }
 
+// Every writer that has a reader of its own format, on the structures at the edges: one
+// without operator lines (as an import without symmetry leaves it: P1 by name, no lines), one
+// without atoms, and one of a single atom. Each file must import again with its atoms where
+// they were and the cell it was written with.
+struct EdgeWriter {
+    const char* name;
+    void (*writer)();
+    int fmt;
+    std::string (*edit)(const std::string&);
+};
+
+void wdbws() { wlhpm(1); }
+void wlhp() { wlhpm(0); }
+
+const EdgeWriter edgewriters[] = {
+    {"Free-Form", writeinp, 0, nullptr},
+    {"SHELX", wshelx, 2, nullptr},
+    {"CIF", wcif, 3, nullptr},
+    {"RETRIEVE", wretrieve, 6, nullptr},
+    {"CANSND", wcansnd, 7, nullptr},
+    {"Original", wcaos, 8, nullptr},
+    {"ORTEP", wortep, 9, nullptr},
+    {"RIETAN", wrietan, 11, nullptr},
+    {"GSAS", wgsas, 12, nullptr},
+    {"FULLPROF", wfullp, 14, mergepcr},
+    {"Zorvik", wzorvik, 20, nullptr},
+};
+
+enum Edge { NO_OPERATORS, NO_ATOMS, ONE_ATOM };
+
+TEST_F(ExportReadback, EdgeStructuresReadBackInEveryFormat)
+{
+    const char* const edgename[] = {"without operator lines", "without atoms", "of one atom"};
+    for (const EdgeWriter& w : edgewriters) {
+        for (Edge e : {NO_OPERATORS, NO_ATOMS, ONE_ATOM}) {
+            SCOPED_TRACE(std::string(w.name) + ", a structure " + edgename[e]);
+            deleteinp();
+            initapp();
+            bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
+            bc.intfkind = bc.intfu = bc.flgcode = 0;
+            bc.irec = 0;
+            copystr(bc.title, "Edge structure");
+            sui.clear();
+            setcell(0, 5.1, 6.2, 7.3, 90, 101.5, 90);
+            ASSERT_TRUE(setgroup(0, "P 1 21/c 1"));
+            if (e != NO_ATOMS) {
+                _atrec& o = addsite("O1", 8, 0.3, 0.25, 0.1, "O");
+                o.itf = 10;
+                o.tiso = 0.015;
+            }
+            if (e == NO_OPERATORS) {
+                addsite("Si1", 14, 0.05, 0.6, 0.7, "Si");
+                _symm& r = symm[0];
+                r.symopt = SYMOPT_NONE;
+                r.nsym = 0;
+                r.nmat = 0;
+                r.acentric = 1;
+                copystr(r.hmsym, "P1");
+                copystr(r.hallsym, "P 1");
+                copystr(r.sgnumtxt, "1");
+            }
+            const Snapshot before = snap();
+            if (!roundtrip(w.writer, w.fmt, w.edit)) {
+                ADD_FAILURE() << "not read back";
+                continue;
+            }
+            const Snapshot after = snap();
+            samecell(before, after, 1e-4);
+            samesites(before, after, false, false);
+            // P1 again: by its symbol, or by the one identity line.
+            if (e == NO_OPERATORS) {
+                const int ops = symm[0].nsym * (symm[0].acentric == 0 ? 2 : 1);
+                EXPECT_TRUE(ops == 1 || (ops == 0 && stricmp(symm[0].hmsym, "P1") == 0) ||
+                            (ops == 0 && stricmp(symm[0].hmsym, "P 1") == 0))
+                    << ops << " operations, " << symm[0].hmsym;
+            }
+        }
+    }
+}
+
 }  // namespace
