@@ -11,6 +11,7 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/celledit.h"   // cellpossible
 #include "symmetry/assignsym.h"    // setisyst
 #include "symmetry/crystalrec.h"
 
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -288,84 +290,112 @@ void writeatom(FILE* f, const _atrec& rec)
 
 // ---- Reading ----
 
-// True when the last xgets consumed a line end it had no room to store: it then took more
-// bytes than it stored.
-bool endingconsumed(long before, long after)
-{
-    return before >= 0 && after >= 0 && after - before > LINEBUF - 1;
-}
-
-// Reads one line into buf (LINEBUF bytes) without its line end; false at the end of the file.
-// A line longer than 254 characters sets overlong and the rest of it is skipped.
+// Reads one line into buf (LINEBUF bytes) without its line end (LF, CR, CR LF or LF CR); false
+// at the end of the file. A line longer than 254 characters sets overlong and the rest of it is
+// skipped. A NUL byte is stored as read, so it ends the text of its line there.
 bool readline(FILE* f, char* buf, bool& overlong)
 {
     overlong = false;
-    long before = ftell(f);
-    if (!xgets(buf, LINEBUF, f)) return false;
-    if (char* end = static_cast<char*>(memchr(buf, '\n', LINEBUF))) {
-        *end = '\0';
-        return true;
-    }
-    overlong = true;
-    if (endingconsumed(before, ftell(f))) return true;
-    char rest[LINEBUF];
+    size_t n = 0;
+    bool any = false;
     for (;;) {
-        before = ftell(f);
-        if (!xgets(rest, LINEBUF, f)) break;
-        if (memchr(rest, '\n', LINEBUF) || endingconsumed(before, ftell(f))) break;
+        const int c = getc_unlocked(f);
+        if (c == EOF) {
+            if (!any) return false;
+            break;   // last line without an ending
+        }
+        any = true;
+        if (c == '\n' || c == '\r') {
+            const int d = getc_unlocked(f);
+            if (d != EOF && d != (c == '\n' ? '\r' : '\n')) ungetc(d, f);
+            break;
+        }
+        if (n < LINEBUF - 2) buf[n++] = static_cast<char>(c);
+        else overlong = true;
     }
+    buf[n] = '\0';
     return true;
 }
 
-enum { SCAN_OVERLONG = -2 };
+enum { SCAN_OVERLONG = -2, SCAN_NOTFINITE = -3 };
 
-// Scans the values of L from line into the records of b (after the keyword, when keyword is
-// given: it receives the first word). Returns the number of values stored, or SCAN_OVERLONG
-// when a word does not fit its field. Values not found keep what they held.
-int scanline(const char* line, const Line& L, const Bases& b, char* keyword)
-{
+// The scan format of one record and where each scanned value goes. Built once per record of
+// the tables, so reading a line builds no text.
+struct Scan {
     enum { MAXV = 16 };
-    std::string format;
-    std::vector<ScanArg> args;
-    char kw[LINEBUF];
-    double dv[MAXV];
-    int iv[MAXV];
-    char wv[MAXV][LINEBUF];
+    std::string withkey;   // the keyword first, then the values
+    std::string values;    // the values alone
     struct Slot { const Field* fd; int k; };
     Slot slots[MAXV];
     int n = 0;
-    if (keyword) {
-        format += "%255s";
-        args.push_back(scantext(kw, sizeof kw));
-    }
+};
+
+Scan makescan(const Line& L)
+{
+    Scan s;
+    s.withkey = "%255s";
     for (const Field& fd : L.f) {
         if (fd.kind == Kind::End) break;
-        for (int k = 0; k < fd.count && n < MAXV; ++k, ++n) {
-            slots[n] = {&fd, k};
-            format += " ";
-            if (fd.kind == Kind::Int) {
-                format += "%d";
-                args.push_back({ScanArg::INT, &iv[n], 0});
-            } else if (fd.kind == Kind::Word) {
-                format += "%255s";
-                args.push_back(scantext(wv[n], LINEBUF));
-            } else {
-                format += "%lf";
-                args.push_back({ScanArg::DOUBLE, &dv[n], 0});
-            }
+        for (int k = 0; k < fd.count && s.n < Scan::MAXV; ++k, ++s.n) {
+            s.slots[s.n] = {&fd, k};
+            const char* conv = fd.kind == Kind::Int ? " %d" : fd.kind == Kind::Word ? " %255s" : " %lf";
+            s.values += conv;
         }
     }
-    int got = mysscanf_args(line, format.c_str(), args.data(), static_cast<int>(args.size()));
+    s.withkey += s.values;
+    return s;
+}
+
+const Scan& scanof(const Line& L)
+{
+    constexpr size_t nrec = sizeof records / sizeof records[0];
+    constexpr size_t natom = sizeof atomlines / sizeof atomlines[0];
+    static const std::vector<Scan> table = [] {
+        std::vector<Scan> t;
+        t.reserve(nrec + natom);
+        for (const Line& r : records) t.push_back(makescan(r));
+        for (const Line& r : atomlines) t.push_back(makescan(r));
+        return t;
+    }();
+    if (&L >= records && &L < records + nrec) return table[static_cast<size_t>(&L - records)];
+    return table[nrec + static_cast<size_t>(&L - atomlines)];
+}
+
+// Scans the values of L from line into the records of b (after the keyword, when keyword is
+// given: it receives the first word). Returns the number of values stored, SCAN_OVERLONG when
+// a word does not fit its field, or SCAN_NOTFINITE when a number is not finite (nothing of the
+// line is stored then). Values not found keep what they held.
+int scanline(const char* line, const Line& L, const Bases& b, char* keyword)
+{
+    const Scan& sc = scanof(L);
+    char kw[LINEBUF];
+    double dv[Scan::MAXV];
+    int iv[Scan::MAXV];
+    char wv[Scan::MAXV][LINEBUF];
+    ScanArg args[Scan::MAXV + 1];
+    int na = 0;
+    if (keyword) args[na++] = scantext(kw, sizeof kw);
+    for (int i = 0; i < sc.n; ++i) {
+        const Kind k = sc.slots[i].fd->kind;
+        if (k == Kind::Int) args[na++] = {ScanArg::INT, &iv[i], 0};
+        else if (k == Kind::Word) args[na++] = scantext(wv[i], LINEBUF);
+        else args[na++] = {ScanArg::DOUBLE, &dv[i], 0};
+    }
+    int got = mysscanf_args(line, keyword ? sc.withkey.c_str() : sc.values.c_str(), args, na);
     if (keyword) {
         if (got < 1) return -1;
         copystr(keyword, LINEBUF, kw);
         --got;
     }
     for (int i = 0; i < got; ++i) {
-        const Field& fd = *slots[i].fd;
+        const Kind k = sc.slots[i].fd->kind;
+        if ((k == Kind::Real || k == Kind::Angle || k == Kind::Tol) && !std::isfinite(dv[i])) return SCAN_NOTFINITE;
+    }
+    for (int i = 0; i < got; ++i) {
+        const Field& fd = *sc.slots[i].fd;
         char* base = b.of(fd.base);
         if (!base) continue;
-        char* p = base + fd.off + slots[i].k * valuesize(fd);
+        char* p = base + fd.off + sc.slots[i].k * valuesize(fd);
         switch (fd.kind) {
         case Kind::Int: memcpy(p, &iv[i], sizeof(int)); break;
         case Kind::Real:
@@ -408,8 +438,26 @@ struct Scratch {
     int nat = 0;
     int nops[2] = {0, 0};
     bool version = false;
+    long line = 0;      // lines read so far: the number of the line in hand
+    long maxatoms = 0;  // the most atom groups the file's size leaves room for
     ~Scratch() { free(atoms); }
 };
+
+// Bounds of the values a structure can hold: a fractional coordinate (or a Cartesian one, in
+// Angstrom, for a molecule on unit axes) and a cell edge in Angstrom beyond them belongs to no
+// crystal. They lie above the bounds of every import, so whatever was imported and saved comes
+// back, and within the fixed form the writer uses below 1e7.
+constexpr double VLXMAXCOORD = 1e6;
+constexpr double VLXMAXEDGE = 1e6;
+// The fewest bytes an atom group takes: an ATOM line and three lines of two numbers.
+enum { MINATOMBYTES = 32 };
+
+bool nextline(FILE* f, char* buf, bool& overlong, Scratch& s)
+{
+    if (!readline(f, buf, overlong)) return false;
+    ++s.line;
+    return true;
+}
 
 void readerror(const char* line)
 {
@@ -427,13 +475,63 @@ void readerror(const char* line)
 
 void say(const char* text) { ui().message(text, "Message"); }
 
-enum class Step { Ok, Error, Failed };
+// A value no structure holds: the read error of the line, with the line's number and why.
+void refuse(const char* line, long number, const char* why)
+{
+    char shown[21];
+    size_t n = 0;
+    while (n < 20 && line[n] && line[n] != '\n' && line[n] != '\r') {
+        shown[n] = line[n];
+        ++n;
+    }
+    shown[n] = '\0';
+    char m[200];
+    snprintf(m, sizeof m, "File read error: %s - line %ld: %s", shown, number, why);
+    ui().message(m, "Message");
+}
+
+// Why the cell (edges in Angstrom, angles in radians) is no cell of a crystal; null when it is.
+const char* cellfault(const double cell[6], char* text, size_t size)
+{
+    static const char axis[] = "abc";
+    for (int k = 0; k < 3; ++k) {
+        if (!(cell[k] > 0.0)) {
+            snprintf(text, size, "cell edge %c = %g is not above 0", axis[k], cell[k]);
+            return text;
+        }
+        if (cell[k] > VLXMAXEDGE) {
+            snprintf(text, size, "cell edge %c = %g is outside any crystal", axis[k], cell[k]);
+            return text;
+        }
+    }
+    bool inrange = true;
+    for (int k = 3; k < 6; ++k) inrange = inrange && cell[k] > 0.0 && cell[k] < 180.0 * wxgen.degrad;
+    if (!inrange || !cellpossible(cell)) {
+        snprintf(text, size, "the cell angles %g %g %g form no cell", cell[3] / wxgen.degrad, cell[4] / wxgen.degrad,
+                 cell[5] / wxgen.degrad);
+        return text;
+    }
+    return nullptr;
+}
+
+enum class Step { Ok, Error, Failed, Refused };
+
+// The step for a scanned line: enough values, or an error; a number that is not finite is
+// refused with the line's number.
+Step scanned(int got, int minvals, const char* line, const Scratch& s)
+{
+    if (got == SCAN_NOTFINITE) {
+        refuse(line, s.line, "a number is not finite");
+        return Step::Refused;
+    }
+    return got < minvals ? Step::Error : Step::Ok;
+}
 
 // Reads one atom group, its ATOM line in line, into the next scratch atom.
 Step readatom(FILE* f, char* line, Scratch& s)
 {
     if (s.nat >= s.cap) {
-        void* grown = malgen(s.atoms, sizeof(_atrec), s.cap, 0);
+        void* grown = malgen(s.atoms, sizeof(_atrec), s.cap, s.atoms ? 0 : std::min<long>(s.job.inatcnt, s.maxatoms));
         if (!grown) {
             say("New allocation for input atoms failed");
             return Step::Failed;
@@ -450,14 +548,25 @@ Step readatom(FILE* f, char* line, Scratch& s)
 
     bool overlong = false;
     for (int i = A_POS; i <= A_VEC; ++i) {
-        if (!readline(f, line, overlong)) {
+        if (!nextline(f, line, overlong, s)) {
             line[0] = '\0';
             return Step::Error;
         }
-        if (overlong || scanline(line, atomlines[i], b, nullptr) < atomlines[i].minvals) return Step::Error;
+        if (overlong) return Step::Error;
+        const Step st = scanned(scanline(line, atomlines[i], b, nullptr), atomlines[i].minvals, line, s);
+        if (st != Step::Ok) return st;
+        if (i == A_POS) {
+            for (int k = 0; k < 3; ++k) {
+                if (std::fabs(a.xyz[k]) <= VLXMAXCOORD) continue;
+                char why[96];
+                snprintf(why, sizeof why, "coordinate %c = %g is outside any crystal", "xyz"[k], a.xyz[k]);
+                refuse(line, s.line, why);
+                return Step::Refused;
+            }
+        }
     }
     for (int k = 0; k < a.nsub; ++k) {
-        if (!readline(f, line, overlong)) {
+        if (!nextline(f, line, overlong, s)) {
             line[0] = '\0';
             return Step::Error;
         }
@@ -465,7 +574,9 @@ Step readatom(FILE* f, char* line, Scratch& s)
         b.occupant = reinterpret_cast<char*>(&o);
         if (overlong) return Step::Error;
         const int got = scanline(line, atomlines[A_SUB], b, kw);
-        if (got < atomlines[A_SUB].minvals || strcmp(kw, "SUBA") != 0) return Step::Error;
+        const Step st = scanned(got, atomlines[A_SUB].minvals, line, s);
+        if (st == Step::Refused) return st;
+        if (st != Step::Ok || strcmp(kw, "SUBA") != 0) return Step::Error;
         // Older files wrote an empty element symbol as nothing, so the type number came
         // where the symbol belongs.
         if (got == 6 && o.elem[0] && strspn(o.elem, "0123456789") == strlen(o.elem)) {
@@ -521,8 +632,16 @@ Step readrecord(FILE* f, char* line, Scratch& s)
         return takeText(b.of(fd.base) + fd.off, fd.size, afterkey(line), false) ? Step::Ok : Step::Error;
     }
     char kw[LINEBUF];
-    if (scanline(line, *L, b, kw) < L->minvals) return Step::Error;
+    const Step st = scanned(scanline(line, *L, b, kw), L->minvals, line, s);
+    if (st != Step::Ok) return st;
     if (L->f[0].kind == Kind::Version) s.version = true;
+    if (strcmp(L->key, "CELL") == 0) {
+        char why[128];
+        if (cellfault(s.crys[0].cell, why, sizeof why)) {
+            refuse(line, s.line, why);
+            return Step::Refused;
+        }
+    }
     return Step::Ok;
 }
 
@@ -557,12 +676,16 @@ void takeover(Scratch& s)
 
 int rdfile(const char* path)
 {
-    FILE* f = path ? fopen(path, "r") : nullptr;
-    if (!f) {
+    // Only a regular file: a device or a pipe could give endless input or never answer.
+    struct stat st;
+    FILE* f = path && (stat(path, &st) != 0 || S_ISREG(st.st_mode)) ? fopen(path, "r") : nullptr;
+    if (!f || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (f) fclose(f);
         say("File open failed");
         return 0;
     }
     auto s = std::make_unique<Scratch>();
+    s->maxatoms = static_cast<long>(st.st_size / MINATOMBYTES) + 1;
     s->job = bc;
     memcpy(s->crys, symm, sizeof symm);
     for (auto& c : s->crys) memset(c.symline, 0, sizeof c.symline);
@@ -575,13 +698,13 @@ int rdfile(const char* path)
         fclose(f);
         return 0;
     };
-    if (!readline(f, line, overlong)) return fail("");
+    if (!nextline(f, line, overlong, *s)) return fail("");
     if (strncmp(line, "VELDRIX", 7) != 0) {
         say("Not a valid VELDRIX file");
         fclose(f);
         return 0;
     }
-    if (!readline(f, line, overlong)) return fail("");
+    if (!nextline(f, line, overlong, *s)) return fail("");
     line[sizeof s->job.title - 1] = '\0';
     trim(line, true, true, false, LINEBUF);
     copystr(s->job.title, line);
@@ -589,14 +712,14 @@ int rdfile(const char* path)
     s->job.flgcode = -1;
     s->job.applymode = 2;
 
-    while (readline(f, line, overlong)) {
+    while (nextline(f, line, overlong, *s)) {
         if (overlong) {
             // A record this long is not one the writer makes; other lines are not ours.
             if (findrecord(line)) return fail(line);
             continue;
         }
         const Step st = readrecord(f, line, *s);
-        if (st == Step::Failed) {
+        if (st == Step::Failed || st == Step::Refused) {
             fclose(f);
             return 0;
         }

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -384,22 +385,115 @@ TEST_F(Vlx, SaveWritesThroughLinksAndOnlyOverRegularFiles)
 
 TEST_F(Vlx, ExtremeValuesComeBackFromTheFile)
 {
+    // Every value the reader takes comes back from a save: reals without a bound (the
+    // isotropic value) at any finite size, coordinates and cell edges up to their bounds.
     buildStructure();
-    struct Case { double v; const char* note; } cases[] = {
-        {1e300, "huge value in a short form"},
-        {-123456789.125, "large value keeps its digits"},
-        {2.5e7, "just past the fixed form"},
-        {-0.375, "ordinary value as before"},
+    struct Case { double v; double xyz; double edge; const char* note; } cases[] = {
+        {1e300, 1e6, 1e6, "huge value in a short form; coordinate and edge at their bounds"},
+        {-123456789.125, -1e6, 999999.999999, "large value keeps its digits"},
+        {2.5e7, 999999.5, 1e-6, "just past the fixed form; the smallest edge the fixed form keeps"},
+        {-0.375, -0.375, 4.0, "ordinary value as before"},
     };
     for (const Case& c : cases) {
-        inat[0][0].xyz[0] = c.v;
+        inat[0][0].xyz[0] = c.xyz;
         inat[0][0].tiso = std::fabs(c.v);
+        bc.xmat[8] = c.v;
+        symm[0].cell[2] = c.edge;
         const std::string first = snapshot();
-        ASSERT_EQ(rdfile(path("snapshot.vlx").c_str()), 1) << c.note;
-        EXPECT_NEAR(inat[0][0].xyz[0], c.v, std::fabs(c.v) * 1e-9) << c.note;
+        ASSERT_EQ(rdfile(path("snapshot.vlx").c_str()), 1) << c.note << ": " << sui.texts().size();
+        EXPECT_NEAR(inat[0][0].xyz[0], c.xyz, 1e-6) << c.note;
         EXPECT_NEAR(inat[0][0].tiso, std::fabs(c.v), std::fabs(c.v) * 1e-9) << c.note;
+        EXPECT_NEAR(bc.xmat[8], c.v, std::fabs(c.v) * 1e-9) << c.note;
+        EXPECT_NEAR(symm[0].cell[2], c.edge, 1e-9) << c.note;
         EXPECT_EQ(snapshot(), first) << c.note;
     }
+}
+
+TEST_F(Vlx, ValuesNoStructureHoldsAreRefusedNamingTheLine)
+{
+    buildStructure();
+    const std::string good = snapshot();
+    const std::string cellLine = good.substr(good.find("CELL"), good.find('\n', good.find("CELL")) - good.find("CELL"));
+    // The line of the first atom's coordinates: the line after "ATOM Fe1".
+    const size_t posLine = good.find('\n', good.find("ATOM Fe1")) + 1;
+    const std::string posText = good.substr(posLine, good.find('\n', posLine) - posLine);
+    auto lineof = [&](size_t at) { return 1 + std::count(good.begin(), good.begin() + static_cast<long>(at), '\n'); };
+    const long cellNo = lineof(good.find("CELL")), posNo = lineof(posLine);
+    const long subNo = lineof(good.find("     SUBA Co1")), fndsNo = lineof(good.find("FNDS"));
+    auto msg = [](const std::string& shown, long no, const std::string& why) {
+        return "File read error: " + shown.substr(0, 20) + " - line " + std::to_string(no) + ": " + why;
+    };
+    struct Case { std::string from, to; std::string msg; const char* note; };
+    const Case cases[] = {
+        {cellLine, "CELL nan 4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL nan 4 6.5 1.570", cellNo, "a number is not finite"), "nan edge"},
+        {cellLine, "CELL 4 inf 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 inf 6.5 1.570", cellNo, "a number is not finite"), "infinite edge"},
+        {cellLine, "CELL 4 4 1e400 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 4 1e400 1.570", cellNo, "a number is not finite"), "edge beyond double"},
+        {cellLine, "CELL 0 4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 0 4 6.5 1.57079", cellNo, "cell edge a = 0 is not above 0"), "zero edge"},
+        {cellLine, "CELL 4 -4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 -4 6.5 1.5707", cellNo, "cell edge b = -4 is not above 0"), "negative edge"},
+        {cellLine, "CELL 4 4 2e6 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 4 2e6 1.57079", cellNo, "cell edge c = 2e+06 is outside any crystal"), "edge beyond the bound"},
+        {cellLine, "CELL 4 4 6.5 1.5707963268 1.5707963268 3.1415926536", msg("CELL 4 4 6.5 1.57079", cellNo, "the cell angles 90 90 180 form no cell"), "flat cell"},
+        {cellLine, "CELL 4 4 6.5 0.5 0.5 2.5", msg("CELL 4 4 6.5 0.5 0.5", cellNo, "the cell angles 28.6479 28.6479 143.239 form no cell"), "angles that close no cell"},
+        {cellLine, "CELL 4 4 6.5 -1.5707963268 1.5707963268 1.5707963268", msg("CELL 4 4 6.5 -1.5707", cellNo, "the cell angles -90 90 90 form no cell"), "negative angle"},
+        {posText, "     2e6 0 0 0 0", msg("     2e6 0 0 0 0", posNo, "coordinate x = 2e+06 is outside any crystal"), "coordinate beyond the bound"},
+        {posText, "     0 0 -1e7 0 0", msg("     0 0 -1e7 0 0", posNo, "coordinate z = -1e+07 is outside any crystal"), "negative coordinate beyond"},
+        {posText, "     0 nan 0 0 0", msg("     0 nan 0 0 0", posNo, "a number is not finite"), "nan coordinate"},
+        {"SUBA Co1 1 0 0.300000", "SUBA Co1 1 0 -inf", msg("     SUBA Co1 1 0 -i", subNo, "a number is not finite"), "infinite occupancy"},
+        {"FNDS 1 0.0001", "FNDS 1 nan", msg("FNDS 1 nan ", fndsNo, "a number is not finite"), "nan tolerance"},
+    };
+    for (const Case& c : cases) {
+        buildStructure();
+        std::string t = good;
+        const size_t p = t.find(c.from);
+        ASSERT_NE(p, std::string::npos) << c.note;
+        t.replace(p, c.from.size(), c.to);
+        EXPECT_EQ(readText(t), 0) << c.note;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{c.msg}) << c.note;
+        EXPECT_EQ(snapshot(), good) << c.note;
+    }
+}
+
+TEST_F(Vlx, OnlyRegularFilesAreRead)
+{
+    // A device gives endless input and a pipe may never answer: neither is read.
+    const std::string fifo = path("pipe.vlx");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& p : {std::string("/dev/zero"), fifo, dir}) {
+        sui.clear();
+        EXPECT_EQ(rdfile(p.c_str()), 0) << p;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open failed"}) << p;
+    }
+}
+
+TEST_F(Vlx, ManyAtomsReadInOneAllocation)
+{
+    // The atom count of FLG1 sizes the array once; a count larger than the file could hold
+    // does not make the reader ask for more than the file's size allows.
+    buildStructure();
+    const int n = 5000;
+    free(inat[0]);
+    inat[0] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), bc.inatcap, n));
+    for (int i = 0; i < n; ++i) {
+        _atrec& a = inat[0][i];
+        snprintf(a.label, sizeof a.label, "C%d", i + 1);
+        a.itype = 6;
+        a.itf = -1;
+        a.xyz[0] = i / double(n);
+        a.nsub = 1;
+        a.sub[0] = occupant(a.label, 1.0, 0.0, "C", 6);
+    }
+    bc.inatcnt = n;
+    const std::string first = snapshot();
+    ASSERT_EQ(rdfile(path("snapshot.vlx").c_str()), 1);
+    EXPECT_EQ(bc.inatcnt, n);
+    EXPECT_EQ(bc.inatcap, n);
+    EXPECT_EQ(snapshot(), first);
+
+    std::string lying = first;
+    lying.replace(lying.find("FLG1 5000"), 9, "FLG1 2000000000");
+    EXPECT_EQ(readText(lying), 1);
+    EXPECT_EQ(bc.inatcnt, n);
+    EXPECT_LE(bc.inatcap, static_cast<int>(lying.size() / 32 + 1));
+    EXPECT_TRUE(sui.shown("Discrepancy in number of input atoms"));
 }
 
 TEST_F(Vlx, OpenTakesOverTheDocumentOnlyWhenItReads)
