@@ -1,0 +1,64 @@
+// One fuzz case: the targets (every import format with a reader, the vlx reader, HKL
+// re-indexing, gorvant's deck), a case run in a child process under a time and memory limit,
+// and the classification of what went wrong.
+#ifndef VELDRIX_TESTS_FUZZ_FUZZCASE_H
+#define VELDRIX_TESTS_FUZZ_FUZZCASE_H
+
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+enum class Kind {
+    none,       // no finding
+    crash,      // ended by a signal without a sanitizer report
+    asan,       // AddressSanitizer report
+    ubsan,      // UndefinedBehaviorSanitizer report
+    leak,       // LeakSanitizer report
+    hang,       // past the time limit
+    memory,     // past the memory limit
+    exit,       // the program ended on its own accord in the middle of a reader
+    nonfinite,  // a value that is not a finite number in the structure or in the output
+    badcell,    // a structure imported with a cell edge not above 0 or angles that form no cell
+    noreread,   // the vlx file written from the structure does not read back
+};
+const char* kindname(Kind k);
+
+enum TargetKind { T_VLX = -1, T_HKL = -2, T_GORVANT = -3 };
+
+struct Target {
+    const char* name;
+    int format;                      // import format number, or a TargetKind
+    const char* ext;                 // extension of the fixtures
+    std::vector<const char*> seeds;  // glob patterns under the source directory
+};
+const std::vector<Target>& targets();
+const Target* findtarget(const std::string& name);
+
+struct Config {
+    std::string sourcedir;
+    std::string instdir;
+    std::string gorvant;             // gorvant program
+    std::string workdir;             // scratch directory of the cases
+    int timeoutms = 5000;
+    long memlimitmb = 2000;          // resident memory of one case
+    bool leaks = true;               // run the leak check at the end of an in-process case
+};
+
+struct Outcome {
+    Kind kind = Kind::none;
+    std::string signature;           // what identifies the fault (source line, field, stage)
+    std::string report;              // the case's messages and sanitizer output, cut short
+    bool accepted = false;           // the reader took the input (a structure, a deck searched)
+    double seconds = 0;
+};
+
+// The program state every case starts from, set once in the parent before any fork.
+void initcore(const Config& cfg);
+
+// Runs one input on a target in a child process and classifies the result.
+Outcome runcase(const Target& t, const std::string& data, const Config& cfg);
+
+} // namespace fuzz
+
+#endif
