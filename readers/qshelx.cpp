@@ -15,6 +15,8 @@
 #include "framework/wxgen.h"       // imppath, degrad
 #include "symmetry/crystalrec.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +28,7 @@ namespace {
 
 enum {
     MAXINCLUDE = 4,    // include files open above the main file
+    MAXINCLUDES = 100, // include files opened in one import, all levels together
     MAXFVAR = 100,     // free-variable values
     MAXSFAC = 20,      // element names
     MAXEXYZ = 10,      // EXYZ lines counted before the limit warning
@@ -57,10 +60,36 @@ const LatticeNumber lattnumbers[7] = {
     {"P", LAT_P}, {"I", LAT_I}, {"R", LAT_R}, {"F", LAT_F}, {"A", LAT_A}, {"B", LAT_B}, {"C", LAT_C},
 };
 
+// Which file an open stream reads, whatever path named it.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool known = false;
+};
+
+FileId fileid(FILE* f)
+{
+    FileId id;
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0) {
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+        id.known = true;
+    }
+    return id;
+}
+
+// Include refusals, each told once per import: a file that includes itself, directly or through
+// others, would otherwise repeat the same box for every line that names it.
+enum Refusal { R_NESTED, R_LOOP, R_TOTAL, R_OPEN, NREFUSAL };
+
 struct Shelx {
     _lsymm sum{};
     FILE* parents[MAXINCLUDE] = {};   // the files that included the current one, outermost first
+    FileId chain[MAXINCLUDE + 1];     // the main file, then each open include file
     int depth = 0;                    // include files open
+    int includes = 0;                 // '+' lines met, at every level
+    bool told[NREFUSAL] = {};
     char cont[JOINLEN] = "";
     bool contflag = false;
     double fv[MAXFVAR] = {};
@@ -135,6 +164,14 @@ FILE* openinclude(const char* name)
     return fopen((dir + name).c_str(), "r");
 }
 
+// True the first time a refusal of its kind comes up in this import.
+bool firsttime(Shelx& st, Refusal r)
+{
+    if (st.told[r]) return false;
+    st.told[r] = true;
+    return true;
+}
+
 void include(Shelx& st, const char* line)
 {
     const char* p = line + 1;
@@ -146,18 +183,36 @@ void include(Shelx& st, const char* line)
         ++n;
     }
     name[n] = '\0';
+    if (++st.includes > MAXINCLUDES) {
+        if (firsttime(st, R_TOTAL)) toomany(MAXINCLUDES, "include files");
+        return;
+    }
     if (st.depth >= MAXINCLUDE) {
-        toomany(st.depth + 1, "nested include files");
+        if (firsttime(st, R_NESTED)) toomany(st.depth + 1, "nested include files");
         return;
     }
     FILE* f = openinclude(name);
     if (!f) {
-        char msg[JOINLEN + 64];
-        snprintf(msg, sizeof msg, "Open failed for include file \"%s\" ", name);
-        ui().message(msg, "Error");
+        if (firsttime(st, R_OPEN)) {
+            char msg[JOINLEN + 64];
+            snprintf(msg, sizeof msg, "Open failed for include file \"%s\" ", name);
+            ui().message(msg, "Error");
+        }
+        return;
+    }
+    const FileId id = fileid(f);
+    for (int k = 0; k <= st.depth && id.known; ++k) {
+        if (!st.chain[k].known || st.chain[k].dev != id.dev || st.chain[k].ino != id.ino) continue;
+        fclose(f);
+        if (firsttime(st, R_LOOP)) {
+            char msg[JOINLEN + 96];
+            snprintf(msg, sizeof msg, "Include file \"%s\" is already being read - it is not included again", name);
+            ui().message(msg, "Warning");
+        }
         return;
     }
     st.parents[st.depth++] = limpfile;
+    st.chain[st.depth] = id;
     limpfile = f;
 }
 
@@ -358,6 +413,7 @@ int qshelx(int fileopen)
     setwatch();
 
     Shelx st;
+    st.chain[0] = fileid(limpfile);
     _lsymm& s = st.sum;
     copystr(s.hallsym, "-P 1");
     copystr(s.sgnumtxt, "2");

@@ -225,6 +225,60 @@ TEST_F(Shelx, IncludeFiles)
     EXPECT_EQ(bc.inatcnt, 5) << "four include levels and the main file";
 }
 
+TEST_F(Shelx, IncludeLoopsAndCountsAreBounded)
+{
+    auto includetexts = [this] {
+        std::vector<std::string> t;
+        for (const std::string& m : sui.texts())
+            if (m.find("nclude") != std::string::npos) t.push_back(m);
+        return t;
+    };
+    const std::string loop = "Include file \"in.ins\" is already being read - it is not included again";
+
+    // A file that includes itself (16 lines, 13 of them '+' lines) was read some 16^4 times with
+    // a warning box each; a file already open in the include chain is refused, once told.
+    std::string self = std::string(head) + "LATT 1\n";
+    for (int i = 0; i < 13; ++i) self += "+in.ins\n";
+    self += "O1 4 0.1 0.2 0.3\nEND\n";
+    ASSERT_EQ(import(self), 1);
+    EXPECT_EQ(includetexts(), std::vector<std::string>{loop});
+    EXPECT_EQ(bc.inatcnt, 1);
+
+    // The same through another file, and through another name of the same file.
+    struct Case {
+        const char* other;
+        const char* refused;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"+in.ins\nC1 1 0.5 0.5 0.5\n+in.ins\nEND\n", "in.ins", "main -> other -> main"},
+        {"+./in.ins\nC1 1 0.5 0.5 0.5\n+other.txt\nEND\n", "./in.ins", "other names main by another path, and itself"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        writeWholeFile(dir + "/other.txt", c.other);
+        ASSERT_EQ(import(std::string(head) + "LATT 1\n+other.txt\nO1 4 0.1 0.2 0.3\nEND\n"), 1) << c.note;
+        EXPECT_EQ(bc.inatcnt, 2) << c.note << ": C1 and O1";
+        EXPECT_EQ(includetexts(), std::vector<std::string>{"Include file \"" + std::string(c.refused)
+                                                            + "\" is already being read - it is not included again"})
+            << c.note;
+    }
+
+    // Distinct files: at most 100 includes in one import, the limit told once; a missing
+    // file is told once however often it is named.
+    sui.clear();
+    std::string many = std::string(head) + "LATT 1\n+missing.txt\n+missing.txt\n";
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        writeWholeFile(dir + "/" + name, "C" + std::to_string(i) + " 1 " + std::to_string(i / 200.0) + " 0.5 0.5\nEND\n");
+        many += "+" + name + "\n";
+    }
+    ASSERT_EQ(import(many + "END\n"), 1);
+    EXPECT_EQ(bc.inatcnt, 98) << "the two missing files count among the 100";
+    EXPECT_EQ(includetexts(), (std::vector<std::string>{"Open failed for include file \"missing.txt\" ",
+                                                         "Limit reached for include files: 100"}));
+}
+
 TEST_F(Shelx, FragmentsAndLimits)
 {
     std::string exyz;
