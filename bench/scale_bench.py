@@ -25,7 +25,7 @@ import numpy as np
 import spglib
 from shelxfile import Shelxfile
 
-BUILD, DATA = sys.argv[1], sys.argv[2]
+BUILD, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 LIMIT = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
 PROBE = os.path.join(BUILD, "tests", "vxprobe")
 INST = os.path.join(BUILD, "veldrix")
@@ -48,24 +48,24 @@ class Timeout(Exception):
 
 
 def ours(args, stdin=None, env=None, limit=LIMIT):
-    """Best wall time of the command and its standard output of the last run."""
+    """Best wall time of the command, the standard output and the exit status of the last run."""
     out = os.path.join(WORK, "out")
-    best = None
+    best, rc = None, 0
     for i in range(10):
         if i >= 3 and best > 0.1:
             break
         with open(stdin or os.devnull) as fin, open(out, "w") as fout, open(out + ".err", "w") as ferr:
             t0 = time.perf_counter()
             try:
-                subprocess.run(args, stdin=fin, stdout=fout, stderr=ferr, cwd=WORK, timeout=limit,
-                               env=dict(os.environ, **(env or {})))
+                rc = subprocess.run(args, stdin=fin, stdout=fout, stderr=ferr, cwd=WORK, timeout=limit,
+                                    env=dict(os.environ, **(env or {}))).returncode
             except subprocess.TimeoutExpired:
                 raise Timeout()
             t = time.perf_counter() - t0
         best = t if best is None else min(best, t)
         if t > 5.0:
             break
-    return best, open(out, errors="replace").read()
+    return best, open(out, errors="replace").read(), rc
 
 
 def anchor(fn, *args):
@@ -218,9 +218,13 @@ def fmt_t(t):
     return "%.1f ms" % (t * 1e3) if t < 1.0 else "%.3f s" % t
 
 
+SPAWN = None
+
+
 def row(task, size, our, anc, check, prev=None, absolute=None):
-    """our / anc: (time or None, count); prev: the row of the smaller size; absolute: (limit, text)."""
-    t, n1 = our
+    """our: (time or None, count, exit status); anc: (time, count); prev: the row of the smaller
+    size; absolute: (limit, text)."""
+    t, n1, rc = our
     ta, n2 = anc
     ratio = None if t is None else t / ta
     exp_o = exp_a = None
@@ -239,8 +243,12 @@ def row(task, size, our, anc, check, prev=None, absolute=None):
         target += " " + absolute[1]
         ok = ok and t is not None and t < absolute[0]
     same = check if check is not None else (n1 == n2)
-    note = "" if same else "counts %s vs %s" % (n1, n2)
-    ok = ok and same
+    note = "" if same or t is None else "counts %s vs %s" % (n1, n2)
+    if rc:
+        note += " exit status %d" % rc
+    if absolute is not None and t is not None and absolute[0] < 0.1:
+        note += " (%.1f ms after the spawn of /bin/true)" % ((t - SPAWN) * 1e3)
+    ok = ok and same and not rc
     r = dict(task=task, size=size, t=t, ta=ta)
     ROWS.append(r)
     print("%-18s %7d %11s %11s %8s %6s %6s  %-31s %-4s %s" % (
@@ -254,10 +262,10 @@ def row(task, size, our, anc, check, prev=None, absolute=None):
 
 def timed_ours(args, count, **kw):
     try:
-        t, out = ours(args, **kw)
-        return t, count(out)
+        t, out, rc = ours(args, **kw)
+        return t, count(out), rc
     except Timeout:
-        return None, None
+        return None, None, 0
 
 
 def main():
@@ -267,7 +275,9 @@ def main():
     print("subtracted); anchor: the gemmi/spglib/shelxfile call in-process, from reading the file to the")
     print("result; best of 3 (1 run above 5 s, 10 below 0.1 s). ratio = ours/anchor; exp = log(t2/t1)/log(n2/n1) against")
     print("the row above. mode-2 anchor: gemmi fills the cell, numpy adds the n^3 old-lattice vectors.")
-    print("process spawn and wait of /bin/true on this machine: %s (best of 10)" % fmt_t(ours(["/bin/true"])[0]))
+    global SPAWN
+    SPAWN = ours(["/bin/true"])[0]
+    print("process spawn and wait of /bin/true on this machine: %s (best of 10)" % fmt_t(SPAWN))
     print()
     print("%-18s %7s %11s %11s %8s %6s %6s  %-31s %-4s" % ("task", "n", "ours", "anchor", "ratio", "exp", "exp-a",
                                                          "target", ""))
@@ -329,6 +339,7 @@ def main():
     row("gorvant 1 atom", 1, our, anchor(a_spglib, one), None, None, (0.005, "<5ms"))
     print()
     print("sg --all anchor: gemmi's table of settings, the operations of each built.")
+    print("load average at the end: %s" % " ".join("%.1f" % x for x in os.getloadavg()))
 
 
 if __name__ == "__main__":

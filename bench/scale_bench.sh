@@ -33,5 +33,9 @@ rm -f "$build/scale_bench.log"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 /usr/bin/python3 "$here/bench/gen_structures.py" "$tmp"
-echo "commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown), $(nproc) cores, build $build"
+state=$(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git -C "$here" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+    state="$state with uncommitted changes"
+fi
+echo "commit $state, $(nproc) cores, build $build"
 /usr/bin/python3 "$here/bench/scale_bench.py" "$build" "$tmp" "$limit"
