@@ -116,7 +116,7 @@ bool calcpowder()
     const double lambda[2] = {bc.lambda1, bc.lambda2};
     int n = bc.nrefl[rec];
     if (n < 0) n = 0;
-    if (n > MAXREFL) n = MAXREFL;
+    if (n > form[rec].room()) n = form[rec].room();
     bc.imax = 0.0;
     for (int i = 0; i < n; ++i) {
         _hklrec& f = form[rec][i];
@@ -174,7 +174,7 @@ bool writepowderlisting(FILE* f)
 
     int n = bc.nrefl[rec];
     if (n < 0) n = 0;
-    if (n > MAXREFL) n = MAXREFL;
+    if (n > form[rec].room()) n = form[rec].room();
     for (int i = 0; i < n; ++i) {
         const _hklrec& x = form[rec][i];
         fprintf(f, "%4d  %3d %3d %3d  %8.4f  %7.1f %7.3f  %3d      %6.2f      %3d", i + 1, x.h, x.k, x.l, x.dsp, x.famp,
@@ -188,7 +188,7 @@ bool writepowderlisting(FILE* f)
 int dopowder()
 {
     if (powderdialog() == 0) return -1;
-    bc.maxrefl = MAXREFL;
+    bc.maxrefl = 0;   // the list grows to every reflection within the angle limit
     bc.thmax = 0.5 * bc.tthmax;
 
     setwatch();

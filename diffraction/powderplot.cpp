@@ -32,7 +32,7 @@ int nwaves() { return bc.nwave >= 2 ? 2 : 1; }
 int reflcount(int k)
 {
     const int n = bc.nrefl[k];
-    return n < 0 ? 0 : (n > MAXREFL ? MAXREFL : n);
+    return n < 0 ? 0 : (n > form[k].room() ? form[k].room() : n);
 }
 
 // A peak of one wavelength: its 2-theta and intensity.

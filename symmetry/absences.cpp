@@ -11,8 +11,11 @@
 #include "symmetry/seitz.h"        // FreeSgGroupLists, iModPositive
 #include "symmetry/sglookup.h"     // BuildSgGroup
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 // (h, k, l) as a row vector times the rotation part: hR.
@@ -172,12 +175,18 @@ int multiplicity(const T_SgGroup& g, int h, int k, int l)
 }  // namespace
 
 namespace {
-// False, with the message, when the list holds its last allowed record (999 of 1000).
-bool roomFor(int n, int maxrefl)
+// Past this many records a list would take more memory than any pattern is worth; a list cut
+// there keeps its reflections of largest spacing, and says so.
+const long REFLCEILING = 1L << 22;
+
+// Decreasing spacing; records of equal spacing keep the order in which the walk met them.
+bool widerfirst(const _hklrec& a, const _hklrec& b) { return a.dsp > b.dsp; }
+
+// Keeps the keep records of largest spacing, sorted, in the order of the walk among equals.
+void cutto(std::vector<_hklrec>& list, size_t keep)
 {
-    if (n < maxrefl - 1) return true;
-    ui().message("Limit exceeded for hkls", "Message");
-    return false;
+    std::stable_sort(list.begin(), list.end(), widerfirst);
+    if (list.size() > keep) list.resize(keep);
 }
 }  // namespace
 
@@ -197,10 +206,16 @@ void makehkl(int maxh, int maxk, int maxl)
         return;
     }
 
-    _hklrec* list = form[rec];
-    int& n = bc.nrefl[rec];
-    n = 0;
-    const int maxrefl = bc.maxrefl > 0 && bc.maxrefl < MAXREFL ? bc.maxrefl : MAXREFL;
+    // The walk collects every reflection; the list is sorted once at the end. A limit in
+    // bc.maxrefl (above 0) keeps, as the list has always held, maxrefl - 1 records: the ones of
+    // largest spacing, so that a cut list lacks only the highest angles.
+    long limit = bc.maxrefl > 0 ? static_cast<long>(bc.maxrefl) - 1 : REFLCEILING;
+    if (limit > REFLCEILING) limit = REFLCEILING;
+    if (limit < 0) limit = 0;
+    const size_t keep = static_cast<size_t>(limit);
+    std::vector<_hklrec> list;
+    size_t found = 0;     // reflections the walk accepted
+    bool cut = false;     // some were dropped on the way
     const HklRegion main = mainRegion(g, maxk, maxl);
     bool stop = false;
     for (int region = 0; region < 4 && !stop; ++region) {
@@ -209,13 +224,9 @@ void makehkl(int maxh, int maxk, int maxl)
                 for (int l = -maxl; l <= maxl && !stop; ++l) {
                     if (walkRegion(main, maxh, maxk, maxl, h, k, l) != region) continue;
                     if (h == 0 && k == 0 && l == 0) continue;
-                    // The main region follows the classic walk: limit, absence and consistency
-                    // tested for every triple. The rest of the box only adds the classes the
-                    // main region missed, so its triples are tested only when they are new.
-                    if (region == 0 && !roomFor(n, maxrefl)) {
-                        stop = true;
-                        break;
-                    }
+                    // The main region follows the classic walk: absence and consistency tested
+                    // for every triple. The rest of the box only adds the classes the main
+                    // region missed, so its triples are tested only when they are new.
                     const int absent = IsSysAbsent_hkl(&g, h, k, l, nullptr);
                     if (SgError) {
                         stop = true;
@@ -234,23 +245,34 @@ void makehkl(int maxh, int maxk, int maxl)
                     const double s = bc.lambda1 / (2.0 * d);
                     if (!(s <= 1.0)) continue;
                     if (asin(s) / wxgen.degrad > bc.thmax) continue;
-                    if (region > 0 && !roomFor(n, maxrefl)) {
+                    _hklrec one;
+                    memset(&one, 0, sizeof one);
+                    one.dsp = d;
+                    one.h = h;
+                    one.k = k;
+                    one.l = l;
+                    one.mult = mult;
+                    try {
+                        // Cut back to the limit now and then, so a limited list stays small.
+                        if (list.size() > keep + keep / 2) cutto(list, keep);
+                        list.push_back(one);
+                        ++found;
+                    } catch (const std::bad_alloc&) {
+                        cut = true;
                         stop = true;
-                        break;
                     }
-                    int pos = 0;
-                    while (pos < n && !(list[pos].dsp < d)) ++pos;
-                    memmove(&list[pos + 1], &list[pos], sizeof(_hklrec) * static_cast<size_t>(n - pos));
-                    memset(&list[pos], 0, sizeof(_hklrec));
-                    list[pos].dsp = d;
-                    list[pos].h = h;
-                    list[pos].k = k;
-                    list[pos].l = l;
-                    list[pos].mult = mult;
-                    ++n;
                 }
             }
         }
     }
+    cutto(list, keep);
+    if (!hklroom(rec, static_cast<long>(list.size()))) {
+        list.resize(static_cast<size_t>(form[rec].room()));
+        cut = true;
+    }
+    if (!list.empty()) memcpy(form[rec].data(), list.data(), list.size() * sizeof(_hklrec));
+    bc.nrefl[rec] = static_cast<int>(list.size());
+    if (cut || found > keep) ui().message("Limit exceeded for hkls", "Message");
     FreeSgGroupLists(&g);
 }
+

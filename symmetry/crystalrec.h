@@ -6,7 +6,7 @@
 enum {
     MAXSYMOP = 192,    // operator lines and matrices per crystal record
     SYMLINELEN = 32,   // bytes of one operator line (31 characters and the terminator)
-    MAXREFL = 1000     // reflection records per crystal record
+    MAXREFL = 1000     // reflection records held in place per crystal record (a list grows past it)
 };
 
 // Lattice codes of latcode.
@@ -68,7 +68,26 @@ struct _hklrec {
     int mult;          // multiplicity, Friedel mates counted
 };
 
+// The reflection list of one crystal record. The first MAXREFL records live in place, so a
+// short list needs no allocation; a longer one moves whole to a block on the heap (ext), which
+// grows by half when it must. form[rec][i] reaches records 0 .. room() - 1; zero-filled, the
+// list is empty with room for MAXREFL.
+struct _hkllist {
+    _hklrec base[MAXREFL];
+    _hklrec* ext;      // when set: the whole list, extcap records
+    int extcap;
+    _hklrec* data() { return ext ? ext : base; }
+    const _hklrec* data() const { return ext ? ext : base; }
+    _hklrec& operator[](int i) { return data()[i]; }
+    const _hklrec& operator[](int i) const { return data()[i]; }
+    int room() const { return ext ? extcap : MAXREFL; }
+};
+
 // Reflection lists: [0] input record, [1] transformed record; bc.nrefl holds the counts.
-extern _hklrec form[2][MAXREFL];
+extern _hkllist form[2];
+
+// Makes room for n records in list rec (0 or 1), keeping the records it holds; false, with the
+// list as it was, when the memory cannot be had.
+bool hklroom(int rec, long n);
 
 #endif

@@ -129,7 +129,7 @@ int cmdPowder(const ProbeArgs& args, ScriptedUi& sui)
     printf("record %d lambda %.6f %.6f nwave %d ratio %g imax %.6g\n", rec, bc.lambda1, bc.lambda2, bc.nwave, bc.lamratio,
            bc.imax);
     printf("count %d\n", bc.nrefl[rec]);
-    for (int i = 0; i < bc.nrefl[rec] && i < MAXREFL; ++i) {
+    for (int i = 0; i < bc.nrefl[rec] && i < form[rec].room(); ++i) {
         const _hklrec& f = form[rec][i];
         printf("%d %d %d d %.6f mult %d F %.6f phase %.6f", f.h, f.k, f.l, f.dsp, f.mult, f.famp, f.phase);
         for (int j = 0; j < (bc.nwave >= 2 ? 2 : 1); ++j) printf(" tth %.6f I %.8g", f.tth[j], f.inten[j]);

@@ -1,7 +1,8 @@
 # The powder reflection lists of a cubic, a monoclinic, an orthorhombic and a hexagonal
 # structure (isotropic and anisotropic displacements, a mixed site, X-rays and neutrons, one and
-# two wavelengths) against an independent computation from the same CIF with python3-gemmi:
-# spacings, 2-theta, multiplicities, |F|, phases and Lorentz-polarisation intensities.
+# two wavelengths) and of a cell with several thousand reflections against an independent
+# computation from the same CIF with python3-gemmi: spacings, 2-theta, multiplicities, |F|,
+# phases and Lorentz-polarisation intensities.
 set -u
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -32,5 +33,6 @@ ortho|--mode 2 --target 5 --beta 0.3 --tthmax 50|xray 25 0.710688 0.62099 0.3
 ortho|--mode 4 --nlambda 1.594 --tthmax 90|neutron 45 1.594
 hexa|--mode 3 --xlambda 1.2 --tthmax 80|xray 40 1.2
 mono|--mode 4 --nlambda 2.0 --tthmax 180|neutron 90 2.0
+largecell|--tthmax 120|xray 60 1.5417833333
 CASES
 exit $status

@@ -490,14 +490,33 @@ TEST_F(Powder, NoWavelengthGivesAnEmptyList)
     }
 }
 
-TEST_F(Powder, ReflectionLimit)
+TEST_F(Powder, LargeCellListsEveryReflection)
 {
+    // P 1 with a = 40 A cubic to 60 degrees: one reflection for each pair +-(h k l) within the
+    // angle limit, some 36,000, the whole range and not the first thousand met.
     load("bigcell.vlx");
     answerlisting();
     ASSERT_EQ(dopowder(), 1);
-    EXPECT_TRUE(sui.shown("Limit exceeded for hkls"));
-    EXPECT_EQ(bc.nrefl[0], MAXREFL - 1);
-    EXPECT_EQ(listinglines("Powder1.vlt").size(), 6u + MAXREFL - 1);
+    EXPECT_FALSE(sui.shown("Limit exceeded for hkls"));
+    int want = 0;
+    for (int h = -30; h <= 30; ++h)
+        for (int k = -30; k <= 30; ++k)
+            for (int l = -30; l <= 30; ++l) {
+                const int q = h * h + k * k + l * l;
+                if (q && asin(bc.lambda1 * sqrt(static_cast<double>(q)) / 80.0) / wxgen.degrad <= bc.thmax) ++want;
+            }
+    want /= 2;
+    EXPECT_GT(want, 30000);
+    ASSERT_EQ(bc.nrefl[0], want);
+    const std::vector<std::string> lines = listinglines("Powder1.vlt");
+    ASSERT_EQ(lines.size(), 6u + static_cast<size_t>(want));
+    char last[16];
+    snprintf(last, sizeof last, "%5d", want);
+    EXPECT_EQ(lines.back().compare(0, 5, last), 0) << lines.back();
+    for (int i = 1; i < want; ++i) ASSERT_LE(form[0][i - 1].tth[0], form[0][i].tth[0]);
+    EXPECT_GT(form[0][want - 1].tth[0], 59.5);
+    EXPECT_LE(form[0][want - 1].tth[0], 60.0);
+    EXPECT_GT(bc.imax, 0.0);
 }
 
 TEST_F(Powder, FailuresStopTheCommand)

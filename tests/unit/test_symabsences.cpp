@@ -266,3 +266,47 @@ TEST_F(Absences, LimitAndFailure)
     EXPECT_EQ(bc.nrefl[0], 999) << "list left as it was";
     EXPECT_TRUE(sui.shown("Error: Illegal 5-fold rotation"));
 }
+
+TEST_F(Absences, ListGrowsPastItsRecordsInPlaceAndLimitsCutByAngle)
+{
+    // P 1, 50 A, indices to 10: (21^3 - 1) / 2 = 4630 reflections, more than the records held
+    // in place.
+    setrecord(" P 1", 50, 50, 50, 90, 90, 90);
+    bc.maxrefl = 0;
+    makehkl(10, 10, 10);
+    ASSERT_EQ(bc.nrefl[0], 4630);
+    EXPECT_TRUE(sui.texts().empty());
+    std::vector<_hklrec> all(static_cast<size_t>(bc.nrefl[0]));
+    for (int i = 0; i < bc.nrefl[0]; ++i) all[static_cast<size_t>(i)] = form[0][i];
+    std::set<Hkl> seen;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i) { ASSERT_GE(all[i - 1].dsp, all[i].dsp); }
+        const Hkl hkl = {all[i].h, all[i].k, all[i].l};
+        const Hkl mate = {-all[i].h, -all[i].k, -all[i].l};
+        ASSERT_TRUE(seen.insert(hkl).second && !seen.count(mate)) << "each pair once";
+    }
+
+    // A limit keeps maxrefl - 1 records: the first ones of the whole list, so a cut list lacks
+    // only its highest angles; the message comes only when something is left out.
+    struct Case { int maxrefl; int count; bool message; };
+    const Case cases[] = {{MAXREFL, MAXREFL - 1, true}, {4631, 4630, false}, {4630, 4629, true}, {2, 1, true}};
+    for (const Case& c : cases) {
+        sui.clear();
+        bc.maxrefl = c.maxrefl;
+        makehkl(10, 10, 10);
+        ASSERT_EQ(bc.nrefl[0], c.count) << c.maxrefl;
+        EXPECT_EQ(sui.shown("Limit exceeded for hkls"), c.message) << c.maxrefl;
+        for (int i = 0; i < c.count; ++i) {
+            const _hklrec& f = form[0][i];
+            const _hklrec& w = all[static_cast<size_t>(i)];
+            ASSERT_TRUE(f.h == w.h && f.k == w.k && f.l == w.l && f.dsp == w.dsp && f.mult == w.mult)
+                << c.maxrefl << " record " << i;
+        }
+    }
+
+    // Back to a short list: the records stay reachable where the long list had put them.
+    bc.maxrefl = 0;
+    makehkl(1, 1, 1);
+    EXPECT_EQ(bc.nrefl[0], 13);
+    EXPECT_DOUBLE_EQ(form[0][0].dsp, 50.0);
+}
