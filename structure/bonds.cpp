@@ -2,6 +2,7 @@
 // symmetry image of every site in the surrounding cells.
 #include "structure/bonds.h"
 
+#include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
 #include "framework/textutil.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -303,6 +306,55 @@ private:
     }
 };
 
+
+// Type and label of one site, the label always terminated.
+struct SiteName {
+    int itype;
+    char label[sizeof(static_cast<_atrec*>(nullptr)->label) + 1];
+};
+
+// The listing file written through one buffer, numbers formatted as printf formats them.
+class Listing {
+public:
+    explicit Listing(FILE* f) : f_(f) { buf_.reserve(CHUNK + 256); }
+    void text(const char* s) { buf_.append(s); spill(); }
+    void label(const char* s)   // "%-6s"
+    {
+        const size_t n = strlen(s);
+        buf_.append(s, n);
+        if (n < 6) buf_.append(6 - n, ' ');
+        spill();
+    }
+    void integer(long v, int width)
+    {
+        char t[32];
+        const int n = fmtint(t, sizeof t, v, width);
+        buf_.append(t, static_cast<size_t>(n) < sizeof t ? static_cast<size_t>(n) : sizeof t - 1);
+        spill();
+    }
+    void fixed(double x, int width, int prec)
+    {
+        char t[512];
+        const int n = fmtfixed(t, sizeof t, x, width, prec);
+        buf_.append(t, static_cast<size_t>(n) < sizeof t ? static_cast<size_t>(n) : sizeof t - 1);
+        spill();
+    }
+    void flush()
+    {
+        if (!buf_.empty()) fwrite(buf_.data(), 1, buf_.size(), f_);
+        buf_.clear();
+    }
+
+private:
+    static const size_t CHUNK = 1 << 16;
+    FILE* f_;
+    std::string buf_;
+    void spill()
+    {
+        if (buf_.size() >= CHUNK) flush();
+    }
+};
+
 } // namespace
 
 double vmv(double* u, double (*G)[3], double* v)
@@ -386,6 +438,15 @@ void bondl(int which)
 
     BondSearch search(rec, inat[r], n, nsign, nmat, ncen, cen, range, astar, g);
     std::vector<Candidate> found;
+    // Type and label of every site side by side: neighbours come from anywhere in the array.
+    std::vector<SiteName> names(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        names[static_cast<size_t>(i)].itype = inat[r][i].itype;
+        static_assert(sizeof names[0].label == sizeof inat[r][i].label + 1, "label with its terminator");
+        memcpy(names[static_cast<size_t>(i)].label, inat[r][i].label, sizeof inat[r][i].label);
+        names[static_cast<size_t>(i)].label[sizeof inat[r][i].label] = '\0';
+    }
+    Listing out(f);
 
     for (int ic = first; ic <= last; ++ic) {
         const _atrec& central = inat[r][ic - 1];
@@ -405,18 +466,42 @@ void bondl(int which)
             if (!batlist(c.dist, const_cast<double*>(c.Y), search.site(c.image))) break;
         }
 
-        fprintf(f, "\n Central:%5d %-6s - Type: %3d - Fr. Co.: %f %f %f \n", ic, central.label, central.itype,
-                central.xyz[0], central.xyz[1], central.xyz[2]);
-        fputs("  No.  Input Type Label     Distance         Fractional Coordinates\n", f);
+        out.text("\n Central:");
+        out.integer(ic, 5);
+        out.text(" ");
+        out.label(names[static_cast<size_t>(ic - 1)].label);
+        out.text(" - Type: ");
+        out.integer(central.itype, 3);
+        out.text(" - Fr. Co.: ");
+        for (int j = 0; j < 3; ++j) {
+            out.fixed(central.xyz[j], 0, 6);
+            out.text(" ");
+        }
+        out.text("\n  No.  Input Type Label     Distance         Fractional Coordinates\n");
         for (int i = 0; i < l.count; ++i) {
             const _coordent& e = l.ent[i];
-            const _atrec& nb = inat[r][e.site - 1];
-            fprintf(f, " %3d  %5d  %3d  %-6s  %10.5f    %10.5f %10.5f %10.5f\n", i + 1, e.site, nb.itype, nb.label,
-                    e.dist, e.xyz[0], e.xyz[1], e.xyz[2]);
+            const SiteName& nb = names[static_cast<size_t>(e.site - 1)];
+            out.text(" ");
+            out.integer(i + 1, 3);
+            out.text("  ");
+            out.integer(e.site, 5);
+            out.text("  ");
+            out.integer(nb.itype, 3);
+            out.text("  ");
+            out.label(nb.label);
+            out.text("  ");
+            out.fixed(e.dist, 10, 5);
+            out.text("    ");
+            out.fixed(e.xyz[0], 10, 5);
+            out.text(" ");
+            out.fixed(e.xyz[1], 10, 5);
+            out.text(" ");
+            out.fixed(e.xyz[2], 10, 5);
+            out.text("\n");
         }
         if (bc.bondang) {
-            fputs("\n  Outer atoms - bonds and angles\n", f);
-            fputs("     No. Input Type Label  -  No. Input Type Label    Distance     Angle\n", f);
+            out.text("\n  Outer atoms - bonds and angles\n");
+            out.text("     No. Input Type Label  -  No. Input Type Label    Distance     Angle\n");
             int line = 0;
             for (int i = 0; i < l.count; ++i) {
                 const _coordent& ei = l.ent[i];
@@ -432,14 +517,35 @@ void bondl(int which)
                     if (cs < -1.0) cs = -1.0;
                     const double ang = acos(cs) * RADDEG;
                     if (dij > bc.bondd2) continue;
-                    const _atrec& ai = inat[r][ei.site - 1];
-                    const _atrec& aj = inat[r][ej.site - 1];
-                    fprintf(f, "%3d %3d %5d %3d   %-6s   %3d %5d %3d   %-6s %10.5f   %10.5f \n", ++line, i + 1,
-                            ei.site, ai.itype, ai.label, j + 1, ej.site, aj.itype, aj.label, dij, ang);
+                    const SiteName& ai = names[static_cast<size_t>(ei.site - 1)];
+                    const SiteName& aj = names[static_cast<size_t>(ej.site - 1)];
+                    out.integer(++line, 3);
+                    out.text(" ");
+                    out.integer(i + 1, 3);
+                    out.text(" ");
+                    out.integer(ei.site, 5);
+                    out.text(" ");
+                    out.integer(ai.itype, 3);
+                    out.text("   ");
+                    out.label(ai.label);
+                    out.text("   ");
+                    out.integer(j + 1, 3);
+                    out.text(" ");
+                    out.integer(ej.site, 5);
+                    out.text(" ");
+                    out.integer(aj.itype, 3);
+                    out.text("   ");
+                    out.label(aj.label);
+                    out.text(" ");
+                    out.fixed(dij, 10, 5);
+                    out.text("   ");
+                    out.fixed(ang, 10, 5);
+                    out.text(" \n");
                 }
             }
         }
     }
+    out.flush();
     fclose(f);
     setarrow();
 }

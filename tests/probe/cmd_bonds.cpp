@@ -26,8 +26,9 @@ int cmdBonds(const ProbeArgs& args, ScriptedUi&)
     makerootpath(path, bc.irec == 0 ? "Bonds1.vlt" : "Bonds2.vlt");
     FILE* in = fopen(path, "r");
     if (!in) return 0;
-    int c;
-    while ((c = fgetc(in)) != EOF) putchar(c);
+    char buf[1 << 16];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, in)) > 0) fwrite(buf, 1, got, stdout);
     fclose(in);
     return 0;
 }
