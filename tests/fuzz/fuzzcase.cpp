@@ -98,6 +98,24 @@ std::vector<std::string> tokens(const std::string& line)
     return out;
 }
 
+// The fields of an HKL line as the re-indexing splits it: at blanks and tabs, up to a NUL.
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : line) {
+        if (c == '\0') break;
+        if (c == ' ' || c == '\t') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
 // A non-finite value in the numeric fields of a vlx text: the record key, or "".
 std::string scanvlx(const std::string& text)
 {
@@ -284,22 +302,30 @@ std::vector<std::string> hkllines(const std::string& s)
             std::string a = in[i];
             while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.pop_back();
             if (a == out[i]) continue;
-            const auto tin = tokens(in[i]);
-            const auto tout = tokens(out[i]);
-            bool nonfin = false;
+            // Only a line whose three index columns held numbers and came out as integers
+            // was re-indexed; copied lines (also cut ones) are left alone.
+            const auto tin = fields(in[i]);
+            const auto tout = fields(out[i]);
+            bool numeric = true, nonfin = false, integral = true;
+            long v[3] = {0, 0, 0};
             for (int c = 0; c < 3; ++c) {
                 const size_t k = static_cast<size_t>(bc.hklcol[c] - 1);
-                if (k < tin.size() && nonfinitetoken(tin[k])) nonfin = true;
-                if (k >= tout.size()) continue;
-                const long v = strtol(tout[k].c_str(), nullptr, 10);
-                if (v > 500 || v < -500) finish(C_FINDING, "nonfinite hkl:index", cfg.leaks);
-            }
-            // An index that was not a number has no re-indexed value but (0, 0, 0).
-            if (nonfin) {
-                for (int c = 0; c < 3; ++c) {
-                    const size_t k = static_cast<size_t>(bc.hklcol[c] - 1);
-                    if (k < tout.size() && tout[k] != "0") finish(C_FINDING, "nonfinite hkl:nanindex", cfg.leaks);
+                if (k >= tin.size() || k >= tout.size()) {
+                    numeric = false;
+                    break;
                 }
+                char* end = nullptr;
+                const double x = strtod(tin[k].c_str(), &end);
+                if (end == tin[k].c_str() || *end != '\0') numeric = false;
+                else if (!std::isfinite(x)) nonfin = true;
+                v[c] = strtol(tout[k].c_str(), &end, 10);
+                if (end == tout[k].c_str() || *end != '\0') integral = false;
+            }
+            if (!numeric || !integral) continue;
+            for (int c = 0; c < 3; ++c) {
+                // An index that was not a number has no re-indexed value but 0.
+                if (nonfin && v[c] != 0) finish(C_FINDING, "nonfinite hkl:nanindex", cfg.leaks);
+                if (v[c] > 500 || v[c] < -500) finish(C_FINDING, "nonfinite hkl:index", cfg.leaks);
             }
         }
     }
