@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 _symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
@@ -93,32 +95,73 @@ void remdup()
 {
     _atrec* at = inat[0];
     if (!at || bc.inatcnt < 2) return;
+    const int n = bc.inatcnt;
+    const double tol = wxgen.tolpos;
+    // Atoms are binned by their raw coordinates (no periodic wrap, as the comparison has
+    // none) in cubes twice the tolerance wide, so an earlier atom within the tolerance lies
+    // in one of the 27 cubes around an atom's own. A key is clamped far outside any
+    // coordinate a cell holds, which keeps it finite and only adds candidates there.
+    const double width = tol > 0.0 ? 2.0 * tol : 1.0;
+    auto cube = [&](double x) -> long long {
+        const double c = floor(x / width);
+        const double lim = 1.0e15;
+        return static_cast<long long>(c < -lim ? -lim : (c > lim ? lim : c));
+    };
+    auto key = [](long long a, long long b, long long c) {
+        unsigned long long h = static_cast<unsigned long long>(a) * 0x9E3779B97F4A7C15ULL;
+        h ^= static_cast<unsigned long long>(b) + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2);
+        h ^= static_cast<unsigned long long>(c) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+        return h;
+    };
+    // Cubes whose keys collide share a list; the tolerance test below sorts them out.
+    std::unordered_map<unsigned long long, std::vector<int>> cubes;   // surviving atoms per cube
+    cubes.reserve(static_cast<size_t>(n));
+    auto isfull = [&](int j) { return at[j].nsub >= MAXSUB || at[j].nsub < 0; };
+    std::vector<char> kept(static_cast<size_t>(n), 1);
     bool told = false;   // the consolidation message is shown once per call
     bool full = false;   // the occupant limit was met (warned once per call)
-    const double tol = wxgen.tolpos;
-    int i = 1;
-    while (i < bc.inatcnt) {
+    for (int i = 0; i < n; ++i) {
+        const double* x = at[i].xyz;
+        // An atom with a coordinate that is not a number is never the same as another.
+        if (!(x[0] == x[0] && x[1] == x[1] && x[2] == x[2])) continue;
+        const long long own[3] = {cube(x[0]), cube(x[1]), cube(x[2])};
+        // Each atom joins the earliest surviving atom within the tolerance that has room;
+        // meeting a full one before it (or without any) is what the limit warning reports.
         int target = -1;
-        bool metfull = false;
-        for (int j = 0; j < i; ++j) {
-            if (fabs(at[i].xyz[0] - at[j].xyz[0]) < tol && fabs(at[i].xyz[1] - at[j].xyz[1]) < tol &&
-                fabs(at[i].xyz[2] - at[j].xyz[2]) < tol) {
-                // A full site takes no further occupant: the atom joins the next earlier
-                // site on the position that has room, or stays an atom of its own.
-                if (at[j].nsub >= MAXSUB || at[j].nsub < 0) {
-                    metfull = true;
-                    continue;
-                }
-                target = j;
-                break;
-            }
+        int firstfull = -1;
+        if (i > 0) {
+            for (int a = -1; a <= 1; ++a)
+                for (int b = -1; b <= 1; ++b)
+                    for (int c = -1; c <= 1; ++c) {
+                        const long long cc[3] = {own[0] + a, own[1] + b, own[2] + c};
+                        auto it = cubes.find(key(cc[0], cc[1], cc[2]));
+                        if (it == cubes.end()) continue;
+                        std::vector<int>* list = &it->second;
+                        for (size_t k = 0; k < list->size();) {
+                            const int j = (*list)[k];
+                            const bool near = fabs(x[0] - at[j].xyz[0]) < tol && fabs(x[1] - at[j].xyz[1]) < tol &&
+                                              fabs(x[2] - at[j].xyz[2]) < tol;
+                            if (near && isfull(j)) {
+                                if (firstfull < 0 || j < firstfull) firstfull = j;
+                                // Once the warning is out, a full atom matters no more.
+                                if (full) {
+                                    (*list)[k] = list->back();
+                                    list->pop_back();
+                                    continue;
+                                }
+                            } else if (near && (target < 0 || j < target)) {
+                                target = j;
+                            }
+                            ++k;
+                        }
+                    }
         }
-        if (metfull && !full) {
+        if (firstfull >= 0 && (target < 0 || firstfull < target) && !full) {
             full = true;
             toomany(MAXSUB, "site occupants");
         }
         if (target < 0) {
-            ++i;
+            cubes[key(own[0], own[1], own[2])].push_back(i);
             continue;
         }
         if (!told) {
@@ -127,10 +170,17 @@ void remdup()
         }
         at[target].sub[at[target].nsub] = at[i].sub[0];
         ++at[target].nsub;
-        memmove(&at[i], &at[i + 1], sizeof(_atrec) * static_cast<size_t>(bc.inatcnt - i - 1));
-        --bc.inatcnt;
-        memset(&at[bc.inatcnt], 0, sizeof(_atrec));
+        kept[i] = 0;
     }
+    // One pass moves the survivors up in their order and clears the records left behind.
+    int out = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!kept[i]) continue;
+        if (out != i) memcpy(&at[out], &at[i], sizeof(_atrec));
+        ++out;
+    }
+    if (out < n) memset(&at[out], 0, sizeof(_atrec) * static_cast<size_t>(n - out));
+    bc.inatcnt = out;
 }
 
 void setsymp1()
