@@ -48,6 +48,8 @@ const double VECDIFF = 0.001;     // vector components that differ more are inco
 // Initial positions of uc are capped so that a nonsense cell cannot ask for a huge block;
 // the array grows as positions come.
 const double MAXINITIAL = 1000000.0;
+// Largest number of positions reserved ahead of a filling.
+const long long MAXRESERVE = 1LL << 22;
 
 int currentrec() { return bc.irec == 1 ? 1 : 0; }
 
@@ -151,6 +153,17 @@ void unitcell(int which, int& count, int& ncell)
     const int nsign = rec.acentric == 0 ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     bool failed = false;
+
+    // Room for every trial position at once (sites x operators x signs x centrings, an upper
+    // bound of the count), so the array is not grown while filling. Pages of it that are never
+    // written cost nothing; beyond a sane size the array grows as positions come.
+    {
+        const long long bound = static_cast<long long>(ncell) + static_cast<long long>(count) * nsign * nmat * ncen + 1;
+        if (bound > bc.uccap && bound <= MAXRESERVE) {
+            void* grown = malgen(uc, sizeof(_ucat), bc.uccap, static_cast<long>(bound));
+            if (grown) uc = static_cast<_ucat*>(grown);
+        }
+    }
 
     for (int i = 1; i <= count && !failed; ++i) {
         _atrec& at = sites[i - 1];
