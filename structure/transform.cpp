@@ -16,13 +16,18 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 int workcap = 0;
+bool closurewalk = false;
 
 namespace {
 
@@ -36,13 +41,17 @@ const double MINTOL = 0.00001;
 // whole list because it returns the lowest matching index.
 class PosIndex {
 public:
-    void reset(const double* tol)
+    // Bins are at least twice the tolerance wide, and about as many as the positions the
+    // index is expected to hold (at least 4 and at most 128 per axis), so that a small cell
+    // does not pay for a large table and a large one finds few positions per bin.
+    void reset(const double* tol, long expected)
     {
+        const double perside = std::min(128.0, std::max(4.0, ceil(cbrt(static_cast<double>(expected)))));
         for (int j = 0; j < 3; ++j) {
             tol_[j] = tol[j];
-            double n = tol[j] > 0 ? floor(1.0 / (2.0 * tol[j])) : 64.0;
+            double n = tol[j] > 0 ? floor(1.0 / (2.0 * tol[j])) : perside;
             if (!(n >= 1.0)) n = 1.0;
-            if (n > 64.0) n = 64.0;
+            if (n > perside) n = perside;
             nb_[j] = static_cast<int>(n);
         }
         bins_.assign(static_cast<size_t>(nb_[0]) * nb_[1] * nb_[2], std::vector<int>());
@@ -399,16 +408,196 @@ bool carryover(FullCell& fc)
     return true;
 }
 
+// The reach of the closure: N = max(1, the largest trunc(|m_ij| + 0.501)).
+int closurereach()
+{
+    double big = 0.0;
+    for (double m : bc.xmat)
+        if (fabs(m) > big) big = fabs(m);
+    if (!(big < 1.0e6)) big = 1.0e6;
+    const int N = static_cast<int>(big + 0.501);
+    return N < 1 ? 1 : N;
+}
+
+// The matrix-error question, asked when an appended position would make the atom count
+// implausible for the volume ratio; false when the user stops the run.
+bool atomratiook(int newcount, double ratio)
+{
+    if (noldcell <= 0 || static_cast<double>(newcount) / noldcell <= 1.5 * ratio) return true;
+    const int a = ui().ask("Atom ratio greater than 1.5 times volume ratio\nYes to continue", "Possible matrix error",
+                           UI_BTN_YES_NO_CANCEL);
+    if (a == UI_YES) return true;
+    fputs("\n Transformation stopped: atom ratio greater than 1.5 times volume ratio\n", bc.listfile);
+    return false;
+}
+
+// y = q + (M^-1)^T (u, v, w), brought into the cell: the image of q under an old lattice
+// translation, in new fractional coordinates.
+void translated(const double* q, const int* L, double* y)
+{
+    const double* mi = bc.xinv2;
+    for (int i = 0; i < 3; ++i) y[i] = wrapcell(q[i] + mi[i] * L[0] + mi[3 + i] * L[1] + mi[6 + i] * L[2]);
+}
+
+// The old lattice translations modulo the new lattice, for an integer matrix M: the
+// translation L lands on class (s adj(M)^T L) mod D of the D = |det M| classes (s the sign of
+// det M). Walking the translations of the closure (u, v, w from -N to N, w innermost) from
+// the position of each new class reached, as the closure does, gives the classes in the order
+// in which the closure appends them: the root (class 0) first, then for every class the
+// classes first reached from it, each with the translation that reached it.
+struct ClassOrbit {
+    std::vector<int> parent;            // per class in order of appearance: the class it was reached from
+    std::vector<std::array<int, 3>> L;  // and the translation that reached it
+    std::vector<std::vector<int>> kids; // the classes first reached from each class, in order
+};
+
+bool integermatrix(long long m[3][3])
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double x = bc.xmat[3 * i + j];
+            if (!(fabs(x) <= 1.0e5) || x != nearbyint(x)) return false;
+            m[i][j] = static_cast<long long>(nearbyint(x));
+        }
+    return true;
+}
+
+// False when the matrix is not an integer one or its classes are too many to enumerate.
+bool classorbit(ClassOrbit& co, long long maxclasses)
+{
+    long long m[3][3];
+    if (!integermatrix(m)) return false;
+    long long adj[3][3];   // adjugate: adj[j][i] = cofactor of m[i][j]
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            adj[j][i] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+        }
+    const long long det = m[0][0] * adj[0][0] + m[0][1] * adj[1][0] + m[0][2] * adj[2][0];
+    if (det == 0) return false;
+    const long long D = det < 0 ? -det : det;
+    if (D > maxclasses) return false;
+    const long long sg = det < 0 ? -1 : 1;
+    long long B[3][3];   // key_i(L) = sum_j B[i][j] L_j mod D; (M^-1)^T L = B L / D
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) B[i][j] = ((sg * adj[j][i]) % D + D) % D;
+    auto keyof = [&](const long long* c) { return (static_cast<unsigned long long>(c[0]) * D + c[1]) * D + c[2]; };
+
+    const int N = closurereach();
+    std::vector<std::array<long long, 3>> cls{{0, 0, 0}};
+    std::unordered_map<unsigned long long, int> seen;
+    seen.reserve(static_cast<size_t>(D) * 2);
+    seen.emplace(0ULL, 0);
+    co.parent.assign(1, -1);
+    co.L.assign(1, {0, 0, 0});
+    co.kids.assign(1, std::vector<int>());
+    for (size_t e = 0; e < cls.size() && static_cast<long long>(cls.size()) < D; ++e) {
+        for (int u = -N; u <= N; ++u)
+            for (int v = -N; v <= N; ++v)
+                for (int w = -N; w <= N; ++w) {
+                    long long c[3];
+                    for (int i = 0; i < 3; ++i) {
+                        long long t = (B[i][0] * ((u % D + D) % D)) % D + (B[i][1] * ((v % D + D) % D)) % D +
+                                      (B[i][2] * ((w % D + D) % D)) % D;
+                        c[i] = (cls[e][i] + t) % D;
+                    }
+                    if (!seen.emplace(keyof(c), static_cast<int>(cls.size())).second) continue;
+                    co.kids[e].push_back(static_cast<int>(cls.size()));
+                    cls.push_back({c[0], c[1], c[2]});
+                    co.parent.push_back(static_cast<int>(e));
+                    co.L.push_back({u, v, w});
+                    co.kids.emplace_back();
+                    if (static_cast<long long>(cls.size()) == D) return true;
+                }
+    }
+    return static_cast<long long>(cls.size()) == D;
+}
+
+// Step 5 for an integer matrix: every position of nc at the start is the root of its own
+// orbit of D positions, one per class, appended in the order the translation walk below
+// would append them, each computed from the position it is reached from by the same
+// translation. The further images of the walk fall, within the tolerance, on positions of
+// the same orbit and leave them as they are. Returns 1 when done, 0 when the user stopped
+// the run, -1 (with nc as it was) when the orbits are not separate, that is some image lies
+// on a position of another orbit, or the classes cannot be enumerated: the walk then runs.
+int closurebyclass(FullCell& fc, double ratio)
+{
+    const int roots = bc.nccnt;
+    if (roots <= 0) return 1;
+    ClassOrbit co;
+    // Class keys must fit 64 bits (D^3) and the new cell an int.
+    if (!classorbit(co, std::min(static_cast<long long>(INT_MAX / roots), 1LL << 21))) return -1;
+    const int D = static_cast<int>(co.parent.size());
+    if (D == 1) return 1;
+    const long total = static_cast<long>(roots) * D;
+    if (total + 1 > bc.nccap) {
+        void* g = malgen(nc, sizeof(_ucat), bc.nccap, total + 1);
+        if (!g) return -1;
+        nc = static_cast<_ucat*>(g);
+    }
+    fc.index.reset(fc.tol, total);
+    for (int i = 0; i < roots; ++i) fc.index.add(i, nc[i].xyz);
+    auto restore = [&]() {
+        fc.index.reset(fc.tol, roots);
+        for (int i = 0; i < roots; ++i) fc.index.add(i, nc[i].xyz);
+        return -1;
+    };
+    // Roots that came within the tolerance of each other while being averaged share images.
+    for (int i = 0; i < roots; ++i) {
+        const double* x = nc[i].xyz;
+        if (fc.index.first(x, [&](int idx) { return coincide(x, nc[idx].xyz, fc.tol); }) != i) return restore();
+    }
+
+    // Global order: the roots, then, for each position in order, the classes first reached
+    // from it; place[] keeps where (orbit, class) went.
+    std::vector<int> place(static_cast<size_t>(total), -1);
+    std::vector<int> orbit(static_cast<size_t>(total)), klass(static_cast<size_t>(total));
+    for (int o = 0; o < roots; ++o) {
+        orbit[o] = o;
+        klass[o] = 0;
+        place[static_cast<size_t>(o) * D] = o;
+    }
+    int count = roots;
+    bool separate = true;
+    for (int g = 0; g < count && separate; ++g) {
+        for (int kid : co.kids[klass[g]]) {
+            const int o = orbit[g];
+            const int p = place[static_cast<size_t>(o) * D + co.parent[kid]];
+            double y[3];
+            translated(nc[p].xyz, co.L[kid].data(), y);
+            if (fc.index.first(y, [&](int idx) { return coincide(y, nc[idx].xyz, fc.tol); }) >= 0) {
+                separate = false;
+                break;
+            }
+            _ucat& n = nc[count];
+            n = nc[o];
+            for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
+            n.navd = 1;
+            fc.index.add(count, n.xyz);
+            orbit[count] = o;
+            klass[count] = kid;
+            place[static_cast<size_t>(o) * D + kid] = count;
+            ++count;
+        }
+    }
+    if (!separate) return restore();
+    // The walk asks its question once, before the first append that passes the limit; the
+    // count only grows, so it is asked exactly when the last append passes it.
+    if (!atomratiook(count, ratio)) return 0;
+    fc.extra.reserve(static_cast<size_t>(count));
+    for (int g = roots; g < count; ++g) fc.extra.push_back(fc.extra[orbit[g]]);
+    bc.nccnt = count;
+    return 1;
+}
+
 // Step 5: the new cell closed under the old lattice translations. False when the user stops
 // the run at the matrix-error question.
 bool closure(FullCell& fc, double ratio)
 {
+    const int byclass = closurewalk ? -1 : closurebyclass(fc, ratio);
+    if (byclass >= 0) return byclass == 1;
     FILE* f = bc.listfile;
-    double big = 0.0;
-    for (double m : bc.xmat)
-        if (fabs(m) > big) big = fabs(m);
-    int N = static_cast<int>(big + 0.501);
-    if (N < 1) N = 1;
+    const int N = closurereach();
     bool asked = false;
     for (int qi = 0; qi < bc.nccnt; ++qi) {
         for (int u = -N; u <= N; ++u)
@@ -435,12 +624,7 @@ bool closure(FullCell& fc, double ratio)
                     }
                     if (!asked && noldcell > 0 && static_cast<double>(bc.nccnt + 1) / noldcell > 1.5 * ratio) {
                         asked = true;
-                        const int a = ui().ask("Atom ratio greater than 1.5 times volume ratio\nYes to continue",
-                                               "Possible matrix error", UI_BTN_YES_NO_CANCEL);
-                        if (a != UI_YES) {
-                            fputs("\n Transformation stopped: atom ratio greater than 1.5 times volume ratio\n", f);
-                            return false;
-                        }
+                        if (!atomratiook(bc.nccnt + 1, ratio)) return false;
                     }
                     if (!ncroom()) return false;
                     _ucat& n = nc[bc.nccnt];
@@ -496,7 +680,7 @@ void reduce(FullCell& fc)
     const int nsign = rec.acentric == 0 ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     PosIndex uniq;
-    uniq.reset(fc.tol);
+    uniq.reset(fc.tol, bc.nccnt);
     for (int qi = 0; qi < bc.nccnt; ++qi) {
         const _ucat& q = nc[qi];
         double last[3] = {q.xyz[0], q.xyz[1], q.xyz[2]};
@@ -852,6 +1036,8 @@ void newcell(const char* path)
         if (cap > 1000000.0) cap = 1000000.0;
         long want = static_cast<long>(cap);
         if (want < bc.inatcnt) want = bc.inatcnt;
+        // Every position of the old cell may stay a position of its own in the new one.
+        if (want < bc.uccnt) want = bc.uccnt;
         bc.nccap = 0;
         bc.nccnt = 0;
         nc = static_cast<_ucat*>(malgen(nullptr, sizeof(_ucat), bc.nccap, want + 50));
@@ -875,7 +1061,7 @@ void newcell(const char* path)
     fc.tol[0] = bc.atomtol / symm[1].cell[0];
     fc.tol[1] = bc.atomtol / symm[1].cell[1];
     fc.tol[2] = bc.atomtol / symm[1].cell[2];
-    fc.index.reset(fc.tol);
+    fc.index.reset(fc.tol, bc.uccnt);
 
     // Steps 4 to 6.
     if (!carryover(fc) || !closure(fc, ratio)) {

@@ -43,4 +43,10 @@ void closelisting();
 // Working sites of a full-cell transformation (inat[2]) and their capacity.
 extern int workcap;
 
+// When set, the full-cell closure walks every old lattice translation of its reach for every
+// position, the way it goes for a matrix that is not an integer one, instead of placing the
+// |det M| translation classes of an integer matrix once per orbit. Both give the same
+// positions in the same order; tests compare them. Off by default.
+extern bool closurewalk;
+
 #endif

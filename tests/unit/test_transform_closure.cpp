@@ -1,0 +1,180 @@
+// The full-cell transformation's closure under the old lattice translations: placing the
+// translation classes of an integer matrix once per orbit gives the positions, order,
+// listing and questions of the walk over every translation of the closure's reach.
+#include "structure/transform.h"
+
+#include "test_structure_fixture.h"
+#include "tests/support/testpaths.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    std::vector<_atrec> atoms;
+    std::string listing;
+    std::vector<std::string> texts;
+};
+
+struct Site {
+    const char* label;
+    int type;
+    double x, y, z;
+};
+
+struct Case {
+    const char* group;
+    double cell[6];
+    std::vector<Site> sites;
+    std::vector<double> matrix;
+    int newsym;   // -1 P1, 0 the group of record 1 (the input group)
+    const char* note;
+};
+
+class Closure : public StructureTest {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        StructureTest::SetUp();
+        dir = scratchDir();
+        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
+        copystr(wxgen.docname, "doc.vlx");
+    }
+    void TearDown() override
+    {
+        closurewalk = false;
+        StructureTest::TearDown();
+    }
+
+    Outcome run(const Case& c, bool walk)
+    {
+        deleteinp();
+        memset(&symm[0], 0, sizeof symm[0]);
+        memset(&symm[1], 0, sizeof symm[1]);
+        setcell(0, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        EXPECT_TRUE(setgroup(0, c.group)) << c.note;
+        for (const Site& s : c.sites) addsite(s.label, s.type, s.x, s.y, s.z);
+        setcell(1, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        EXPECT_TRUE(setgroup(1, c.group)) << c.note;
+        for (int i = 0; i < 9; ++i) bc.xmat[i] = c.matrix[i];
+        for (double& t : bc.trns) t = 0.0;
+        for (double& t : bc.trnx) t = 0.0;
+        bc.applymode = 2;
+        bc.newsym = c.newsym;
+        closurewalk = walk;
+        sui.clear();
+        sui.answers = {UI_YES, UI_NO};   // go on at the matrix question or recycle once, then stop
+        EXPECT_TRUE(doconvert()) << c.note;
+        Outcome r;
+        if (inat[1]) r.atoms.assign(inat[1], inat[1] + bc.newcnt);
+        r.listing = readWholeFile(dir + "/doc.vlt");
+        r.texts = sui.texts();
+        return r;
+    }
+};
+
+// The listings agree line by line and word by word; numbers may differ in their last printed
+// digit only, as positions are no longer averaged with their own lattice images (which moves
+// them by rounding alone).
+void samelisting(const std::string& a, const std::string& b, const char* note)
+{
+    std::istringstream sa(a), sb(b);
+    std::string la, lb;
+    int line = 0;
+    while (true) {
+        const bool ga = static_cast<bool>(std::getline(sa, la)), gb = static_cast<bool>(std::getline(sb, lb));
+        ++line;
+        ASSERT_EQ(ga, gb) << note << ": listings end at different lines, line " << line;
+        if (!ga) break;
+        if (la == lb || la.find("Date:") != std::string::npos) continue;
+        std::istringstream wa(la), wb(lb);
+        std::string x, y;
+        while (true) {
+            const bool ha = static_cast<bool>(wa >> x), hb = static_cast<bool>(wb >> y);
+            ASSERT_EQ(ha, hb) << note << ": line " << line << "\n" << la << "\n" << lb;
+            if (!ha) break;
+            if (x == y) continue;
+            char* ex = nullptr;
+            char* ey = nullptr;
+            const double dx = strtod(x.c_str(), &ex), dy = strtod(y.c_str(), &ey);
+            ASSERT_TRUE(*ex == 0 && *ey == 0 && x.find('.') != std::string::npos) << note << ": line " << line << "\n"
+                                                                                   << la << "\n" << lb;
+            const size_t decimals = x.size() - x.find('.') - 1;
+            EXPECT_LE(fabs(dx - dy), 1.01 * pow(10.0, -static_cast<double>(decimals)))
+                << note << ": line " << line << "\n" << la << "\n" << lb;
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(Closure, ClassesOnceGiveTheWalksCell)
+{
+    const std::vector<Site> mono = {
+        {"Fe1", 1, 0.125, 0.21, 0.08}, {"O1", 2, 0.333333, 0.666667, 0.25}, {"O2", 2, 0.471205, 0.0123, 0.9}};
+    const std::vector<Site> special = {{"Mg", 1, 1.0 / 3, 2.0 / 3, 0.25}};
+    const std::vector<Site> faces = {{"Na", 1, 0.0, 0.0, 0.0}, {"Cl", 2, 0.5, 0.5, 0.5}, {"X", 3, 0.99999, 0.5, 0.000004}};
+    const Case cases[] = {
+        {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {2, 0, 0, 0, 2, 0, 0, 0, 2}, -1, "2E in P1"},
+        {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {3, 0, 0, 0, 1, 0, 0, 0, 2}, -1, "3 x 1 x 2"},
+        {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {2, 1, 0, 0, 1, 0, 0, 0, 2}, -1, "sheared, det 4"},
+        {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {1, 0, 0, 0, 1, 0, 0, 0, -2}, -1, "negative determinant"},
+        {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, "unit matrix, own group"},
+        {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {1, 0, 1, 0, 1, 0, 0, 0, 1}, 0, "det 1, other setting"},
+        {"P 63/m m c", {3.209, 3.209, 5.211, 90, 90, 120}, special, {1, 0, 0, 1, 2, 0, 0, 0, 1}, -1, "orthohexagonal"},
+        {"P 63/m m c", {3.209, 3.209, 5.211, 90, 90, 120}, special, {1, -1, 0, 1, 1, 0, 0, 0, 1}, -1, "hexagonal, det 2"},
+        {"P m -3 m", {4, 4, 4, 90, 90, 90}, faces, {2, 0, 0, 0, 2, 0, 0, 0, 2}, 0, "positions on the cell faces"},
+        {"P m -3 m", {4, 4, 4, 90, 90, 90}, faces, {1.5, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "no lattice: the walk itself"},
+        {"P 1", {4, 4, 4, 90, 90, 90}, {{"Fe1", 1, 0.001, 0.2, 0.3}, {"Mn1", 2, 0.999, 0.2, 0.3}}, {2, 0, 0, 0, 1, 0, 0, 0, 1}, -1,
+         "an image on another orbit's position: averaged and listed as the walk does"},
+    };
+    for (const Case& c : cases) {
+        const Outcome walk = run(c, true);
+        const Outcome classes = run(c, false);
+        EXPECT_EQ(classes.texts, walk.texts) << c.note;
+        ASSERT_EQ(classes.atoms.size(), walk.atoms.size()) << c.note;
+        ASSERT_FALSE(classes.atoms.empty()) << c.note;
+        for (size_t i = 0; i < walk.atoms.size(); ++i) {
+            const _atrec& a = classes.atoms[i];
+            const _atrec& b = walk.atoms[i];
+            EXPECT_STREQ(a.label, b.label) << c.note << " atom " << i + 1;
+            EXPECT_EQ(a.itype, b.itype) << c.note << " atom " << i + 1;
+            EXPECT_EQ(a.navd, b.navd) << c.note << " atom " << i + 1;
+            EXPECT_EQ(a.nsub, b.nsub) << c.note << " atom " << i + 1;
+            for (int j = 0; j < 3; ++j) {
+                double d = fabs(a.xyz[j] - b.xyz[j]);
+                if (d > 0.5) d = 1.0 - d;
+                EXPECT_LT(d, 1e-12) << c.note << " atom " << i + 1 << " axis " << j;
+            }
+        }
+        samelisting(classes.listing, walk.listing, c.note);
+    }
+}
+
+TEST_F(Closure, SupercellHoldsEveryImageOnce)
+{
+    // 2 x 3 x 1 of one site in P1: six positions, each (x + i) / 2, (y + j) / 3 in the order
+    // the walk first reaches them, and nothing averaged.
+    const Case c = {"P 1", {4, 5, 6, 90, 90, 90}, {{"A", 1, 0.1, 0.2, 0.3}}, {2, 0, 0, 0, 3, 0, 0, 0, 1}, -1, "2 x 3 x 1"};
+    const Outcome r = run(c, false);
+    ASSERT_EQ(r.atoms.size(), 6u);
+    std::vector<std::pair<int, int>> seen;
+    for (const _atrec& a : r.atoms) {
+        const int i = static_cast<int>(nearbyint(a.xyz[0] * 2 - 0.1));
+        const int j = static_cast<int>(nearbyint(a.xyz[1] * 3 - 0.2));
+        EXPECT_NEAR(a.xyz[0], (0.1 + i) / 2, 1e-15);
+        EXPECT_NEAR(a.xyz[1], (0.2 + j) / 3, 1e-15);
+        EXPECT_NEAR(a.xyz[2], 0.3, 1e-15);
+        EXPECT_EQ(a.navd, 1);
+        seen.emplace_back(i, j);
+    }
+    // The walk starts at u = v = -3 (the largest entry, 3): x - 3/2 reaches class 1 of a
+    // first, with v = -3, -2, -1 reaching the classes 0, 1, 2 of b; then u = -2 the rest.
+    const std::vector<std::pair<int, int>> order = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {0, 1}, {0, 2}};
+    EXPECT_EQ(seen, order);
+}
