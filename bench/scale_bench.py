@@ -15,6 +15,7 @@ import json
 import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -346,4 +347,4 @@ if __name__ == "__main__":
     try:
         main()
     finally:
-        subprocess.run(["rm", "-rf", WORK])
+        shutil.rmtree(WORK, ignore_errors=True)
