@@ -176,14 +176,17 @@ int IsSpecialSeitzMx(T_SgGroup* SgGroup, const T_RTMx* SMx, int ExpandLT)
     return kind;
 }
 
-int CoreAdd2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
+namespace {
+
+bool sameSeitz(const T_RTMx& a, const T_RTMx& b)
 {
-    for (int i = 0; i < SgGroup->ListCount; ++i) {
-        const T_RTMx* s = &SgGroup->ListSeitzMx[i];
-        if (sameRot(s->Rot, NewSMx->Rot) && s->Tr[0] == NewSMx->Tr[0] && s->Tr[1] == NewSMx->Tr[1]
-            && s->Tr[2] == NewSMx->Tr[2])
-            return 0;
-    }
+    return sameRot(a.Rot, b.Rot) && a.Tr[0] == b.Tr[0] && a.Tr[1] == b.Tr[1] && a.Tr[2] == b.Tr[2];
+}
+
+// Appends an operation known to be absent from the list: its rotation must be
+// crystallographic and the list must have room. 1 when added, -1 after the error.
+int appendNewSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
+{
     T_RotMxInfo info;
     memset(&info, 0, sizeof info);
     if (GetRotMxInfo(NewSMx->Rot, &info) == 0) {
@@ -202,15 +205,64 @@ int CoreAdd2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
     return 1;
 }
 
-int Add2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
-{
-    if (SgGroup->ListCount == 0) {
-        T_RTMx one = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
-        if (CoreAdd2ListSeitzMx(SgGroup, &one) < 0) return -1;
+// Which operations a group's list holds, by hashing, so that the closure below need not scan
+// the whole list for every product: it answers as the scan of CoreAdd2ListSeitzMx does.
+class SeitzListIndex {
+public:
+    explicit SeitzListIndex(const T_SgGroup* g) : g_(g)
+    {
+        for (short& s : slot_) s = -1;
+        for (int i = 0; i < g->ListCount; ++i) insert(i);
     }
-    T_RTMx trial = *NewSMx;
-    for (int k = 0; k < 3; ++k) trial.Tr[k] = iModPositive(trial.Tr[k], 12);
+    // Lists longer than the group limit (a caller's own capacity) are not indexed.
+    static bool fits(const T_SgGroup* g) { return g->ListMax <= SgListMax && g->ListCount <= SgListMax; }
+    bool contains(const T_RTMx& m) const
+    {
+        for (unsigned p = hash(m);; p = (p + 1) & (Size - 1)) {
+            const int i = slot_[p];
+            if (i < 0) return false;
+            if (sameSeitz(g_->ListSeitzMx[i], m)) return true;
+        }
+    }
+    // Entry i of the list, which must not be in the index yet.
+    void insert(int i)
+    {
+        unsigned p = hash(g_->ListSeitzMx[i]);
+        while (slot_[p] >= 0) p = (p + 1) & (Size - 1);
+        slot_[p] = static_cast<short>(i);
+    }
 
+private:
+    enum { Size = 1024 };   // a power of two, well over SgListMax, so probes stay short
+    static unsigned hash(const T_RTMx& m)
+    {
+        unsigned h = 2166136261u;
+        for (int v : m.Rot) h = (h ^ static_cast<unsigned>(v)) * 16777619u;
+        for (int v : m.Tr) h = (h ^ static_cast<unsigned>(v)) * 16777619u;
+        return (h ^ (h >> 15)) & (Size - 1);
+    }
+    const T_SgGroup* g_;
+    short slot_[Size];
+};
+
+// ab = a * b as SeitzMxMultiply computes it, written out for the closure's inner loop.
+inline void productSeitzMx(T_RTMx& ab, const T_RTMx& a, const T_RTMx& b)
+{
+    const int* ra = a.Rot;
+    const int* rb = b.Rot;
+    for (int r = 0; r < 3; ++r) {
+        const int a0 = ra[3 * r], a1 = ra[3 * r + 1], a2 = ra[3 * r + 2];
+        ab.Rot[3 * r] = a0 * rb[0] + a1 * rb[3] + a2 * rb[6];
+        ab.Rot[3 * r + 1] = a0 * rb[1] + a1 * rb[4] + a2 * rb[7];
+        ab.Rot[3 * r + 2] = a0 * rb[2] + a1 * rb[5] + a2 * rb[8];
+        ab.Tr[r] = iModPositive(a0 * b.Tr[0] + a1 * b.Tr[1] + a2 * b.Tr[2] + a.Tr[r], 12);
+    }
+}
+
+// The closure of Add2ListSeitzMx: trial and every product of the list's operations that it
+// brings, in the order they are met.
+int closeListSeitzMx(T_SgGroup* SgGroup, T_RTMx trial, SeitzListIndex* index)
+{
     int i = SgGroup->ListCount;
     int j = 1;
     for (;;) {
@@ -229,16 +281,43 @@ int Add2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
             }
             SgGroup->InvOffOrigin = 1;
         }
-        if (CoreAdd2ListSeitzMx(SgGroup, &trial) < 0) return -1;
+        if (!index) {
+            if (CoreAdd2ListSeitzMx(SgGroup, &trial) < 0) return -1;
+        } else if (!index->contains(trial)) {
+            if (appendNewSeitzMx(SgGroup, &trial) < 0) return -1;
+            index->insert(SgGroup->ListCount - 1);
+        }
 
         if (j > i) {
             ++i;
             j = 1;
         }
         if (i >= SgGroup->ListCount) return 0;
-        SeitzMxMultiply(&trial, &SgGroup->ListSeitzMx[j], &SgGroup->ListSeitzMx[i]);
+        productSeitzMx(trial, SgGroup->ListSeitzMx[j], SgGroup->ListSeitzMx[i]);
         ++j;
     }
+}
+
+}  // namespace
+
+int CoreAdd2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
+{
+    for (int i = 0; i < SgGroup->ListCount; ++i)
+        if (sameSeitz(SgGroup->ListSeitzMx[i], *NewSMx)) return 0;
+    return appendNewSeitzMx(SgGroup, NewSMx);
+}
+
+int Add2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
+{
+    if (SgGroup->ListCount == 0) {
+        T_RTMx one = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
+        if (CoreAdd2ListSeitzMx(SgGroup, &one) < 0) return -1;
+    }
+    T_RTMx trial = *NewSMx;
+    for (int k = 0; k < 3; ++k) trial.Tr[k] = iModPositive(trial.Tr[k], 12);
+    if (!SeitzListIndex::fits(SgGroup)) return closeListSeitzMx(SgGroup, trial, nullptr);
+    SeitzListIndex index(SgGroup);
+    return closeListSeitzMx(SgGroup, trial, &index);
 }
 
 int AddLatticeTr2ListSeitzMx(T_SgGroup* SgGroup, const T_LatticeInfo* LatticeInfo)

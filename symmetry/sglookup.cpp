@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -227,18 +228,41 @@ bool acceptRow(const T_TabSgNameRow* row, const T_ExtInfo& re, const Request& rq
     return re.CellCh == cell || (cell == '1' && re.CellCh == ' ') || (cell == ' ' && labelPos == 2);
 }
 
+// The parsed extension of every table row, in row order; the table is constant, so it is
+// parsed once rather than on every look-up.
+struct RowExtension {
+    T_ExtInfo info;
+    bool ok;
+};
+
+const RowExtension* rowExtensions()
+{
+    static const std::vector<RowExtension> rows = [] {
+        std::vector<RowExtension> v;
+        for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol != nullptr; ++row) {
+            RowExtension r;
+            r.ok = ParseExtension(row->Extension, &r.info) == 0;
+            v.push_back(r);
+        }
+        return v;
+    }();
+    return rows.data();
+}
+
 // Scans the table rows up to maxNumber; corrupt is set when a row's extension does not parse.
 const T_TabSgNameRow* scanTable(const Request& rq, int maxNumber, bool& corrupt)
 {
+    const RowExtension* ext = rowExtensions();
     for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol != nullptr; ++row) {
         if (row->Number > maxNumber) break;
         int labelPos = rq.hm ? matchLabels(row->Labels, rq.name, row->Number) : 0;
-        T_ExtInfo re;
-        if (ParseExtension(row->Extension, &re) < 0) {
+        const RowExtension& rx = ext[row - TabSgName];
+        if (!rx.ok) {
             SetSgError("Internal Error: Corrupt TabSgName");
             corrupt = true;
             return nullptr;
         }
+        const T_ExtInfo& re = rx.info;
         bool numMatch = !rq.hm && row->Number == rq.number;
         if (!numMatch && labelPos == 0) continue;
         if (acceptRow(row, re, rq, labelPos)) return row;
