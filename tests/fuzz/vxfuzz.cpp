@@ -149,6 +149,13 @@ std::string firstlines(const std::string& s, int n)
     return out;
 }
 
+bool hangs(const Target& t, const std::string& data, const Config& cfg)
+{
+    Config c = cfg;
+    c.timeoutms = cfg.timeoutms * 3;
+    return runcase(t, data, c).kind == Kind::hang;
+}
+
 bool same(const Outcome& a, const Outcome& b) { return a.kind == b.kind && a.signature == b.signature; }
 
 // A little minimisation: runs of lines dropped while the finding stays the same, then the
@@ -179,6 +186,8 @@ std::string minimise(const Target& t, const std::string& data, const Outcome& fo
         }
         if (chunk == 1) break;
     }
+    // A hang is kept small only if the small input still hangs at three times the limit.
+    if (found.kind == Kind::hang && best != data && !hangs(t, best, cfg)) return data;
     return best;
 }
 
@@ -292,6 +301,9 @@ int campaign(const Target& t, const Options& opt, const Config& cfg)
                 else if (pool.size() >= 400 && rng() % 16 == 0) pool[sd.size() + rng() % (pool.size() - sd.size())] = data;
             }
         } else {
+            // On a loaded machine a slow case can pass the limit: a hang counts only when it
+            // also passes three times the limit.
+            if (o.kind == Kind::hang && !hangs(t, data, c)) continue;
             const std::string key = std::string(kindname(o.kind)) + " " + o.signature;
             if (seen[key]++ == 0 && kept[o.kind] < opt.perkind) {
                 ++kept[o.kind];
