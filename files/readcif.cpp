@@ -8,10 +8,12 @@
 #include "files/importformats.h"
 #include "files/importline.h"   // readwhole
 #include "framework/bounded.h"
+#include "framework/jobstate.h"    // bc.inatcap
 #include "framework/modelutil.h"   // setwatch, setarrow
 #include "framework/textutil.h"    // strnicmp, stricmp
 #include "framework/ui.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -543,7 +545,8 @@ void CifReader::applyrow()
     if (haspdb && !pdbseen) {
         pdbseen = true;
         setPDB();
-        if (!allocatom(50)) {
+        // Room for 50 atoms; an array already sized for the block is left as it is.
+        if (bc.inatcap < 50 && !allocatom(50)) {
             failed = true;
             return;
         }
@@ -622,6 +625,20 @@ bool isdataline(const Line& l)
     return startsci(t, "data_");
 }
 
+// A line that may hold a loop row: not blank, no comment, tag, loop_ or text field.
+bool mayberow(const Line& l)
+{
+    if (l.field) return false;
+    for (char c : l.text) {
+        if (blankish(c)) continue;
+        return c != '#' && c != '_' && !startsci(l.text.substr(l.text.find(c)), "loop_");
+    }
+    return false;
+}
+
+// The most atoms the array is sized for ahead of a block; a larger block grows it as it goes.
+enum { MAXRESERVE = 1000000 };
+
 }  // namespace
 
 int readcif(int fileopen)
@@ -632,16 +649,28 @@ int readcif(int fileopen)
     setwatch();
     if (!allocatom(20)) return finishimport(0);
 
-    // The data blocks, in file order.
+    // The data blocks, in file order, with the lines of each that may hold loop rows, so that
+    // the atom array is sized once for the chosen block.
     std::vector<std::string> names;
+    std::vector<long> rows;
     {
         LineSource src(limpfile);
         Line l;
+        bool listing = true;
         while (src.next(l)) {
-            if (!isdataline(l)) continue;
+            if (!isdataline(l)) {
+                if (!rows.empty() && mayberow(l)) ++rows.back();
+                continue;
+            }
+            if (!listing) break;
             const std::string name = trimmed(trimmed(l.text).substr(5));
-            if (!add2list(name.c_str(), static_cast<int>(names.size()) + 1)) break;
+            if (!add2list(name.c_str(), static_cast<int>(names.size()) + 1)) {
+                // The list is full: the last block listed runs to the next data_ line.
+                listing = false;
+                continue;
+            }
             names.push_back(name);
+            rows.push_back(0);
         }
     }
     if (names.empty()) {
@@ -654,6 +683,8 @@ int readcif(int fileopen)
         if (choice < 1 || choice > static_cast<int>(names.size())) return finishimport(0);
     }
     const std::string& name = names[choice - 1];
+    const long want = std::min<long>(rows[choice - 1], MAXRESERVE);
+    if (want > bc.inatcap && !allocatom(static_cast<int>(want))) return finishimport(0);
 
     CifReader r;
     copystr(r.sum.title, 80, name.c_str());

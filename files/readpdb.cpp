@@ -12,6 +12,7 @@
 #include "framework/textutil.h"    // mysscanf, strnicmp
 #include "framework/ui.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -126,6 +127,31 @@ void atomline(const std::string& line, PdbState& st)
     if (!addat(atom, label.c_str(), typetext.c_str())) st.failed = true;
 }
 
+// The lines of f from its current place that begin with A or H (ATOM and HETATM among them):
+// the most atoms the file can give. The stream is put back where it was.
+long atomlinebound(FILE* f)
+{
+    const long start = ftell(f);
+    if (start < 0) return 0;
+    long n = 0;
+    bool linestart = true;
+    char block[65536];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, f)) > 0) {
+        for (size_t i = 0; i < got; ++i) {
+            const char c = block[i];
+            if (linestart && (c == 'A' || c == 'a' || c == 'H' || c == 'h')) ++n;
+            linestart = c == '\n' || c == '\r';
+        }
+    }
+    clearerr(f);
+    fseek(f, start, SEEK_SET);
+    return n;
+}
+
+// The most atoms the array is sized for ahead of the file; a larger file grows it as it goes.
+enum { MAXRESERVE = 1000000 };
+
 }  // namespace
 
 int qpdb(int fileopen)
@@ -138,7 +164,8 @@ int qpdb(int fileopen)
         for (int j = 0; j < 3; ++j) trmat[i][j] = i == j ? 1.0 : 0.0;
         posttran[i] = 0.0;
     }
-    if (!allocatom(500)) {
+    const long bound = std::min<long>(atomlinebound(limpfile), MAXRESERVE);
+    if (!allocatom(static_cast<int>(std::max<long>(500, bound)))) {
         closeimpfile();
         return 0;
     }

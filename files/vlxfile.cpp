@@ -7,7 +7,7 @@
 #include "framework/fontlet.h"     // convertlet
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // malgen
-#include "framework/textutil.h"    // xgets, mysscanf, trim
+#include "framework/textutil.h"    // mysscanf, trim
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -216,46 +217,70 @@ bool blank(const char* s, size_t size)
 
 // ---- Writing ----
 
-// A real as "%f" while that stays short and exact to its six decimals, else in "%.10g" form, so no
-// value (1e300 among them) makes a record longer than the reader takes.
-void writereal(FILE* f, double v)
+// Numbers are formatted with to_chars, which the standard defines to give exactly what printf
+// gives in the "C" locale for the same conversion and precision, at a fraction of the cost.
+void putfloat(std::string& out, double v, std::chars_format form, int precision)
 {
-    if (std::fabs(v) < 1e7 || !std::isfinite(v)) fprintf(f, "%f", v);
-    else fprintf(f, "%.10g", v);
+    char buf[400];   // "%.10f" of the largest double: 309 digits, the point and 10 decimals
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, form, precision);
+    if (r.ec == std::errc() && std::isfinite(v)) {
+        out.append(buf, r.ptr);
+        return;
+    }
+    const char* conv = form == std::chars_format::fixed ? "%.*f" : "%.*g";
+    snprintf(buf, sizeof buf, conv, precision, v);
+    out += buf;
 }
 
-void writevalue(FILE* f, const Field& fd, const char* p)
+// A real as "%f" while that stays short and exact to its six decimals, else in "%.10g" form, so no
+// value (1e300 among them) makes a record longer than the reader takes.
+void putreal(std::string& out, double v)
+{
+    if (std::fabs(v) < 1e7 || !std::isfinite(v)) putfloat(out, v, std::chars_format::fixed, 6);
+    else putfloat(out, v, std::chars_format::general, 10);
+}
+
+void putint(std::string& out, int v)
+{
+    char buf[16];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+void putvalue(std::string& out, const Field& fd, const char* p)
 {
     switch (fd.kind) {
-    case Kind::Int: fprintf(f, "%d", *reinterpret_cast<const int*>(p)); break;
-    case Kind::Real: writereal(f, *reinterpret_cast<const double*>(p)); break;
-    case Kind::Angle: fprintf(f, "%.10f", *reinterpret_cast<const double*>(p)); break;
-    case Kind::Tol: fprintf(f, "%g", *reinterpret_cast<const double*>(p)); break;
-    case Kind::Version: fprintf(f, "%f", 0.9); break;
+    case Kind::Int: putint(out, *reinterpret_cast<const int*>(p)); break;
+    case Kind::Real: putreal(out, *reinterpret_cast<const double*>(p)); break;
+    case Kind::Angle: putfloat(out, *reinterpret_cast<const double*>(p), std::chars_format::fixed, 10); break;
+    case Kind::Tol: putfloat(out, *reinterpret_cast<const double*>(p), std::chars_format::general, 6); break;
+    case Kind::Version: putfloat(out, 0.9, std::chars_format::fixed, 6); break;
     case Kind::Word:
         // A blank word would leave a gap that shifts every later value.
-        if (blank(p, fd.size)) fputc('*', f);
-        else fprintf(f, "%.*s", fd.size - 1, p);
+        if (blank(p, fd.size)) out += '*';
+        else out.append(p, strnlen(p, fd.size - 1u));
         break;
-    case Kind::Text: fprintf(f, "%.*s", fd.size - 1, p); break;
+    case Kind::Text: out.append(p, strnlen(p, fd.size - 1u)); break;
     default: break;
     }
 }
 
-// Writes one line; rec is the crystal-record number that follows the keyword, or -1.
+// Writes one line; rec is the crystal-record number that follows the keyword, or -1. The line
+// is put together in memory and written in one piece.
 void writeline(FILE* f, const Line& L, const Bases& b, int rec)
 {
-    fputs(L.key, f);
-    if (rec >= 0) fprintf(f, "%d", rec);
+    thread_local std::string out;
+    out.assign(L.key);
+    if (rec >= 0) putint(out, rec);
     for (const Field& fd : L.f) {
         if (fd.kind == Kind::End) break;
         const char* base = b.of(fd.base);
         for (int k = 0; k < fd.count; ++k) {
-            fputc(' ', f);
-            writevalue(f, fd, base ? base + fd.off + k * valuesize(fd) : nullptr);
+            out += ' ';
+            putvalue(out, fd, base ? base + fd.off + k * valuesize(fd) : nullptr);
         }
     }
-    fputs(L.tail, f);
+    out += L.tail;
+    fwrite(out.data(), 1, out.size(), f);
 }
 
 void writegroup(FILE* f, Group g, const Bases& b, int rec)

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -400,13 +401,33 @@ void title(Shelx& st, const char* line)
     copystr(st.sum.title, t);
 }
 
+// The lines of f from its current place: the most atoms the file itself can give. The stream is
+// put back where it was.
+long linebound(FILE* f)
+{
+    const long start = ftell(f);
+    if (start < 0) return 0;
+    long n = 1;
+    char block[65536];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, f)) > 0)
+        for (size_t i = 0; i < got; ++i) n += block[i] == '\n' || block[i] == '\r';
+    clearerr(f);
+    fseek(f, start, SEEK_SET);
+    return n;
+}
+
+// The most atoms the array is sized for ahead of the file; include files and a larger file grow
+// it as they go.
+enum { MAXRESERVE = 1000000 };
+
 }  // namespace
 
 int qshelx(int fileopen)
 {
     if (!beginimport(2, fileopen, 1)) return 0;
     initimport(2);
-    if (!allocatom(20)) {
+    if (!allocatom(static_cast<int>(std::max<long>(20, std::min<long>(linebound(limpfile), MAXRESERVE))))) {
         closeimpfile();
         return 0;
     }

@@ -409,6 +409,45 @@ TEST_F(Vlx, ExtremeValuesComeBackFromTheFile)
     }
 }
 
+TEST_F(Vlx, NumbersAreWrittenAsPrintfWritesThem)
+{
+    // Values whose digits printf rounds with care: exact ties (0.0078125 = 2^-7 ends in a 5 at
+    // the seventh decimal), negative zero and negatives that round to zero, the edge of the fixed
+    // form, and the short form beyond it.
+    const double v[] = {0.0078125, -0.0078125, -0.0, -1e-9, 0.0000015, 9999999.9999995, 1e7, -2.5e-7,
+                        1.0 / 3.0, 123456.0000005, 0.1, -98765.4321, 5e-324, 1.7976931348623157e308, 2.5,
+                        4.4408920985006262e-16};
+    auto real = [](double x) {
+        char b[400];
+        snprintf(b, sizeof b, std::fabs(x) < 1e7 ? "%f" : "%.10g", x);
+        return std::string(b);
+    };
+    const int n = static_cast<int>(sizeof v / sizeof v[0]);
+    for (int i = 0; i < n; i += 3) {
+        buildStructure();
+        auto at = [&](int k) { return v[(i + k) % n]; };
+        _atrec& a = inat[0][0];
+        for (int k = 0; k < 3; ++k) a.xyz[k] = at(k);
+        a.tiso = at(3);
+        a.veclen = at(4);
+        for (int k = 0; k < 6; ++k) a.taniso[k] = at(5 + k);
+        symm[0].cell[3] = at(0);
+        bc.symtol = at(1);
+        const std::string file = snapshot();
+        std::string pos = "     " + real(a.xyz[0]) + " " + real(a.xyz[1]) + " " + real(a.xyz[2]) + " " + real(a.tiso) + " "
+            + real(a.veclen) + "\n";
+        std::string aniso = "    ";
+        for (double t : a.taniso) aniso += " " + real(t);
+        aniso += "\n";
+        char cell[400], fnds[64];
+        snprintf(cell, sizeof cell, "CELL %f %f %f %.10f ", symm[0].cell[0], symm[0].cell[1], symm[0].cell[2], symm[0].cell[3]);
+        snprintf(fnds, sizeof fnds, "FNDS %d %g \n", bc.newsym, bc.symtol);
+        EXPECT_NE(file.find(pos + aniso), std::string::npos) << pos << aniso;
+        EXPECT_NE(file.find(cell), std::string::npos) << cell;
+        EXPECT_NE(file.find(fnds), std::string::npos) << fnds;
+    }
+}
+
 TEST_F(Vlx, ValuesNoStructureHoldsAreRefusedNamingTheLine)
 {
     buildStructure();
