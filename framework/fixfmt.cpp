@@ -39,6 +39,9 @@ int place(char* out, size_t size, const char* text, int n, int width)
     return total;
 }
 
+// |x| 10^prec rounded to an integer from the binary value, halfway cases to even.
+unsigned long long exactscaled(double x, int prec);
+
 } // namespace
 
 int fmtfixed(char* out, size_t size, double x, int width, int prec)
@@ -46,6 +49,35 @@ int fmtfixed(char* out, size_t size, double x, int width, int prec)
     // Beyond 2^53 / 10^9 the scaled value would not fit the exact arithmetic below.
     if (prec < 0 || prec > 9 || !std::isfinite(x) || fabs(x) >= 9.0e6)
         return snprintf(out, size, "%*.*f", width, prec, x);
+    char text[64];
+    int n = 0;
+    if (std::signbit(x)) text[n++] = '-';
+    char d[24];
+    unsigned long long q64;
+    // Below 2^32 the scaled value is off by less than 5e-7, so unless it lies that close to a
+    // half its rounding is already decided; the exact way below settles the rest.
+    const double y = fabs(x) * static_cast<double>(POW10[prec]);
+    const double fl = floor(y);
+    const double fr = y - fl;
+    if (y < 4294967296.0 && fabs(fr - 0.5) > 1e-6) {
+        q64 = static_cast<unsigned long long>(fl) + (fr > 0.5 ? 1 : 0);
+    } else {
+        q64 = exactscaled(x, prec);
+    }
+    n += digits(q64 / POW10[prec], text + n);
+    if (prec > 0) {
+        text[n++] = '.';
+        const int fd = digits(q64 % POW10[prec], d);
+        for (int i = fd; i < prec; ++i) text[n++] = '0';
+        memcpy(text + n, d, static_cast<size_t>(fd));
+        n += fd;
+    }
+    return place(out, size, text, n, width);
+}
+
+namespace {
+unsigned long long exactscaled(double x, int prec)
+{
     int e2 = 0;
     const double m = frexp(fabs(x), &e2);                          // |x| = m 2^e2, m in [0.5, 1)
     const unsigned long long mant = static_cast<unsigned long long>(ldexp(m, 53));   // exact
@@ -61,22 +93,10 @@ int fmtfixed(char* out, size_t size, double x, int width, int prec)
         const u128 half = static_cast<u128>(1) << (shift - 1);
         if (rem > half || (rem == half && (q & 1))) ++q;
     }
-    char text[64];
-    int n = 0;
-    if (std::signbit(x)) text[n++] = '-';
-    char d[24];
     // Below 9e6 times 10^9 the rounded value fits 64 bits.
-    const unsigned long long q64 = static_cast<unsigned long long>(q);
-    n += digits(q64 / POW10[prec], text + n);
-    if (prec > 0) {
-        text[n++] = '.';
-        const int fd = digits(q64 % POW10[prec], d);
-        for (int i = fd; i < prec; ++i) text[n++] = '0';
-        memcpy(text + n, d, static_cast<size_t>(fd));
-        n += fd;
-    }
-    return place(out, size, text, n, width);
+    return static_cast<unsigned long long>(q);
 }
+} // namespace
 
 int fmtint(char* out, size_t size, long v, int width)
 {

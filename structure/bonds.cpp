@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +89,7 @@ public:
                     for (int c = 0; c < ncen; ++c) {
                         Image im;
                         im.site = js;
+                        im.number = static_cast<int>(images_.size());
                         for (int j = 0; j < 3; ++j) im.base[j] = rx[j] + t[j] + cen[c][j];
                         images_.push_back(im);
                     }
@@ -126,6 +126,7 @@ private:
         double base[3];   // s R x + t + centring, summed as the listing sums it
         double fl[3];     // whole cells below base on a periodic axis, else 0
         int site;         // 1-based
+        int number;       // place in the search's order
     };
     std::vector<Image> images_;
     const double* g_;
@@ -139,11 +140,11 @@ private:
     long nb_[3];
     double org_[3], width_[3];
     double flmin_[3], flmax_[3];
-    std::vector<int> binstart_, binitems_;
+    std::vector<int> binstart_;
+    std::vector<Image> binned_;   // the images bin by bin, each with its own number
 
-    void test(int image, const int* shift, const double* X, std::vector<Candidate>& out) const
+    void test(const Image& im, int image, const int* shift, const double* X, std::vector<Candidate>& out) const
     {
-        const Image& im = images_[static_cast<size_t>(image)];
         Candidate c;
         double D[3];
         for (int j = 0; j < 3; ++j) {
@@ -167,7 +168,7 @@ private:
         for (int i = 0; i < nimg; ++i)
             for (s[0] = -range_[0]; s[0] <= range_[0]; ++s[0])
                 for (s[1] = -range_[1]; s[1] <= range_[1]; ++s[1])
-                    for (s[2] = -range_[2]; s[2] <= range_[2]; ++s[2]) test(i, s, X, out);
+                    for (s[2] = -range_[2]; s[2] <= range_[2]; ++s[2]) test(images_[static_cast<size_t>(i)], i, s, X, out);
     }
 
     long binof(int j, double v) const
@@ -233,10 +234,13 @@ private:
             ++binstart_[static_cast<size_t>(bin) + 1];
         }
         for (size_t b = 0; b < nbins; ++b) binstart_[b + 1] += binstart_[b];
-        binitems_.assign(static_cast<size_t>(binstart_[nbins]), 0);
+        binned_.resize(static_cast<size_t>(binstart_[nbins]));
         std::vector<int> fill(binstart_.begin(), binstart_.end() - 1);
         for (size_t i = 0; i < nimg; ++i)
-            if (binof_image[i] >= 0) binitems_[static_cast<size_t>(fill[static_cast<size_t>(binof_image[i])]++)] = static_cast<int>(i);
+            if (binof_image[i] >= 0) {
+                Image& to = binned_[static_cast<size_t>(fill[static_cast<size_t>(binof_image[i])]++)];
+                to = images_[i];
+            }
     }
 
     void walkgrid(const double* X, std::vector<Candidate>& out) const
@@ -271,8 +275,7 @@ private:
                     place(2, B[2], bin[2], cell[2]);
                     const size_t b = static_cast<size_t>((bin[0] * nb_[1] + bin[1]) * nb_[2] + bin[2]);
                     for (int q = binstart_[b]; q < binstart_[b + 1]; ++q) {
-                        const int i = binitems_[static_cast<size_t>(q)];
-                        const Image& im = images_[static_cast<size_t>(i)];
+                        const Image& im = binned_[static_cast<size_t>(q)];
                         int s[3];
                         bool inrange = true;
                         for (int j = 0; j < 3 && inrange; ++j) {
@@ -280,7 +283,7 @@ private:
                             inrange = fabs(u) <= range_[j];
                             s[j] = static_cast<int>(u);
                         }
-                        if (inrange) test(i, s, X, out);
+                        if (inrange) test(im, im.number, s, X, out);
                     }
                 }
             }
@@ -316,42 +319,52 @@ struct SiteName {
 // The listing file written through one buffer, numbers formatted as printf formats them.
 class Listing {
 public:
-    explicit Listing(FILE* f) : f_(f) { buf_.reserve(CHUNK + 256); }
-    void text(const char* s) { buf_.append(s); spill(); }
-    void label(const char* s)   // "%-6s"
+    explicit Listing(FILE* f) : f_(f), len_(0) {}
+    template <size_t N>
+    void text(const char (&s)[N])
     {
-        const size_t n = strlen(s);
-        buf_.append(s, n);
-        if (n < 6) buf_.append(6 - n, ' ');
-        spill();
+        room(N);
+        memcpy(buf_ + len_, s, N - 1);
+        len_ += N - 1;
+    }
+    void label(const char* s)   // "%-6s" of a terminated label of at most 7 characters
+    {
+        room(16);
+        size_t n = 0;
+        while (s[n] && n < 8) buf_[len_++] = s[n++];
+        for (; n < 6; ++n) buf_[len_++] = ' ';
     }
     void integer(long v, int width)
     {
-        char t[32];
-        const int n = fmtint(t, sizeof t, v, width);
-        buf_.append(t, static_cast<size_t>(n) < sizeof t ? static_cast<size_t>(n) : sizeof t - 1);
-        spill();
+        room(ITEM);
+        put(fmtint(buf_ + len_, sizeof buf_ - len_, v, width));
     }
     void fixed(double x, int width, int prec)
     {
-        char t[512];
-        const int n = fmtfixed(t, sizeof t, x, width, prec);
-        buf_.append(t, static_cast<size_t>(n) < sizeof t ? static_cast<size_t>(n) : sizeof t - 1);
-        spill();
+        room(ITEM);
+        put(fmtfixed(buf_ + len_, sizeof buf_ - len_, x, width, prec));
     }
     void flush()
     {
-        if (!buf_.empty()) fwrite(buf_.data(), 1, buf_.size(), f_);
-        buf_.clear();
+        if (len_) fwrite(buf_, 1, len_, f_);
+        len_ = 0;
     }
 
 private:
     static const size_t CHUNK = 1 << 16;
+    static const size_t ITEM = 512;   // room made before each item: any number fits
     FILE* f_;
-    std::string buf_;
-    void spill()
+    size_t len_;
+    char buf_[CHUNK + ITEM];
+    void room(size_t n)
     {
-        if (buf_.size() >= CHUNK) flush();
+        if (len_ + n > CHUNK) flush();
+    }
+    void put(int n)
+    {
+        // A number longer than the room (never in practice) is cut, not written past the buffer.
+        const size_t left = sizeof buf_ - len_ - 1;
+        len_ += static_cast<size_t>(n) < left ? static_cast<size_t>(n) : left;
     }
 };
 
