@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -217,15 +218,20 @@ void printoutcome(const std::string& name, const Outcome& o)
            o.kind == Kind::none ? (o.accepted ? "accepted" : "refused") : "", o.seconds);
 }
 
-int replay(const Config& cfg)
+// One replay worker: the cases whose running number modulo workers is its own, in a scratch
+// folder of its own; the number of findings.
+int replayworker(const Config& cfg, int worker, int workers)
 {
-    int findings = 0, cases = 0;
+    int findings = 0, cases = 0, number = 0;
     for (const auto& t : targets()) {
         std::vector<Input> in = seeds(t, cfg);
         const std::vector<Input> seedfiles = in;
         for (auto& f : fixtures(t, cfg.sourcedir + "/tests/fuzz/fixtures")) in.push_back(f);
-        layout(seedfiles, cfg);
+        bool laid = false;
         for (const auto& i : in) {
+            if (number++ % workers != worker) continue;
+            if (!laid) layout(seedfiles, cfg);
+            laid = true;
             // The leak check costs more than most cases; the sanitizer runs of the other tests
             // check the seeds for leaks, so here only the fixtures of leaks get it.
             Config c = cfg;
@@ -234,13 +240,45 @@ int replay(const Config& cfg)
             ++cases;
             if (o.kind == Kind::none) continue;
             ++findings;
-            printf("FINDING %s: ", t.name);
-            printoutcome(i.name, o);
-            printf("%s", firstlines(o.report, 30).c_str());
+            std::string text = std::string("FINDING ") + t.name + ": " + kindname(o.kind) + " " + i.name + " " +
+                               o.signature + "\n" + firstlines(o.report, 30);
+            fputs(text.c_str(), stdout);
+            fflush(stdout);
         }
     }
-    printf("%d cases, %d findings\n", cases, findings);
-    return findings ? 1 : 0;
+    printf("worker %d: %d cases, %d findings\n", worker + 1, cases, findings);
+    fflush(stdout);
+    return findings;
+}
+
+// Every seed and fixture once, spread over three worker processes so that the test stays short.
+int replay(const Config& cfg)
+{
+    const int workers = 3;
+    std::vector<pid_t> pids;
+    for (int w = 0; w < workers; ++w) {
+        fflush(stdout);
+        const pid_t pid = fork();
+        if (pid < 0) {
+            perror("vxfuzz: fork");
+            return 2;
+        }
+        if (pid == 0) {
+            Config c = cfg;
+            c.workdir = cfg.workdir + "/w" + std::to_string(w);
+            mkdir(c.workdir.c_str(), 0755);
+            _exit(replayworker(c, w, workers) ? 1 : 0);
+        }
+        pids.push_back(pid);
+    }
+    int rc = 0;
+    for (pid_t p : pids) {
+        int status = 0;
+        waitpid(p, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) rc = 1;
+    }
+    printf(rc ? "replay: findings\n" : "replay: no findings\n");
+    return rc;
 }
 
 int runfiles(const Target& t, const Options& opt, const Config& cfg)
