@@ -254,11 +254,17 @@ void putvalue(std::string& out, const Field& fd, const char* p)
     case Kind::Angle: putfloat(out, *reinterpret_cast<const double*>(p), std::chars_format::fixed, 10); break;
     case Kind::Tol: putfloat(out, *reinterpret_cast<const double*>(p), std::chars_format::general, 6); break;
     case Kind::Version: putfloat(out, 0.9, std::chars_format::fixed, 6); break;
-    case Kind::Word:
-        // A blank word would leave a gap that shifts every later value.
-        if (blank(p, fd.size)) out += '*';
-        else out.append(p, strnlen(p, fd.size - 1u));
+    case Kind::Word: {
+        // A blank word would leave a gap that shifts every later value, and so would a blank
+        // inside a word (a label taken from a quoted value): it is written as '_'.
+        if (blank(p, fd.size)) {
+            out += '*';
+            break;
+        }
+        const size_t n = strnlen(p, fd.size - 1u);
+        for (size_t i = 0; i < n; ++i) out += isspace(static_cast<unsigned char>(p[i])) ? '_' : p[i];
         break;
+    }
     case Kind::Text: out.append(p, strnlen(p, fd.size - 1u)); break;
     default: break;
     }
@@ -465,6 +471,7 @@ struct Scratch {
     bool version = false;
     long line = 0;      // lines read so far: the number of the line in hand
     long maxatoms = 0;  // the most atom groups the file's size leaves room for
+    bool cell = false;  // a CELL record was read
     ~Scratch() { free(atoms); }
 };
 
@@ -666,6 +673,7 @@ Step readrecord(FILE* f, char* line, Scratch& s)
             refuse(line, s.line, why);
             return Step::Refused;
         }
+        s.cell = true;
     }
     return Step::Ok;
 }
@@ -761,6 +769,16 @@ int rdfile(const char* path)
 
     if (!s->version) {
         say("Not a valid VELDRIX file");
+        fclose(f);
+        return 0;
+    }
+    // Without a CELL record the current cell stays; when that is no cell, the structure could
+    // not be saved and opened again.
+    char why[128];
+    if (!s->cell && cellfault(s->crys[0].cell, why, sizeof why)) {
+        std::string m = "File read error: the file gives no cell - ";
+        m += why;
+        say(m.c_str());
         fclose(f);
         return 0;
     }

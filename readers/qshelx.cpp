@@ -254,7 +254,7 @@ void latt(Shelx& st, const char* line)
     int n = 0;
     if (mysscanf(line, " %s %d ", word, &n) < 2) return;   // no number: no lattice given
     st.sum.acentric = n < 0 ? 1 : 0;
-    const int m = n < 0 ? -n : n;
+    const long m = n < 0 ? -static_cast<long>(n) : n;   // INT_MIN has no int magnitude
     if (m >= 1 && m <= 7) {
         copystr(st.sum.latlet, lattnumbers[m - 1].letter);
         st.sum.latcode = lattnumbers[m - 1].code;

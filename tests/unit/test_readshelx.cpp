@@ -48,6 +48,7 @@ TEST_F(Shelx, LatticeAndSymmetry)
         {"LATT 7\nSYMM -X, Y, 1/2-Z\n", LAT_C, 0, 15, false, "C2/c from the operators"},
         {"LATT 9\n", LAT_P, 0, 2, false, "an unknown magnitude leaves the lattice"},
         {"LATT\n", LAT_P, 0, 2, true, "LATT without a number counts as none"},
+        {"LATT -2147483649\n", LAT_P, 1, 1, false, "a number read as INT_MIN: no magnitude overflow"},
     };
     for (const Case& c : cases) {
         sui.clear();

@@ -491,6 +491,32 @@ TEST_F(Vlx, ValuesNoStructureHoldsAreRefusedNamingTheLine)
     }
 }
 
+TEST_F(Vlx, WhatTheProgramHoldsOpensAgain)
+{
+    // A label with a blank (one taken from a quoted CIF value) is written with '_' so that the
+    // saved file still reads back.
+    buildStructure();
+    copystr(inat[0][0].label, "-x, y");
+    copystr(inat[0][0].sub[1].label, "Co 1");
+    const std::string file = snapshot();
+    EXPECT_NE(file.find("ATOM -x,_y 26 3"), std::string::npos);
+    ASSERT_EQ(rdfile(path("snapshot.vlx").c_str()), 1);
+    EXPECT_STREQ(inat[0][0].label, "-x,_y");
+    EXPECT_STREQ(inat[0][0].sub[1].label, "Co_1");
+
+    // A file without a CELL record keeps the current cell; when there is none, it is refused
+    // instead of giving a structure whose own file would then be refused.
+    buildStructure();
+    const std::string good = snapshot();
+    const size_t c = good.find("CELL");
+    const std::string nocell = good.substr(0, c) + good.substr(good.find('\n', c) + 1);
+    EXPECT_EQ(readText(nocell), 1);
+    EXPECT_DOUBLE_EQ(symm[0].cell[2], 6.5);
+    memset(symm[0].cell, 0, sizeof symm[0].cell);
+    EXPECT_EQ(readText(nocell), 0);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File read error: the file gives no cell - cell edge a = 0 is not above 0"});
+}
+
 TEST_F(Vlx, OnlyRegularFilesAreRead)
 {
     // A device gives endless input and a pipe may never answer: neither is read.
