@@ -196,7 +196,8 @@ class CifReader {
 public:
     _lsymm sum{};
     bool cartesian = false;
-    bool failed = false;   // the atom array could not grow
+    bool failed = false;   // the atom array could not grow, or a number was refused
+    long lineno = 0;       // the line of the import file in hand, for the refusal
 
     void line(const std::string& raw);
     void fieldvalue(const std::string& v);
@@ -223,6 +224,7 @@ private:
     };
     std::vector<TfacRow> tfacs;   // in file order
 
+    double num(const std::string& v, const char* what);
     void item(const std::string& t);
     void applyitem(const ItemTag& it, const std::string& tag, const std::string& value);
     const ItemTag* finditem(const std::string& tag) const;
@@ -236,6 +238,27 @@ private:
         return col[c] > 0 && col[c] <= static_cast<int>(row.size()) ? &row[col[c] - 1] : nullptr;
     }
 };
+
+// A number up to the "(" of its standard uncertainty, as fpnostd reads it. A value that reads
+// as a number but is not finite ("nan", "inf", 1e400) belongs to no structure: the import stops
+// with a message naming the item and the line.
+double CifReader::num(const std::string& v, const char* what)
+{
+    const std::string t = v.substr(0, v.find('('));
+    char* end = nullptr;
+    const double x = strtod(t.c_str(), &end);
+    if (std::isfinite(x)) return x;
+    // Text that only begins like a number ("nano") is no number and reads as 0, as before.
+    if (*end != '\0') return 0.0;
+    if (!failed) {
+        failed = true;
+        char msg[256];
+        snprintf(msg, sizeof msg, "Import stopped: %.80s = %.40s is not a finite number in line %ld of the import file",
+                 what, v.c_str(), lineno);
+        ui().message(msg, "Error");
+    }
+    return 0.0;
+}
 
 const ItemTag* CifReader::finditem(const std::string& tag) const
 {
@@ -251,16 +274,16 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
     case I_B:
     case I_C: {
         const int k = it.kind - I_A;
-        double x = fpnostd(v);
+        double x = num(v, it.name);
         const std::string t = tag.substr(strlen(it.name));
         if (stricmp(t.c_str(), "_nm") == 0) x *= 10.0;
         else if (stricmp(t.c_str(), "_pm") == 0) x /= 100.0;
         sum.cell[k] = x;
         break;
     }
-    case I_ALPHA: sum.angle[0] = fpnostd(v); break;
-    case I_BETA: sum.angle[1] = fpnostd(v); break;
-    case I_GAMMA: sum.angle[2] = fpnostd(v); break;
+    case I_ALPHA: sum.angle[0] = num(v, it.name); break;
+    case I_BETA: sum.angle[1] = num(v, it.name); break;
+    case I_GAMMA: sum.angle[2] = num(v, it.name); break;
     case I_SETTING:
         for (const Setting& s : settings)
             if (stricmp(v.c_str(), s.name) == 0) sum.crsys = s.crsys;
@@ -277,10 +300,10 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
     case I_NUMBER: sum.sgnum = intnostd(v); break;
     case I_MATRIX:
         // Stored transposed, as the PDB SCALE matrix.
-        sum.cartmx[it.j][it.i] = fpnostd(v);
+        sum.cartmx[it.j][it.i] = num(v, it.name);
         if (it.i == 0 && it.j == 0) sum.cartmxfound = 1;
         break;
-    case I_VECTOR: sum.carttr[it.i] = fpnostd(v); break;
+    case I_VECTOR: sum.carttr[it.i] = num(v, it.name); break;
     }
 }
 
@@ -459,24 +482,24 @@ void CifReader::applyrow()
     }
     for (int k = 0; k < 3; ++k)
         if ((v = get(C_FX + k))) {
-            atom.at.xyz[k] = fpnostd(*v);
+            atom.at.xyz[k] = num(*v, looptags[C_FX + k]);
             hasfract = true;
         }
     for (int k = 0; k < 3; ++k)
         if ((v = get(C_CX + k))) {
-            atom.at.xyz[k] = fpnostd(*v);
+            atom.at.xyz[k] = num(*v, looptags[C_CX + k]);
             cartesian = true;
         }
     if ((v = get(C_UISO)) && !isunknown(*v)) {
-        atom.at.tiso = fpnostd(*v);
+        atom.at.tiso = num(*v, looptags[C_UISO]);
         atom.at.itf = 10;
     }
     if ((v = get(C_BISO)) && !isunknown(*v)) {
-        atom.at.tiso = fpnostd(*v);
+        atom.at.tiso = num(*v, looptags[C_BISO]);
         atom.at.itf = 6;
     }
     if ((v = get(C_WYCK))) copystr(atom.at.wyck, v->c_str());
-    if ((v = get(C_OCC)) && !isunknown(*v)) atom.at.sub[0].sof = fpnostd(*v);
+    if ((v = get(C_OCC)) && !isunknown(*v)) atom.at.sub[0].sof = num(*v, looptags[C_OCC]);
     if ((v = get(C_DISORDER)) && *v != "." && fpnostd(*v) > 1.0) return;   // only this row
     // The temperature-factor label is cut as the atom label is, so long labels still match.
     if ((v = get(C_ULABEL))) {
@@ -484,14 +507,14 @@ void CifReader::applyrow()
         hastlabel = true;
     }
     for (int k = 0; k < 6; ++k)
-        if ((v = get(C_U11 + k))) tf.val[k] = fpnostd(*v);
+        if ((v = get(C_U11 + k))) tf.val[k] = num(*v, looptags[C_U11 + k]);
     if ((v = get(C_BLABEL))) {
         copystr(tf.label, sizeof atom.at.label, v->c_str());
         hastlabel = true;
         beta = true;
     }
     for (int k = 0; k < 6; ++k)
-        if ((v = get(C_B11 + k))) tf.val[k] = fpnostd(*v);
+        if ((v = get(C_B11 + k))) tf.val[k] = num(*v, looptags[C_B11 + k]);
     if ((v = get(C_GROUP))) {
         haspdb = true;
         if (startsci(*v, "HETA")) pdb.kind = 2;
@@ -533,9 +556,10 @@ void CifReader::applyrow()
     double fv[4] = {0, 0, 0, 0};
     for (int k = 0; k < 4; ++k)
         if ((v = get(C_FACEH + k))) {
-            fv[k] = fpnostd(*v);
+            fv[k] = num(*v, looptags[C_FACEH + k]);
             face = true;
         }
+    if (failed) return;   // a number was refused: nothing of this row is handed over
     if (face) imptform(fv[0], fv[1], fv[2], fv[3]);
 
     if (isCSD && haslabel && hasfract && !label.empty()) {
@@ -593,11 +617,13 @@ public:
             return true;
         }
         if (!readwhole(f_, l.text)) return false;
+        ++line_;
         if (l.text.empty() || l.text[0] != ';') return true;
         l.field = true;
         l.fieldvalue = l.text.substr(1);
         std::string raw;
         while (readwhole(f_, raw)) {
+            ++line_;
             if (!raw.empty() && raw[0] == ';') {
                 // Whatever follows the closing semicolon is read as a line of its own.
                 if (raw.size() > 1) {
@@ -612,8 +638,12 @@ public:
         return true;
     }
 
+    // The number of the last line read (1 for the first).
+    long line() const { return line_; }
+
 private:
     FILE* f_;
+    long line_ = 0;
     std::string rest_;
     bool haverest_ = false;
 };
@@ -700,6 +730,7 @@ int readcif(int fileopen)
     while (seen < choice && src.next(l))
         if (isdataline(l)) ++seen;
     while (!r.failed && src.next(l)) {
+        r.lineno = src.line();
         if (l.field) {
             r.fieldvalue(l.fieldvalue);
             continue;

@@ -485,3 +485,37 @@ TEST_F(Cif, FilesThatAreNoCif)
     EXPECT_STREQ(inat[0][1999].label, "A1999");
     EXPECT_DOUBLE_EQ(inat[0][1999].xyz[2], 0.3);
 }
+
+TEST_F(Cif, NumbersThatAreNotFiniteStopTheImportNamingTheLine)
+{
+    // Such values read as 0 before, so a damaged cell or coordinate passed as a real one.
+    const char* const anisoloop = "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n";
+    struct Case {
+        std::string text;
+        const char* msg;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"data_t\n_cell_length_a nan\n_cell_length_b 6\n", "_cell_length_a = nan is not a finite number in line 2",
+         "cell edge nan"},
+        {"data_t\n_cell_length_a 5\n_cell_angle_beta inf(3)\n", "_cell_angle_beta = inf(3) is not a finite number in line 3",
+         "angle inf with an uncertainty"},
+        {block("t", std::string(siteloop) + "A1 0.1 0.2 0.3\nA2 0.1 1e400 0.3\n"),
+         "_atom_site_fract_y = 1e400 is not a finite number in line 14", "coordinate beyond any double"},
+        {block("t", std::string(siteloop) + "A1 0.1 0.2 0.3\n" + anisoloop + "A1 0.01 -NaN\n"),
+         "_atom_site_aniso_u_22 = -NaN is not a finite number in line 18", "displacement in the aniso loop"},
+        {block("t", "_atom_sites.fract_transf_matrix[2][2] infinity\n"),
+         "_atom_sites.fract_transf_matrix[2][2] = infinity is not a finite number in line 8", "fractionalisation matrix"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        EXPECT_EQ(import(c.text), 0) << c.note;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{std::string("Import stopped: ") + c.msg + " of the import file"})
+            << c.note;
+        EXPECT_EQ(limpfile, nullptr) << c.note;
+    }
+    // Unknown values and text are no numbers: they read as 0 as before.
+    sui.clear();
+    ASSERT_EQ(import(block("t", std::string(siteloop) + "A1 ? . 0.3(2)\nA2 nano 0.5 0.5\n")), 1);
+    EXPECT_EQ(bc.inatcnt, 2);
+}
