@@ -578,6 +578,11 @@ Outcome runcase(const Target& t, const std::string& data, const Config& cfg)
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (t.format == T_GORVANT) {
+        if (code == 127 && log.find("vxfuzz: cannot run") != std::string::npos) {
+            // gorvant missing or being rebuilt: no finding of the deck.
+            o.accepted = false;
+            return o;
+        }
         if (code != 0) {
             o.kind = Kind::exit;
             o.signature = "exit status " + std::to_string(code);
