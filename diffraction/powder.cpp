@@ -118,10 +118,11 @@ bool calcpowder()
     if (n < 0) n = 0;
     if (n > form[rec].room()) n = form[rec].room();
     bc.imax = 0.0;
+    SfacPlan plan;
     for (int i = 0; i < n; ++i) {
         _hklrec& f = form[rec][i];
         double A = 0.0, B = 0.0;
-        const double f2 = calcsfac(f.h, f.k, f.l, f.dsp, A, B);
+        const double f2 = plan.calc(f.h, f.k, f.l, f.dsp, A, B);
         f.famp = sqrt(f2) * (neutron ? 10.0 : 1.0);
         for (int j = 0; j < nwave; ++j) {
             const double s = lambda[j] / (2.0 * f.dsp);

@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -139,6 +142,108 @@ double calcsfac(int h, int k, int l, double d, double& A, double& B)
         }
         const double w = at.work * tempfactor(at, hr[0], hr[1], hr[2], s2);
         const double phi = TWOPI * (h * u.xyz[0] + k * u.xyz[1] + l * u.xyz[2]);
+        A += w * cos(phi);
+        B += w * sin(phi);
+    }
+    return A * A + B * B;
+}
+
+SfacPlan::SfacPlan()
+{
+    const int rec = currentrec();
+    const _atrec* sites = inat[rec];
+    const int nsites = sites ? (rec == 0 ? bc.inatcnt : bc.newcnt) : 0;
+    std::vector<char> used(MAXSCAT, 0);
+    occstart_.assign(static_cast<size_t>(nsites) + 1, 0);
+    // Sites without an anisotropic factor share theirs with every site of the same form code
+    // and value: it depends on nothing else.
+    std::map<std::pair<int, unsigned long long>, int> classes;
+    std::vector<int> siteclass(static_cast<size_t>(nsites), -1);
+    for (int i = 0; i < nsites; ++i) {
+        const _atrec& at = sites[i];
+        const int nsub = at.nsub < 0 ? 0 : (at.nsub > MAXSUB ? MAXSUB : at.nsub);
+        for (int j = 0; j < nsub; ++j) {
+            const double* c = entryof(at.sub[j].itype);
+            const int e = c ? static_cast<int>((c - bc.scattab) / SCATVALS) : -1;
+            occ_.push_back({e, at.sub[j].sof});
+            if (e >= 0 && !used[static_cast<size_t>(e)]) {
+                used[static_cast<size_t>(e)] = 1;
+                entries_.push_back(e);
+            }
+        }
+        occstart_[static_cast<size_t>(i) + 1] = static_cast<int>(occ_.size());
+        if (anisotropic(at.itf)) continue;
+        unsigned long long bits;
+        memcpy(&bits, &at.tiso, sizeof bits);
+        const auto key = std::make_pair(at.itf, bits);
+        auto it = classes.find(key);
+        if (it == classes.end()) {
+            it = classes.emplace(key, static_cast<int>(classsite_.size())).first;
+            classsite_.push_back(i);
+        }
+        siteclass[static_cast<size_t>(i)] = it->second;
+    }
+    const _symm& r = symm[rec];
+    const int npos = uc ? bc.uccnt : 0;
+    pos_.reserve(static_cast<size_t>(npos > 0 ? npos : 0));
+    for (int p = 0; p < npos; ++p) {
+        const _ucat& u = uc[p];
+        if (u.iatom < 1 || u.iatom > nsites) continue;
+        Position q;
+        q.site = u.iatom - 1;
+        q.tclass = siteclass[static_cast<size_t>(q.site)];
+        q.op = q.tclass < 0 && u.iop >= 1 && u.iop <= r.nmat && u.iop <= MAXSYMOP ? u.iop - 1 : -1;
+        for (int j = 0; j < 3; ++j) q.xyz[j] = u.xyz[j];
+        pos_.push_back(q);
+    }
+    fentry_.assign(MAXSCAT, 0.0);
+    wsite_.assign(static_cast<size_t>(nsites), 0.0);
+    tclass_.assign(classsite_.size(), 0.0);
+}
+
+double SfacPlan::calc(int h, int k, int l, double d, double& A, double& B)
+{
+    const int rec = currentrec();
+    const double s = 0.5 / d;
+    const double s2 = s * s;
+    _atrec* sites = inat[rec];
+    const bool neutron = bc.radmode == 4;
+    for (int e : entries_) {
+        const double* c = bc.scattab + static_cast<long>(e) * SCATVALS;
+        fentry_[static_cast<size_t>(e)] = neutron ? c[9] : xrayfactor(c, s2);
+    }
+    const size_t nsites = wsite_.size();
+    for (size_t i = 0; i < nsites; ++i) {
+        double sum = 0.0;
+        for (int j = occstart_[i]; j < occstart_[i + 1]; ++j) {
+            const Occupant& o = occ_[static_cast<size_t>(j)];
+            if (o.entry < 0) continue;
+            sum += o.sof * fentry_[static_cast<size_t>(o.entry)];
+        }
+        wsite_[i] = sum;
+        sites[i].work = sum;
+    }
+    const double hkl[3] = {static_cast<double>(h), static_cast<double>(k), static_cast<double>(l)};
+    for (size_t c = 0; c < tclass_.size(); ++c)
+        tclass_[c] = tempfactor(sites[classsite_[c]], hkl[0], hkl[1], hkl[2], s2);
+
+    A = 0.0;
+    B = 0.0;
+    const _symm& r = symm[rec];
+    for (const Position& q : pos_) {
+        double T;
+        if (q.tclass >= 0) {
+            T = tclass_[static_cast<size_t>(q.tclass)];
+        } else {
+            double hr[3] = {hkl[0], hkl[1], hkl[2]};
+            if (q.op >= 0) {
+                const double(*R)[3] = r.rotmx[q.op];
+                for (int i = 0; i < 3; ++i) hr[i] = R[i][0] * h + R[i][1] * k + R[i][2] * l;
+            }
+            T = tempfactor(sites[q.site], hr[0], hr[1], hr[2], s2);
+        }
+        const double w = wsite_[static_cast<size_t>(q.site)] * T;
+        const double phi = TWOPI * (h * q.xyz[0] + k * q.xyz[1] + l * q.xyz[2]);
         A += w * cos(phi);
         B += w * sin(phi);
     }

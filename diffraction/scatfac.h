@@ -4,6 +4,8 @@
 #ifndef VELDRIX_DIFFRACTION_SCATFAC_H
 #define VELDRIX_DIFFRACTION_SCATFAC_H
 
+#include <vector>
+
 struct _atrec;
 
 enum {
@@ -32,5 +34,34 @@ double tempfactor(const _atrec& at, double h, double k, double l, double s2);
 // anisotropic factor of a symmetry image is taken along the reflection turned by the image's
 // operator, so that each image carries its own orientation of the ellipsoid.
 double calcsfac(int h, int k, int l, double d, double& A, double& B);
+
+// calcsfac for many reflections of one structure whose sites, unit cell, table and settings do
+// not change between them: what depends on the sites alone is sorted out once, and each
+// scattering factor and each temperature factor shared by several sites or positions is
+// worked out once per reflection. Every result, and every site's work field, is the same to
+// the last bit as calcsfac's.
+class SfacPlan {
+public:
+    SfacPlan();
+    double calc(int h, int k, int l, double d, double& A, double& B);
+
+private:
+    struct Occupant {
+        int entry;        // table entry, -1 for none
+        double sof;
+    };
+    struct Position {
+        int site;         // 0-based
+        int tclass;       // shared temperature factor, -1 for an anisotropic one of its own
+        int op;           // operator turning the reflection for an anisotropic factor, -1 none
+        double xyz[3];
+    };
+    std::vector<int> occstart_;       // occupants of site i: occstart_[i] .. occstart_[i + 1] - 1
+    std::vector<Occupant> occ_;
+    std::vector<int> entries_;        // table entries in use
+    std::vector<int> classsite_;      // a site of each temperature-factor class
+    std::vector<Position> pos_;
+    std::vector<double> fentry_, wsite_, tclass_;
+};
 
 #endif

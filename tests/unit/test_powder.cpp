@@ -3,6 +3,7 @@
 #include "diffraction/powder.h"
 
 #include "diffraction/powdersettings.h"
+#include "diffraction/scatfac.h"
 #include "files/vlxfile.h"
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
@@ -11,6 +12,7 @@
 #include "framework/scriptedui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/unitcell.h"
 #include "symmetry/crystalrec.h"
 #include "tests/support/testpaths.h"
 
@@ -550,4 +552,54 @@ TEST_F(Powder, FailuresStopTheCommand)
     sui.clear();
     EXPECT_EQ(dopowder(), -1);
     EXPECT_TRUE(sui.shown("Scattering factor file open failed"));
+}
+
+TEST_F(Powder, SharedFactorsGiveEachReflectionsSumsToTheLastBit)
+{
+    // The pattern's structure factors share scattering and temperature factors between sites;
+    // every sum must be calcsfac's exactly, whatever the form codes, with sites sharing a factor,
+    // occupants without an entry, and X-rays or neutrons.
+    load("ortho.vlx");
+    answerlisting(0, 90.0);
+    ASSERT_EQ(dopowder(), 1);
+    ASSERT_GT(bc.nrefl[0], 100);
+    ASSERT_EQ(bc.inatcnt, 3);
+    _atrec* at = inat[0];
+    at[2].tiso = at[1].tiso;                  // N1 shares S1's factor while their codes agree
+    at[1].nsub = 3;
+    at[1].sub[1] = at[1].sub[0];
+    at[1].sub[1].itype = 0;                   // no entry: scatters nothing
+    at[1].sub[2] = at[1].sub[0];
+    at[1].sub[2].itype = 108;                 // folds onto entry 8
+    at[1].sub[2].sof = 0.25;
+    std::vector<double> table(static_cast<size_t>(MAXSCAT) * SCATVALS, 0.0);
+    bc.scattab = table.data();
+    ASSERT_EQ(getscat(), 1);
+    bc.liston = 0;
+    ucarray();
+    unitcell(0, bc.inatcnt, bc.uccnt);
+    ASSERT_GT(bc.uccnt, 3);
+    struct Case { int zn, s, n, radmode; };
+    const Case cases[] = {{8, 10, 10, 0}, {0, 6, 6, 0}, {1, 7, 10, 0}, {2, -1, -1, 0}, {3, 12, -1, 0},
+                          {4, 10, 10, 4}, {5, 6, 7, 0}, {9, 10, 6, 0}, {10, 10, 10, 0}, {-1, 8, 10, 0}};
+    for (const Case& c : cases) {
+        at[0].itf = c.zn;
+        at[1].itf = c.s;
+        at[2].itf = c.n;
+        bc.radmode = c.radmode;
+        SfacPlan plan;
+        for (int i = 0; i < bc.nrefl[0]; ++i) {
+            const _hklrec& f = form[0][i];
+            double A1 = 0, B1 = 0, A2 = 0, B2 = 0;
+            const double want = calcsfac(f.h, f.k, f.l, f.dsp, A1, B1);
+            const double w[3] = {at[0].work, at[1].work, at[2].work};
+            const double got = plan.calc(f.h, f.k, f.l, f.dsp, A2, B2);
+            ASSERT_TRUE(want == got && A1 == A2 && B1 == B2) << c.zn << " " << c.s << " reflection " << i;
+            ASSERT_TRUE(w[0] == at[0].work && w[1] == at[1].work && w[2] == at[2].work) << c.zn;
+        }
+    }
+    free(uc);
+    uc = nullptr;
+    bc.uccnt = bc.uccap = 0;
+    bc.scattab = nullptr;
 }
