@@ -43,7 +43,8 @@ class PosIndex {
 public:
     // Bins are at least twice the tolerance wide, and about as many as the positions the
     // index is expected to hold (at least 4 and at most 128 per axis), so that a small cell
-    // does not pay for a large table and a large one finds few positions per bin.
+    // does not pay for a large table and a large one finds few positions per bin. Each bin
+    // is a chain through the entries, so the index allocates nothing per bin or entry.
     void reset(const double* tol, long expected)
     {
         const double perside = std::min(128.0, std::max(4.0, ceil(cbrt(static_cast<double>(expected)))));
@@ -54,39 +55,43 @@ public:
             if (n > perside) n = perside;
             nb_[j] = static_cast<int>(n);
         }
-        bins_.assign(static_cast<size_t>(nb_[0]) * nb_[1] * nb_[2], std::vector<int>());
+        head_.assign(static_cast<size_t>(nb_[0]) * nb_[1] * nb_[2], -1);
+        next_.clear();
         binof_.clear();
+        if (expected > 0) {
+            next_.reserve(static_cast<size_t>(expected));
+            binof_.reserve(static_cast<size_t>(expected));
+        }
     }
     void add(int idx, const double* x)
     {
-        if (static_cast<int>(binof_.size()) <= idx) binof_.resize(idx + 1, -1);
-        const int b = bin(x);
-        binof_[idx] = b;
-        bins_[b].push_back(idx);
+        if (static_cast<int>(binof_.size()) <= idx) {
+            binof_.resize(idx + 1, -1);
+            next_.resize(idx + 1, -1);
+        }
+        link(idx, bin(x));
     }
     void move(int idx, const double* x)
     {
         const int b = bin(x);
         const int old = binof_[idx];
         if (b == old) return;
-        auto& v = bins_[old];
-        for (size_t i = 0; i < v.size(); ++i)
-            if (v[i] == idx) {
-                v[i] = v.back();
-                v.pop_back();
+        for (int* p = &head_[old]; *p >= 0; p = &next_[*p])
+            if (*p == idx) {
+                *p = next_[idx];
                 break;
             }
-        binof_[idx] = b;
-        bins_[b].push_back(idx);
+        link(idx, b);
     }
     // Lowest index among the entries in bins within the tolerance box of x for which
-    // match(index) holds; -1 when none.
+    // match(index) holds; -1 when none (always for a coordinate that is not a number).
     template <class F>
     int first(const double* x, F match) const
     {
         int lo[3], cnt[3];
         for (int j = 0; j < 3; ++j) {
             const double w = x[j] - floor(x[j]);
+            if (!std::isfinite(w) || !(tol_[j] < 1.0)) return scanall(match);
             lo[j] = static_cast<int>(floor((w - tol_[j]) * nb_[j]));
             const int hi = static_cast<int>(floor((w + tol_[j]) * nb_[j]));
             cnt[j] = hi - lo[j] + 1;
@@ -99,7 +104,7 @@ public:
                 const int ib = mod(lo[1] + b, nb_[1]);
                 for (int c = 0; c < cnt[2]; ++c) {
                     const int ic = mod(lo[2] + c, nb_[2]);
-                    for (int idx : bins_[(static_cast<size_t>(ia) * nb_[1] + ib) * nb_[2] + ic])
+                    for (int idx = head_[(static_cast<size_t>(ia) * nb_[1] + ib) * nb_[2] + ic]; idx >= 0; idx = next_[idx])
                         if ((best < 0 || idx < best) && match(idx)) best = idx;
                 }
             }
@@ -108,6 +113,20 @@ public:
     }
 
 private:
+    void link(int idx, int b)
+    {
+        binof_[idx] = b;
+        next_[idx] = head_[b];
+        head_[b] = idx;
+    }
+    // Every entry, for a query the bins cannot narrow.
+    template <class F>
+    int scanall(F match) const
+    {
+        for (int idx = 0; idx < static_cast<int>(binof_.size()); ++idx)
+            if (binof_[idx] >= 0 && match(idx)) return idx;
+        return -1;
+    }
     static int mod(int v, int n)
     {
         const int r = v % n;
@@ -127,8 +146,9 @@ private:
     }
     double tol_[3] = {0, 0, 0};
     int nb_[3] = {1, 1, 1};
-    std::vector<std::vector<int>> bins_;
-    std::vector<int> binof_;
+    std::vector<int> head_;    // first entry of each bin, -1 when empty
+    std::vector<int> next_;    // next entry in the same bin
+    std::vector<int> binof_;   // bin of each entry, -1 when not added
 };
 
 // Periodic closeness on every axis within the per-axis tolerances.

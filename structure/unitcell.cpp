@@ -159,9 +159,14 @@ void unitcell(int which, int& count, int& ncell)
     // written cost nothing; beyond a sane size the array grows as positions come.
     {
         const long long bound = static_cast<long long>(ncell) + static_cast<long long>(count) * nsign * nmat * ncen + 1;
+        // The array holds no position yet, so a fresh block replaces it; when there is none
+        // to be had, the array simply grows as it fills.
         if (bound > bc.uccap && bound <= MAXRESERVE) {
-            void* grown = malgen(uc, sizeof(_ucat), bc.uccap, static_cast<long>(bound));
-            if (grown) uc = static_cast<_ucat*>(grown);
+            if (void* fresh = calloc(static_cast<size_t>(bound), sizeof(_ucat))) {
+                free(uc);
+                uc = static_cast<_ucat*>(fresh);
+                bc.uccap = static_cast<int>(bound);
+            }
         }
     }
 

@@ -91,6 +91,8 @@ inline void printatoms(const char* tag, const _atrec* a, int n)
 
 // The transformed structure becomes the input structure (both records alike), as the
 // program's Transformed to Input does, so that it can be written as a vlx file.
+// The transformed array takes the input array's place (nothing is copied, which matters
+// for a large cell); the old input array is freed.
 inline bool newtoinput()
 {
     symm[0] = symm[1];
@@ -99,9 +101,17 @@ inline bool newtoinput()
     bc.inatcap = 0;
     bc.inatcnt = 0;
     const int n = inat[1] ? bc.newcnt : 0;
-    inat[0] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), bc.inatcap, n + 1));
-    if (!inat[0]) return false;
-    if (n > 0) memcpy(inat[0], inat[1], sizeof(_atrec) * n);
+    if (n > 0 && bc.newcap >= n) {
+        inat[0] = inat[1];
+        bc.inatcap = bc.newcap;
+        inat[1] = nullptr;
+        bc.newcap = 0;
+        bc.newcnt = 0;
+    } else {
+        inat[0] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), bc.inatcap, n + 1));
+        if (!inat[0]) return false;
+        if (n > 0) memcpy(inat[0], inat[1], sizeof(_atrec) * n);
+    }
     bc.inatcnt = n;
     bc.irec = 0;
     return true;
