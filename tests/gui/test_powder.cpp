@@ -1,7 +1,7 @@
 // The powder command in the real program: the settings dialog driven as a user would, the
 // pattern window drawn on screen (pixels checked against the computed reflection list), the
 // read-out under the mouse, refusals that keep the dialog open, and the window's bookkeeping.
-#include "tests/gui/support/guitest.h"
+#include "tests/gui/patternwindow.h"
 
 #include "diffraction/gui/cpowder.h"
 #include "diffraction/gui/dopowder.h"
@@ -14,9 +14,6 @@
 #include "symmetry/crystalrec.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
 #include <wx/statusbr.h>
 
 #include <chrono>
@@ -28,23 +25,16 @@
 #include <unistd.h>
 
 using namespace guitest;
+using patterntest::client;
+using patterntest::Host;
+using patterntest::mouse;
 
 namespace {
 
-// Stands in for the main window: the parent of the pattern window and the keeper of its
-// pointer and open flag.
-struct Host {
-    wxFrame* frame = nullptr;
-    wxFrame* slot = nullptr;
-    bool open = false;
-};
+Host& host() { return patterntest::host(wxT("Powder host")); }
 
-Host& host()
-{
-    static Host h;
-    if (!h.frame) h.frame = new wxFrame(nullptr, wxID_ANY, wxT("Powder host"));
-    return h;
-}
+// Keeps a picture where POWDER_SHOTS names a directory, to look at by eye.
+void keep(wxWindow* w, const char* name) { patterntest::keep(w, "POWDER_SHOTS", name); }
 
 void loadnacl()
 {
@@ -60,44 +50,19 @@ Handler powderdialog(std::function<void(wxDialog*)> edit)
         select(d, ID_POW_WHICH, 0);
         select(d, ID_POW_OUTPUT, 1);
         if (edit) edit(d);
+        if (getenv("POWDER_SHOTS")) keep(d, "powder-dialog.png");
     }, ID_DLG_OK);
-}
-
-// The client area as it is on screen.
-wxImage client(wxWindow* w)
-{
-    w->Raise();
-    w->Refresh();
-    w->Update();
-    pump(400);
-    const wxSize s = w->GetClientSize();
-    const wxPoint o = w->ClientToScreen(wxPoint(0, 0));
-    wxBitmap bmp(s.x, s.y, 24);
-    {
-        wxMemoryDC mem(bmp);
-        wxScreenDC screen;
-        mem.Blit(0, 0, s.x, s.y, &screen, o.x, o.y);
-    }
-    return bmp.ConvertToImage();
 }
 
 // What the window's paint draws, drawn by the same drawer into a bitmap of its client size.
 wxImage painted(powframe* w)
 {
-    const wxSize s = w->GetClientSize();
-    wxBitmap bmp(s.x, s.y, 24);
-    {
-        wxMemoryDC mem(bmp);
-        mem.SetBackground(*wxWHITE_BRUSH);
-        mem.Clear();
-        const int keep = bc.irec;
-        bc.irec = w->irec;
-        wxdmspec(&mem, s.x, s.y, 0, 72.0, 0);
-        bc.irec = keep;
-    }
-    const wxImage im = bmp.ConvertToImage();
-    const std::string dir = getenv("POWDER_SHOTS") ? getenv("POWDER_SHOTS") : scratch();
-    im.SaveFile(wxString::FromUTF8((dir + "/powder-painted.png").c_str()), wxBITMAP_TYPE_PNG);
+    const int rec = bc.irec;
+    bc.irec = w->irec;
+    const wxImage im = patterntest::offscreen(wxdmspec, w->GetClientSize());
+    bc.irec = rec;
+    im.SaveFile(wxString::FromUTF8((patterntest::shotdir("POWDER_SHOTS") + "/powder-painted.png").c_str()),
+                wxBITMAP_TYPE_PNG);
     return im;
 }
 
@@ -120,13 +85,6 @@ const _hklrec& strongest()
     for (int i = 1; i < bc.nrefl[0]; ++i)
         if (form[0][i].inten[0] > form[0][best].inten[0]) best = i;
     return form[0][best];
-}
-
-// Keeps a picture where POWDER_SHOTS names a directory, to look at by eye.
-void keep(wxWindow* w, const char* name)
-{
-    const std::string dir = getenv("POWDER_SHOTS") ? getenv("POWDER_SHOTS") : scratch();
-    EXPECT_TRUE(screenshot(w, dir + "/" + name));
 }
 
 // The powder command over the host window. The loop runs a moment afterwards: the modal
@@ -192,10 +150,7 @@ TEST(PowderWindow, DrawsTheCurveWhereTheListingPutsTheStrongestPeak)
     EXPECT_TRUE(dark(im, L.xof(25.0), L.y0 + L.m));
 
     // The read-out over the peak.
-    wxMouseEvent move(wxEVT_MOTION);
-    move.SetPosition(wxPoint(xs, (L.y0 + ytop) / 2));
-    move.SetEventObject(w);
-    w->GetEventHandler()->ProcessEvent(move);
+    mouse(w, wxEVT_MOTION, xs, (L.y0 + ytop) / 2);
     const std::string text = w->GetStatusBar()->GetStatusText(0).utf8_string();
     double tth = 0, d = 0, inten = 0;
     ASSERT_EQ(sscanf(text.c_str(), "2-theta:%lf  d-spacing:%lf  Intensity: %lf", &tth, &d, &inten), 3) << text;
@@ -203,9 +158,7 @@ TEST(PowderWindow, DrawsTheCurveWhereTheListingPutsTheStrongestPeak)
     EXPECT_NEAR(d, s.dsp, 0.01) << text;
     EXPECT_NEAR(inten, 50.0, 0.5) << text;
     // Clicks change nothing.
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    click.SetPosition(wxPoint(10, 10));
-    w->GetEventHandler()->ProcessEvent(click);
+    mouse(w, wxEVT_LEFT_DOWN, 10, 10);
     EXPECT_EQ(w->GetStatusBar()->GetStatusText(0).utf8_string(), text);
 }
 
@@ -295,22 +248,30 @@ TEST(PowderWindow, ListingIsWrittenInTheInstallDirectory)
     if (chdir(instdir().c_str()) != 0) ADD_FAILURE() << "cannot go back to the install directory";
 }
 
+// The window's menus and status bar; a print keeps paints off while it runs; closing stores
+// the geometry and clears the host's records.
 TEST(PowderWindow, PrintSuppressesPaintsAndClosingClearsTheRecords)
 {
     loadnacl();
     Host& h = host();
     powframe* w = h.open ? dynamic_cast<powframe*>(h.slot) : opengraph(nullptr);
     ASSERT_TRUE(w);
+    EXPECT_EQ(patterntest::menutext(w), std::string(patterntest::FILEWINDOWMENUS) +
+                                             "&Help tear-off\n"
+                                             "  24561 &About VELDRIX... | Show about dialog\n"
+                                             "  18823 &VELDRIX Help Topics... | Show Help Topics\n");
+    ASSERT_TRUE(w->GetStatusBar());
+    EXPECT_EQ(w->GetStatusBar()->GetFieldsCount(), 1);
     // Whatever the print command shows is cancelled; the window paints again afterwards.
     expect(answer(wxID_CANCEL));
-    menu(w, ID_POW_PRINT);
+    menu(w, ID_PAT_PRINT);
     EXPECT_TRUE(waitHandled());
     EXPECT_FALSE(wxgen.outset.norepaint);
 
     w->SetSize(wxSize(640, 450));
     pump(200);
     const wxPoint pos = w->GetPosition();
-    menu(w, ID_POW_CLOSE);
+    menu(w, ID_PAT_CLOSE);
     EXPECT_TRUE(waitFor([&h] { return !h.open; }));
     EXPECT_EQ(h.slot, nullptr) << "the main window's pointer is cleared with the flag";
     EXPECT_EQ(bc.winrect[WIN_POWDER].width, 640);
@@ -357,6 +318,6 @@ TEST(PowderBench, DISABLED_RepaintAndResize)
         printf("repaint %dx%d: %.2f ms\n", cs.x, cs.y, ms);
         EXPECT_LT(ms, 100.0) << "a repaint stays interactive";
     }
-    menu(w, ID_POW_CLOSE);
+    menu(w, ID_PAT_CLOSE);
     pump(100);
 }

@@ -2,7 +2,7 @@
 // (refusals keep it open, Cancel stores nothing), the window drawn on screen (spots and
 // absent marks where the computed picture puts them), the click read-out in "Reflection
 // Data", and the window's bookkeeping when it closes.
-#include "tests/gui/support/guitest.h"
+#include "tests/gui/patternwindow.h"
 
 #include "diffraction/gui/cprecess.h"
 #include "diffraction/gui/precessdc.h"
@@ -15,9 +15,6 @@
 #include "symmetry/crystalrec.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,23 +23,16 @@
 #include <string>
 
 using namespace guitest;
+using patterntest::client;
+using patterntest::Host;
+using patterntest::mouse;
 
 namespace {
 
-// Stands in for the main window: the parent of the precession window and the keeper of its
-// pointer and open flag.
-struct Host {
-    wxFrame* frame = nullptr;
-    wxFrame* slot = nullptr;
-    bool open = false;
-};
+Host& host() { return patterntest::host(wxT("Precession host")); }
 
-Host& host()
-{
-    static Host h;
-    if (!h.frame) h.frame = new wxFrame(nullptr, wxID_ANY, wxT("Precession host"));
-    return h;
-}
+// Keeps a picture where PRECESSION_SHOTS names a directory, to look at by eye.
+void keep(wxWindow* w, const char* name) { patterntest::keep(w, "PRECESSION_SHOTS", name); }
 
 void load(const char* rel)
 {
@@ -74,6 +64,7 @@ Handler precessdialog(int hax, int oax, const char* level, bool ext, int id = ID
         check(d, ID_PRE_LP, true);
         check(d, ID_PRE_GRID, true);
         if (more) more(d);
+        if (getenv("PRECESSION_SHOTS")) keep(d, "precession-dialog.png");
     }, id);
 }
 
@@ -89,24 +80,6 @@ int rundialog()
     // already answered.
     pump(250);
     return r;
-}
-
-// The client area as it is on screen.
-wxImage client(wxWindow* w)
-{
-    w->Raise();
-    w->Refresh();
-    w->Update();
-    pump(400);
-    const wxSize s = w->GetClientSize();
-    const wxPoint o = w->ClientToScreen(wxPoint(0, 0));
-    wxBitmap bmp(s.x, s.y, 24);
-    {
-        wxMemoryDC mem(bmp);
-        wxScreenDC screen;
-        mem.Blit(0, 0, s.x, s.y, &screen, o.x, o.y);
-    }
-    return bmp.ConvertToImage();
 }
 
 bool dark(const wxImage& im, int x, int y)
@@ -125,13 +98,6 @@ bool red(const wxImage& im, int x, int y)
     return im.GetRed(x, y) > 180 && im.GetGreen(x, y) < 90 && im.GetBlue(x, y) < 90;
 }
 
-// Keeps a picture where PRECESSION_SHOTS names a directory, to look at by eye.
-void keep(wxWindow* w, const char* name)
-{
-    const std::string dir = getenv("PRECESSION_SHOTS") ? getenv("PRECESSION_SHOTS") : scratch();
-    EXPECT_TRUE(screenshot(w, dir + "/" + name));
-}
-
 preframe* openwindow()
 {
     Host& h = host();
@@ -143,14 +109,6 @@ preframe* openwindow()
                                     &h.open, &h.slot);
     EXPECT_TRUE(waitFor([w] { return w->IsShown(); }));
     return w;
-}
-
-void clickat(wxWindow* w, wxEventType type, int x, int y)
-{
-    wxMouseEvent ev(type);
-    ev.SetPosition(wxPoint(x, y));
-    ev.SetEventObject(w);
-    w->GetEventHandler()->ProcessEvent(ev);
 }
 
 // The message box of a click: its caption and text, answered with OK.
@@ -231,7 +189,7 @@ TEST(PrecessionWindow, DrawsTheLayerAndReadsAClickedSpot)
     for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN}) {
         std::string caption, text;
         expect(readout(caption, text));
-        clickat(w, type, big->X + 2, big->Y - 1);
+        mouse(w, type, big->X + 2, big->Y - 1);
         EXPECT_TRUE(waitHandled());
         EXPECT_EQ(caption, "Reflection Data");
         EXPECT_EQ(text, wanttext);
@@ -242,8 +200,8 @@ TEST(PrecessionWindow, DrawsTheLayerAndReadsAClickedSpot)
     EXPECT_EQ(bc.irec, 0);
 
     // Between lattice points and on the origin nothing is shown.
-    clickat(w, wxEVT_LEFT_DOWN, p.x0, p.y0);
-    clickat(w, wxEVT_LEFT_DOWN, big->X + static_cast<int>(0.5 * p.layer.a * p.S), big->Y);
+    mouse(w, wxEVT_LEFT_DOWN, p.x0, p.y0);
+    mouse(w, wxEVT_LEFT_DOWN, big->X + static_cast<int>(0.5 * p.layer.a * p.S), big->Y);
     pump(300);
     EXPECT_TRUE(unexpected().empty());
 }
@@ -303,16 +261,11 @@ TEST(PrecessionWindow, RefusalsCancelAndAnUpperLevel)
     pump(300);
     EXPECT_EQ(precessview(0).level, 1);
     const wxSize cs = w->GetClientSize();
-    wxBitmap bmp(cs.x, cs.y, 24);
-    {
-        wxMemoryDC mem(bmp);
-        mem.SetBackground(*wxWHITE_BRUSH);
-        mem.Clear();
-        EXPECT_EQ(wxprspec(&mem, cs.x, cs.y, 0, 72.0, 0), 1);
-    }
-    const wxImage im = bmp.ConvertToImage();
-    const std::string dir = getenv("PRECESSION_SHOTS") ? getenv("PRECESSION_SHOTS") : scratch();
-    im.SaveFile(wxString::FromUTF8(dir + "/precession-nacl-hk1.png"), wxBITMAP_TYPE_PNG);
+    int drawn = 0;
+    const wxImage im = patterntest::offscreen(wxprspec, cs, &drawn);
+    EXPECT_EQ(drawn, 1);
+    im.SaveFile(wxString::FromUTF8(patterntest::shotdir("PRECESSION_SHOTS") + "/precession-nacl-hk1.png"),
+                wxBITMAP_TYPE_PNG);
     PrecessPicture p;
     ASSERT_EQ(precesspicture(cs.x, cs.y, 1, 72.0, 0, false, p), 1);
     ASSERT_TRUE(p.blind);
@@ -325,7 +278,7 @@ TEST(PrecessionWindow, RefusalsCancelAndAnUpperLevel)
 }
 
 // Closing stores the geometry and clears the host's flag and pointer; a paint while a print
-// is under way draws nothing.
+// is under way draws nothing. The window's menus item by item; it has no status bar.
 TEST(PrecessionWindow, CloseClearsTheRecordsItWasGiven)
 {
     load("tests/data/diffraction/nacl.vlx");
@@ -334,6 +287,12 @@ TEST(PrecessionWindow, CloseClearsTheRecordsItWasGiven)
     preframe* w = openwindow();
     Host& h = host();
     ASSERT_TRUE(h.open);
+    EXPECT_EQ(patterntest::menutext(w), std::string(patterntest::FILEWINDOWMENUS) +
+                                             "&Help\n"
+                                             "  18823 &VELDRIX Help Topics...\tCtrl+H | Show Help Topics\n"
+                                             "  -\n"
+                                             "  24561 &About VELDRIX...\tCtrl+A | Show about dialog\n");
+    EXPECT_EQ(w->GetStatusBar(), nullptr);
 
     wxgen.outset.norepaint = true;
     wxgen.outset.rasbwflag = 1;
@@ -348,7 +307,7 @@ TEST(PrecessionWindow, CloseClearsTheRecordsItWasGiven)
 
     const wxPoint pos = w->GetPosition();
     const wxSize size = w->GetSize();
-    menu(w, ID_PRE_CLOSE);
+    menu(w, ID_PAT_CLOSE);
     EXPECT_TRUE(waitFor([&h] { return !h.open; }));
     EXPECT_EQ(h.slot, nullptr);
     EXPECT_EQ(bc.winrect[WIN_PRECESS].x, pos.x);
@@ -356,3 +315,4 @@ TEST(PrecessionWindow, CloseClearsTheRecordsItWasGiven)
     EXPECT_EQ(bc.winrect[WIN_PRECESS].width, size.x);
     EXPECT_EQ(bc.winrect[WIN_PRECESS].height, size.y);
 }
+

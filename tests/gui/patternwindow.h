@@ -1,0 +1,137 @@
+// Steps the tests of the two pattern windows share: a stand-in for the main window, the client
+// area as it is on screen, the picture a window's own drawer makes off the screen, mouse
+// events sent to a window, and pictures kept to look at.
+#ifndef VELDRIX_TESTS_GUI_PATTERNWINDOW_H
+#define VELDRIX_TESTS_GUI_PATTERNWINDOW_H
+
+#include "tests/gui/support/guitest.h"
+
+#include "diffraction/gui/patternframe.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace patterntest {
+
+// Stands in for the main window: the parent of the pattern window and the keeper of its
+// pointer and open flag.
+struct Host {
+    wxFrame* frame = nullptr;
+    wxFrame* slot = nullptr;
+    bool open = false;
+};
+
+// The one stand-in of the test program, made titled title at the first call.
+inline Host& host(const wxString& title)
+{
+    static Host h;
+    if (!h.frame) h.frame = new wxFrame(nullptr, wxID_ANY, title);
+    return h;
+}
+
+// The directory that the environment variable var names, else the scratch directory.
+inline std::string shotdir(const char* var)
+{
+    const char* dir = std::getenv(var);
+    return dir ? std::string(dir) : guitest::scratch();
+}
+
+// Keeps a picture of w as name in the directory of var, to look at by eye.
+inline void keep(wxWindow* w, const char* var, const char* name)
+{
+    EXPECT_TRUE(guitest::screenshot(w, shotdir(var) + "/" + name));
+}
+
+// The client area as it is on screen.
+inline wxImage client(wxWindow* w)
+{
+    w->Raise();
+    w->Refresh();
+    w->Update();
+    guitest::pump(400);
+    const wxSize s = w->GetClientSize();
+    const wxPoint o = w->ClientToScreen(wxPoint(0, 0));
+    wxBitmap bmp(s.x, s.y, 24);
+    {
+        wxMemoryDC mem(bmp);
+        wxScreenDC screen;
+        mem.Blit(0, 0, s.x, s.y, &screen, o.x, o.y);
+    }
+    return bmp.ConvertToImage();
+}
+
+// What a paint of size s draws, drawn by the same drawer on white into a bitmap. rc, when
+// given, receives the drawer's result.
+inline wxImage offscreen(patternframe::Drawer draw, const wxSize& s, int* rc = nullptr)
+{
+    wxBitmap bmp(s.x, s.y, 24);
+    {
+        wxMemoryDC mem(bmp);
+        mem.SetBackground(*wxWHITE_BRUSH);
+        mem.Clear();
+        const int r = draw(&mem, s.x, s.y, 0, 72.0, 0);
+        if (rc) *rc = r;
+    }
+    return bmp.ConvertToImage();
+}
+
+// A mouse event of type at (x, y) in w's client area, handled by w.
+inline void mouse(wxWindow* w, wxEventType type, int x, int y)
+{
+    wxMouseEvent ev(type);
+    ev.SetPosition(wxPoint(x, y));
+    ev.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(ev);
+}
+
+// The menu bar of frame as text: a line for each menu (its title, and "tear-off" for that
+// style), then a line for each item: its id, label and help string, or "-" for a separator.
+// The Window menu's items are the main window's; only their number is given.
+inline std::string menutext(wxFrame* frame)
+{
+    std::string t;
+    wxMenuBar* bar = frame->GetMenuBar();
+    if (!bar) return t;
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+        wxMenu* menu = bar->GetMenu(m);
+        t += bar->GetMenuLabel(m).utf8_string();
+        if (menu->GetStyle() & wxMENU_TEAROFF) t += " tear-off";
+        t += "\n";
+        if (bar->GetMenuLabel(m) == wxT("&Window")) {
+            t += "  " + std::to_string(menu->GetMenuItemCount()) + " items\n";
+            continue;
+        }
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator()) {
+                t += "  -\n";
+                continue;
+            }
+            t += "  " + std::to_string(item->GetId()) + " " + item->GetItemLabel().utf8_string();
+            if (!item->GetHelp().empty()) t += " | " + item->GetHelp().utf8_string();
+            t += "\n";
+        }
+    }
+    return t;
+}
+
+// The File and Window menus of both pattern windows, as menutext gives them.
+const char* const FILEWINDOWMENUS = "&File\n"
+                                    "  18817 &Close\tCtrl+W\n"
+                                    "  -\n"
+                                    "  18795 &Print\tCtrl+P\n"
+                                    "  18853 &Page Set&up...\n"
+                                    "  -\n"
+                                    "  18864 PostScript...\n"
+                                    "  18863 &Raster File...\n"
+                                    "&Window\n"
+                                    "  10 items\n";
+
+}  // namespace patterntest
+
+#endif
