@@ -2,18 +2,15 @@
 #include "diffraction/gui/cpowder.h"
 
 #include "diffraction/powdersettings.h"
-#include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/wxgen.h"
+#include "output/gui/outlayout.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 namespace {
 
@@ -21,23 +18,7 @@ enum { ID_PLAIN = 6001, ID_RADLABEL = 6156, NRADIATION = 5 };
 
 const char* const RADIATION[NRADIATION] = {"Ka - average", "Ka1/Ka2", "Ka/Kb", "Specified X-ray    ", "Neutrons"};
 
-// A radio box with its choices side by side in one row.
-wxRadioBox* rowbox(wxWindow* parent, int id, const char* title, const char* a, const char* b)
-{
-    const wxString choices[2] = {towx(a), towx(b)};
-    return new wxRadioBox(parent, id, towx(title), wxDefaultPosition, wxDefaultSize, 2, choices, 2,
-                          wxRA_SPECIFY_COLS);
-}
-
-wxStaticText* label(wxWindow* parent, int id, const char* text)
-{
-    return new wxStaticText(parent, id, towx(text));
-}
-
-wxTextCtrl* field(wxWindow* parent, int id, int width)
-{
-    return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1));
-}
+wxWindow* label(wxWindow* parent, int id, const char* text) { return outlabel(parent, towx(text), id); }
 
 } // namespace
 
@@ -93,20 +74,17 @@ void Cpowder::wxDesignerfunc()
     const int border = wxgen.dlgborder > 0 ? wxgen.dlgborder : 5;
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
 
-    top->Add(rowbox(this, ID_POW_WHICH, "Which atoms", "Original atoms", "Transformed atoms"), 0,
-             wxALIGN_CENTER | wxALL, 5);
+    top->Add(outpair(this, ID_POW_WHICH, wxT("Which atoms"), wxT("Original atoms"), wxT("Transformed atoms")),
+             0, wxALIGN_CENTER | wxALL, 5);
 
     wxBoxSizer* row2 = new wxBoxSizer(wxHORIZONTAL);
-    row2->Add(rowbox(this, ID_POW_OUTPUT, "Type of output", "Listing", "Graph"), 0, wxALIGN_CENTER | wxALL, 5);
+    row2->Add(outpair(this, ID_POW_OUTPUT, wxT("Type of output"), wxT("Listing"), wxT("Graph")), 0,
+              wxALIGN_CENTER | wxALL, 5);
     row2->Add(20, 20, 0, wxALIGN_CENTER | wxALL, 5);
-    row2->Add(rowbox(this, ID_POW_GRAPH, "Type of graph", "Bars", "Curve"), 0, wxALIGN_CENTER | wxALL, 5);
+    row2->Add(outpair(this, ID_POW_GRAPH, wxT("Type of graph"), wxT("Bars"), wxT("Curve")), 0,
+              wxALIGN_CENTER | wxALL, 5);
     row2->Add(10, 20, 0, wxALIGN_CENTER | wxALL, 5);
-    row2->Add(new wxButton(this, ID_DLG_HELP, wxT("Help"), wxDefaultPosition, wxgui.btnsize), 0,
-              wxALIGN_CENTER | wxALL, border);
-    row2->Add(new wxButton(this, ID_DLG_CANCEL, wxT("Cancel"), wxDefaultPosition, wxgui.btnsize), 0,
-              wxALIGN_CENTER | wxALL, border);
-    row2->Add(new wxButton(this, ID_DLG_OK, wxT("OK"), wxDefaultPosition, wxgui.btnsize), 0,
-              wxALIGN_CENTER | wxALL, border);
+    addokbuttons(row2, this, border);
     top->Add(row2, 0, wxALIGN_CENTER | wxALL, 5);
 
     wxBoxSizer* row3 = new wxBoxSizer(wxHORIZONTAL);
@@ -119,7 +97,7 @@ void Cpowder::wxDesignerfunc()
     };
     for (const auto& f : rangefields) {
         range->Add(label(this, ID_PLAIN, f.text), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-        range->Add(field(this, f.id, 47), 0, wxALIGN_CENTER | wxALL, 2);
+        range->Add(outfield(this, f.id, 47), 0, wxALIGN_CENTER | wxALL, 2);
     }
     row3->Add(range, 0, wxALIGN_CENTER | wxALL, 5);
     row3->Add(20, 20, 0, wxALIGN_CENTER | wxALL, 5);
@@ -144,15 +122,15 @@ void Cpowder::wxDesignerfunc()
             break;
         case 2:
             rad->Add(label(this, ID_PLAIN, "Beta Intensity:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-            rad->Add(field(this, ID_POW_BETA, 56), 0, wxALIGN_CENTER | wxALL, 2);
+            rad->Add(outfield(this, ID_POW_BETA, 56), 0, wxALIGN_CENTER | wxALL, 2);
             break;
         case 3:
             rad->Add(label(this, ID_RADLABEL, "Wavelength:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-            rad->Add(field(this, ID_POW_XLAMBDA, 56), 0, wxALIGN_CENTER | wxALL, 2);
+            rad->Add(outfield(this, ID_POW_XLAMBDA, 56), 0, wxALIGN_CENTER | wxALL, 2);
             break;
         default:
             rad->Add(label(this, ID_RADLABEL, "Wavelength:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-            rad->Add(field(this, ID_POW_NLAMBDA, 56), 0, wxALIGN_CENTER | wxALL, 2);
+            rad->Add(outfield(this, ID_POW_NLAMBDA, 56), 0, wxALIGN_CENTER | wxALL, 2);
             break;
         }
     }
@@ -161,17 +139,17 @@ void Cpowder::wxDesignerfunc()
 
     wxBoxSizer* row4 = new wxBoxSizer(wxHORIZONTAL);
     row4->Add(label(this, ID_PLAIN, "Default temperature factor (B):"), 0, wxALIGN_CENTER | wxALL, 5);
-    row4->Add(field(this, ID_POW_DEFB, 48), 0, wxALIGN_CENTER | wxALL, 5);
+    row4->Add(outfield(this, ID_POW_DEFB, 48), 0, wxALIGN_CENTER | wxALL, 5);
     row4->Add(40, 10, 0, wxALIGN_CENTER | wxALL, 5);
     row4->Add(label(this, ID_POW_LWLABEL, "Line width (in.): "), 0, wxALIGN_CENTER | wxALL, 5);
-    row4->Add(field(this, ID_POW_LINEWID, 48), 0, wxALIGN_CENTER | wxALL, 5);
+    row4->Add(outfield(this, ID_POW_LINEWID, 48), 0, wxALIGN_CENTER | wxALL, 5);
     top->Add(row4, 0, wxALIGN_CENTER | wxALL, 5);
 
     wxBoxSizer* row5 = new wxBoxSizer(wxHORIZONTAL);
-    row5->Add(rowbox(this, ID_POW_SCALING, "Scaling", "Fit in window", "Fixed scale - "), 0, wxALIGN_CENTER | wxALL,
-              5);
+    row5->Add(outpair(this, ID_POW_SCALING, wxT("Scaling"), wxT("Fit in window"), wxT("Fixed scale - ")), 0,
+              wxALIGN_CENTER | wxALL, 5);
     row5->Add(label(this, ID_POW_DILABEL, "deg./in."), 0, wxALIGN_CENTER | wxALL, 5);
-    row5->Add(field(this, ID_POW_DEGINCH, 56), 0, wxALIGN_CENTER | wxALL, 5);
+    row5->Add(outfield(this, ID_POW_DEGINCH, 56), 0, wxALIGN_CENTER | wxALL, 5);
     row5->Add(40, 10, 0, wxALIGN_CENTER | wxALL, 5);
     row5->Add(new wxCheckBox(this, ID_POW_INDEX, wxT("Index graph")), 0, wxALIGN_CENTER | wxALL, 5);
     top->Add(row5, 0, wxALIGN_CENTER | wxALL, 5);

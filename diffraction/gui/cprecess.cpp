@@ -2,37 +2,21 @@
 #include "diffraction/gui/cprecess.h"
 
 #include "diffraction/precesssettings.h"
-#include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
+#include "output/gui/outlayout.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 namespace {
 
 enum { ID_PLAIN = 6001 };
 
-// A radio box with its two choices side by side.
-wxRadioBox* rowbox(wxWindow* parent, int id, const char* title, const char* a, const char* b)
-{
-    const wxString choices[2] = {towx(a), towx(b)};
-    return new wxRadioBox(parent, id, towx(title), wxDefaultPosition, wxDefaultSize, 2, choices, 2,
-                          wxRA_SPECIFY_COLS);
-}
-
-wxStaticText* label(wxWindow* parent, const char* text) { return new wxStaticText(parent, ID_PLAIN, towx(text)); }
-
-wxTextCtrl* field(wxWindow* parent, int id, int width)
-{
-    return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1));
-}
+wxWindow* label(wxWindow* parent, const char* text) { return outlabel(parent, towx(text), ID_PLAIN); }
 
 wxChoice* choice(wxWindow* parent, int id, int width, const char* const* names, int n)
 {
@@ -90,29 +74,26 @@ void Cprecess::wxDesignerfunc()
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
 
     wxBoxSizer* row1 = new wxBoxSizer(wxHORIZONTAL);
-    add(row1, rowbox(this, ID_PRE_WHICH, "Which atoms", "Original atoms", "Transformed atoms"), 5);
+    add(row1, outpair(this, ID_PRE_WHICH, wxT("Which atoms"), wxT("Original atoms"), wxT("Transformed atoms")), 5);
     top->Add(row1, 0, wxALIGN_CENTER | wxALL, 5);
 
     wxBoxSizer* row2 = new wxBoxSizer(wxHORIZONTAL);
     add(row2, label(this, "Precession angle:"));
-    add(row2, field(this, ID_PRE_ANGLE, 47));
+    add(row2, outfield(this, ID_PRE_ANGLE, 47));
     row2->Add(170, 20, 0, wxALIGN_CENTER | wxALL, 2);
     const int gap = wxgen.dlgborder;
-    row2->Add(new wxButton(this, ID_DLG_HELP, wxT("Help"), wxDefaultPosition, wxgui.btnsize), 0, wxALIGN_CENTER | wxALL, gap);
-    row2->Add(new wxButton(this, ID_DLG_CANCEL, wxT("Cancel"), wxDefaultPosition, wxgui.btnsize), 0,
-              wxALIGN_CENTER | wxALL, gap);
-    row2->Add(new wxButton(this, ID_DLG_OK, wxT("OK"), wxDefaultPosition, wxgui.btnsize), 0, wxALIGN_CENTER | wxALL, gap);
+    addokbuttons(row2, this, gap);
     top->Add(row2, 0, wxALIGN_CENTER | wxALL, 2);
 
     wxBoxSizer* row3 = new wxBoxSizer(wxHORIZONTAL);
     add(row3, label(this, "Crystal-film (mm):"));
-    add(row3, field(this, ID_PRE_FILM, 47));
+    add(row3, outfield(this, ID_PRE_FILM, 47));
     row3->Add(20, 10, 0, wxALIGN_CENTER | wxALL, 2);
     add(row3, label(this, "Radiation"));
     add(row3, choice(this, ID_PRE_RAD, 77, precessradname, NPRECRAD));
     row3->Add(20, 10, 0, wxALIGN_CENTER | wxALL, 2);
     add(row3, label(this, "Intensity factor:"));
-    add(row3, field(this, ID_PRE_INTFAC, 55));
+    add(row3, outfield(this, ID_PRE_INTFAC, 55));
     top->Add(row3, 0, wxALIGN_CENTER | wxALL, 2);
 
     wxBoxSizer* row4 = new wxBoxSizer(wxHORIZONTAL);
@@ -123,7 +104,7 @@ void Cprecess::wxDesignerfunc()
     add(row4, choice(this, ID_PRE_OAX, 53, precessaxisname, 3));
     row4->Add(20, 10, 0, wxALIGN_CENTER | wxALL, 2);
     add(row4, label(this, "Level:"));
-    add(row4, field(this, ID_PRE_LEVEL, 53));
+    add(row4, outfield(this, ID_PRE_LEVEL, 53));
     top->Add(row4, 0, wxALIGN_CENTER | wxALL, 2);
 
     wxBoxSizer* row5 = new wxBoxSizer(wxHORIZONTAL);
@@ -135,11 +116,11 @@ void Cprecess::wxDesignerfunc()
     top->Add(row5, 0, wxALIGN_CENTER | wxALL, 2);
 
     wxBoxSizer* row6 = new wxBoxSizer(wxHORIZONTAL);
-    add(row6, rowbox(this, ID_PRE_SCALING, "Scaling", "Fit in window", "Fixed factor:"));
-    add(row6, field(this, ID_PRE_FIXFAC, 56));
+    add(row6, outpair(this, ID_PRE_SCALING, wxT("Scaling"), wxT("Fit in window"), wxT("Fixed factor:")));
+    add(row6, outfield(this, ID_PRE_FIXFAC, 56));
     row6->Add(40, 20, 0, wxALIGN_CENTER | wxALL, 2);
     add(row6, label(this, "Default temperature factor (B):"));
-    add(row6, field(this, ID_PRE_DEFB, 48));
+    add(row6, outfield(this, ID_PRE_DEFB, 48));
     top->Add(row6, 0, wxALIGN_CENTER | wxALL, 2);
 
     SetAutoLayout(true);

@@ -37,17 +37,7 @@ void Cgprint::wxDesignerfunc()
     outgap(row2, 10, 20);
     wxStaticBox* box = new wxStaticBox(this, wxID_ANY, wxT("Frame"));
     wxStaticBoxSizer* frame = new wxStaticBoxSizer(box, wxHORIZONTAL);
-    wxFlexGridSizer* grid = new wxFlexGridSizer(3, 3, 0, 0);
-    grid->Add(outlabel(box, wxT("Size:")), 0, wxALIGN_CENTER | wxALL, 5);
-    grid->Add(outfield(box, ID_OUT_WIDTH, 84), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outfield(box, ID_OUT_HEIGHT, 81), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outlabel(box, wxT("Offset:")), 0, wxALIGN_CENTER | wxALL, 5);
-    grid->Add(outfield(box, ID_OUT_XOFF, 84), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outfield(box, ID_OUT_YOFF, 81), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outlabel(box, wxT("  "), ID_OUT_BLANK), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outlabel(box, wxT("Across")), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outlabel(box, wxT("Down")), 0, wxALIGN_CENTER | wxALL, 2);
-    frame->Add(grid, 0, wxALIGN_CENTER | wxALL, 2);
+    frame->Add(framegrid(box, 84, 81, wxT("  ")), 0, wxALIGN_CENTER | wxALL, 2);
     row2->Add(frame, 0, wxALIGN_CENTER | wxALL, 5);
     top->Add(row2, 0, wxALIGN_CENTER | wxALL, 2);
 
@@ -87,9 +77,7 @@ int Cgprint::dodialog(wxWindow* parent)
 
 void Cgprint::setvals()
 {
-    TransferDataFromWindow();
-    gprdlgswitch(vals, unitbox ? unitbox->GetSelection() : 0);
-    TransferDataToWindow();
+    switchunits([this](int unit) { gprdlgswitch(vals, unit); });
 }
 
 void Cgprint::OnClickedAnyRadio(wxCommandEvent& /*event*/)

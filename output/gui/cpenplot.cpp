@@ -46,17 +46,7 @@ void Cpenplot::wxDesignerfunc()
     row5->Add(unitbox, 0, wxALIGN_CENTER | wxALL, 5);
     wxStaticBox* box = new wxStaticBox(this, wxID_ANY, wxT("Frame"));
     wxStaticBoxSizer* frame = new wxStaticBoxSizer(box, wxHORIZONTAL);
-    wxFlexGridSizer* grid = new wxFlexGridSizer(3, 3, 0, 0);
-    grid->Add(outlabel(box, wxT("Size:")), 0, wxALIGN_CENTER | wxALL, 5);
-    grid->Add(outfield(box, ID_OUT_WIDTH, 80), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outfield(box, ID_OUT_HEIGHT, 78), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outlabel(box, wxT("Offset:")), 0, wxALIGN_CENTER | wxALL, 5);
-    grid->Add(outfield(box, ID_OUT_XOFF, 80), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outfield(box, ID_OUT_YOFF, 78), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outlabel(box, wxT(" "), ID_OUT_BLANK), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outlabel(box, wxT("Across")), 0, wxALIGN_CENTER | wxALL, 2);
-    grid->Add(outlabel(box, wxT("Down")), 0, wxALIGN_CENTER | wxALL, 2);
-    frame->Add(grid, 0, wxALIGN_CENTER | wxALL, 2);
+    frame->Add(framegrid(box, 80, 78, wxT(" ")), 0, wxALIGN_CENTER | wxALL, 2);
     row5->Add(frame, 0, wxALIGN_CENTER | wxALL, 5);
     top->Add(row5, 0, wxALIGN_CENTER | wxALL, 2);
 
@@ -68,13 +58,7 @@ int Cpenplot::dodialog(wxWindow* parent)
     pendlgopen(vals);
     if (!initvalidialog(parent, this, "Pen Plotter (Vector) File", wxT("STR_OUTPUT_PENPLOT"))) return 0;
     wxDesignerfunc();
-    DDX_Text(0, ID_OUT_XOFF, vals.shownx, false, -1e10, 1e10);
-    DDX_Text(0, ID_OUT_YOFF, vals.showny, false, -1e10, 1e10);
-    DDX_Text(0, ID_OUT_WIDTH, vals.shownw, false, -1e10, 1e10);
-    DDX_Text(0, ID_OUT_HEIGHT, vals.shownh, false, -1e10, 1e10);
-    DDX_Radio(0, ID_OUT_RADIO1, vals.dest);
-    DDX_Radio(0, ID_OUT_ORIENT, vals.orient);
-    DDX_Radio(0, ID_OUT_OUTTYPE, vals.outtype);
+    bindframe(vals);
     SetDlgItemText(ID_OUT_ITEM66, wxgen.plotset.model);
     SetName(wxT("Penplotter File"));
     if (wxWindow* dest = FindWindow(ID_OUT_RADIO1)) dest->Hide();
@@ -88,9 +72,7 @@ int Cpenplot::dodialog(wxWindow* parent)
 
 void Cpenplot::setvals()
 {
-    TransferDataFromWindow();
-    pendlgswitch(vals, unitbox ? unitbox->GetSelection() : 0);
-    TransferDataToWindow();
+    switchunits([this](int unit) { pendlgswitch(vals, unit); });
 }
 
 void Cpenplot::OnClickedRadio8(wxCommandEvent& /*event*/)

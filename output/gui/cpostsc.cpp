@@ -80,13 +80,7 @@ int Cpostsc::dodialog(int form, int view, wxWindow* parent, const wxString& ttl)
     if (!initvalidialog(parent, this, "PostScript Output", wxT("STR_OUTPUT_POSTSCRIPT"))) return 0;
     wxDesignerfunc();
     DDX_Check(0, ID_OUT_COLOUR, vals.colour);
-    DDX_Text(0, ID_OUT_XOFF, vals.shownx, false, -1e10, 1e10);
-    DDX_Text(0, ID_OUT_YOFF, vals.showny, false, -1e10, 1e10);
-    DDX_Text(0, ID_OUT_WIDTH, vals.shownw, false, -1e10, 1e10);
-    DDX_Text(0, ID_OUT_HEIGHT, vals.shownh, false, -1e10, 1e10);
-    DDX_Radio(0, ID_OUT_RADIO1, vals.dest);
-    DDX_Radio(0, ID_OUT_ORIENT, vals.orient);
-    DDX_Radio(0, ID_OUT_OUTTYPE, vals.outtype);
+    bindframe(vals);
     DDX_Check(0, ID_OUT_BACKGROUND, vals.background);
     if (unitbox) unitbox->SetSelection(vals.unitidx);
     OnInitDialog();
@@ -106,9 +100,7 @@ bool Cpostsc::OnInitDialog()
 
 void Cpostsc::setvals()
 {
-    TransferDataFromWindow();
-    psdlgswitch(vals, unitbox ? unitbox->GetSelection() : 0);
-    TransferDataToWindow();
+    switchunits([this](int unit) { psdlgswitch(vals, unit); });
 }
 
 void Cpostsc::OnClickedAnyRadio(wxCommandEvent& /*event*/)

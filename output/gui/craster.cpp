@@ -106,9 +106,7 @@ bool Craster::OnInitDialog()
 
 void Craster::setvals()
 {
-    TransferDataFromWindow();
-    rasdlgswitch(vals, unitbox ? unitbox->GetSelection() : 0);
-    TransferDataToWindow();
+    switchunits([this](int unit) { rasdlgswitch(vals, unit); });
 }
 
 void Craster::OnClickedAnyRadio(wxCommandEvent& /*event*/)

@@ -3,6 +3,8 @@
 
 #include "framework/ui.h"
 
+#include <wx/radiobox.h>
+
 wxBEGIN_EVENT_TABLE(Outdialog, Validialog)
     EVT_BUTTON(ID_DLG_OK, Outdialog::OnOk)
 wxEND_EVENT_TABLE()
@@ -16,4 +18,11 @@ void Outdialog::OnOk(wxCommandEvent& /*event*/)
         return;
     }
     EndModal(ID_DLG_OK);
+}
+
+void Outdialog::switchunits(const std::function<void(int)>& convert)
+{
+    TransferDataFromWindow();
+    convert(unitbox ? unitbox->GetSelection() : 0);
+    TransferDataToWindow();
 }

@@ -1,6 +1,7 @@
-// Layout pieces and ids shared by the output dialogs: the unit radio box they all reach
-// through `unitbox`, the OK / Cancel / Help column, radio boxes of one column or one row,
-// labelled fields, and the end of a layout.
+// Layout pieces and ids shared by the output dialogs (and the pattern settings dialogs): the
+// unit radio box they all reach through `unitbox`, the OK / Cancel / Help column or row, radio
+// boxes of one column, one row or two choices, labelled fields, the frame grid, and the end of
+// a layout.
 #ifndef VELDRIX_OUTPUT_GUI_OUTLAYOUT_H
 #define VELDRIX_OUTPUT_GUI_OUTLAYOUT_H
 
@@ -40,17 +41,25 @@ extern wxRadioBox* unitbox;
 
 // A radio box with n choices in one column (or one row when row is set).
 wxRadioBox* outradio(wxWindow* parent, int id, const wxString& label, const wxString* choices, int n, bool row = false);
+// A radio box with the two choices a and b side by side.
+wxRadioBox* outpair(wxWindow* parent, int id, const wxString& label, const wxString& a, const wxString& b);
 
 // The column of the buttons OK, Cancel and Help (standard size when fixed, else the standard
 // height and natural widths), each with the dialog button spacing as border.
 wxSizer* okcolumn(wxWindow* parent, bool fixed);
 // The same three buttons in a row: Help, Cancel, OK.
 wxSizer* okrow(wxWindow* parent);
+// Help, Cancel and OK of the standard size added to row, each with the given border.
+void addokbuttons(wxSizer* row, wxWindow* parent, int border);
 
 // A plain label (id 18471 unless given).
 wxWindow* outlabel(wxWindow* parent, const wxString& text, int id = ID_OUT_LABEL, int width = -1);
 // A text field of the given width.
 wxWindow* outfield(wxWindow* parent, int id, int width);
+// The grid of a frame box: "Size:" with the width and height fields, "Offset:" with the x and
+// y offset fields (the fields of the first column across wide, of the second down wide), and
+// the corner label blank over "Across" and "Down".
+wxSizer* framegrid(wxWindow* box, int across, int down, const wxString& blank);
 // An empty spacer of w by h pixels added to sizer.
 void outgap(wxSizer* sizer, int w, int h);
 
