@@ -64,6 +64,20 @@ bool toint(const std::string& s, int& v)
 
 void error(const char* text) { ui().message(text, "Error"); }
 
+// The plotter's command strings, copied between the settings and the commands dialog's
+// values (fields of the same names), each cut to its destination field.
+template <class To, class From> void copycommands(To& to, const From& from)
+{
+    copystr(to.penup, from.penup);
+    copystr(to.pendown, from.pendown);
+    copystr(to.raise, from.raise);
+    copystr(to.penspeed, from.penspeed);
+    copystr(to.change, from.change);
+    copystr(to.start, from.start);
+    copystr(to.end, from.end);
+    copystr(to.term, from.term);
+}
+
 }  // namespace
 
 int ppmodelof(const _plotset& p)
@@ -181,14 +195,7 @@ void ppsetok(const PpsetDlg& d)
 void ppcommopen(PpcommDlg& d)
 {
     const _plotset& p = wxgen.plotset;
-    copystr(d.penup, p.penup);
-    copystr(d.pendown, p.pendown);
-    copystr(d.raise, p.raise);
-    copystr(d.penspeed, p.penspeed);
-    copystr(d.change, p.change);
-    copystr(d.start, p.start);
-    copystr(d.end, p.end);
-    copystr(d.term, p.term);
+    copycommands(d, p);
     d.penitem = p.pentype - 1;
     d.maxx = 2 * p.centrex;
     d.finishx = p.finishx;
@@ -200,14 +207,7 @@ void ppcommopen(PpcommDlg& d)
 void ppcommok(const PpcommDlg& d)
 {
     _plotset& p = wxgen.plotset;
-    copystr(p.penup, d.penup);
-    copystr(p.pendown, d.pendown);
-    copystr(p.raise, d.raise);
-    copystr(p.penspeed, d.penspeed);
-    copystr(p.change, d.change);
-    copystr(p.start, d.start);
-    copystr(p.end, d.end);
-    copystr(p.term, d.term);
+    copycommands(p, d);
     p.pentype = d.penitem == 1 ? 2 : 1;
     p.centrex = d.maxx / 2;
     p.finishx = d.finishx;
