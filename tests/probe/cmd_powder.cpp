@@ -1,48 +1,14 @@
 // vxprobe powder: the powder command on a vlx file with the dialog's entries given as options;
 // prints the command's result, the wavelengths and the reflection list one reflection a line.
-#include "probe.h"
+#include "cmd_structure.h"
 
 #include "diffraction/powder.h"
 #include "diffraction/powdersettings.h"
-#include "files/vlxfile.h"
-#include "framework/bounded.h"
-#include "framework/jobstate.h"
-#include "framework/modelutil.h"
-#include "framework/progconst.h"
 #include "framework/textutil.h"
-#include "framework/wxgen.h"
-#include "structure/atoms.h"
-#include "symmetry/assignsym.h"
-#include "symmetry/crystalrec.h"
-
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string absolute(const std::string& path)
-{
-    if (path.empty() || path[0] == '/') return path;
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return path;
-    return std::string(cwd) + "/" + path;
-}
-
-// A record that names its group but holds no operator lines gets them from its symbol.
-void completerecord(int r)
-{
-    if (symm[r].nsym > 0 || symm[r].hmsym[0] == '\0') return;
-    const int keep = bc.irec;
-    bc.irec = r;
-    symm[r].symsrc = 0;
-    setisyst();
-    assignsym(0);
-    bc.irec = keep;
-}
+using probestruct::absolute;
 
 // The input structure also becomes the transformed one, as a transformation by the identity
 // would leave it.
@@ -81,14 +47,12 @@ int cmdPowder(const ProbeArgs& args, ScriptedUi& sui)
     if (args.pos.size() != 1) return probeUsage("powder");
     geninit();
     initapp();
-    std::string inst = getenv("VELDRIX_INSTDIR") ? getenv("VELDRIX_INSTDIR") : "";
-    if (args.has("instdir")) inst = args.get("instdir");
-    copystr(wxgen.instdir, absolute(inst).c_str());
+    probestruct::setinstdir(args);
     wxgen.datadir[0] = '\0';
     std::string listing = args.has("listing") ? args.get("listing") : "";
     if (listing != "-") listing = absolute(listing);
     if (!rdfile(absolute(args.pos[0]).c_str())) return 1;
-    completerecord(0);
+    probestruct::completerecord(0);
     if (args.has("asnew") && !inputasnew()) return 1;
 
     UiPowderSettings set;
