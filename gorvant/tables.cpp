@@ -3,8 +3,12 @@
 
 #include "bomb.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 SpaceTables spacetab;
 WyckoffTables wyckofftab;
@@ -199,48 +203,113 @@ int32_t read_le(const uint8_t* p, int n)
     return static_cast<int32_t>(u);
 }
 
+// Shapes every array of the layout and fills it from the payload at p, each array written once.
 void fill_layout(const std::vector<Entry>& layout, const uint8_t* p)
 {
     for (const Entry& e : layout) {
         const int count = entry_count(e);
         if (e.ints) {
-            for (int i = 0; i < count; ++i) e.ints->v[i] = read_le(p + static_cast<size_t>(i) * e.width, e.width);
+            IntArray& a = *e.ints;
+            a.dims = {{1, 1, 1, 1, 1}};
+            for (size_t i = 0; i < e.dims.size(); ++i) a.dims[i] = e.dims[i];
+            std::vector<int32_t> v;
+            v.reserve(static_cast<size_t>(count));
+            const uint8_t* q = p;
+            switch (e.width) {
+            case 1:
+                for (int i = 0; i < count; ++i) v.push_back(static_cast<int8_t>(q[i]));
+                break;
+            case 2:
+                for (int i = 0; i < count; ++i, q += 2) v.push_back(static_cast<int16_t>(q[0] | (q[1] << 8)));
+                break;
+            default:
+                for (int i = 0; i < count; ++i, q += e.width) v.push_back(read_le(q, e.width));
+                break;
+            }
+            a.v.swap(v);
         }
-        if (e.text) e.text->v.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(count) * e.width);
+        if (e.text) {
+            e.text->shape(e.width, e.dims);
+            e.text->v.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(count) * e.width);
+        }
         p += entry_bytes(e);
     }
 }
 
-// Reads the one record of a sequential binary file: 4-byte length, payload, the same length again.
-TableLoad read_record(const std::string& path, size_t need, std::vector<uint8_t>& payload, std::string& why)
+// The bytes of a table file: mapped when the system allows, else read in one read.
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes()
+    {
+        if (map_) munmap(map_, size_);
+    }
+    // cannot_open when the file does not open; bad_record with why when it cannot be read.
+    TableLoad load(const std::string& path, std::string& why)
+    {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0) return TableLoad::cannot_open;
+        struct stat st;
+        TableLoad r = TableLoad::ok;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            why = "the file cannot be read";
+            r = TableLoad::bad_record;
+        } else if (st.st_size > 0) {
+            size_ = static_cast<size_t>(st.st_size);
+            void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (m != MAP_FAILED) {
+                map_ = m;
+                data_ = static_cast<const uint8_t*>(m);
+            } else {
+                buf_.reset(new uint8_t[size_]);
+                size_t got = 0;
+                while (got < size_) {
+                    const ssize_t n = read(fd, buf_.get() + got, size_ - got);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n < 0) {
+                        why = "the file cannot be read";
+                        r = TableLoad::bad_record;
+                        break;
+                    }
+                    if (n == 0) break;
+                    got += static_cast<size_t>(n);
+                }
+                size_ = got;
+                data_ = buf_.get();
+            }
+        }
+        close(fd);
+        return r;
+    }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    void* map_ = nullptr;
+    std::unique_ptr<uint8_t[]> buf_;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// Checks the one record of a sequential binary file: 4-byte length, payload, the same length again.
+// On ok, payload points at the record's bytes in the file.
+TableLoad read_record(const FileBytes& file, size_t need, const uint8_t*& payload, std::string& why)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f.is_open()) return TableLoad::cannot_open;
-    // The whole file in one read.
-    std::vector<uint8_t> bytes;
-    f.seekg(0, std::ios::end);
-    const std::streamoff size = f.tellg();
-    f.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        f.read(reinterpret_cast<char*>(bytes.data()), size);
-        if (f.gcount() != size) bytes.resize(static_cast<size_t>(f.gcount()));
-    }
-    if (f.bad() || size < 0) {
-        why = "the file cannot be read";
-        return TableLoad::bad_record;
-    }
-    if (bytes.size() < 4) {
+    const uint8_t* bytes = file.data();
+    const size_t size = file.size();
+    if (size < 4) {
         why = "the file is too short to hold a record";
         return TableLoad::bad_record;
     }
-    const uint32_t len = static_cast<uint32_t>(read_le(bytes.data(), 4));
-    if (static_cast<uint64_t>(len) + 8 > bytes.size()) {
-        why = "the record is cut short (" + std::to_string(bytes.size() - 4) + " bytes follow a length of " +
+    const uint32_t len = static_cast<uint32_t>(read_le(bytes, 4));
+    if (static_cast<uint64_t>(len) + 8 > size) {
+        why = "the record is cut short (" + std::to_string(size - 4) + " bytes follow a length of " +
               std::to_string(len) + ")";
         return TableLoad::bad_record;
     }
-    if (static_cast<uint32_t>(read_le(bytes.data() + 4 + len, 4)) != len) {
+    if (static_cast<uint32_t>(read_le(bytes + 4 + len, 4)) != len) {
         why = "the lengths before and after the record differ";
         return TableLoad::bad_record;
     }
@@ -248,7 +317,7 @@ TableLoad read_record(const std::string& path, size_t need, std::vector<uint8_t>
         why = "the record holds " + std::to_string(len) + " bytes, the tables need " + std::to_string(need);
         return TableLoad::bad_record;
     }
-    payload.assign(bytes.begin() + 4, bytes.begin() + 4 + len);
+    payload = bytes + 4;
     return TableLoad::ok;
 }
 
@@ -266,11 +335,13 @@ void shape_tables(SpaceTables& s, WyckoffTables& w)
 TableLoad load_space_file(const std::string& path, SpaceTables& s, std::string& why)
 {
     const std::vector<Entry> layout = space_layout(s);
-    std::vector<uint8_t> payload;
-    const TableLoad r = read_record(path, static_cast<size_t>(layout_bytes(layout)), payload, why);
+    FileBytes file;
+    TableLoad r = file.load(path, why);
     if (r != TableLoad::ok) return r;
-    shape_layout(layout);
-    fill_layout(layout, payload.data());
+    const uint8_t* payload = nullptr;
+    r = read_record(file, static_cast<size_t>(layout_bytes(layout)), payload, why);
+    if (r != TableLoad::ok) return r;
+    fill_layout(layout, payload);
     // The keyword lines walk settings 1..K; a count past the arrays would make every keyword fail.
     const int k = s.setting_count(1);
     if (k < 0 || k > s.setting_group.size()) {
@@ -283,11 +354,13 @@ TableLoad load_space_file(const std::string& path, SpaceTables& s, std::string& 
 TableLoad load_wyckoff_file(const std::string& path, WyckoffTables& w, std::string& why)
 {
     const std::vector<Entry> layout = wyckoff_layout(w);
-    std::vector<uint8_t> payload;
-    const TableLoad r = read_record(path, static_cast<size_t>(layout_bytes(layout)), payload, why);
+    FileBytes file;
+    TableLoad r = file.load(path, why);
     if (r != TableLoad::ok) return r;
-    shape_layout(layout);
-    fill_layout(layout, payload.data());
+    const uint8_t* payload = nullptr;
+    r = read_record(file, static_cast<size_t>(layout_bytes(layout)), payload, why);
+    if (r != TableLoad::ok) return r;
+    fill_layout(layout, payload);
     return TableLoad::ok;
 }
 
