@@ -7,6 +7,7 @@
 #include "tests/gui/support/guitest.h"
 
 #include "diffraction/gui/patternframe.h"
+#include "framework/jobstate.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -64,6 +65,21 @@ inline wxImage client(wxWindow* w)
         mem.Blit(0, 0, s.x, s.y, &screen, o.x, o.y);
     }
     return bmp.ConvertToImage();
+}
+
+// Checks that w, a window of the input structure, is the host's open window titled title, and
+// takes its client area from a paint made while the other structure is current: the paint
+// draws the window's own structure and leaves the selector as it found it.
+inline wxImage openedandpainted(wxFrame* w, const Host& h, const wxString& title)
+{
+    EXPECT_TRUE(h.open);
+    EXPECT_EQ(h.slot, w);
+    EXPECT_EQ(w->GetTitle(), title);
+    bc.irec = 1;
+    const wxImage im = client(w);
+    EXPECT_EQ(bc.irec, 1);
+    bc.irec = 0;
+    return im;
 }
 
 // What a paint of size s draws, drawn by the same drawer on white into a bitmap. rc, when

@@ -117,16 +117,7 @@ TEST(PowderWindow, DrawsTheCurveWhereTheListingPutsTheStrongestPeak)
         select(d, ID_POW_GRAPH, 1);
         check(d, ID_POW_INDEX, false);   // no labels above the peaks: the curve is the highest ink
     });
-    Host& h = host();
-    EXPECT_TRUE(h.open);
-    EXPECT_EQ(h.slot, w);
-    EXPECT_EQ(w->GetTitle(), wxT("Powder Diffraction Pattern - Original Atoms"));
-
-    // A paint draws the window's own structure and leaves the selector as it found it.
-    bc.irec = 1;
-    const wxImage im = client(w);
-    EXPECT_EQ(bc.irec, 1);
-    bc.irec = 0;
+    const wxImage im = patterntest::openedandpainted(w, host(), wxT("Powder Diffraction Pattern - Original Atoms"));
     keep(w, "powder-curve.png");
 
     const wxSize cs = w->GetClientSize();

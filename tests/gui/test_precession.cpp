@@ -138,16 +138,7 @@ TEST(PrecessionWindow, DrawsTheLayerAndReadsAClickedSpot)
     EXPECT_EQ(bc.preext, 1);
 
     preframe* w = openwindow();
-    Host& h = host();
-    EXPECT_TRUE(h.open);
-    EXPECT_EQ(h.slot, w);
-    EXPECT_EQ(w->GetTitle(), wxT("Precession Pattern - Original Atoms"));
-
-    // A paint draws the window's own structure and leaves the selector as it found it.
-    bc.irec = 1;
-    const wxImage im = client(w);
-    EXPECT_EQ(bc.irec, 1);
-    bc.irec = 0;
+    const wxImage im = patterntest::openedandpainted(w, host(), wxT("Precession Pattern - Original Atoms"));
     keep(w, "precession-mono-h0l.png");
 
     // The same picture as the paint computed it.
