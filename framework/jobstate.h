@@ -105,7 +105,7 @@ struct _bc {
     double lambda2;             // second wavelength
     double thmax;               // theta limit of the reflection list
     int nrefl[2];               // reflections listed per crystal record
-    int maxrefl;                // reflection limit
+    int maxrefl;                // reflection limit (lists keep maxrefl - 1); 0 or less: none
     int powout;                 // 0 listing, 1 graph
     int powgraph;               // 0 bars, 1 curve
     int target;                 // X-ray target 0 Cr .. 6 Ag
