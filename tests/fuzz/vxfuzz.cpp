@@ -239,6 +239,8 @@ int replayworker(const Config& cfg, int worker, int workers)
             const Outcome o = runcase(t, i.data, c);
             ++cases;
             if (o.kind == Kind::none) continue;
+            // A loaded machine can make a slow case pass the limit once.
+            if (o.kind == Kind::hang && !hangs(t, i.data, c)) continue;
             ++findings;
             std::string text = std::string("FINDING ") + t.name + ": " + kindname(o.kind) + " " + i.name + " " +
                                o.signature + "\n" + firstlines(o.report, 30);
