@@ -217,24 +217,41 @@ void include(Shelx& st, const char* line)
     limpfile = f;
 }
 
-void cell(Shelx& st, const char* line)
+// A number that is not finite belongs to no structure: the import stops, naming the line.
+bool finite(const double* v, int n, const char* line)
+{
+    for (int k = 0; k < n; ++k) {
+        if (std::isfinite(v[k])) continue;
+        char msg[2 * JOINLEN];
+        snprintf(msg, sizeof msg, "Import stopped: the line \"%s\" holds a number that is not finite", line);
+        ui().message(msg, "Error");
+        return false;
+    }
+    return true;
+}
+
+// False when the line holds a number that is not finite (the import then stops).
+bool cell(Shelx& st, const char* line)
 {
     char word[JOINLEN];
     // Wavelength, then a, b, c, alpha, beta, gamma; angles the line does not give are 90.
     double v[7] = {0, 0, 0, 0, 90, 90, 90};
     const int got = mysscanf(line, " %s %f %f %f %f %f %f %f", word, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+    if (!finite(v, got - 1, line)) return false;
     bool ok = got >= 5;
     for (int k = 1; k < 7 && ok; ++k) ok = std::isfinite(v[k]) && (k > 3 || v[k] > 0.0);
-    if (!ok) return;   // no usable cell: the finishing step reports the missing cell
+    if (!ok) return true;   // no usable cell: the finishing step reports the missing cell
     for (int k = 0; k < 3; ++k) {
         st.sum.cell[k] = v[1 + k];
         st.sum.angle[k] = v[4 + k];
     }
     st.sum.cellfound = 1;
     st.cellseen = true;
+    return true;
 }
 
-void fvar(Shelx& st, const char* line)
+// False when the line holds a number that is not finite (the import then stops).
+bool fvar(Shelx& st, const char* line)
 {
     // Every number on the line (a joined FVAR instruction may hold more than ten).
     const char* p = line;
@@ -244,8 +261,10 @@ void fvar(Shelx& st, const char* line)
         const double v = strtod(p, &end);
         if (end == p) break;
         p = end;
-        if (st.nfv < MAXFVAR) st.fv[st.nfv++] = std::isfinite(v) ? v : 0.0;
+        if (!finite(&v, 1, line)) return false;
+        if (st.nfv < MAXFVAR) st.fv[st.nfv++] = v;
     }
+    return true;
 }
 
 void latt(Shelx& st, const char* line)
@@ -343,6 +362,7 @@ LineResult atomline(Shelx& st, const char* line)
         return L_DONE;
     }
     const int nnum = got - 2;
+    if (!finite(v, nnum, line)) return L_ABORT;
 
     _impat atom{};
     _atrec& at = atom.at;
@@ -520,8 +540,12 @@ int qshelx(int fileopen)
                 continue;
             }
             break;
-        case C_CELL: cell(st, line); continue;
-        case C_FVAR: fvar(st, line); continue;
+        case C_CELL:
+        case C_FVAR:
+            if (cmd->cmd == C_CELL ? cell(st, line) : fvar(st, line)) continue;
+            closeall(st);
+            setarrow();
+            return 0;
         case C_LATT: latt(st, line); continue;
         case C_SYMM: symmline(st, line); continue;
         case C_FRAG: st.frag = true; continue;

@@ -326,3 +326,27 @@ TEST_F(Shelx, FullIgnoreListDoesNotOverflow)
     EXPECT_EQ(bc.nshxign, MAXSHXIGN);
     EXPECT_TRUE(sui.shown("Limit reached for SHELX commands to ignore: 100"));
 }
+
+TEST_F(Shelx, NumbersThatAreNotFiniteStopTheImport)
+{
+    // They read as 0 (or made the cell count as missing) before, so a damaged line passed.
+    struct Case {
+        const char* lines;
+        const char* line;   // the line the message names
+        const char* note;
+    };
+    const Case cases[] = {
+        {"O1 4 nan 0.2 0.3\n", "O1 4 nan 0.2 0.3", "coordinate nan"},
+        {"O1 4 0.1 0.2 0.3 11 1e400\n", "O1 4 0.1 0.2 0.3 11 1e400", "U beyond any double"},
+        {"FVAR 1.0 inf\nO1 4 0.1 0.2 0.3\n", "FVAR 1.0 inf", "free variable"},
+        {"CELL 0.7 5 -inf 7 90 90 90\nO1 4 0.1 0.2 0.3\n", "CELL 0.7 5 -inf 7 90 90 90", "cell edge"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        EXPECT_EQ(import(std::string(head) + "LATT 1\n" + c.lines + "END\n"), 0) << c.note;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{std::string("Import stopped: the line \"") + c.line
+                                                        + "\" holds a number that is not finite"})
+            << c.note;
+        EXPECT_EQ(limpfile, nullptr) << c.note;
+    }
+}
