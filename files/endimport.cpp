@@ -60,8 +60,10 @@ bool importcellreal(const double cell[3], const double angle[3])
     return v2 > 1e-8;
 }
 
-void endimport(bool preferops, _lsymm s)
+bool endimport(bool preferops, _lsymm s)
 {
+    // A refused value has ended the import already.
+    if (impfailed()) return false;
     // The back-end always finishes the input record.
     bc.irec = 0;
     _symm& r = symm[0];
@@ -71,9 +73,26 @@ void endimport(bool preferops, _lsymm s)
     s.title[sizeof s.title - 1] = '\0';
     s.fname[sizeof s.fname - 1] = '\0';
 
-    // 1. Atoms.
-    if (bc.inatcnt <= 0) ui().message("No atoms found in import file", "Message");
-    else remdup();
+    // A cell that is no cell ends the import, naming the line it came from when the reader
+    // marked it.
+    if (s.cellfound) {
+        char why[160];
+        if (impcellbad(s.cell, s.angle, why, sizeof why)) {
+            impfail(why, impcellline() > 0 ? impcellline() : 0);
+            return false;
+        }
+    }
+
+    // 1. Atoms. A file that gave neither atoms nor a cell holds no structure.
+    if (bc.inatcnt <= 0) {
+        ui().message("No atoms found in import file", "Message");
+        if (!s.cellfound) {
+            impstop();
+            return false;
+        }
+    } else {
+        remdup();
+    }
 
     // 2, 3. Symmetry and structures the program cannot use as given.
     if (s.cartsym) {
@@ -101,15 +120,8 @@ void endimport(bool preferops, _lsymm s)
     copystr(r.pghm, s.pghm);
     copystr(bc.title, s.title);
 
-    // 5. Cell. Edges and angles that form no cell of positive volume are not handed on: the
-    // unit cube stays, as for a file without a cell.
-    if (s.cellfound && !importcellreal(s.cell, s.angle)) {
-        char msg[256];
-        snprintf(msg, sizeof msg,
-                 "The cell %g %g %g %g %g %g has no positive volume - Cartesian axes will be used", s.cell[0],
-                 s.cell[1], s.cell[2], s.angle[0], s.angle[1], s.angle[2]);
-        ui().message(msg, "Message");
-    } else if (s.cellfound) {
+    // 5. Cell (found cells are checked above).
+    if (s.cellfound) {
         for (int k = 0; k < 3; ++k) {
             r.cell[k] = s.cell[k];
             r.cell[3 + k] = s.angle[k] * wxgen.degrad;
@@ -222,4 +234,5 @@ void endimport(bool preferops, _lsymm s)
     default:
         break;
     }
+    return true;
 }

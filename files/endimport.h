@@ -7,7 +7,10 @@
 
 // The last call of every reader. preferops makes the operator lines win over the symbol
 // whatever the import option says (SHELX, ORTEP, RIETAN, Zorvik QUARN, IZA).
-void endimport(bool preferops, _lsymm s);
+// True when the input record holds the imported structure; false (the reader then returns 0)
+// after a refused value, for a cell that is no cell (non-finite, an edge not above 0 or outside
+// the import bounds, angles that close no cell) and for a file without atoms and cell.
+bool endimport(bool preferops, _lsymm s);
 
 // Edges (Angstrom) and angles (degrees) that form a cell of positive volume.
 bool importcellreal(const double cell[3], const double angle[3]);

@@ -1,6 +1,8 @@
 // The import back-end: appends what a reader hands over to the input structure.
 #include "files/importback.h"
 
+#include "files/endimport.h"      // importcellreal
+#include "files/readfortran.h"    // zufp
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
@@ -11,12 +13,329 @@
 #include "structure/unitcell.h"   // ucarray, unitcell
 #include "symmetry/crystalrec.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 FILE* limpfile = nullptr;
 bool isPDB = false;
+
+namespace {
+
+// The state of the checks of the current import.
+bool failed = false;
+long cellline = 0;
+
+// How far impline has counted the lines of the import stream.
+struct LineCount {
+    FILE* stream;
+    long bytes;   // characters counted
+    long line;    // line of the next character
+    int prev;     // last character counted, -1 after the second of a pair of line ends
+};
+LineCount counted = {nullptr, 0, 1, 0};
+
+// The label index behind tfacatom: exact labels, and the first two and the first one
+// characters of a label with the atom's serial number, each to the lowest atom index.
+struct LabelIndex {
+    std::unordered_map<std::string, int> exact;
+    std::unordered_map<std::string, int> two;
+    std::unordered_map<std::string, int> one;
+    int count = 0;   // atoms indexed so far
+    void clear()
+    {
+        exact.clear();
+        two.clear();
+        one.clear();
+        count = 0;
+    }
+};
+LabelIndex labels;
+
+std::string labelkey(const char* label, size_t n)
+{
+    size_t len = 0;
+    while (len < n && label[len]) ++len;
+    return std::string(label, len);
+}
+
+std::string serialkey(const char* label, size_t n, int serial)
+{
+    std::string k = labelkey(label, n);
+    k.push_back('\0');
+    k += std::to_string(serial);
+    return k;
+}
+
+void indexatoms()
+{
+    if (!inat[0] || bc.inatcnt < labels.count) labels.clear();
+    for (; inat[0] && labels.count < bc.inatcnt; ++labels.count) {
+        const _atrec& a = inat[0][labels.count];
+        labels.exact.emplace(labelkey(a.label, sizeof a.label), labels.count);
+        labels.two.emplace(serialkey(a.label, 2, a.npos), labels.count);
+        labels.one.emplace(serialkey(a.label, 1, a.npos), labels.count);
+    }
+}
+
+// The rule itself, atom by atom: the index must give what it gives.
+bool tfacmatch(const _atrec& a, const char* label, int matchmode, size_t n, int atomno)
+{
+    if (matchmode == 0) return strcmp(a.label, label) == 0;
+    return strncmp(a.label, label, n) == 0 && a.npos == atomno;
+}
+
+// The stream the reader reads the import file from: the record-reader unit for the formats
+// read through it (CCDC FDAT, DBWS, LHPM, ORTEP), else limpfile.
+FILE* impstream()
+{
+    const int n = wxgen.fmtno;
+    if (n == 1 || n == 4 || n == 5 || n == 9) return zufp(0);
+    return limpfile;
+}
+
+bool badvalue(double v, double limit, const char* what, char* text, size_t size)
+{
+    if (!std::isfinite(v)) {
+        snprintf(text, size, "%s is not a finite number (%g)", what, v);
+        return true;
+    }
+    if (fabs(v) > limit) {
+        snprintf(text, size, "%s = %g is outside any crystal", what, v);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void impbegin()
+{
+    failed = false;
+    cellline = 0;
+    counted = LineCount{nullptr, 0, 1, 0};
+    labels.clear();
+}
+
+bool imppathok(const char* path)
+{
+    struct stat st {};
+    if (!path || stat(path, &st) != 0) return true;   // the open reports a missing file
+    if (S_ISREG(st.st_mode)) return true;
+    impfail("the import file is not a regular file", 0);
+    return false;
+}
+
+bool impfileok(FILE* f)
+{
+    if (!f) return true;
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        impfail("the import file is not a regular file", 0);
+        return false;
+    }
+    rewind(f);
+    // Text has no NUL and few control characters other than the white space of line ends,
+    // tabs and page breaks; the first block tells a binary file.
+    unsigned char block[4096];
+    size_t got = fread(block, 1, sizeof block, f);
+    size_t control = 0;
+    for (size_t i = 0; i < got; ++i) {
+        const unsigned char c = block[i];
+        if (c == 0) {
+            rewind(f);
+            impfail("the import file holds binary data, not text", 0);
+            return false;
+        }
+        if ((c < 0x20 && !strchr("\t\n\r\f\v\x1a", c)) || c == 0x7f) ++control;
+    }
+    if (control * 10 > got) {
+        rewind(f);
+        impfail("the import file holds binary data, not text", 0);
+        return false;
+    }
+    // Every line within the bound, so that no reader holds an endless line.
+    long line = 1;
+    long len = 0;
+    int prev = 0;
+    for (;;) {
+        for (size_t i = 0; i < got; ++i) {
+            const int c = block[i];
+            if (c == '\n' || c == '\r') {
+                // LF CR and CR LF end one line.
+                const bool pair = (c == '\n' && prev == '\r') || (c == '\r' && prev == '\n');
+                if (!pair) {
+                    ++line;
+                    len = 0;
+                }
+                prev = pair ? 0 : c;
+                continue;
+            }
+            prev = c;
+            if (++len > IMPMAXLINE) {
+                rewind(f);
+                char msg[128];
+                snprintf(msg, sizeof msg, "line %ld of the import file is longer than %d characters", line,
+                         static_cast<int>(IMPMAXLINE));
+                impfail(msg, 0);
+                return false;
+            }
+        }
+        got = fread(block, 1, sizeof block, f);
+        if (got == 0) break;
+    }
+    rewind(f);
+    return true;
+}
+
+long impline()
+{
+    FILE* f = impstream();
+    if (!f) return 0;
+    const long pos = ftell(f);
+    if (pos <= 0) return 0;
+    // The line that holds the last character read, its line end included: line ends counted
+    // as xgets counts them (LF, CR, CR LF, LF CR). The count goes on from the last call, so
+    // that asking line by line costs one pass over the file.
+    if (f != counted.stream || pos < counted.bytes) counted = LineCount{f, 0, 1, 0};
+    if (fseek(f, counted.bytes, SEEK_SET) != 0) return 0;
+    for (; counted.bytes < pos; ++counted.bytes) {
+        const int c = getc(f);
+        if (c == EOF) break;
+        if (c == '\n' || c == '\r') {
+            const int prev = counted.prev;
+            const bool pair = (c == '\n' && prev == '\r') || (c == '\r' && prev == '\n');
+            if (!pair) ++counted.line;
+            counted.prev = pair ? -1 : c;
+        } else {
+            counted.prev = c;
+        }
+    }
+    fseek(f, pos, SEEK_SET);
+    // A line end just read closes the line it ends.
+    const bool atend = counted.prev == '\n' || counted.prev == '\r' || counted.prev == -1;
+    return atend ? counted.line - 1 : counted.line;
+}
+
+void impmarkcell() { cellline = impline(); }
+
+long impcellline() { return cellline; }
+
+void impfail(const char* what, long line)
+{
+    if (failed) return;
+    failed = true;
+    if (line < 0) line = impline();
+    char msg[512];
+    if (line > 0)
+        snprintf(msg, sizeof msg, "Import stopped: %s in line %ld of the import file", what ? what : "", line);
+    else
+        snprintf(msg, sizeof msg, "Import stopped: %s", what ? what : "");
+    ui().message(msg, "Error");
+}
+
+bool impfailed() { return failed; }
+
+void impstop() { failed = true; }
+
+bool impcellbad(const double cell[3], const double angle[3], char* text, size_t size)
+{
+    static const char* const edge[] = {"cell edge a", "cell edge b", "cell edge c"};
+    static const char* const ang[] = {"cell angle alpha", "cell angle beta", "cell angle gamma"};
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(cell[k])) return badvalue(cell[k], IMPMAXEDGE, edge[k], text, size);
+        if (cell[k] <= 0.0) {
+            snprintf(text, size, "%s = %g is not above 0", edge[k], cell[k]);
+            return true;
+        }
+        if (cell[k] < IMPMINEDGE || cell[k] > IMPMAXEDGE) {
+            snprintf(text, size, "%s = %g is outside any crystal", edge[k], cell[k]);
+            return true;
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(angle[k])) return badvalue(angle[k], 180.0, ang[k], text, size);
+    if (!importcellreal(cell, angle)) {
+        snprintf(text, size, "the cell angles %g %g %g form no cell", angle[0], angle[1], angle[2]);
+        return true;
+    }
+    return false;
+}
+
+bool impatombad(const _atrec& a, char* text, size_t size)
+{
+    char what[64];
+    auto named = [&](const char* field) {
+        snprintf(what, sizeof what, "atom %.7s: %s", a.label, field);
+        return what;
+    };
+    static const char* const axes[] = {"x", "y", "z"};
+    static const char* const tf[] = {"temperature factor 11", "temperature factor 22", "temperature factor 33",
+                                     "temperature factor 12", "temperature factor 13", "temperature factor 23"};
+    static const char* const vec[] = {"vector x", "vector y", "vector z"};
+    for (int k = 0; k < 3; ++k)
+        if (badvalue(a.xyz[k], IMPMAXCOORD, named(axes[k]), text, size)) return true;
+    if (badvalue(a.tiso, IMPMAXTFAC, named("isotropic temperature factor"), text, size)) return true;
+    for (int k = 0; k < 6; ++k)
+        if (badvalue(a.taniso[k], IMPMAXTFAC, named(tf[k]), text, size)) return true;
+    for (int k = 0; k < 3; ++k)
+        if (badvalue(a.vec[k], IMPMAXVEC, named(vec[k]), text, size)) return true;
+    if (badvalue(a.veclen, IMPMAXVEC * 10.0, named("vector length"), text, size)) return true;
+    if (badvalue(a.radius, IMPMAXCOORD, named("radius"), text, size)) return true;
+    const int nsub = a.nsub < MAXSUB ? a.nsub : MAXSUB;
+    for (int k = 0; k < nsub; ++k) {
+        if (badvalue(a.sub[k].sof, IMPMAXOCC, named("occupancy"), text, size)) return true;
+        if (badvalue(a.sub[k].charge, IMPMAXOCC, named("charge"), text, size)) return true;
+    }
+    return false;
+}
+
+_atrec* tfacatom(const _aniso& rec, int matchmode)
+{
+    if (!inat[0] || bc.inatcnt <= 0) return nullptr;
+    char label[sizeof rec.label];
+    memcpy(label, rec.label, sizeof label);
+    label[sizeof label - 1] = '\0';
+    indexatoms();
+    // The index gives the lowest atom of each key; an atom changed after it was indexed is
+    // caught by checking the hit, and a miss is confirmed atom by atom (misses are rare and
+    // each one is reported).
+    for (int pass = 0; pass < 2; ++pass) {
+        int hit = -1;
+        size_t n = 0;
+        if (matchmode == 0) {
+            const auto it = labels.exact.find(labelkey(label, sizeof label));
+            if (it != labels.exact.end()) hit = it->second;
+        } else {
+            auto it = labels.two.find(serialkey(label, 2, rec.atomno));
+            n = 2;
+            if (it == labels.two.end()) {
+                it = labels.one.find(serialkey(label, 1, rec.atomno));
+                n = 1;
+                if (it == labels.one.end()) n = 0;
+            }
+            if (n) hit = it->second;
+        }
+        if (hit >= 0 && hit < bc.inatcnt && tfacmatch(inat[0][hit], label, matchmode, n, rec.atomno))
+            return &inat[0][hit];
+        if (hit < 0) break;
+        labels.clear();
+        indexatoms();
+    }
+    if (matchmode != 0) {
+        for (size_t n = 2; n >= 1; --n)
+            for (int i = 0; i < bc.inatcnt; ++i)
+                if (tfacmatch(inat[0][i], label, 1, n, rec.atomno)) return &inat[0][i];
+    } else {
+        for (int i = 0; i < bc.inatcnt; ++i)
+            if (tfacmatch(inat[0][i], label, 0, 0, 0)) return &inat[0][i];
+    }
+    return nullptr;
+}
 
 void closeimpfile()
 {
@@ -30,7 +349,7 @@ int finishimport(int result)
 {
     closeimpfile();
     setarrow();
-    return result;
+    return failed ? 0 : result;
 }
 
 void initimport(int mode)
@@ -49,6 +368,7 @@ void initimport(int mode)
     s.nsym = 0;
     bc.inatcnt = 0;
     isPDB = false;
+    impbegin();
     if (mode != 0) s.symopt = SYMOPT_CUSTOM;
     if (mode > 1) {
         copystr(s.symline[0], "X,Y,Z; ");
@@ -89,6 +409,14 @@ int addat(_impat atom, const char* label, const char* typetext)
 {
     if (!label) label = "";
     if (!typetext) typetext = "";
+    if (failed) return 0;
+    {
+        char why[160];
+        if (impatombad(atom.at, why, sizeof why)) {
+            impfail(why);
+            return 0;
+        }
+    }
     if (bc.inatcnt >= bc.inatcap || !inat[0]) {
         // Grow by 20 records beyond the current capacity.
         if (!allocatom(0)) return 0;
@@ -162,17 +490,18 @@ void addxyz(const char* line)
 void addtfac(_aniso rec, int form, int matchmode, int& unused)
 {
     (void)unused;
+    if (failed) return;
     rec.label[sizeof rec.label - 1] = '\0';
-    _atrec* found = nullptr;
-    if (matchmode != 0) {
-        for (int i = 0; i < bc.inatcnt && !found; ++i)
-            if (strncmp(inat[0][i].label, rec.label, 2) == 0 && inat[0][i].npos == rec.atomno) found = &inat[0][i];
-        for (int i = 0; i < bc.inatcnt && !found; ++i)
-            if (strncmp(inat[0][i].label, rec.label, 1) == 0 && inat[0][i].npos == rec.atomno) found = &inat[0][i];
-    } else {
-        for (int i = 0; i < bc.inatcnt && !found; ++i)
-            if (strcmp(inat[0][i].label, rec.label) == 0) found = &inat[0][i];
+    static const char* const names[] = {"11", "22", "33", "12", "13", "23"};
+    for (int k = 0; k < 6; ++k) {
+        char what[64], why[160];
+        snprintf(what, sizeof what, "temperature factor %s of atom %.7s", names[k], rec.label);
+        if (badvalue(rec.val[k], IMPMAXTFAC, what, why, sizeof why)) {
+            impfail(why);
+            return;
+        }
     }
+    _atrec* found = tfacatom(rec, matchmode);
     if (!found) {
         ui().message("Temperature factor atom label not identified", "Message");
         return;
@@ -184,8 +513,20 @@ void addtfac(_aniso rec, int form, int matchmode, int& unused)
 
 void addvec(int store, _vector vec, int index)
 {
-    if (index < 0 || index >= bc.inatcnt || !inat[0]) return;
+    if (failed || index < 0 || index >= bc.inatcnt || !inat[0]) return;
     _atrec& a = inat[0][index];
+    if (store != 0) {
+        char what[64], why[160];
+        const double v[4] = {vec.x, vec.y, vec.z, vec.len};
+        static const char* const names[] = {"vector x", "vector y", "vector z", "vector length"};
+        for (int k = 0; k < 4; ++k) {
+            snprintf(what, sizeof what, "atom %.7s: %s", a.label, names[k]);
+            if (badvalue(v[k], k < 3 ? IMPMAXVEC : IMPMAXVEC * 10.0, what, why, sizeof why)) {
+                impfail(why);
+                return;
+            }
+        }
+    }
     a.ivec = vec.flag;
     if (store != 0) {
         a.vec[0] = vec.x;

@@ -80,7 +80,8 @@ extern FILE* limpfile;
 // Closes the import file when it is open.
 void closeimpfile();
 
-// A reader's way out: closes the import file, restores the normal cursor and returns result.
+// A reader's way out: closes the import file, restores the normal cursor and returns result
+// (0 after a refusal).
 int finishimport(int result);
 
 // Set when the imported structure is a PDB or mmCIF molecule.
@@ -94,7 +95,8 @@ void initimport(int mode);
 int allocatom(int n);
 
 // Appends one input atom, completing its element from the label (or the type text, with the
-// import option Type) when the reader gave none. 0 when the array cannot grow.
+// import option Type) when the reader gave none. 0 when the array cannot grow, or when the
+// atom is refused (impatombad: the import then fails) or the import already failed.
 int addat(_impat atom, const char* label, const char* typetext);
 
 // Appends one operator line to the input record (at most bc.maxsym).
@@ -102,6 +104,7 @@ void addxyz(const char* line);
 
 // Attaches a temperature factor of the given form code to the input atom it names: match mode
 // 0 by exact label, otherwise by serial number and the first two (then one) label characters.
+// Values that are not finite or beyond IMPMAXTFAC end the import as a failure.
 void addtfac(_aniso rec, int form, int matchmode, int& unused);
 
 // Sets the vector flag of input atom index (0-based), and with store its vector and length.
@@ -120,6 +123,60 @@ void siteocc();
 bool testtag(const char* command);
 // Adds a command (four letters at most) to that list.
 void addtag(const char* command);
+
+// Bounds of what an import hands on: values beyond them belong to no crystal (fractional
+// coordinates, or Angstrom for a Cartesian file; cell edges in Angstrom; temperature factors as
+// U, B or beta; occupancies, charges and vector components).
+constexpr double IMPMAXCOORD = 1e5;
+constexpr double IMPMINEDGE = 0.01;
+constexpr double IMPMAXEDGE = 1e5;
+constexpr double IMPMAXTFAC = 1e4;
+constexpr double IMPMAXOCC = 1e4;
+constexpr double IMPMAXVEC = 1e5;
+// The longest line an import file may have, in characters without the line end.
+enum { IMPMAXLINE = 1048576 };
+
+// Starts the checks of one import: no refusal yet, no cell line marked. initimport does the
+// same; the dispatcher calls it before the reader so that the file checks start clean.
+void impbegin();
+
+// The file at path can be an import file: it exists and is a regular file (no device, pipe or
+// directory, which could give endless input or block). Otherwise the reason is shown, false.
+bool imppathok(const char* path);
+
+// The open import stream can be read as text: a regular file whose first block holds no NUL
+// and few control characters, and no line longer than IMPMAXLINE. Otherwise the reason is
+// shown, false. The stream is left at its start.
+bool impfileok(FILE* f);
+
+// The line of the import file last read from (1 for the first), counted on the open import
+// stream (limpfile, or the record-reader unit while it is open); 0 when unknown.
+long impline();
+
+// Records the current line as the one the cell came from, so that a refused cell names it.
+void impmarkcell();
+// The marked cell line; 0 when none was marked.
+long impcellline();
+
+// Ends the import as a failure: shows "Import stopped: " + what, naming the current line (or
+// line, when above 0) of the import file, and sets the refusal. Later hand-overs are ignored and
+// every later refusal is silent, so an import says why it stopped once.
+void impfail(const char* what, long line = -1);
+// A refusal ended the current import.
+bool impfailed();
+// Sets the refusal without a message, for a caller that has said why.
+void impstop();
+
+// Why the cell (edges in Angstrom, angles in degrees) is refused, in text of size bytes;
+// false when it forms a cell within the bounds above.
+bool impcellbad(const double cell[3], const double angle[3], char* text, size_t size);
+// Why the atom is refused (non-finite or out-of-bounds coordinate, temperature factor,
+// occupancy, charge or vector), in text of size bytes; false when it is fit to hand on.
+bool impatombad(const _atrec& a, char* text, size_t size);
+
+// The input atom a temperature-factor record names (the rule of addtfac), or null. The labels
+// are indexed, so a look-up costs the same however many atoms came before.
+_atrec* tfacatom(const _aniso& rec, int matchmode);
 
 // Marks the imported structure as a PDB or mmCIF molecule.
 void setPDB();

@@ -21,6 +21,7 @@
 #include "readers/qzorvik.h"
 #include "readers/icsd.h"
 #include "framework/bounded.h"
+#include "framework/jobstate.h"   // bc
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 
@@ -82,7 +83,17 @@ const ImportFormat importformats[NIMPNO] = {
 int switchimport(int n, bool fileopen)
 {
     if (n < 0 || n >= NIMPNO) return 0;
-    return importformats[n].reader(fileopen ? 1 : 0);
+    impbegin();
+    // A file opened by the caller is checked here; the readers check the ones they open.
+    if (fileopen && limpfile && !impfileok(limpfile)) {
+        closeimpfile();
+        return 0;
+    }
+    const int rc = importformats[n].reader(fileopen ? 1 : 0);
+    if (!impfailed()) return rc;
+    // A refused value leaves no structure behind.
+    bc.inatcnt = 0;
+    return 0;
 }
 
 void setimpno(int n) { wxgen.fmtno = n; }
@@ -136,9 +147,16 @@ int getimpname(int open)
     copystr(wxgen.imppath, path);
     if (!open) return 1;
     if (limpfile) fclose(limpfile);
+    limpfile = nullptr;
+    // A device or pipe could block the open or give endless input.
+    if (!imppathok(wxgen.imppath)) return 0;
     limpfile = fopen(wxgen.imppath, "r");
     if (!limpfile) {
         ui().message("File open failed", "Message");
+        return 0;
+    }
+    if (!impfileok(limpfile)) {
+        closeimpfile();
         return 0;
     }
     return 1;

@@ -27,6 +27,15 @@ bool readwhole(FILE* f, std::string& line)
             if (d != EOF && d != (c == '\n' ? '\r' : '\n')) ungetc(d, f);
             return true;
         }
+        if (line.size() >= IMPMAXLINE) {
+            // No structure file has such a line; an endless one would fill the memory.
+            char msg[128];
+            snprintf(msg, sizeof msg, "a line of the import file is longer than %d characters",
+                     static_cast<int>(IMPMAXLINE));
+            impfail(msg);
+            line.clear();
+            return false;
+        }
         line.push_back(static_cast<char>(c));
     }
 }

@@ -15,7 +15,8 @@ enum { IMPLINELEN = 128 };   // bytes of the buffer getline fills
 bool getline(char* buffer);
 
 // Reads one whole line of f into line, without its ending (LF, CR, CR LF or LF CR, as xgets
-// accepts them). False at the end of the file when no character was read.
+// accepts them). False at the end of the file when no character was read, and for a line
+// longer than IMPMAXLINE characters, which ends the import as a failure (impfail).
 bool readwhole(FILE* f, std::string& line);
 
 #endif

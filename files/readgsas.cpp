@@ -174,12 +174,14 @@ int qgsas(int fileopen)
             if (mysscanf(cols(line, 13, LINELEN).c_str(), " %f %f %f ", &v[0], &v[1], &v[2]) == 3) {
                 for (int i = 0; i < 3; ++i) sum.cell[i] = v[i];
                 sum.cellfound = 1;
+                impmarkcell();
             }
         } else if (key(line, 7, "ANGLES")) {
             double v[3];
             if (mysscanf(cols(line, 13, LINELEN).c_str(), " %f %f %f ", &v[0], &v[1], &v[2]) == 3) {
                 for (int i = 0; i < 3; ++i) sum.angle[i] = v[i];
                 sum.cellfound = 1;
+                impmarkcell();
             }
         } else if (key(line, 7, "AT")) {
             const std::string rest = cols(line, 13, LINELEN);
@@ -235,7 +237,7 @@ int qgsas(int fileopen)
         return 0;
     }
     storemoments(moments, sum);
-    endimport(false, sum);
+    const bool imported = endimport(false, sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

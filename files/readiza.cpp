@@ -77,7 +77,6 @@ int qiza(int fileopen)
     sum.uniqax = 1;
     copystr(sum.pgschoen, "Ci");
     copystr(sum.pghm, "B1");
-    sum.cellfound = 1;
 
     char line[LINELEN];
     bool atoms = false;
@@ -119,12 +118,15 @@ int qiza(int fileopen)
             }
             cellline("a, b, c", sum.cell);
             cellline("alpha, beta, gamma", sum.angle);
+            // A file without crystal data has no cell, where zero edges would be refused.
+            sum.cellfound = 1;
+            impmarkcell();
         } else if (starts(line, "Atomic coordinates")) {
             atoms = true;
         }
     }
     if (!atoms) ui().message("End of file or read error", "Error");
     closeimpfile();
-    endimport(true, sum);
-    return 1;
+    const bool imported = endimport(true, sum);
+    return imported ? 1 : 0;
 }

@@ -179,6 +179,7 @@ int qmelqor(int fileopen)
                 sum.angle[i] = v[3 + i] / DEG;
             }
             sum.cellfound = 1;
+            impmarkcell();
             break;
         }
         case R_LATT: {
@@ -261,6 +262,6 @@ int qmelqor(int fileopen)
     completecell(sum);
     closeimpfile();
     setarrow();
-    endimport(false, sum);
-    return 1;
+    const bool imported = endimport(false, sum);
+    return imported ? 1 : 0;
 }

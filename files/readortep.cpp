@@ -80,6 +80,7 @@ int qortep(int fileopen)
         for (int i = 0; i < 3; ++i) sum.angle[i] = cell[3 + i];
     }
     sum.cellfound = 1;
+    impmarkcell();
 
     int cards = 0;
     bool last = false;
@@ -146,6 +147,6 @@ int qortep(int fileopen)
         }
     }
     zclose_unit(UNIT, "");
-    endimport(true, sum);
-    return 1;
+    const bool imported = endimport(true, sum);
+    return imported ? 1 : 0;
 }

@@ -95,7 +95,8 @@ bool number(const std::string& s, double& v)
         return false;
     char* end = nullptr;
     const double d = strtod(p, &end);
-    if (end == p || !std::isfinite(d)) return false;
+    // An overflowing value is a number too: the back-end refuses it.
+    if (end == p) return false;
     v = d;
     return true;
 }
@@ -203,6 +204,7 @@ void setcell(_lsymm& s, const double v[6])
         s.angle[k] = v[3 + k];
     }
     s.cellfound = 1;
+    impmarkcell();
 }
 
 namespace {
@@ -267,17 +269,8 @@ void handtfac(const std::string& label, const double v[6], int number, int form,
     // addtfac keeps an isotropic B only as the first value, while the temperature-factor
     // routines read an isotropic B from the atom's isotropic value: store it there too, on
     // the atom addtfac chose, so that the B is not lost.
-    if (form != TF_BISO || !inat[0]) return;
-    _atrec* hit = nullptr;
-    const int n = bc.inatcnt;
-    if (mode == 0) {
-        for (int i = 0; i < n && !hit; ++i)
-            if (strcmp(inat[0][i].label, r.label) == 0) hit = &inat[0][i];
-    } else {
-        for (size_t len = 2; len >= 1 && !hit; --len)
-            for (int i = 0; i < n && !hit; ++i)
-                if (strncmp(inat[0][i].label, r.label, len) == 0 && inat[0][i].npos == r.atomno) hit = &inat[0][i];
-    }
+    if (form != TF_BISO || impfailed()) return;
+    _atrec* hit = tfacatom(r, mode);
     if (hit && hit->itf == TF_BISO) hit->tiso = r.val[0];
 }
 

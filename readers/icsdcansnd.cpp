@@ -107,6 +107,7 @@ int icsd_can(int, bool chosen, int entry)
         if (at(line, 1, "NA:") || at(line, 1, "MN:")) {
             copystr(sum.title, cols(line, 5, 75).c_str());
         } else if (at(line, 1, "CE:")) {
+            impmarkcell();
             std::vector<std::string> w = words(cols(line, 4));
             std::string next;
             if (readline(next)) {
@@ -150,6 +151,6 @@ int icsd_can(int, bool chosen, int entry)
         }
     }
     completecell(sum);
-    endimport(false, sum);
-    return 1;
+    const bool imported = endimport(false, sum);
+    return imported ? 1 : 0;
 }

@@ -180,6 +180,6 @@ int icsd_fnd(int, bool chosen, int entry)
             }
         }
     }
-    endimport(false, sum);
-    return 1;
+    const bool imported = endimport(false, sum);
+    return imported ? 1 : 0;
 }

@@ -103,6 +103,6 @@ int icsd_ori(int, bool chosen, int entry)
             }
         }
     }
-    endimport(false, sum);
-    return 1;
+    const bool imported = endimport(false, sum);
+    return imported ? 1 : 0;
 }

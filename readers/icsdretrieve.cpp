@@ -65,6 +65,6 @@ int icsd_ret(int, bool chosen, int entry)
             if (at(line, 2, "SYM")) addop(sum, line, 7);
         }
     }
-    endimport(false, sum);
-    return 1;
+    const bool imported = endimport(false, sum);
+    return imported ? 1 : 0;
 }

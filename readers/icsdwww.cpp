@@ -89,6 +89,6 @@ int icsd_www(int, bool chosen, int entry)
             addop(sum, line, 7);
         }
     }
-    endimport(false, sum);
-    return 1;
+    const bool imported = endimport(false, sum);
+    return imported ? 1 : 0;
 }

@@ -72,7 +72,8 @@ bool leadnumber(const std::string& w, double& v)
 {
     char* end = nullptr;
     const double d = strtod(w.c_str(), &end);
-    if (end == w.c_str() || !std::isfinite(d)) return false;
+    // nan, inf and overflowing values are numbers too: the back-end refuses them.
+    if (end == w.c_str()) return false;
     v = d;
     return true;
 }
@@ -237,6 +238,7 @@ int qammin(int fileopen)
             if (all) {
                 cell[k] = v;
                 sum.cellfound = 1;
+                impmarkcell();
             }
         }
         if (!all) continue;
@@ -298,7 +300,7 @@ int qammin(int fileopen)
     }
 
     closeimpfile();
-    endimport(false, sum);
+    const bool imported = endimport(false, sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

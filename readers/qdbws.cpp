@@ -152,6 +152,7 @@ PassResult phasetail(Reading& r, int natom)
         r.sum.angle[i] = c[3 + i];
     }
     r.sum.cellfound = 1;
+    impmarkcell();
     for (const Line& l : after)
         if ((dbws || !l.dbwsonly) && !rec(r, l.label, l.fmt)) return P_ERROR;
     if (dbws && r.extra != 0) {
@@ -304,7 +305,7 @@ int qdbws(int layout, int fileopen)
         return finish(0);
     }
     zclose_unit(UNIT, "");
-    endimport(false, r.sum);
+    const bool imported = endimport(false, r.sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

@@ -186,6 +186,7 @@ int fdat(int fileopen)
             else sum.angle[i - 3] = v;
         }
         sum.cellfound = 1;
+        impmarkcell();
         sum.sgnum = sgno;
         trim(symfield, true, true, false, sizeof symfield);
         copystr(sym, symfield);
@@ -248,7 +249,7 @@ int fdat(int fileopen)
     if (sum.crsys == 2) sum.uniqax = uniqueaxis(sum.hmsym);
     copystr(sum.latlet, "P");
     sum.latcode = 1;
-    endimport(false, sum);
+    const bool imported = endimport(false, sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

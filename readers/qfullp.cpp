@@ -385,6 +385,7 @@ bool Reader::tail(int number)
             sum.angle[k] = sv[3 + k];
         }
         sum.cellfound = 1;
+        impmarkcell();
         for (int k = 0; k < 6; ++k) cells[number - 1][k] = sv[k];
     };
     if (p.ctl[0] >= 0) {
@@ -478,10 +479,10 @@ int qfullp(int fileopen)
         return finishimport(0);
     }
     closeimpfile();
-    endimport(false, r.sum);
+    const bool imported = endimport(false, r.sum);
     // Moment lengths need the final cell, which the input record holds only from here on.
     const int t = r.importtype;
-    if (t == 1 || t == 5 || t == -5 || t == 10 || t == -10) corrvec();
+    if (imported && (t == 1 || t == 5 || t == -5 || t == 10 || t == -10)) corrvec();
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

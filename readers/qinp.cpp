@@ -140,8 +140,8 @@ int tokint(int first, int last)
 double tokreal(int first, int last)
 {
     const std::string t = toktext(first, last);
-    const double v = strtod(t.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    // A value that is no finite number goes on as it is: the back-end refuses it.
+    return strtod(t.c_str(), nullptr);
 }
 
 void getfield(bool& found, int& kind)
@@ -366,12 +366,12 @@ AtomResult readatom(int line, double factor, int kind)
             double v[6] = {0, 0, 0, 0, 0, 0};
             if (kind == TF_VEC) {
                 mysscanf(a, " %f %f %f %f ", &v[0], &v[1], &v[2], &v[3]);
-                for (int k = 0; k < 3; ++k) at.vec[k] = std::isfinite(v[k]) ? v[k] : 0.0;
-                at.veclen = std::isfinite(v[3]) ? v[3] : 0.0;
+                for (int k = 0; k < 3; ++k) at.vec[k] = v[k];
+                at.veclen = v[3];
                 at.ivec = 1;
             } else {
                 mysscanf(a, " %f %f %f %f %f %f ", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-                for (int k = 0; k < 6; ++k) at.taniso[k] = std::isfinite(v[k]) ? v[k] : 0.0;
+                for (int k = 0; k < 6; ++k) at.taniso[k] = v[k];
                 if (at.taniso[1] == 0.0) {
                     at.tiso = at.taniso[0];
                     at.itf = kind == TF_B ? 6 : 10;
@@ -431,8 +431,8 @@ bool keywordline(int start, int cur, _lsymm& sum, double& factor, char& lattlet)
     }
     case K_CELL: {
         double v[6];
-        bool ok = mysscanf(a, "%s %f %f %f %f %f %f", word, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 7;
-        for (double x : v) ok = ok && std::isfinite(x);
+        // Values that form no cell are refused when the import ends, naming this line.
+        const bool ok = mysscanf(a, "%s %f %f %f %f %f %f", word, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 7;
         if (!ok) {
             ui().message("Error in CELL line - line will be ignored", "Error");
             break;
@@ -442,6 +442,7 @@ bool keywordline(int start, int cur, _lsymm& sum, double& factor, char& lattlet)
             sum.angle[k] = v[3 + k];
         }
         sum.cellfound = 1;
+        impmarkcell();
         break;
     }
     case K_SPGP: {
@@ -564,7 +565,7 @@ int qinput(int fileopen)
         const char let[2] = {lattlet, '\0'};
         sum.latcode = setlat(let);
     }
-    endimport(false, sum);
+    const bool imported = endimport(false, sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

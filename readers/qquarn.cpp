@@ -157,6 +157,7 @@ int keywordform(_lsymm& sum)
                     sum.angle[k] = sv[3 + k];
                 }
                 sum.cellfound = 1;
+                impmarkcell();
                 break;
             case K_SYMI: {
                 int v[7] = {};
@@ -231,8 +232,8 @@ int keywordform(_lsymm& sum)
         if (atend) break;
     }
     closeimpfile();
-    endimport(false, sum);
-    return 1;
+    const bool imported = endimport(false, sum);
+    return imported ? 1 : 0;
 }
 
 // ---- Positional form ----------------------------------------------------------------------
@@ -374,6 +375,7 @@ int positionalform(_lsymm& sum)
         sum.angle[k] = cell[3 + k];
     }
     sum.cellfound = 1;
+    impmarkcell();
 
     // 8: lattice letter (column 13) and symbol (columns 15 to 53, blanks kept).
     in.restofline();
@@ -611,8 +613,8 @@ int positionalform(_lsymm& sum)
 
     // 28.
     closeimpfile();
-    endimport(false, sum);
-    return 1;
+    const bool imported = endimport(false, sum);
+    return imported ? 1 : 0;
 }
 
 int finish(int result)

@@ -65,7 +65,9 @@ void cellline(const std::string& line, _lsymm& sum)
 {
     double v[6];
     bool ok = mysscanf(line.c_str(), " %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6;
-    for (int k = 0; k < 6 && ok; ++k) ok = std::isfinite(v[k]) && (k < 3 || fabs(v[k]) <= 1.0);
+    // A cosine beyond 1 is no angle; values that are no finite number are refused when the
+    // import ends, naming this line.
+    for (int k = 3; k < 6 && ok; ++k) ok = !std::isfinite(v[k]) || fabs(v[k]) <= 1.0;
     if (!ok) {
         ui().message("Error reading cell line", "Error");
         return;
@@ -75,6 +77,7 @@ void cellline(const std::string& line, _lsymm& sum)
         sum.angle[k] = angle(v[3 + k]);
     }
     sum.cellfound = 1;
+    impmarkcell();
 }
 
 // One symmetry line: three groups of 15 columns, each an 11-column translation and two 2-column
@@ -118,8 +121,6 @@ bool atomline(std::string line, int number, bool& failed)
     const int got = mysscanf(line.c_str(), " %f %f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4],
                              &v[5], &v[6], &v[7], &v[8], &v[9]);
     if (got < 1) return false;
-    for (double& x : v)
-        if (!std::isfinite(x)) x = 0.0;
     at.sub[0].sof = v[0];
     for (int k = 0; k < 3; ++k) at.xyz[k] = v[1 + k];
     if (got == 5) {
@@ -206,7 +207,7 @@ int qrietan(int fileopen)
         setarrow();
         return 0;
     }
-    endimport(true, sum);
+    const bool imported = endimport(true, sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

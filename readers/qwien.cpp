@@ -55,7 +55,8 @@ std::string cols(const std::string& line, size_t first, size_t last)
 double realfield(const std::string& line, size_t first, size_t last)
 {
     double v = 0.0;
-    if (mysscanf(cols(line, first, last).c_str(), " %f", &v) < 1 || !std::isfinite(v)) return 0.0;
+    // A value that is no finite number goes on as it is: the back-end refuses it.
+    if (mysscanf(cols(line, first, last).c_str(), " %f", &v) < 1) return 0.0;
     return v;
 }
 
@@ -156,6 +157,7 @@ void cell(const std::string& line, _lsymm& sum, bool hexagonal)
         sum.angle[k] = v[3 + k];
     }
     sum.cellfound = 1;
+    impmarkcell();
 }
 
 // A translation as operator text: an exact fraction of a crystallographic denominator ("1/3",
@@ -312,7 +314,7 @@ int qwien(int fileopen)
         ui().message(msg, "Error");
         return 0;
     }
-    endimport(false, sum);
+    const bool imported = endimport(false, sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

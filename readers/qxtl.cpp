@@ -312,6 +312,7 @@ void readset(DataSet& ds, const std::string& title)
             ds.sum.angle[k] = sv[3 + k];
         }
         ds.sum.cellfound = 1;
+        impmarkcell();
         if (kind == 0) operators(ds, pending);
         else if (kind < 0) transposed(ds);
     } else {
@@ -369,7 +370,7 @@ int qxtlview(int fileopen)
     readset(ds, title);
     if (ds.nomemory) return finishimport(0);
     closeimpfile();
-    endimport(false, ds.sum);
+    const bool imported = endimport(false, ds.sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "files/endimport.h"
 #include "files/importback.h"
+#include "framework/jobstate.h"   // bc
 #include "files/importformats.h"
 #include "files/importline.h"      // readwhole
 #include "framework/bounded.h"
@@ -58,12 +59,13 @@ std::vector<std::string> words(const std::string& line)
     return out;
 }
 
-// A word that is wholly a finite number.
+// A word that is wholly a number.
 bool number(const std::string& w, double& v)
 {
     char* end = nullptr;
     const double d = strtod(w.c_str(), &end);
-    if (end == w.c_str() || *end != '\0' || !std::isfinite(d)) return false;
+    // nan, inf and overflowing values are numbers too: the back-end refuses them.
+    if (end == w.c_str() || *end != '\0') return false;
     v = d;
     return true;
 }
@@ -107,6 +109,7 @@ int qzquarn(int fileopen)
     copystr(sum.sgnumtxt, "0");
     sum.uniqax = 1;
     bool titled = false, rhomb = false;
+    bool cellseen = false;
 
     std::string line;
     bool atoms = false;
@@ -148,12 +151,15 @@ int qzquarn(int fileopen)
                 break;
             }
             celline(line, cell, edges, 3);
+            impmarkcell();
+            cellseen = true;
             if (!next(line)) {
                 ended = true;
                 break;
             }
             const CellWord angles[] = {{"alpha", 3, rhomb ? 5 : 3}, {"beta", 4, 4}, {"gamma", 5, 5}};
             celline(line, cell, angles, 3);
+            impmarkcell();
             s = line.c_str();
         }
         if (strnicmp(s, "atom", 4) == 0) atoms = true;
@@ -187,8 +193,11 @@ int qzquarn(int fileopen)
         sum.cell[k] = cell[k];
         sum.angle[k] = cell[3 + k];
     }
+    // The unit cube stands in for a missing cell line, but a file with neither a cell line nor
+    // atoms holds no structure.
+    if (!cellseen && bc.inatcnt == 0) sum.cellfound = 0;
     closeimpfile();
-    endimport(true, sum);
+    const bool imported = endimport(true, sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

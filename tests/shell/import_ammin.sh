@@ -23,6 +23,6 @@ atoms halite 2
 
 badinput 13 amc
 want bad_empty err "MSG [Error] Error at data location"
-want bad_huge err "MSG [Error] Error reading atom format line"
+want bad_huge err "MSG [Error] Import stopped: line 1 of the import file is longer than 1048576 characters"
 
 exit $status

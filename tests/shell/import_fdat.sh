@@ -24,8 +24,12 @@ run cut 1 "$data/fdat/truncated.fdt"
 want cut err "MSG [Error] Read failed for FDAT file (5)"
 want cut err "RESULT 0"
 
-run empty 1 /dev/null
+: >"$tmp/empty.in"
+run empty 1 "$tmp/empty.in"
 want empty err "MSG [Error] Read failed for FDAT file (1)"
+run device 1 /dev/null
+want device err "MSG [Error] Import stopped: the import file is not a regular file"
+want device err "RESULT 0"
 
 badinputhalf 1 "$data/fdat/two_entries.fdt"
 

@@ -20,7 +20,8 @@ want nocr vlx "ATOM Si1 14 1 6 * 0"
 run noat 22 "$data/iza/noatoms.iza"
 want noat err "MSG [Error] alpha, beta, gamma line not found"
 want noat err "MSG [Error] End of file or read error"
-want noat vlx "INTN0 Pm-3m"
+want noat err "MSG [Error] Import stopped: the cell angles 0 0 0 form no cell in line 4 of the import file"
+want noat err "RESULT 0"
 
 badinputhalf 22 "$data/iza/sodalite.iza"
 

@@ -26,8 +26,12 @@ run noend 9 "$data/ortep/no_end_flag.ort"
 want noend err "MSG [Error] EOF or other error reading coordinates"
 want noend err "RESULT 1"
 
-run empty 9 /dev/null
+: >"$tmp/empty.in"
+run empty 9 "$tmp/empty.in"
 want empty err "MSG [Error] Error reading ORTEP file"
+run device 9 /dev/null
+want device err "MSG [Error] Import stopped: the import file is not a regular file"
+want device err "RESULT 0"
 want empty err "RESULT 0"
 
 badinputhalf 9 "$data/ortep/monoclinic.ort"

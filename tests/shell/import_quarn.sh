@@ -32,7 +32,7 @@ want cutpos err "RESULT 0"
 
 badinput 16 str
 want bad_empty err "MSG [Error] Error reading file"
-want bad_binary err "MSG [Error] Only V3.0 or later QUARN files can be read"
-want bad_huge err "MSG [Error] Only V3.0 or later QUARN files can be read"
+want bad_binary err "MSG [Error] Import stopped: the import file holds binary data, not text"
+want bad_huge err "MSG [Error] Import stopped: line 1 of the import file is longer than 1048576 characters"
 
 exit $status

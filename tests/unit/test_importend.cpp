@@ -259,7 +259,7 @@ TEST_F(End, NumberOfASymbolWithLinesComesFromTheLines)
     }
 }
 
-TEST_F(End, CellWithoutVolumeIsNotHandedOn)
+TEST_F(End, CellWithoutVolumeEndsTheImport)
 {
     struct Case {
         double cell[6];
@@ -282,21 +282,18 @@ TEST_F(End, CellWithoutVolumeIsNotHandedOn)
         EXPECT_EQ(importcellreal(s.cell, s.angle), c.real) << c.note;
         atom("A1", 0.1, 0.2, 0.3);
         copystr(s.hmsym, "P 1");
-        endimport(false, s);
+        EXPECT_EQ(endimport(false, s), c.real) << c.note;
         const double* r = symm[0].cell;
-        int said = 0;
-        for (const auto& m : sui.texts()) said += m.find("has no positive volume - Cartesian axes will be used") != std::string::npos;
         if (c.real) {
             EXPECT_DOUBLE_EQ(r[0], c.cell[0]) << c.note;
             EXPECT_NEAR(r[5], c.cell[5] * wxgen.degrad, 1e-12) << c.note;
-            EXPECT_EQ(said, 0) << c.note;
+            EXPECT_FALSE(impfailed()) << c.note;
         } else {
-            // The unit cube of a file without a cell, and the reason said once.
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_DOUBLE_EQ(r[k], 1.0) << c.note;
-                EXPECT_NEAR(r[3 + k], 90.0 * wxgen.degrad, 1e-12) << c.note;
-            }
-            EXPECT_EQ(said, 1) << c.note;
+            // Refused with one message, and nothing after it; the cell is not handed on.
+            ASSERT_EQ(sui.texts().size(), 1u) << c.note;
+            EXPECT_EQ(sui.texts()[0].rfind("Import stopped: ", 0), 0u) << c.note;
+            EXPECT_TRUE(impfailed()) << c.note;
+            EXPECT_DOUBLE_EQ(r[0], 1.0) << c.note;
         }
     }
 }

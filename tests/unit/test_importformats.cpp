@@ -180,6 +180,7 @@ TEST_F(Formats, ReaderProtocolFromTheMenus)
 
     const std::string path = scratchDir() + "/s.cif";
     writeWholeFile(path, "data_s\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n"
+                         "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
                          "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
                          "Cu1 0 0 0\n");
     sui.files.push_back(path);

@@ -129,11 +129,10 @@ TEST_F(Dbws, PhaseCountsAndControlLines)
     ASSERT_EQ(import(4, longer), 1);
     EXPECT_STREQ(bc.title, "Rutile phase");
 
-    // No phase: the title line stays the title and nothing is imported.
+    // No phase: neither atoms nor a cell, so no structure.
     std::string none = two.substr(0, two.find("Quartz phase\n"));
     none.replace(none.find('\n') + 1 + 8, 4, "   0");
-    ASSERT_EQ(import(4, none), 1);
-    EXPECT_STREQ(bc.title, "DBWS two-phase test");
+    ASSERT_EQ(import(4, none), 0);
     EXPECT_TRUE(sui.shown("No atoms found in import file"));
 
     // Empty, binary and over-long input: a read error, never a crash.

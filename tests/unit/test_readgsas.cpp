@@ -119,19 +119,20 @@ TEST_F(Gsas, UnusualFiles)
     EXPECT_EQ(bc.inatcnt, 1);
     EXPECT_DOUBLE_EQ(symm[0].cell[0], 4.0);
 
-    // Edges without angles form no cell: it is not handed on.
-    ASSERT_EQ(import(12, "CRS1  ABC     4.000000  4.000000  4.000000\nCRS1  AT  1A  NA   0 0 0 1 Na1\n"), 1);
-    EXPECT_DOUBLE_EQ(symm[0].cell[0], 1.0);
-    EXPECT_NEAR(symm[0].cell[4], 90.0 * wxgen.degrad, 1e-12);
+    // Edges without angles form no cell: the import is refused, naming the cell line.
+    ASSERT_EQ(import(12, "CRS1  ABC     4.000000  4.000000  4.000000\nCRS1  AT  1A  NA   0 0 0 1 Na1\n"), 0);
+    EXPECT_TRUE(sui.shown("Import stopped: the cell angles 0 0 0 form no cell in line 1 of the import file"));
+    EXPECT_EQ(bc.inatcnt, 0);
 
     // A wild atom count is only an estimate and a bare NATOM record asks for 110.
     ASSERT_EQ(import(12, std::string(onephase) + "CRS1   NATOM 2000000000\nCRS1   NATOM\n"), 1);
     EXPECT_GE(bc.inatcap, 110);
     EXPECT_FALSE(sui.shown("New allocation for input atoms failed"));
 
-    // Empty, binary and over-long lines end in an import without atoms, never a crash.
+    // Empty, binary and over-long lines hold no structure, and never crash.
     const std::string junk = std::string("\0\x01\xfe\xff CRS1  AT", 12) + std::string(5000, 'A') + "\n";
-    EXPECT_EQ(import(12, ""), 1);
-    EXPECT_EQ(import(12, junk), 1);
+    EXPECT_EQ(import(12, ""), 0);
+    EXPECT_EQ(import(12, junk), 0);
+    EXPECT_EQ(import(12, "CRS1  AT" + std::string(5000, 'A') + "\n"), 0);
     EXPECT_EQ(bc.inatcnt, 0);
 }

@@ -161,7 +161,7 @@ TEST_F(Icsd, RecognitionTable)
          "ICSD header without DATE= is RETRIEVE"},
         {6, " COL  ICSD Collection Code 1234 DATE=2000\n NAME Www\n PARM\n      Na   1 1 1a 0 0 0\n", 1, "Www",
          "with DATE= it is WWW: fixed columns"},
-        {8, "ID: 1\nNA: Can\nCE: A=3\nAT COORDS:\n     1     Na1   0 0 0\n---\n", 1, "Can",
+        {8, "ID: 1\nNA: Can\nCE: A=3 B=3 C=3\nAT COORDS:\n     1     Na1   0 0 0\n---\n", 1, "Can",
          "the format number does not choose the reader"},
         {7, " **** COLL CODE COL= 9\n NAME Ori\n At   Nr\n Na    1 1 1a 0 0 0\n", 1, "Ori", "Original"},
         {6, "*data for ICSD #5\nChem Name   Fnd\nAtom  #\n Na 1 1 a 0 0 0\n", 1, "Fnd", "FINDIT"},
@@ -175,7 +175,7 @@ TEST_F(Icsd, RecognitionTable)
 
 TEST_F(Icsd, ConflictingLayoutsReadWithTheLast)
 {
-    const std::string text = " COL  Collection Code 1\nID: 2\nNA: Can\nCE: A=3\nAT COORDS:\n"
+    const std::string text = " COL  Collection Code 1\nID: 2\nNA: Can\nCE: A=3 B=3 C=3\nAT COORDS:\n"
                              "     1     Na1   0 0 0\n";
     sui.datasets.push_back(2);
     ASSERT_EQ(import(6, text), 1);

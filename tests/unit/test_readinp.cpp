@@ -3,6 +3,7 @@
 #include "test_readers_fixture.h"
 #include "readers/qinp.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ TEST_F(FreeForm, TokenNumbers)
         {"X1", 0, 0.0, "not a number"},
         {"-7", -7, -7.0, "sign"},
         {"99999999999", 2147483647, 99999999999.0, "integer overflow clamps"},
-        {"1E999", 1, 0.0, "infinite real reads 0"},
+        {"1E999", 1, HUGE_VAL, "an infinite real goes on as it is, for the back-end to refuse"},
     };
     for (const Case& c : cases) {
         setline(c.tok);
@@ -272,7 +273,8 @@ TEST_F(FreeForm, AtomLines)
     for (const Case& c : cases) {
         sui.clear();
         for (int v : c.answers) sui.answers.push_back(v);
-        ASSERT_EQ(import(c.text), 1) << c.note;
+        // A file that ends with no atom (and no cell) holds no structure.
+        ASSERT_EQ(import(c.text), c.count > 0 ? 1 : 0) << c.note;
         ASSERT_EQ(bc.inatcnt, c.count) << c.note;
         if (c.msg[0]) {
             EXPECT_TRUE(sui.shown(c.msg)) << c.note;
@@ -348,9 +350,9 @@ TEST_F(FreeForm, FaultyAndUnusableFiles)
         const char* note;
     };
     const Case cases[] = {
-        {"", 0, {"Input error reading first line", "No atoms found in import file"}, "empty file"},
-        {"TITL only\n", 0, {"Input error reading first line"}, "ends in the keyword section"},
-        {"\t,\n", 0, {"No fields found in first line", "No atoms found in import file"}, "only tabs and commas"},
+        {"", -1, {"Input error reading first line", "No atoms found in import file"}, "empty file: no structure"},
+        {"TITL only\n", -1, {"Input error reading first line"}, "ends in the keyword section: no structure"},
+        {"\t,\n", -1, {"No fields found in first line", "No atoms found in import file"}, "only tabs and commas"},
         {"CELL 1 2 3\nNA1 0 0 0\n", 1, {"Error in CELL line - line will be ignored", "Unit-cell not found - Cartesian axes will be used"},
          "short CELL line"},
         {"LATT C\nFORM 1 2\nHALL\nFACTOR\nNA1 0 0 0\n", 1,
@@ -366,8 +368,8 @@ TEST_F(FreeForm, FaultyAndUnusableFiles)
     for (const Case& c : cases) {
         sui.clear();
         sui.answers = {UI_OK, UI_OK, UI_OK, UI_OK, UI_OK, UI_OK};
-        ASSERT_EQ(import(c.text), 1) << c.note;
-        EXPECT_EQ(bc.inatcnt, c.count) << c.note;
+        ASSERT_EQ(import(c.text), c.count < 0 ? 0 : 1) << c.note;
+        EXPECT_EQ(bc.inatcnt, c.count < 0 ? 0 : c.count) << c.note;
         for (const std::string& m : c.msgs) EXPECT_TRUE(sui.shown(m)) << c.note << ": " << m;
     }
     ASSERT_GE(bc.inatcnt, 1);

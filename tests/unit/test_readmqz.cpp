@@ -72,7 +72,7 @@ TEST_F(Mqz, Refused)
     EXPECT_EQ(import(18, ""), 0);
     EXPECT_TRUE(sui.shown("File read error: "));
     EXPECT_EQ(import(18, std::string("\x01\x02\x00zz\n", 6) + std::string(3000, 'V') + "\n"), 0);
-    EXPECT_TRUE(sui.shown("Not a valid .MQZ file"));
+    EXPECT_TRUE(sui.shown("Import stopped: the import file holds binary data, not text"));
     EXPECT_EQ(limpfile, nullptr);
 }
 

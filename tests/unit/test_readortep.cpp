@@ -86,8 +86,6 @@ TEST_F(Ortep, CellCards)
         {"  5.43000  5.43000  5.43000  0.00000  0.00000  0.00000", 90, 90, 90, "cosines 0"},
         {"  5.43000  5.43000  5.43000 90.00000 90.00000 90.00000", 90, 90, 90, "degrees"},
         {"  3.00000  3.00000  5.00000  0.00000  0.00000 -0.50000", 90, 90, 120, "cosine -0.5 is 120 degrees"},
-        {"  3.00000  3.00000  5.00000  0.50000  1.50000 -3.00000", 90, 90, 90,
-         "cosines beyond 1 give angles of no real cell: the unit cube"},
     };
     for (const Case& c : cases) {
         const std::string text = std::string("Cell\n") + c.cell + "\n" + symcard(true, zero, identity)
@@ -96,6 +94,15 @@ TEST_F(Ortep, CellCards)
         EXPECT_NEAR(angle(0), c.al, 1e-6) << c.note;
         EXPECT_NEAR(angle(1), c.be, 1e-6) << c.note;
         EXPECT_NEAR(angle(2), c.ga, 1e-6) << c.note;
+    }
+    // Cosines beyond 1 give no angle: the import is refused.
+    {
+        const std::string text = std::string("Cell\n") + "  3.00000  3.00000  5.00000  0.50000  1.50000 -3.00000\n"
+            + symcard(true, zero, identity) + atomcards("Fe1", 0, 0, 0, "", t, 6, true);
+        sui.clear();
+        EXPECT_EQ(import(9, text), 0);
+        EXPECT_TRUE(sui.shown("Import stopped: the cell angles 60 0 180 form no cell in line 2 of the import file"))
+            << sui.texts().back();
     }
     ASSERT_EQ(symm[0].nsym, 1);
 }
@@ -163,9 +170,11 @@ TEST_F(Ortep, EarlyEndsAndLimits)
     EXPECT_EQ(bc.inatcnt, 1);
     EXPECT_STREQ(atom(0).label, "Na1");
 
-    // A title of binary junk and a line of 1000 characters never overrun anything.
+    // A title of binary junk: refused before reading; a line of 1000 characters never overruns
+    // anything.
     std::string junk("\x01\xff\x00\x7f", 4);
     junk += std::string(1000, '9') + "\n" + cell + symcard(true, zero, identity);
-    ASSERT_EQ(import(9, junk), 1);
+    ASSERT_EQ(import(9, junk), 0);
+    EXPECT_TRUE(sui.shown("Import stopped: the import file holds binary data, not text"));
     EXPECT_LE(strlen(bc.title), 80u);
 }

@@ -103,16 +103,17 @@ TEST_F(Zorvik, EndOfFileBeforeTheAtoms)
 {
     struct Case {
         const char* text;
+        int result;   // a file with neither a cell line nor atoms holds no structure
         const char* note;
     };
     const Case cases[] = {
-        {"", "empty"},
-        {"title only\n", "no atom line"},
-        {"space P 1\na 5\n", "file ends before the angle line"},
+        {"", 0, "empty"},
+        {"title only\n", 0, "no atom line"},
+        {"space P 1\na 5\n", 1, "file ends before the angle line"},
     };
     for (const Case& c : cases) {
         sui.clear();
-        EXPECT_EQ(import(c.text), 1) << c.note;
+        EXPECT_EQ(import(c.text), c.result) << c.note;
         EXPECT_TRUE(sui.shown("End of file or read error")) << c.note;
         EXPECT_TRUE(sui.shown("No atoms found in import file")) << c.note;
         EXPECT_EQ(limpfile, nullptr) << c.note;
