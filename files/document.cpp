@@ -209,6 +209,9 @@ bool cmdimportfile(const char* ext, const char* path)
     }
     copystr(wxgen.imppath, path);
     closeimpfile();
+    // A pipe or device named on the command line would block the open or never end.
+    impbegin();
+    if (!imppathok(wxgen.imppath)) return false;
     limpfile = fopen(wxgen.imppath, "r");
     if (!limpfile) {
         ui().message("Import file open failed", "Message");

@@ -745,6 +745,9 @@ int readcif(int fileopen)
     r.applytfacs();
 
     _lsymm& s = r.sum;
+    // A cell angle the block does not give is 90 degrees, as the CIF dictionary defines it.
+    for (double& a : s.angle)
+        if (a == 0.0) a = 90.0;
     if (r.cartesian) {
         s.cell[0] = s.cell[1] = s.cell[2] = 1.0;
         s.angle[0] = s.angle[1] = s.angle[2] = 90.0;
@@ -756,7 +759,7 @@ int readcif(int fileopen)
     } else {
         s.cellfound = 1;
     }
-    endimport(false, s);
+    const bool imported = endimport(false, s);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

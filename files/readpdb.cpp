@@ -229,7 +229,7 @@ int qpdb(int fileopen)
         snprintf(msg, sizeof msg, "Atoms in alternate locations found - accepted only those designated '%c'", st.altloc);
         ui().message(msg, "Message");
     }
-    endimport(false, sum);
+    const bool imported = endimport(false, sum);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

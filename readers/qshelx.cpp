@@ -584,7 +584,7 @@ int qshelx(int fileopen)
         s.pgschoen[0] = s.pghm[0] = '\0';
     }
     if (!st.cellseen) s.cellfound = 0;   // the finishing step reports it and uses unit axes
-    endimport(true, s);
+    const bool imported = endimport(true, s);
     setarrow();
-    return 1;
+    return imported ? 1 : 0;
 }

@@ -47,6 +47,11 @@ int cmdImport(const ProbeArgs& args, ScriptedUi& sui)
     bc.irec = 0;
     if (args.pos[1].size() >= sizeof wxgen.imppath) return probeUsage("import");
     copystr(wxgen.imppath, args.pos[1].c_str());
+    impbegin();
+    if (!imppathok(wxgen.imppath)) {
+        fprintf(stderr, "RESULT 0\n");
+        return 0;
+    }
     limpfile = fopen(wxgen.imppath, "r");
     if (!limpfile) {
         sui.message("Import file open failed", "Message");

@@ -199,7 +199,8 @@ TEST_F(Pdb, LinesTheReaderCannotUse)
     };
     for (const Case& c : cases) {
         sui.clear();
-        EXPECT_EQ(import(c.text), 1) << c.note;
+        // A file that gave no atom (and no cell) imports nothing: the reader fails.
+        EXPECT_EQ(import(c.text), c.atoms > 0 ? 1 : 0) << c.note;
         EXPECT_EQ(bc.inatcnt, c.atoms) << c.note;
         if (c.message) {
             EXPECT_TRUE(sui.shown(c.message)) << c.note;

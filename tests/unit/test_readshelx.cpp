@@ -301,7 +301,7 @@ TEST_F(Shelx, MissingPartsAndBadInput)
         const char* note;
     };
     const Case cases[] = {
-        {"", 1, {"End of file or read error", "No atoms found in import file"}, "empty file"},
+        {"", 0, {"End of file or read error", "No atoms found in import file"}, "empty file"},
         {"LATT 1\nO1 4 0.1 0.2 0.3\n", 1, {"End of file or read error", "Unit-cell not found - Cartesian axes will be used"},
          "no CELL, no END"},
         {"CELL 0.7 5 6\nLATT 1\nO1 4 0.1 0.2 0.3\nEND\n", 1, {"Unit-cell not found - Cartesian axes will be used"},
