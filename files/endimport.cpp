@@ -57,7 +57,9 @@ bool importcellreal(const double cell[3], const double angle[3])
     const double v2 = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
     for (int k = 0; k < 3; ++k)
         if (angle[k] <= 0.0 || angle[k] >= 180.0) return false;
-    return v2 > 1e-8;
+    // The same least volume the cell editor and the vlx reader ask, so an imported cell saves
+    // and opens again.
+    return v2 > 1e-6;
 }
 
 bool endimport(bool preferops, _lsymm s)

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -378,6 +379,9 @@ void initimport(int mode)
 
 int allocatom(int n)
 {
+    // An array with room for n, and for 20 more atoms than it holds, is kept: a reader that asks
+    // again for every record of a count (GSAS NATOM lines) must not grow it by half each time.
+    if (inat[0] && n >= 0 && bc.inatcap >= static_cast<long>(std::max(n, bc.inatcnt)) + 20) return 1;
     void* p = malgen(inat[0], sizeof(_atrec), bc.inatcap, n);
     if (!p) {
         ui().message("New allocation for input atoms failed", "Message");
