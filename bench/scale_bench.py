@@ -16,7 +16,9 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
+import threading
 import sys
 import tempfile
 import time
@@ -56,13 +58,20 @@ def ours(args, stdin=None, env=None, limit=LIMIT):
         if i >= 3 and best > 0.1:
             break
         with open(stdin or os.devnull) as fin, open(out, "w") as fout, open(out + ".err", "w") as ferr:
+            # Popen and a blocking wait4: subprocess.run with a timeout polls with growing sleeps,
+            # which rounds every time up to the next step of its back-off (16, 32, 64, 115 ms).
             t0 = time.perf_counter()
-            try:
-                rc = subprocess.run(args, stdin=fin, stdout=fout, stderr=ferr, cwd=WORK, timeout=limit,
-                                    env=dict(os.environ, **(env or {}))).returncode
-            except subprocess.TimeoutExpired:
-                raise Timeout()
+            p = subprocess.Popen(args, stdin=fin, stdout=fout, stderr=ferr, cwd=WORK,
+                                 env=dict(os.environ, **(env or {})))
+            killer = threading.Timer(limit, p.kill)
+            killer.start()
+            _, status, _ = os.wait4(p.pid, 0)
             t = time.perf_counter() - t0
+            killer.cancel()
+            p.returncode = os.waitstatus_to_exitcode(status)
+            if p.returncode == -signal.SIGKILL and t >= limit:
+                raise Timeout()
+            rc = p.returncode
         best = t if best is None else min(best, t)
         if t > 5.0:
             break
