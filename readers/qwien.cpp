@@ -51,12 +51,18 @@ std::string cols(const std::string& line, size_t first, size_t last)
     return s;
 }
 
-// A field as a number; a blank or unreadable field reads 0.
-double realfield(const std::string& line, size_t first, size_t last)
+// A field as a number; a blank or unreadable field reads 0. A value that is no finite number
+// (nan, inf, 1e400) belongs to no structure: the import stops, naming the field and the line.
+double realfield(const std::string& line, size_t first, size_t last, const char* what)
 {
     double v = 0.0;
-    // A value that is no finite number goes on as it is: the back-end refuses it.
     if (mysscanf(cols(line, first, last).c_str(), " %f", &v) < 1) return 0.0;
+    if (!std::isfinite(v)) {
+        char msg[96];
+        snprintf(msg, sizeof msg, "%s is not a finite number", what);
+        impfail(msg);
+        return 0.0;
+    }
     return v;
 }
 
@@ -122,8 +128,11 @@ void spacegroup(const std::string& line, _lsymm& sum)
 
 void cell(const std::string& line, _lsymm& sum, bool hexagonal)
 {
+    static const char* const fields[6] = {"cell edge a", "cell edge b",      "cell edge c",
+                                          "cell angle alpha", "cell angle beta", "cell angle gamma"};
     double v[6];
-    for (int k = 0; k < 6; ++k) v[k] = realfield(line, 1 + 10 * k, 10 + 10 * k);
+    for (int k = 0; k < 6; ++k) v[k] = realfield(line, 1 + 10 * k, 10 + 10 * k, fields[k]);
+    if (impfailed()) return;
     if (sum.latcode != LAT_R) {
         // An angle left 0 or blank (hexagonal files often leave alpha 0) is the angle that the
         // lattice type implies, never a 0-degree angle.
@@ -141,8 +150,16 @@ void cell(const std::string& line, _lsymm& sum, bool hexagonal)
             ui().message(msg.c_str(), "Message");
         }
     }
-    if (sum.latcode == LAT_R && v[0] > 0.0) {
-        // Hexagonal a and c of the rhombohedral lattice become rhombohedral axes.
+    if (sum.latcode == LAT_R) {
+        // Hexagonal a and c of the rhombohedral lattice become rhombohedral axes; an edge not
+        // above 0 would turn into a flat cell of three 120 degree angles.
+        for (int k = 0; k < 3; k += 2)
+            if (!(v[k] > 0.0)) {
+                char msg[96];
+                snprintf(msg, sizeof msg, "cell edge %c = %g is not above 0", k == 0 ? 'a' : 'c', v[k]);
+                impfail(msg);
+                return;
+            }
         const double a = v[0], c = v[2];
         const double edge = sqrt(3.0 * a * a + c * c) / 3.0;
         const double alpha = 2.0 * asin(3.0 / (2.0 * sqrt(c * c / (a * a) + 3.0))) / wxgen.degrad;
@@ -209,7 +226,7 @@ int qwien(int fileopen)
     sum.acentric = 1;
     std::string line;
     double where = AT_TITLE;
-    bool failed = false;   // allocation refused by the back-end
+    bool failed = false;   // the back-end refused an atom, or a value stopped the import
 
     // Every line the file must have; false at its end.
     auto need = [&](double place) {
@@ -234,6 +251,10 @@ int qwien(int fileopen)
         if (!need(AT_LINE3)) break;
         if (!need(AT_CELL)) break;
         cell(line, sum, hexagonal);
+        if (impfailed()) {
+            failed = true;
+            break;
+        }
 
         bool atomsok = true;
         for (int i = 0; i < natom && atomsok; ++i) {
@@ -242,9 +263,13 @@ int qwien(int fileopen)
             if (line.compare(0, 4, "ATOM") != 0) ui().message("ATOM line not found", "Message");
             _impat atom{};
             _atrec& at = atom.at;
-            at.xyz[0] = realfield(line, 13, 22);
-            at.xyz[1] = realfield(line, 26, 35);
-            at.xyz[2] = realfield(line, 39, 48);
+            at.xyz[0] = realfield(line, 13, 22, "coordinate x");
+            at.xyz[1] = realfield(line, 26, 35, "coordinate y");
+            at.xyz[2] = realfield(line, 39, 48, "coordinate z");
+            if (impfailed()) {
+                failed = true;
+                break;
+            }
             if (!need(AT_POSITION)) break;
             const int mult = intfield(line, 16, 21);
             bool more = true;
@@ -258,7 +283,11 @@ int qwien(int fileopen)
             copystr(at.label, label);
             // The nuclear charge rounded, half away from zero; a charge outside the element
             // table leaves the element to the label.
-            const double z = realfield(line, 56, 65);
+            const double z = realfield(line, 56, 65, "nuclear charge Z");
+            if (impfailed()) {
+                failed = true;
+                break;
+            }
             const double zr = std::round(z);
             at.itype = zr >= 1.0 && zr <= 99.0 ? static_cast<int>(zr) : 0;
             at.nsub = 1;

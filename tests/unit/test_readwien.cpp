@@ -314,6 +314,38 @@ TEST_F(Wien, BadInput)
     }
 }
 
+// A number that is not finite, or a rhombohedral edge that would give a flat cell, stops the
+// import with one message naming the value and the line, and no structure is taken.
+TEST_F(Wien, NonFiniteOrFlatValuesStop)
+{
+    const std::string fe = atom(0.1, 0.2, 0.3, "Fe1", 26) + "   1\n" + ident;
+    struct Case {
+        std::string l2;
+        std::string cell;
+        std::string atoms;
+        const char* message;
+    };
+    const Case cases[] = {
+        {line2("R", 1, " 166_R-3m"), " 10.000000       INF 20.000000 90.000000 90.000000120.000000\n", fe,
+         "Import stopped: cell edge b is not a finite number in line 4 of the import file"},
+        {line2("P", 1, " 1_P1"), " 10.000000 10.000000 10.000000       nan 90.000000 90.000000\n", fe,
+         "Import stopped: cell angle alpha is not a finite number in line 4 of the import file"},
+        {line2("P", 1, " 1_P1"), cellline(10, 10, 10),
+         "ATOM  -1: X=1e400      Y=0.00000000 Z=0.00000000\n" + fe.substr(fe.find('\n') + 1),
+         "Import stopped: coordinate x is not a finite number in line 5 of the import file"},
+        {line2("P", 1, " 1_P1"), cellline(10, 10, 10), atom(0.1, 0.2, 0.3, "Fe1", NAN) + "   1\n" + ident,
+         "Import stopped: nuclear charge Z is not a finite number in line 7 of the import file"},
+        {line2("R", 1, " 166_R-3m"), cellline(10, 10, 0, 90, 90, 120), fe,
+         "Import stopped: cell edge c = 0 is not above 0 in line 4 of the import file"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        EXPECT_EQ(import("title\n" + c.l2 + "RELA\n" + c.cell + c.atoms), 0) << c.message;
+        ASSERT_EQ(sui.texts().size(), 1u) << c.message;
+        EXPECT_EQ(sui.texts()[0], c.message);
+    }
+}
+
 TEST_F(Wien, ManyOperationsWarnOnce)
 {
     std::string ops;
