@@ -1,10 +1,14 @@
 #!/usr/bin/python3
 """Times the program's large-structure paths against gemmi and spglib on the same generated files.
 
-Ours: the process wall time of the vxprobe or gorvant command, start-up and output included,
-nothing subtracted. Anchors: the library call in this process, from reading the file to the
-result (Python start-up and imports excluded). Each is the best of 3 runs (a single run when the
-first one takes longer than 5 s); each of our runs stops after the time limit ("TIMEOUT").
+Ours, two ways: the process wall time of the vxprobe or gorvant command, start-up and output
+included, nothing subtracted; and, where vxbench has the path, the same work timed inside one
+process from reading the file to the result (vxbench: one warm-up, then the best of 5).
+Anchors: the library call in this process, from reading the file to the result (Python start-up
+and imports excluded). The ratio compares like with like: our in-process time against the
+anchor's in-process time (the process time only where vxbench has no such path: gorvant, the
+space-group table). Each process time is the best of 3 runs (a single run when the first one
+takes longer than 5 s); each of our runs stops after the time limit ("TIMEOUT").
 The results are compared as counts (sites read, positions, bonds, atoms, reflections, group
 number) and a row whose counts differ fails.
 
@@ -31,6 +35,7 @@ from shelxfile import Shelxfile
 BUILD, DATA = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 LIMIT = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
 PROBE = os.path.join(BUILD, "tests", "vxprobe")
+BENCH = os.path.join(BUILD, "tests", "vxbench")
 INST = os.path.join(BUILD, "veldrix")
 GORVANT = os.path.join(INST, "gorvant")
 WORK = tempfile.mkdtemp(prefix="scale_bench.")
@@ -209,6 +214,12 @@ def c_powder(out):
     return int(m.group(1)) if m else 0
 
 
+def c_inproc(out):
+    """vxbench's "seconds count" line: (seconds, count), or (None, None)."""
+    m = re.match(r"^([0-9.]+) (\d+)$", out.strip())
+    return (float(m.group(1)), int(m.group(2))) if m else (None, None)
+
+
 def c_gorvant(out):
     m = re.search(r"^ *Space Group +(\d+)", out, re.M)
     return int(m.group(1)) if m else 0
@@ -231,21 +242,27 @@ def fmt_t(t):
 SPAWN = None
 
 
-def row(task, size, our, anc, check, prev=None, absolute=None):
-    """our: (time or None, count, exit status); anc: (time, count); prev: the row of the smaller
-    size; absolute: (limit, text)."""
+def growth(size, t, prev, key):
+    if prev is None or t is None or prev[key] is None:
+        return None
+    return math.log(t / prev[key]) / math.log(size / prev["size"])
+
+
+def row(task, size, our, anc, check, prev=None, absolute=None, inproc=None):
+    """our: the process (time or None, count, exit status); anc: (time, count); prev: the row of
+    the smaller size; absolute: (limit, text), on the process time; inproc: vxbench's (time or
+    None, count, exit status), the time the ratio is taken on when given."""
     t, n1, rc = our
     ta, n2 = anc
-    ratio = None if t is None else t / ta
-    exp_o = exp_a = None
-    if prev is not None:
-        ps, pt, pta = prev["size"], prev["t"], prev["ta"]
-        lg = math.log(size / ps)
-        if t is not None and pt is not None:
-            exp_o = math.log(t / pt) / lg
-        exp_a = math.log(ta / pta) / lg
-    ok = t is not None and ratio <= 2.0
-    ok = ok and (exp_o is None or exp_o <= 1.2)
+    ti, ni, rci = inproc if inproc is not None else (None, None, 0)
+    tr = ti if inproc is not None else t
+    ratio = None if tr is None else tr / ta
+    exp_p = growth(size, t, prev, "t")
+    exp_i = growth(size, ti, prev, "ti")
+    exp_a = growth(size, ta, prev, "ta")
+    exp_r = exp_i if inproc is not None else exp_p
+    ok = tr is not None and ratio <= 2.0
+    ok = ok and (exp_r is None or exp_r <= 1.2) and (exp_p is None or exp_p <= 1.2)
     target = "ratio<=2"
     if prev is not None:
         target += " exp<=1.2"
@@ -254,19 +271,22 @@ def row(task, size, our, anc, check, prev=None, absolute=None):
         ok = ok and t is not None and t < absolute[0]
     same = check if check is not None else (n1 == n2)
     note = "" if same or t is None else "counts %s vs %s" % (n1, n2)
+    if inproc is not None and ti is not None and ni != n2:
+        same = False
+        note += " in-process count %s vs %s" % (ni, n2)
     if rc:
         note += " exit status %d" % rc
+    if rci:
+        note += " vxbench exit status %d" % rci
     if absolute is not None and t is not None and absolute[0] < 0.1:
         note += " (%.1f ms after the spawn of /bin/true)" % ((t - SPAWN) * 1e3)
-    ok = ok and same and not rc
-    r = dict(task=task, size=size, t=t, ta=ta)
+    ok = ok and same and not rc and not rci
+    r = dict(task=task, size=size, t=t, ti=ti, ta=ta)
     ROWS.append(r)
-    print("%-18s %7d %11s %11s %8s %6s %6s  %-31s %-4s %s" % (
-        task, size, fmt_t(t), fmt_t(ta),
-        "-" if ratio is None else "%.2f" % ratio,
-        "-" if exp_o is None else "%.2f" % exp_o,
-        "-" if exp_a is None else "%.2f" % exp_a,
-        target, "PASS" if ok else "FAIL", note), flush=True)
+    dash = lambda x: "-" if x is None else "%.2f" % x
+    print("%-18s %7d %11s %11s %11s %7s %6s %6s %6s  %-31s %-4s %s" % (
+        task, size, fmt_t(t), "-" if inproc is None else fmt_t(ti), fmt_t(ta), dash(ratio),
+        dash(exp_p), dash(exp_i), dash(exp_a), target, "PASS" if ok else "FAIL", note), flush=True)
     return r
 
 
@@ -278,19 +298,38 @@ def timed_ours(args, count, **kw):
         return None, None, 0
 
 
+def timed_inproc(args, env=None):
+    """vxbench's own best time and count, (time or None, count, exit status); one process run
+    (vxbench repeats inside), stopped after the time limit."""
+    out = os.path.join(WORK, "bench.out")
+    with open(out, "w") as fout, open(out + ".err", "w") as ferr:
+        p = subprocess.Popen([BENCH] + args, stdin=subprocess.DEVNULL, stdout=fout, stderr=ferr, cwd=WORK,
+                             env=dict(os.environ, **(env or {})))
+        try:
+            rc = p.wait(timeout=LIMIT * 7)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            return None, None, 0
+    t, n = c_inproc(open(out, errors="replace").read())
+    return t, n, rc
+
+
 def main():
     print("scale benchmark  %s  load average %s  limit %g s per run" % (
         time.strftime("%Y-%m-%d %H:%M:%S UTC", time.gmtime()), " ".join("%.1f" % x for x in os.getloadavg()), LIMIT))
-    print("ours: process wall time of the vxprobe/gorvant command (start-up and output included, nothing")
-    print("subtracted); anchor: the gemmi/spglib/shelxfile call in-process, from reading the file to the")
-    print("result; best of 3 (1 run above 5 s, 10 below 0.1 s). ratio = ours/anchor; exp = log(t2/t1)/log(n2/n1) against")
-    print("the row above. mode-2 anchor: gemmi fills the cell, numpy adds the n^3 old-lattice vectors.")
+    print("process: wall time of the vxprobe/gorvant command (start-up and output included, nothing subtracted),")
+    print("best of 3 (1 run above 5 s, 10 below 0.1 s); in-proc: the same work timed inside vxbench from reading the")
+    print("file to the result (best of 5 after a warm-up); anchor: the gemmi/spglib/shelxfile call in-process, from")
+    print("reading the file to the result, best of 3. ratio = in-proc/anchor (process/anchor where there is no")
+    print("in-proc time: gorvant, sg --all); exp-p, exp-i, exp-a = log(t2/t1)/log(n2/n1) of process, in-proc and")
+    print("anchor against the row above. mode-2 anchor: gemmi fills the cell, numpy adds the n^3 old-lattice vectors.")
     global SPAWN
     SPAWN = ours(["/bin/true"])[0]
     print("process spawn and wait of /bin/true on this machine: %s (best of 10)" % fmt_t(SPAWN))
     print()
-    print("%-18s %7s %11s %11s %8s %6s %6s  %-31s %-4s" % ("task", "n", "ours", "anchor", "ratio", "exp", "exp-a",
-                                                         "target", ""))
+    print("%-18s %7s %11s %11s %11s %7s %6s %6s %6s  %-31s %-4s" % (
+        "task", "n", "process", "in-proc", "anchor", "ratio", "exp-p", "exp-i", "exp-a", "target", ""))
     env = {"VELDRIX_INSTDIR": INST}
 
     imports = [("CIF import", "cif", ".cif", a_cif), ("mmCIF import", "cif", "_mm.cif", a_macro),
@@ -300,18 +339,21 @@ def main():
         for n in (10000, 50000):
             path = data("imp%d%s" % (n, ext))
             our = timed_ours([PROBE, "import", fmt, path, "--answer", "yes"], c_import, env=env)
+            inp = timed_inproc(["import", fmt, path], env=env)
             absolute = (0.5, "<0.5s") if (task == "CIF import" and n == 50000) else None
-            prev = row(task, n, our, anchor(fn, path), None, prev, absolute)
+            prev = row(task, n, our, anchor(fn, path), None, prev, absolute, inp)
 
     prev = None
     for n in (25000, 50000):
         our = timed_ours([PROBE, "cell", data("cell%d.vlx" % n)], c_cell, env=env)
-        prev = row("unit cell", n, our, anchor(a_cell, data("cell%d.cif" % n)), None, prev)
+        inp = timed_inproc(["cell", data("cell%d.vlx" % n)], env=env)
+        prev = row("unit cell", n, our, anchor(a_cell, data("cell%d.cif" % n)), None, prev, None, inp)
 
     prev = None
     for n in (8000, 32000):
         our = timed_ours([PROBE, "bonds", data("bond%d.vlx" % n), "--instdir", WORK], c_bonds, env=env)
-        prev = row("bonds", n, our, anchor(a_bonds, data("bond%d.cif" % n)), None, prev)
+        inp = timed_inproc(["bonds", data("bond%d.vlx" % n)], env=env)
+        prev = row("bonds", n, our, anchor(a_bonds, data("bond%d.cif" % n)), None, prev, None, inp)
 
     prev = None
     base = MANIFEST["super"]["positions"]
@@ -321,8 +363,9 @@ def main():
                 str(k), "0", "0", "0", str(k), "0", "0", "0", str(k), "--mode", "2", "--newsym", "p1", "--answer",
                 "no", "--instdir", WORK]
         our = timed_ours(args, c_super, env=env)
+        inp = timed_inproc(["super", data("super.vlx"), str(k)], env=env)
         absolute = (2.0, "<2s") if k == 8 else None
-        prev = row("mode-2 supercell", n, our, anchor(a_super, data("super.cif"), k), None, prev, absolute)
+        prev = row("mode-2 supercell", n, our, anchor(a_super, data("super.cif"), k), None, prev, absolute, inp)
 
     prev = None
     for name, n in MANIFEST["perovskite"]:
@@ -339,7 +382,8 @@ def main():
         size = MANIFEST[name]["positions"]
         our = timed_ours([PROBE, "powder", data(name + ".vlx"), "--tthmax", "%g" % TTH_MAX, "--instdir", WORK],
                          c_powder, env=env)
-        prev = row("powder 120 deg", size, our, anchor(a_powder, data(name + ".cif")), None, prev)
+        inp = timed_inproc(["powder", data(name + ".vlx"), "%g" % TTH_MAX], env=env)
+        prev = row("powder 120 deg", size, our, anchor(a_powder, data(name + ".cif")), None, prev, None, inp)
 
     our = timed_ours([PROBE, "sg", "--all"], c_sgall, env=env)
     row("sg --all", 530, our, anchor(a_sgtable), our[1] == 530, None, (0.05, "<50ms"))

@@ -5,7 +5,7 @@
 # same generated structures; prints our time, the anchor's, their ratio and the growth exponents
 # with the targets and PASS or FAIL per row.
 # Usage: bench/scale_bench.sh [BUILD_DIR]   (default build/bench-rel; built as Release with the
-#        tests, so that vxprobe is there). BENCH_LIMIT sets the time limit of each of our runs
+#        tests, so that vxprobe and vxbench are there). BENCH_LIMIT sets the time limit of each of our runs
 #        in seconds (default 60). Needs python3-gemmi, python3-spglib, python3-numpy and
 #        python3-shelxfile for /usr/bin/python3.
 set -eu
@@ -26,7 +26,7 @@ gui=()
 [ -f "$build/CMakeCache.txt" ] || gui=(-DVELDRIX_GUI=OFF)
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON "${gui[@]}" > "$build/scale_bench.log" 2>&1 \
     || { cat "$build/scale_bench.log"; exit 1; }
-cmake --build "$build" -j3 --target vxprobe gorvant veldrix_data >> "$build/scale_bench.log" 2>&1 \
+cmake --build "$build" -j3 --target vxprobe vxbench gorvant veldrix_data >> "$build/scale_bench.log" 2>&1 \
     || { tail -40 "$build/scale_bench.log"; exit 1; }
 rm -f "$build/scale_bench.log"
 
