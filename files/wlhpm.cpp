@@ -1,5 +1,6 @@
 // DBWS and LHPM writer: a skeleton Rietveld input file with dummy control lines, the title,
-// the space-group symbol, the atoms with isotropic B and anisotropic beta, and the cell.
+// the space-group symbol, the atoms with isotropic B and anisotropic beta, the cell, and blank
+// lines for the rest of the phase, so that the program's own reader takes the file back.
 #include "files/exportframe.h"
 #include "files/writers.h"
 
@@ -9,6 +10,8 @@
 #include "structure/tempfac.h"   // recip, gettfacs
 #include "symmetry/crystalrec.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -21,6 +24,22 @@ void oneline(char (&dst)[N], const char* src)
     dst[strcspn(dst, "\r\n")] = '\0';
 }
 
+// A number in the eight columns in which both programs read it: the conversion given when it
+// fits, so that ordinary values keep their usual form; a negative value that "%7.5f " would
+// push one column to the right is written "%8.5f"; a larger one loses decimals, then takes an
+// exponent. text holds at least 9 characters.
+void field8(char* text, size_t size, double v, bool spaced)
+{
+    snprintf(text, size, spaced ? "%7.5f " : "%8.5f", v);
+    if (strlen(text) == 8) return;
+    for (int d = 5; d >= 0; --d) {
+        snprintf(text, size, "%8.*f", d, v);
+        if (strlen(text) == 8) return;
+    }
+    snprintf(text, size, "%8.1e", v);
+    if (strlen(text) != 8) snprintf(text, size, "%8.0e", v);
+}
+
 }  // namespace
 
 void wlhpm(int dbws)
@@ -29,6 +48,11 @@ void wlhpm(int dbws)
     if (!out.open(dbws ? EXP_DBWS : EXP_LHPM)) return;
 
     _symm& rec = exportrec();
+    // Both programs take a site's occupancy relative to the general position (site
+    // multiplicity over the group's, times the site fraction), as the program's own reader
+    // does: the positions of each atom are counted first.
+    exportcellcounts();
+    const int mult = exportmultiplicity(rec);
     const _atrec* atoms = exportatoms();
     const int natoms = exportatomcount();
     recip();
@@ -51,21 +75,29 @@ void wlhpm(int dbws)
         const int ne = exportentries(at);
         for (int k = 0; k < ne; ++k) {
             const _subat& s = at.sub[k];
-            // Both programs read these fields in fixed columns of four characters.
+            // Both programs read the texts in fixed columns of four characters and the numbers
+            // in columns of eight.
+            const double v[5] = {at.xyz[0], at.xyz[1], at.xyz[2], b, exportoccupancy(at, s, mult)};
+            char f[5][16];
+            for (int n = 0; n < 5; ++n) field8(f[n], sizeof f[n], v[n], false);
+            // An occupancy such as 1/48 keeps the sixth decimal that fits the columns.
+            if (fabs(std::round(v[4] * 1e5) - v[4] * 1e5) > 1e-4 && v[4] >= 0.0 && v[4] < 1.0)
+                snprintf(f[4], sizeof f[4], "%8.6f", v[4]);
             if (dbws) {
-                out.print("%-4.4s %4d %-4.4s  %8.5f%8.5f%8.5f%8.5f%8.5f\n", exportlabel(s.label), 0, s.elem,
-                          at.xyz[0], at.xyz[1], at.xyz[2], b, s.sof);
+                out.print("%-4.4s %4d %-4.4s  %s%s%s%s%s\n", exportlabel(s.label), 0, s.elem, f[0], f[1], f[2], f[3],
+                          f[4]);
                 out.put("                     0.0     0.0     0.0     0.0     0.0\n");
             } else {
-                out.print("%-4.4s%-4.4s        %8.5f%8.5f%8.5f%8.5f%8.5f\n", exportlabel(s.label), s.elem,
-                          at.xyz[0], at.xyz[1], at.xyz[2], b, s.sof);
+                out.print("%-4.4s%-4.4s        %s%s%s%s%s\n", exportlabel(s.label), s.elem, f[0], f[1], f[2], f[3],
+                          f[4]);
             }
             const bool beta = at.tfflag == 2 ? bc.expconv != 2 : bc.expconv == 3;
             // An atom without temperature factors has no beta values: the zero line.
-            if (beta && gettfacs(0, i) >= 0)
-                out.print("%7.5f %7.5f %7.5f %7.5f %7.5f %7.5f \n", bc.tfout[1], bc.tfout[2], bc.tfout[3],
-                          bc.tfout[4], bc.tfout[5], bc.tfout[6]);
-            else
+            if (beta && gettfacs(0, i) >= 0) {
+                char t[6][16];
+                for (int n = 0; n < 6; ++n) field8(t[n], sizeof t[n], bc.tfout[1 + n], true);
+                out.print("%s%s%s%s%s%s\n", t[0], t[1], t[2], t[3], t[4], t[5]);
+            } else
                 out.put("     0.0     0.0     0.0     0.0     0.0     0.0     \n");
             if (dbws) out.put("     0.0     0.0     0.0     0.0     0.0     0.0 \n");
         }
@@ -75,6 +107,10 @@ void wlhpm(int dbws)
     else out.put("1.0\n1.0\n");
     out.print("%8g%8g%8g%8g%8g%8g\n", rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
               exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
-    if (dbws) out.put("\n");
+    // The phase's remaining lines, left blank (read as zeros) as the control lines are, so that
+    // the file reads to its end in either program's layout: DBWS lines 11.72 to 11.96, LHPM
+    // lines 11.81 and 11.91, two lines per atom entry and the five lines of the phase.
+    const int blank = dbws ? 9 : 2 + 2 * nentries + 5;
+    for (int i = 0; i < blank; ++i) out.put("\n");
     out.finish();
 }

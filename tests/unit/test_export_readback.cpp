@@ -1,5 +1,5 @@
-// Files written by the GSAS, ORTEP, Free-Form, FULLPROF and Zorvik QUARN writers read back
-// through the program's own readers with the same cell, atoms and temperature factors.
+// Files written by the GSAS, ORTEP, Free-Form, FULLPROF, Zorvik QUARN, DBWS and LHPM writers
+// read back through the program's own readers with the same cell, atoms and temperature factors.
 #include "test_export_layouts_fixture.h"
 
 #include "files/importback.h"      // limpfile
@@ -236,6 +236,59 @@ TEST_F(ExportReadback, Zorvik)
     samesites(before, after, true, false);
 }
 
+void wdbws() { wlhpm(1); }
+void wlhp() { wlhpm(0); }
+
+// DBWS and LHPM files read back in their own layouts: anisotropic beta with two negative
+// values (each still in its eight columns), isotropic B, and the occupancy of a site on the
+// inversion centre, written relative to the general position and read back as the fraction.
+TEST_F(ExportReadback, DbwsAndLhpm)
+{
+    struct Layout {
+        const char* name;
+        void (*writer)();
+        int fmt;
+    };
+    for (const Layout& w : {Layout{"DBWS", wdbws, 4}, Layout{"LHPM", wlhp, 5}}) {
+        SCOPED_TRACE(w.name);
+        deleteinp();
+        sui.clear();
+        setcell(0, 5.1, 6.2, 7.3, 90, 101.5, 90);
+        ASSERT_TRUE(setgroup(0, "P 1 21/c 1"));
+        _atrec& fe = addsite("Fe1", 26, 0.1, 0.2, 0.3, "Fe");
+        fe.itf = 8;
+        const double u[6] = {0.011, 0.012, 0.013, -0.001, -0.002, 0.003};
+        for (int k = 0; k < 6; ++k) fe.taniso[k] = u[k];
+        fe.tfflag = 2;
+        _atrec& o = addsite("O1", 8, 0.3, 0.25, 0.1, "O");
+        o.itf = 6;
+        o.tiso = 1.2;
+        _atrec& ca = addsite("Ca1", 20, 0, 0, 0, "Ca");
+        ca.itf = 6;
+        ca.tiso = 0.8;
+        ca.sub[0].sof = 0.5;
+        recip();
+        ASSERT_GE(gettfacs(0, 0), 0);
+        double beta[6];
+        for (int k = 0; k < 6; ++k) beta[k] = bc.tfout[k + 1];
+        const Snapshot before = snap();
+
+        ASSERT_TRUE(roundtrip(w.writer, w.fmt));
+        const Snapshot after = snap();
+        samecell(before, after, 1e-4);
+        EXPECT_EQ(after.hm, before.hm);
+        samesites(before, after, true, false);
+        ASSERT_EQ(after.sites.size(), 3u);
+        EXPECT_EQ(after.sites[0].itf, 0) << "anisotropic U comes back as beta";
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(after.sites[0].t[k + 1], beta[k], 1e-5) << "beta " << k;
+        EXPECT_EQ(after.sites[1].itf, 6);
+        EXPECT_NEAR(after.sites[1].t[0], 1.2, 1e-6);
+        EXPECT_NEAR(inat[0][0].sub[0].sof, 1.0, 1e-6);
+        EXPECT_NEAR(inat[0][2].sub[0].sof, 0.5, 1e-6) << "the site fraction on the special position";
+        for (const auto& e : sui.events) EXPECT_NE(e.kind, "ask") << "read to the end without a question: " << e.text;
+    }
+}
+
 // Every writer that has a reader of its own format, on the structures at the edges: one
 // without operator lines (as an import without symmetry leaves it: P1 by name, no lines), one
 // without atoms, and one of a single atom. Each file must import again with its atoms where
@@ -246,9 +299,6 @@ struct EdgeWriter {
     int fmt;
     std::string (*edit)(const std::string&);
 };
-
-void wdbws() { wlhpm(1); }
-void wlhp() { wlhpm(0); }
 
 const EdgeWriter edgewriters[] = {
     {"Free-Form", writeinp, 0, nullptr},
@@ -262,6 +312,8 @@ const EdgeWriter edgewriters[] = {
     {"GSAS", wgsas, 12, nullptr},
     {"FULLPROF", wfullp, 14, mergepcr},
     {"Zorvik", wzorvik, 20, nullptr},
+    {"DBWS", wdbws, 4, nullptr},
+    {"LHPM", wlhp, 5, nullptr},
 };
 
 enum Edge { NO_OPERATORS, NO_ATOMS, ONE_ATOM };

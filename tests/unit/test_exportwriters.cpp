@@ -324,11 +324,14 @@ TEST_F(ExportTest, LhpmAndDbwsAtomBlocks)
     };
     bc.expconv = 0;
     auto l = run(lhpm);
-    ASSERT_EQ(l.size(), lhead.size() + 4 + 3);
+    // Head, two entries of two lines, trailer and cell, then the blank lines the reader walks:
+    // 11.81, 11.91, two per entry and five for the phase.
+    ASSERT_EQ(l.size(), lhead.size() + 4 + 3 + 2 + 2 * 2 + 5);
     EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + lhead.size()), lhead);
-    EXPECT_EQ(l[12], "Ba12Ba           0.00000 0.00000 0.00000 1.00000 0.50000");
+    // The occupancy relative to the general position: 0.5 on a site of 1 of 48 positions.
+    EXPECT_EQ(l[12], "Ba12Ba           0.00000 0.00000 0.00000 1.000000.010417");
     EXPECT_EQ(l[13], "     0.0     0.0     0.0     0.0     0.0     0.0     ") << "no beta unless asked";
-    EXPECT_EQ(l[14], "Sr12Sr           0.00000 0.00000 0.00000 1.00000 0.50000") << "four label characters";
+    EXPECT_EQ(l[14], "Sr12Sr           0.00000 0.00000 0.00000 1.000000.010417") << "four label characters";
     EXPECT_EQ(l[16], "1.0");
     EXPECT_EQ(l[17], "1.0");
     EXPECT_EQ(l[18], "       5       5       5      90      90      90");
@@ -338,12 +341,14 @@ TEST_F(ExportTest, LhpmAndDbwsAtomBlocks)
     const auto d = run(dbws);
     EXPECT_EQ(d[0], "DBWS dummy file produced by VELDRIX");
     EXPECT_EQ(d[10], "   1") << "one entry per atom with multiple occupancies removed";
-    EXPECT_EQ(d[12], "Ba12    0 Ba     0.00000 0.00000 0.00000 1.00000 0.50000");
+    EXPECT_EQ(d[12], "Ba12    0 Ba     0.00000 0.00000 0.00000 1.000000.010417");
     EXPECT_EQ(d[13], "                     0.0     0.0     0.0     0.0     0.0");
     EXPECT_EQ(d[14], "0.01000 0.01000 0.01000 0.00000 0.00000 0.00000 ");
     EXPECT_EQ(d[15], "     0.0     0.0     0.0     0.0     0.0     0.0 ");
     EXPECT_EQ(std::vector<std::string>(d.begin() + 16, d.end()),
-              (std::vector<std::string>{"1.0", "0.0", "1.0", "0.0", "       5       5       5      90      90      90", ""}));
+              (std::vector<std::string>{"1.0", "0.0", "1.0", "0.0", "       5       5       5      90      90      90", "",
+                                        "", "", "", "", "", "", "", ""}))
+        << "the cell, then blank lines 11.72 to 11.96";
 }
 
 // ---------------------------------------------------------------------------------------
