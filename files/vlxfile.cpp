@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -392,6 +393,108 @@ const Scan& scanof(const Line& L)
     return table[nrec + static_cast<size_t>(&L - atomlines)];
 }
 
+// White space as the scanners skip it (the "C" locale's isspace).
+inline bool scanspace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The next word of the line at p (after white space): its start and length; 0 at the end.
+inline size_t nextword(const char*& p, const char*& word)
+{
+    while (scanspace(*p)) ++p;
+    word = p;
+    while (*p && !scanspace(*p)) ++p;
+    return static_cast<size_t>(p - word);
+}
+
+inline bool isdigitc(char c) { return c >= '0' && c <= '9'; }
+
+// A word that is a plain decimal integer of at most 18 digits, with an optional sign: its
+// value, limited to the range of int as the scanner stores it. False for anything else.
+bool plainint(const char* w, size_t n, int& v)
+{
+    size_t i = 0;
+    const bool neg = n > 0 && w[0] == '-';
+    if (n > 0 && (w[0] == '-' || w[0] == '+')) i = 1;
+    if (i == n || n - i > 18) return false;
+    long long x = 0;
+    for (; i < n; ++i) {
+        if (!isdigitc(w[i])) return false;
+        x = x * 10 + (w[i] - '0');
+    }
+    if (neg) x = -x;
+    v = x > INT_MAX ? INT_MAX : (x < INT_MIN ? INT_MIN : static_cast<int>(x));
+    return true;
+}
+
+// A word that is a plain decimal number (sign, digits with an optional point, an optional
+// exponent) that converts to a finite double: its value, correctly rounded as strtod gives
+// it. False for anything else (hexadecimal, inf, nan, out of range, trailing characters).
+bool plainreal(const char* w, size_t n, double& v)
+{
+    size_t i = 0;
+    if (n > 0 && (w[0] == '-' || w[0] == '+')) i = 1;
+    const size_t from = w[0] == '+' ? 1 : 0;   // from_chars takes a minus sign only
+    size_t digits = 0;
+    while (i < n && isdigitc(w[i])) ++i, ++digits;
+    if (i < n && w[i] == '.') {
+        ++i;
+        while (i < n && isdigitc(w[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < n && (w[i] == '-' || w[i] == '+')) ++i;
+        size_t e = 0;
+        while (i < n && isdigitc(w[i])) ++i, ++e;
+        if (e == 0) return false;
+    }
+    if (i != n) return false;
+    double x = 0.0;
+    const auto r = std::from_chars(w + from, w + n, x, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != w + n || !std::isfinite(x)) return false;
+    // A result that underflowed to zero from digits that are not all zero is left to strtod.
+    if (x == 0.0) {
+        for (size_t k = 0; k < n && w[k] != 'e' && w[k] != 'E'; ++k)
+            if (w[k] >= '1' && w[k] <= '9') return false;
+    }
+    v = x;
+    return true;
+}
+
+// The values of a line whose words are all plain: what the general scanner gives for them,
+// without building any text. -1 when a word is not plain; the general scanner then reads the
+// line (and decides what its words mean).
+int quickscan(const char* line, const Scan& sc, char* kw, int* iv, double* dv, char (*wv)[LINEBUF])
+{
+    const char* p = line;
+    const char* w = nullptr;
+    int got = 0;
+    if (kw) {
+        const size_t n = nextword(p, w);
+        if (n == 0) return 0;
+        memcpy(kw, w, n);
+        kw[n] = '\0';
+        ++got;
+    }
+    for (int i = 0; i < sc.n; ++i) {
+        const size_t n = nextword(p, w);
+        if (n == 0) return got;
+        switch (sc.slots[i].fd->kind) {
+        case Kind::Int:
+            if (!plainint(w, n, iv[i])) return -1;
+            break;
+        case Kind::Word:
+            memcpy(wv[i], w, n);
+            wv[i][n] = '\0';
+            break;
+        default:
+            if (!plainreal(w, n, dv[i])) return -1;
+            break;
+        }
+        ++got;
+    }
+    return got;
+}
+
 // Scans the values of L from line into the records of b (after the keyword, when keyword is
 // given: it receives the first word). Returns the number of values stored, SCAN_OVERLONG when
 // a word does not fit its field, or SCAN_NOTFINITE when a number is not finite (nothing of the
@@ -403,16 +506,21 @@ int scanline(const char* line, const Line& L, const Bases& b, char* keyword)
     double dv[Scan::MAXV];
     int iv[Scan::MAXV];
     char wv[Scan::MAXV][LINEBUF];
-    ScanArg args[Scan::MAXV + 1];
-    int na = 0;
-    if (keyword) args[na++] = scantext(kw, sizeof kw);
-    for (int i = 0; i < sc.n; ++i) {
-        const Kind k = sc.slots[i].fd->kind;
-        if (k == Kind::Int) args[na++] = {ScanArg::INT, &iv[i], 0};
-        else if (k == Kind::Word) args[na++] = scantext(wv[i], LINEBUF);
-        else args[na++] = {ScanArg::DOUBLE, &dv[i], 0};
+    // Lines of the writer's own plain numbers and words (all of them, as a rule) are read
+    // directly; anything else goes through the general scanner.
+    int got = quickscan(line, sc, keyword ? kw : nullptr, iv, dv, wv);
+    if (got < 0) {
+        ScanArg args[Scan::MAXV + 1];
+        int na = 0;
+        if (keyword) args[na++] = scantext(kw, sizeof kw);
+        for (int i = 0; i < sc.n; ++i) {
+            const Kind k = sc.slots[i].fd->kind;
+            if (k == Kind::Int) args[na++] = {ScanArg::INT, &iv[i], 0};
+            else if (k == Kind::Word) args[na++] = scantext(wv[i], LINEBUF);
+            else args[na++] = {ScanArg::DOUBLE, &dv[i], 0};
+        }
+        got = mysscanf_args(line, keyword ? sc.withkey.c_str() : sc.values.c_str(), args, na);
     }
-    int got = mysscanf_args(line, keyword ? sc.withkey.c_str() : sc.values.c_str(), args, na);
     if (keyword) {
         if (got < 1) return -1;
         copystr(keyword, LINEBUF, kw);
