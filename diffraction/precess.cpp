@@ -56,6 +56,8 @@ public:
         if (n < 0) n = 0;
         unitcell(rec, n, bc.uccnt);
         bc.liston = keepliston;
+        // The sites, the cell and the table stay as they are for every spot of the picture.
+        plan = std::make_unique<SfacPlan>();
     }
     ~SfacRun()
     {
@@ -68,7 +70,7 @@ public:
     double amplitude(int h, int k, int l, double d)
     {
         double A = 0.0, B = 0.0;
-        const double f2 = calcsfac(h, k, l, d, A, B);
+        const double f2 = plan->calc(h, k, l, d, A, B);
         return f2 > 0.0 && std::isfinite(f2) ? sqrt(f2) : 0.0;
     }
 
@@ -77,6 +79,7 @@ public:
 private:
     std::vector<double> table;
     int keepliston;
+    std::unique_ptr<SfacPlan> plan;
 };
 
 // Index of lattice point (i, j) of the level in h, k, l.
