@@ -3,10 +3,10 @@
 // file has been read, so a damaged file leaves the current structure as it was.
 #include "files/vlxfile.h"
 
+#include "framework/bigblock.h"
 #include "framework/bounded.h"
 #include "framework/fontlet.h"     // convertlet
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // malgen
 #include "framework/textutil.h"    // mysscanf, trim
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -671,7 +671,9 @@ Step scanned(int got, int minvals, const char* line, const Scratch& s)
 Step readatom(FILE* f, char* line, Scratch& s)
 {
     if (s.nat >= s.cap) {
-        void* grown = malgen(s.atoms, sizeof(_atrec), s.cap, s.atoms ? 0 : std::min<long>(s.job.inatcnt, s.maxatoms));
+        // The first block holds the count the file gives (as far as its size leaves room for);
+        // a file holding more grows it.
+        void* grown = bigmalgen(s.atoms, sizeof(_atrec), s.cap, s.atoms ? 0 : std::min<long>(s.job.inatcnt, s.maxatoms));
         if (!grown) {
             say("New allocation for input atoms failed");
             return Step::Failed;

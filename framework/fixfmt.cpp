@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -41,4 +42,88 @@ int fmtint(char* out, size_t size, long v, int width)
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return place(out, size, buf, static_cast<int>(r.ptr - buf), width);
+}
+
+void putfixed(std::string& out, double x, int width, int prec)
+{
+    char buf[512];
+    const int n = fmtfixed(buf, sizeof buf, x, width, prec);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof buf) {
+        out.append(buf, static_cast<size_t>(n));
+        return;
+    }
+    // Wider than the buffer (a width of hundreds): printf's own characters, at their length.
+    if (n > 0) {
+        std::string wide(static_cast<size_t>(n) + 1, '\0');
+        snprintf(&wide[0], wide.size(), "%*.*f", width, prec, x);
+        out.append(wide.c_str(), static_cast<size_t>(n));
+    }
+}
+
+void putint(std::string& out, long v, int width)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const size_t n = static_cast<size_t>(r.ptr - buf);
+    if (width > 0 && static_cast<size_t>(width) > n) out.append(static_cast<size_t>(width) - n, ' ');
+    out.append(buf, n);
+}
+
+void puttext(std::string& out, const char* s, size_t maxlen, int width, bool left)
+{
+    size_t n = 0;
+    while (n < maxlen && s[n]) ++n;
+    const size_t pad = width > 0 && static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+    if (!left) out.append(pad, ' ');
+    out.append(s, n);
+    if (left) out.append(pad, ' ');
+}
+
+NumFormat::NumFormat(const char* format) : format_(format ? format : "")
+{
+    // Blanks, then '%', a width without flags (no leading 0), '.', a precision and 'f'.
+    const char* p = format_.c_str();
+    int blanks = 0;
+    while (*p == ' ') ++p, ++blanks;
+    if (*p++ != '%') return;
+    if (*p == '0') return;
+    int width = 0, prec = 0, digits = 0;
+    while (*p >= '0' && *p <= '9' && digits < 3) width = width * 10 + (*p++ - '0'), ++digits;
+    if (*p++ != '.') return;
+    digits = 0;
+    while (*p >= '0' && *p <= '9' && digits < 2) prec = prec * 10 + (*p++ - '0'), ++digits;
+    if (*p++ != 'f' || *p != '\0') return;
+    plain_ = true;
+    blank_ = blanks;
+    width_ = width;
+    prec_ = prec;
+}
+
+void NumFormat::put(std::string& out, double x) const
+{
+    if (plain_) {
+        out.append(static_cast<size_t>(blank_), ' ');
+        putfixed(out, x, width_, prec_);
+        return;
+    }
+    putformat(out, format_.c_str(), x);
+}
+
+void putformat(std::string& out, const char* format, ...)
+{
+    char buf[512];
+    va_list ap;
+    va_start(ap, format);
+    const int n = vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof buf) {
+        out.append(buf, static_cast<size_t>(n));
+        return;
+    }
+    std::string wide(static_cast<size_t>(n) + 1, '\0');
+    va_start(ap, format);
+    vsnprintf(&wide[0], wide.size(), format, ap);
+    va_end(ap);
+    out.append(wide.c_str(), static_cast<size_t>(n));
 }

@@ -2,6 +2,7 @@
 // symmetry image of every site in the surrounding cells.
 #include "structure/bonds.h"
 
+#include "framework/bigblock.h"
 #include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
@@ -128,7 +129,7 @@ private:
         int site;         // 1-based
         int number;       // place in the search's order
     };
-    std::vector<Image> images_;
+    std::vector<Image, BigAllocator<Image>> images_;
     const double* g_;
     double limit_;
     double reach_[3];
@@ -141,7 +142,7 @@ private:
     double org_[3], width_[3];
     double flmin_[3], flmax_[3];
     std::vector<int> binstart_;
-    std::vector<Image> binned_;   // the images bin by bin, each with its own number
+    std::vector<Image, BigAllocator<Image>> binned_;   // the images bin by bin, each with its own number
 
     void test(const Image& im, int image, const int* shift, const double* X, std::vector<Candidate>& out) const
     {

@@ -1,7 +1,9 @@
 // The cell transformation in its three modes and the transformation listing.
 #include "structure/transform.h"
 
+#include "framework/bigblock.h"
 #include "framework/bounded.h"
+#include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
 #include "framework/textutil.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -151,6 +154,32 @@ private:
     std::vector<int> binof_;   // bin of each entry, -1 when not added
 };
 
+// Listing lines put together in memory and written to f a block at a time (and the rest when
+// it goes).
+class ListBlock {
+public:
+    explicit ListBlock(FILE* f) : f_(f) { s_.reserve(BLOCK + 1024); }
+    ~ListBlock() { write(); }
+    ListBlock(const ListBlock&) = delete;
+    ListBlock& operator=(const ListBlock&) = delete;
+    // The text to append the next line to.
+    std::string& line()
+    {
+        if (s_.size() >= BLOCK) write();
+        return s_;
+    }
+
+private:
+    static const size_t BLOCK = 1 << 16;
+    void write()
+    {
+        if (!s_.empty()) fwrite(s_.data(), 1, s_.size(), f_);
+        s_.clear();
+    }
+    FILE* f_;
+    std::string s_;
+};
+
 // Periodic closeness on every axis within the per-axis tolerances.
 bool coincide(const double* y, const double* q, const double* tol)
 {
@@ -254,7 +283,7 @@ bool newinat1(int cap)
     bc.newcap = 0;
     bc.newcnt = 0;
     if (cap < 1) cap = 1;
-    inat[1] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), bc.newcap, cap));
+    inat[1] = static_cast<_atrec*>(bigmalgen(nullptr, sizeof(_atrec), bc.newcap, cap));
     if (!inat[1]) {
         ui().message("New input (inat[1]) memory allocation failed", "Message");
         return false;
@@ -268,7 +297,7 @@ bool newinat2(const _atrec* src, int count)
     free(inat[2]);
     inat[2] = nullptr;
     workcap = 0;
-    inat[2] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), workcap, static_cast<long>(count) + 10));
+    inat[2] = static_cast<_atrec*>(bigmalgen(nullptr, sizeof(_atrec), workcap, static_cast<long>(count) + 10));
     if (!inat[2]) {
         ui().message("New input (inat[2]) memory allocation failed", "Message");
         return false;
@@ -336,7 +365,7 @@ struct FullCell {
 bool ncroom()
 {
     if (bc.nccnt + 1 < bc.nccap) return true;
-    void* g = malgen(nc, sizeof(_ucat), bc.nccap, static_cast<long>(bc.nccap) + 50);
+    void* g = bigmalgen(nc, sizeof(_ucat), bc.nccap, static_cast<long>(bc.nccap) + 50);
     if (!g) {
         ui().message("New allocation for new unit cell failed", "Message");
         if (bc.listfile) fprintf(bc.listfile, "New allocation for new unit cell failed: %d \n", bc.nccnt);
@@ -551,7 +580,7 @@ int closurebyclass(FullCell& fc, double ratio)
     if (D == 1) return 1;
     const long total = static_cast<long>(roots) * D;
     if (total + 1 > bc.nccap) {
-        void* g = malgen(nc, sizeof(_ucat), bc.nccap, total + 1);
+        void* g = bigmalgen(nc, sizeof(_ucat), bc.nccap, total + 1);
         if (!g) return -1;
         nc = static_cast<_ucat*>(g);
     }
@@ -669,14 +698,24 @@ void listnewcell()
     fputs("\n All atoms in new unit cell (crystal coordinates)\n            Input  Type          Coordinates         No. Avd.", f);
     if (anyvec) fputs("      Vector         Length", f);
     fputs("\n\n", f);
+    const NumFormat num(bc.fmtnumsp);
+    ListBlock out(f);
     for (int i = 0; i < bc.nccnt; ++i) {
         const _ucat& p = nc[i];
-        fprintf(f, " %4d  %6.6s %3d %3d", i + 1, inat[2][p.iatom - 1].label, p.iatom, p.itype);
-        fputs("  ", f);
-        for (double x : p.xyz) fprintf(f, bc.fmtnumsp, x);
-        fprintf(f, "%3d", p.navd);
-        if (p.ivec) fprintf(f, " %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
-        fputc('\n', f);
+        std::string& s = out.line();
+        s += ' ';
+        putint(s, i + 1, 4);
+        s += "  ";
+        puttext(s, inat[2][p.iatom - 1].label, 6, 6);
+        s += ' ';
+        putint(s, p.iatom, 3);
+        s += ' ';
+        putint(s, p.itype, 3);
+        s += "  ";
+        for (double x : p.xyz) num.put(s, x);
+        putint(s, p.navd, 3);
+        if (p.ivec) putformat(s, " %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
+        s += '\n';
     }
 }
 
@@ -777,14 +816,23 @@ void listunique()
     fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n               Type              Coordinates      No. avd.", f);
     if (anyvec) fputs("      Vector        Length", f);
     fputs("\n\n", f);
+    const NumFormat num(bc.fmtnum);
+    ListBlock out(f);
     for (int i = 0; i < bc.newcnt; ++i) {
         const _atrec& a = inat[1][i];
-        fprintf(f, " %4d  %6.6s  %4d", i + 1, a.label, a.itype);
-        fputs("  ", f);
-        for (double x : a.xyz) fprintf(f, bc.fmtnum, x);
-        fprintf(f, "  %3d", a.navd);
-        if (a.ivec) fprintf(f, " %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
-        fputc('\n', f);
+        std::string& s = out.line();
+        s += ' ';
+        putint(s, i + 1, 4);
+        s += "  ";
+        puttext(s, a.label, 6, 6);
+        s += "  ";
+        putint(s, a.itype, 4);
+        s += "  ";
+        for (double x : a.xyz) num.put(s, x);
+        s += "  ";
+        putint(s, a.navd, 3);
+        if (a.ivec) putformat(s, " %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
+        s += '\n';
     }
 }
 
@@ -1060,7 +1108,7 @@ void newcell(const char* path)
         if (want < bc.uccnt) want = bc.uccnt;
         bc.nccap = 0;
         bc.nccnt = 0;
-        nc = static_cast<_ucat*>(malgen(nullptr, sizeof(_ucat), bc.nccap, want + 50));
+        nc = static_cast<_ucat*>(bigmalgen(nullptr, sizeof(_ucat), bc.nccap, want + 50));
         if (!nc) {
             ui().message("New cell memory allocation failed", "Message");
             finish();
@@ -1140,7 +1188,7 @@ void newcell(const char* path)
         nc = nullptr;
         bc.nccap = 0;
         bc.nccnt = 0;
-        nc = static_cast<_ucat*>(malgen(nullptr, sizeof(_ucat), bc.nccap, static_cast<long>(bc.uccnt) + 50));
+        nc = static_cast<_ucat*>(bigmalgen(nullptr, sizeof(_ucat), bc.nccap, static_cast<long>(bc.uccnt) + 50));
         if (!nc) {
             ui().message("New cell memory allocation failed", "Message");
             break;

@@ -1,6 +1,8 @@
 // Unit-cell filling: cell volume, the position array and the one filling rule every caller uses.
 #include "structure/unitcell.h"
 
+#include "framework/bigblock.h"
+#include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
 #include "framework/ui.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -50,6 +53,8 @@ const double VECDIFF = 0.001;     // vector components that differ more are inco
 const double MAXINITIAL = 1000000.0;
 // Largest number of positions reserved ahead of a filling.
 const long long MAXRESERVE = 1LL << 22;
+// Bytes of listing lines gathered before they are written.
+const size_t LISTBLOCK = 1 << 16;
 
 int currentrec() { return bc.irec == 1 ? 1 : 0; }
 
@@ -125,7 +130,7 @@ void ucarray()
     long want = static_cast<long>(v);
     if (want < bc.inatcnt) want = bc.inatcnt;
     want += 50;
-    uc = static_cast<_ucat*>(malgen(nullptr, sizeof(_ucat), bc.uccap, want));
+    uc = static_cast<_ucat*>(bigmalgen(nullptr, sizeof(_ucat), bc.uccap, want));
     if (!uc) ui().message("Unit-cell memory allocation failed", "Message");
 }
 
@@ -162,7 +167,7 @@ void unitcell(int which, int& count, int& ncell)
         // The array holds no position yet, so a fresh block replaces it; when there is none
         // to be had, the array simply grows as it fills.
         if (bound > bc.uccap && bound <= MAXRESERVE) {
-            if (void* fresh = calloc(static_cast<size_t>(bound), sizeof(_ucat))) {
+            if (void* fresh = bigcalloc(static_cast<size_t>(bound), sizeof(_ucat))) {
                 free(uc);
                 uc = static_cast<_ucat*>(fresh);
                 bc.uccap = static_cast<int>(bound);
@@ -217,7 +222,7 @@ void unitcell(int which, int& count, int& ncell)
                     }
                     if (repeat) continue;
                     if (ncell + 1 >= bc.uccap) {
-                        void* grown = malgen(uc, sizeof(_ucat), bc.uccap, static_cast<long>(bc.uccap) + 50);
+                        void* grown = bigmalgen(uc, sizeof(_ucat), bc.uccap, static_cast<long>(bc.uccap) + 50);
                         if (!grown) {
                             ui().message("New allocation for unit cell failed", "Message");
                             if (listing()) fprintf(bc.listfile, "New allocation for unit cell failed: %d \n", ncell);
@@ -263,13 +268,29 @@ void unitcell(int which, int& count, int& ncell)
         if (sites[i].ivec) anyvec = true;
     if (anyvec) fputs("               Vector         Length", f);
     fputs("\n\n", f);
+    // The lines are put together in memory and written a block at a time.
+    const NumFormat num(bc.fmtnum);
+    std::string out;
+    out.reserve(LISTBLOCK + 512);
     for (int p = 0; p < ncell; ++p) {
         const _ucat& u = uc[p];
         const _atrec& at = sites[u.iatom - 1];
-        fprintf(f, " %4d %6.6s  %4d  %4d", p + 1, at.label, u.iatom, at.itype);
-        fputs("  ", f);
-        for (int j = 0; j < 3; ++j) fprintf(f, bc.fmtnum, u.xyz[j]);
-        if (u.ivec) fprintf(f, " %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
-        fputc('\n', f);
+        out += ' ';
+        putint(out, p + 1, 4);
+        out += ' ';
+        puttext(out, at.label, 6, 6);
+        out += "  ";
+        putint(out, u.iatom, 4);
+        out += "  ";
+        putint(out, at.itype, 4);
+        out += "  ";
+        for (int j = 0; j < 3; ++j) num.put(out, u.xyz[j]);
+        if (u.ivec) putformat(out, " %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
+        out += '\n';
+        if (out.size() >= LISTBLOCK) {
+            fwrite(out.data(), 1, out.size(), f);
+            out.clear();
+        }
     }
+    fwrite(out.data(), 1, out.size(), f);
 }

@@ -72,3 +72,51 @@ TEST(FixFmt, IntegersAndCutBuffers)
     EXPECT_STREQ(small, "123");
     EXPECT_EQ(fmtint(nullptr, 0, 42, 5), 5);
 }
+
+TEST(FixFmt, LineAppendersGivePrintfsCharacters)
+{
+    auto printed = [](const char* fmt, auto... v) {
+        char buf[1024];
+        snprintf(buf, sizeof buf, fmt, v...);
+        return std::string(buf);
+    };
+    std::string s;
+    putint(s, 42, 4);
+    putint(s, -123456, 3);
+    putfixed(s, 0.1234565, 10, 6);
+    putfixed(s, -1e300, 0, 2);   // longer than any line buffer
+    EXPECT_EQ(s, printed("%4ld%3ld%10.6f%.2f", 42L, -123456L, 0.1234565, -1e300));
+
+    // Labels as "%6.6s" and "%-6s" print them: cut to the precision, padded to the width, and
+    // never read past a field without a terminator.
+    const char full[7] = {'A', 'B', 'C', 'D', 'E', 'F', 'G'};
+    s.clear();
+    puttext(s, "O1", 6, 6);
+    puttext(s, "LONGLABEL", 6, 6);
+    puttext(s, full, 6, 6);
+    puttext(s, "N", 8, 6, true);
+    puttext(s, "", 6, 0);
+    EXPECT_EQ(s, printed("%6.6s%6.6s%6.6s%-6s", "O1", "LONGLABEL", "ABCDEF", "N"));
+
+    s.clear();
+    putformat(s, " %7.3f %7.3f %7.3f   %g", 1e300, -0.0005, 2.5, 0.1);
+    EXPECT_EQ(s, printed(" %7.3f %7.3f %7.3f   %g", 1e300, -0.0005, 2.5, 0.1));
+    EXPECT_GT(s.size(), 300u);
+}
+
+TEST(FixFmt, ListingNumberFormatsAsTheDecimalsSettingMakesThem)
+{
+    // The settings' own forms take the quick path, anything else goes through printf; both
+    // must give printf's characters.
+    const char* formats[] = {"%10.6f", " %10.6f", "%4.0f", " %7.3f", "%24.20f", "%.f", "%10f", "%010.5f",
+                             "%-10.4f", "%+8.3f", "%12.4e", "x%8.2f", "%8.2fx", ""};
+    const double values[] = {0.0, -0.0, 0.5, 0.123456789, -0.9999995, 12345.6789, 1e-7, 1e300, -2.5};
+    for (const char* f : formats)
+        for (double v : values) {
+            std::string s;
+            NumFormat(f).put(s, v);
+            char buf[1024];
+            snprintf(buf, sizeof buf, f, v);
+            EXPECT_EQ(s, buf) << "format \"" << f << "\" value " << v;
+        }
+}

@@ -1,0 +1,53 @@
+// Blocks for the large arrays of a structure (atoms, unit-cell positions, search tables): a
+// block of a quarter megabyte or more is laid on huge pages where the system offers them, so
+// that its first use takes a page fault for every 2 MiB instead of one for every 4 KiB.
+#ifndef VELDRIX_FRAMEWORK_BIGBLOCK_H
+#define VELDRIX_FRAMEWORK_BIGBLOCK_H
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+// A block of bytes bytes (not cleared), released with free() like malloc's; null when it
+// cannot be had.
+void* bigmalloc(size_t bytes);
+
+// A zeroed block of count records of size bytes, released with free() like calloc's; null
+// when it cannot be had (or count * size does not fit a size_t).
+void* bigcalloc(size_t count, size_t size);
+
+// malgen (framework/modelutil.h) on these blocks: the same capacity, a zeroed block with the
+// old records copied and the old block freed; where no such block can be had, malgen's own
+// (with its message when that fails too).
+void* bigmalgen(void* old, unsigned recsize, int& capacity, long minimum);
+
+// The allocator of a std::vector that may grow large.
+template <class T>
+struct BigAllocator {
+    using value_type = T;
+    BigAllocator() = default;
+    template <class U>
+    BigAllocator(const BigAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        void* p = bigmalloc(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) noexcept { free(p); }
+    template <class U>
+    bool operator==(const BigAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const BigAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+#endif
