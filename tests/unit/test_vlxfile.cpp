@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -605,4 +606,47 @@ TEST_F(Vlx, OpenTakesOverTheDocumentOnlyWhenItReads)
     EXPECT_STREQ(wxgen.datadir, "/nonexistent-install/Samples");
     EXPECT_STREQ(wxgen.lastdir, "/nonexistent-install/Samples");
     ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(Vlx, NumbersInEveryWrittenFormReadAsTheCLibraryReadsThem)
+{
+    // Plain words are read directly, anything else by the general scanner; whichever reads a
+    // number, it comes back as strtod or strtol gives it: signs, missing digits around the
+    // point, exponents, subnormals, underflow, hexadecimal, other blanks between the words,
+    // integers beyond int (held at its limits).
+    buildStructure();
+    const std::string t = snapshot();
+    const std::string atomline = "ATOM Fe1 26 3 8 1a 0\n";
+    const size_t at = t.find(atomline);
+    ASSERT_NE(at, std::string::npos);
+    const size_t pos = at + atomline.size();
+    const size_t posend = t.find('\n', pos);
+    struct Case {
+        const char* type;   // the ATOM line's type number
+        int wanttype;
+        const char* words;  // the position line: x y z, the isotropic value, the vector length
+    };
+    const Case cases[] = {
+        {"26", 26, "+0.5 .25 1. 1e-3 2E+2"},
+        {"+26", 26, "0x1p-2 -0.0 4.9e-324 1e-400 0.1e1"},
+        {"0026", 26, "0.5\t0.25\v0.125\f7 8"},
+        {"4294967322", INT_MAX, "0.12345678901234567890123 1e-310 -2.5e-5 3 0.000000000000000000001"},
+        {"-99999999999999999999", INT_MIN, "123456.7890123 -999999.5 7e-1 1e+300 -1e-300"},
+    };
+    for (const Case& c : cases) {
+        std::string text = t.substr(0, at) + "ATOM Fe1 " + c.type + " 3 8 1a 0\n     " + c.words + t.substr(posend);
+        ASSERT_EQ(readText(text), 1) << c.words;
+        EXPECT_TRUE(sui.texts().empty()) << c.words;
+        EXPECT_EQ(inat[0][0].itype, c.wanttype) << c.type;
+        const char* p = c.words;
+        const double* got[5] = {&inat[0][0].xyz[0], &inat[0][0].xyz[1], &inat[0][0].xyz[2], &inat[0][0].tiso,
+                                &inat[0][0].veclen};
+        for (int k = 0; k < 5; ++k) {
+            char* end = nullptr;
+            const double want = strtod(p, &end);
+            p = end;
+            EXPECT_EQ(memcmp(got[k], &want, sizeof want), 0) << c.words << " value " << k << ": " << *got[k];
+        }
+        sui.clear();
+    }
 }
