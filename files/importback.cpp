@@ -13,11 +13,13 @@
 #include "structure/unitcell.h"   // ucarray, unitcell
 #include "symmetry/crystalrec.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -269,28 +271,31 @@ bool impcellbad(const double cell[3], const double angle[3], char* text, size_t 
 
 bool impatombad(const _atrec& a, char* text, size_t size)
 {
+    // The name of the value is made only for the message of a bad one: every atom of a large
+    // file passes this check.
     char what[64];
-    auto named = [&](const char* field) {
+    auto bad = [&](double v, double limit, const char* field) {
+        if (std::isfinite(v) && fabs(v) <= limit) return false;
         snprintf(what, sizeof what, "atom %.7s: %s", a.label, field);
-        return what;
+        return badvalue(v, limit, what, text, size);
     };
     static const char* const axes[] = {"x", "y", "z"};
     static const char* const tf[] = {"temperature factor 11", "temperature factor 22", "temperature factor 33",
                                      "temperature factor 12", "temperature factor 13", "temperature factor 23"};
     static const char* const vec[] = {"vector x", "vector y", "vector z"};
     for (int k = 0; k < 3; ++k)
-        if (badvalue(a.xyz[k], IMPMAXCOORD, named(axes[k]), text, size)) return true;
-    if (badvalue(a.tiso, IMPMAXTFAC, named("isotropic temperature factor"), text, size)) return true;
+        if (bad(a.xyz[k], IMPMAXCOORD, axes[k])) return true;
+    if (bad(a.tiso, IMPMAXTFAC, "isotropic temperature factor")) return true;
     for (int k = 0; k < 6; ++k)
-        if (badvalue(a.taniso[k], IMPMAXTFAC, named(tf[k]), text, size)) return true;
+        if (bad(a.taniso[k], IMPMAXTFAC, tf[k])) return true;
     for (int k = 0; k < 3; ++k)
-        if (badvalue(a.vec[k], IMPMAXVEC, named(vec[k]), text, size)) return true;
-    if (badvalue(a.veclen, IMPMAXVEC * 10.0, named("vector length"), text, size)) return true;
-    if (badvalue(a.radius, IMPMAXCOORD, named("radius"), text, size)) return true;
+        if (bad(a.vec[k], IMPMAXVEC, vec[k])) return true;
+    if (bad(a.veclen, IMPMAXVEC * 10.0, "vector length")) return true;
+    if (bad(a.radius, IMPMAXCOORD, "radius")) return true;
     const int nsub = a.nsub < MAXSUB ? a.nsub : MAXSUB;
     for (int k = 0; k < nsub; ++k) {
-        if (badvalue(a.sub[k].sof, IMPMAXOCC, named("occupancy"), text, size)) return true;
-        if (badvalue(a.sub[k].charge, IMPMAXOCC, named("charge"), text, size)) return true;
+        if (bad(a.sub[k].sof, IMPMAXOCC, "occupancy")) return true;
+        if (bad(a.sub[k].charge, IMPMAXOCC, "charge")) return true;
     }
     return false;
 }
@@ -377,6 +382,23 @@ void initimport(int mode)
     }
 }
 
+namespace {
+
+// A large atom array is written once, record by record, from its start: backed by huge pages
+// it takes one page fault per 2 MiB instead of one per 4 KiB (a fault costs about as much as
+// reading the atom). Only the whole huge pages inside the block are advised; the advice is a
+// hint that changes no content.
+void advisehuge(void* block, size_t bytes)
+{
+    constexpr uintptr_t HUGE = uintptr_t(2) << 20;
+    if (bytes < 2 * HUGE) return;
+    const uintptr_t lo = (reinterpret_cast<uintptr_t>(block) + HUGE - 1) & ~(HUGE - 1);
+    const uintptr_t hi = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(HUGE - 1);
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 int allocatom(int n)
 {
     // An array with room for n, and for 20 more atoms than it holds, is kept: a reader that asks
@@ -388,6 +410,7 @@ int allocatom(int n)
         return 0;
     }
     inat[0] = static_cast<_atrec*>(p);
+    advisehuge(p, static_cast<size_t>(bc.inatcap) * sizeof(_atrec));
     return 1;
 }
 
@@ -409,7 +432,7 @@ void fallbacksymbol(char* dst, size_t size, const char* label)
 
 }  // namespace
 
-int addat(_impat atom, const char* label, const char* typetext)
+int addat(const _impat& atom, const char* label, const char* typetext)
 {
     if (!label) label = "";
     if (!typetext) typetext = "";
@@ -425,7 +448,9 @@ int addat(_impat atom, const char* label, const char* typetext)
         // Grow by 20 records beyond the current capacity.
         if (!allocatom(0)) return 0;
     }
-    _atrec& a = atom.at;
+    // The record is completed in its place in the array: one copy of it, not three.
+    _atrec& a = inat[0][bc.inatcnt];
+    a = atom.at;
     _subat& s0 = a.sub[0];
     if (a.itype <= 0 || s0.elem[0] == '\0') {
         int z = getelem(label);
@@ -454,7 +479,6 @@ int addat(_impat atom, const char* label, const char* typetext)
     if (a.nsub > MAXSUB) a.nsub = MAXSUB;
     s0.itype = a.itype;
     s0.iorig = bc.inatcnt + 1;
-    inat[0][bc.inatcnt] = a;
     ++bc.inatcnt;
     return 1;
 }

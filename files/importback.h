@@ -97,7 +97,7 @@ int allocatom(int n);
 // Appends one input atom, completing its element from the label (or the type text, with the
 // import option Type) when the reader gave none. 0 when the array cannot grow, or when the
 // atom is refused (impatombad: the import then fails) or the import already failed.
-int addat(_impat atom, const char* label, const char* typetext);
+int addat(const _impat& atom, const char* label, const char* typetext);
 
 // Appends one operator line to the input record (at most bc.maxsym).
 void addxyz(const char* line);

@@ -20,10 +20,11 @@ bool readwhole(FILE* f, std::string& line)
     line.clear();
     if (!f) return false;
     for (;;) {
-        const int c = getc(f);
+        // The import file is read by one thread only: no stream lock per character.
+        const int c = getc_unlocked(f);
         if (c == EOF) return !line.empty();
         if (c == '\n' || c == '\r') {
-            const int d = getc(f);
+            const int d = getc_unlocked(f);
             if (d != EOF && d != (c == '\n' ? '\r' : '\n')) ungetc(d, f);
             return true;
         }

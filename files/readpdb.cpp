@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -81,6 +82,28 @@ std::string nametype(const std::string& line)
     return name;
 }
 
+// The three coordinates of the columns when they are plain decimal numbers (digits, a point
+// and signs only, separated by blanks): then each number is the longest prefix strtod reads,
+// which is what the scan " %f %f %f" reads too, at a fraction of its cost. False for any
+// other text, which goes to the scan.
+bool plaincoords(const char* p, double& x, double& y, double& z)
+{
+    for (const char* q = p; *q; ++q)
+        if (!((*q >= '0' && *q <= '9') || *q == '.' || *q == '+' || *q == '-' || *q == ' ')) return false;
+    double v[3];
+    for (double& d : v) {
+        while (*p == ' ') ++p;
+        char* end = nullptr;
+        d = strtod(p, &end);
+        if (end == p) return false;
+        p = end;
+    }
+    x = v[0];
+    y = v[1];
+    z = v[2];
+    return true;
+}
+
 void atomline(const std::string& line, PdbState& st)
 {
     const char alt = colchar(line, 17);
@@ -98,8 +121,8 @@ void atomline(const std::string& line, PdbState& st)
 
     double x = 0, y = 0, z = 0;
     const std::string coord = cols(line, 31, 54);
-    if (mysscanf(coord.c_str(), " %f %f %f", &x, &y, &z) < 3 || !std::isfinite(x) || !std::isfinite(y)
-        || !std::isfinite(z)) {
+    if ((!plaincoords(coord.c_str(), x, y, z) && mysscanf(coord.c_str(), " %f %f %f", &x, &y, &z) < 3)
+        || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
         ui().message("Error reading atom coordinate line", "Message");
         return;
     }

@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -99,8 +98,9 @@ void remdup()
     const double tol = wxgen.tolpos;
     // Atoms are binned by their raw coordinates (no periodic wrap, as the comparison has
     // none) in cubes twice the tolerance wide, so an earlier atom within the tolerance lies
-    // in one of the 27 cubes around an atom's own. A key is clamped far outside any
-    // coordinate a cell holds, which keeps it finite and only adds candidates there.
+    // in one of the 27 cubes around an atom's own (in one of 8 of them, see below). A key is
+    // clamped far outside any coordinate a cell holds, which keeps it finite and only adds
+    // candidates there.
     const double width = tol > 0.0 ? 2.0 * tol : 1.0;
     auto cube = [&](double x) -> long long {
         const double c = floor(x / width);
@@ -113,9 +113,20 @@ void remdup()
         h ^= static_cast<unsigned long long>(c) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
         return h;
     };
-    // Cubes whose keys collide share a list; the tolerance test below sorts them out.
-    std::unordered_map<unsigned long long, std::vector<int>> cubes;   // surviving atoms per cube
-    cubes.reserve(static_cast<size_t>(n));
+    // Cubes whose keys collide share a list; the tolerance test below sorts them out. The
+    // table is open-addressed on the keys, each slot the head of a list of surviving atoms
+    // linked through next (no allocation per cube).
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(n)) slots <<= 1;
+    std::vector<unsigned long long> slotkey(slots);
+    std::vector<char> used(slots, 0);   // a slot once taken stays taken, even when its list empties
+    std::vector<int> head(slots, -1);
+    std::vector<int> next(static_cast<size_t>(n), -1);
+    auto slotof = [&](unsigned long long h) {
+        size_t s = static_cast<size_t>(h ^ (h >> 29)) & (slots - 1);
+        while (used[s] && slotkey[s] != h) s = (s + 1) & (slots - 1);
+        return s;
+    };
     auto isfull = [&](int j) { return at[j].nsub >= MAXSUB || at[j].nsub < 0; };
     std::vector<char> kept(static_cast<size_t>(n), 1);
     bool told = false;   // the consolidation message is shown once per call
@@ -125,34 +136,40 @@ void remdup()
         // An atom with a coordinate that is not a number is never the same as another.
         if (!(x[0] == x[0] && x[1] == x[1] && x[2] == x[2])) continue;
         const long long own[3] = {cube(x[0]), cube(x[1]), cube(x[2])};
+        // Within the tolerance (half a cube) of x lie its own cube and, per axis, the
+        // neighbour on the side of the cube's middle that x is on; near the middle both
+        // neighbours are searched, so that rounding cannot lose one.
+        int lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            const double f = x[k] / width - static_cast<double>(own[k]);
+            lo[k] = f < 0.5 + 1e-6 ? -1 : 0;
+            hi[k] = f > 0.5 - 1e-6 ? 1 : 0;
+        }
         // Each atom joins the earliest surviving atom within the tolerance that has room;
         // meeting a full one before it (or without any) is what the limit warning reports.
         int target = -1;
         int firstfull = -1;
         if (i > 0) {
-            for (int a = -1; a <= 1; ++a)
-                for (int b = -1; b <= 1; ++b)
-                    for (int c = -1; c <= 1; ++c) {
-                        const long long cc[3] = {own[0] + a, own[1] + b, own[2] + c};
-                        auto it = cubes.find(key(cc[0], cc[1], cc[2]));
-                        if (it == cubes.end()) continue;
-                        std::vector<int>* list = &it->second;
-                        for (size_t k = 0; k < list->size();) {
-                            const int j = (*list)[k];
-                            const bool near = fabs(x[0] - at[j].xyz[0]) < tol && fabs(x[1] - at[j].xyz[1]) < tol &&
-                                              fabs(x[2] - at[j].xyz[2]) < tol;
+            for (int a = lo[0]; a <= hi[0]; ++a)
+                for (int b = lo[1]; b <= hi[1]; ++b)
+                    for (int c = lo[2]; c <= hi[2]; ++c) {
+                        const size_t sl = slotof(key(own[0] + a, own[1] + b, own[2] + c));
+                        for (int* link = &head[sl]; *link >= 0;) {
+                            const int j = *link;
+                            const double* y = at[j].xyz;
+                            const bool near =
+                                fabs(x[0] - y[0]) < tol && fabs(x[1] - y[1]) < tol && fabs(x[2] - y[2]) < tol;
                             if (near && isfull(j)) {
                                 if (firstfull < 0 || j < firstfull) firstfull = j;
                                 // Once the warning is out, a full atom matters no more.
                                 if (full) {
-                                    (*list)[k] = list->back();
-                                    list->pop_back();
+                                    *link = next[j];
                                     continue;
                                 }
                             } else if (near && (target < 0 || j < target)) {
                                 target = j;
                             }
-                            ++k;
+                            link = &next[j];
                         }
                     }
         }
@@ -161,7 +178,14 @@ void remdup()
             toomany(MAXSUB, "site occupants");
         }
         if (target < 0) {
-            cubes[key(own[0], own[1], own[2])].push_back(i);
+            // A new survivor heads its cube's list (the search takes the lowest index near,
+            // whatever the order of a list).
+            const unsigned long long h = key(own[0], own[1], own[2]);
+            const size_t sl = slotof(h);
+            slotkey[sl] = h;
+            used[sl] = 1;
+            next[i] = head[sl];
+            head[sl] = i;
             continue;
         }
         if (!told) {

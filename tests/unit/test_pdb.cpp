@@ -208,3 +208,45 @@ TEST_F(Pdb, LinesTheReaderCannotUse)
         EXPECT_EQ(limpfile, nullptr) << c.note;
     }
 }
+
+TEST_F(Pdb, CoordinateColumnsInEveryForm)
+{
+    // Columns 31-54 as written by hand or by other programs: run-together numbers, signs and
+    // points without digits on one side, exponents, hexadecimal, tabs, a fourth number, and
+    // texts that give fewer than three numbers.
+    struct Case {
+        const char* cols;   // the coordinate columns, filled up to 24 with blanks
+        bool read;
+        double x, y, z;
+    };
+    const Case cases[] = {
+        {"   1.500  -2.250   3.000", true, 1.5, -2.25, 3.0},
+        {"-123.456-78.901  12.000 ", true, -123.456, -78.901, 12.0},
+        {"  1-2-3                 ", true, 1.0, -2.0, -3.0},
+        {"  1..2    .5     +3.    ", true, 1.0, 0.2, 0.5},
+        {"  +1.5   -.25  7        ", true, 1.5, -0.25, 7.0},
+        {"   1.0 2.0 3.0 4.0      ", true, 1.0, 2.0, 3.0},
+        {"   1.5e1   2.0     3.0  ", true, 15.0, 2.0, 3.0},
+        {"  0x10     1.0     2.0  ", true, 16.0, 1.0, 2.0},
+        {"1.0\t2.0\t3.0            ", true, 1.0, 2.0, 3.0},
+        {"   1.000   2.000   -    ", false, 0, 0, 0},
+        {"   1.0     2.0          ", false, 0, 0, 0},
+        {"   nan     1.0     2.0  ", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        std::string cols = c.cols;
+        ASSERT_LE(cols.size(), 24u) << c.cols;
+        cols.resize(24, ' ');
+        const std::string line = "ATOM      1  O   HOH A   1    " + cols + "  1.00 10.00           O\n";
+        EXPECT_EQ(import(line), c.read ? 1 : 0) << c.cols;
+        if (!c.read) {
+            EXPECT_TRUE(sui.shown("Error reading atom coordinate line")) << c.cols;
+            continue;
+        }
+        ASSERT_EQ(bc.inatcnt, 1) << c.cols;
+        EXPECT_DOUBLE_EQ(inat[0][0].xyz[0], c.x) << c.cols;
+        EXPECT_DOUBLE_EQ(inat[0][0].xyz[1], c.y) << c.cols;
+        EXPECT_DOUBLE_EQ(inat[0][0].xyz[2], c.z) << c.cols;
+    }
+}

@@ -173,6 +173,9 @@ TEST_F(Remdup, FaceAndBinEdgeCases)
         {{{0, 0, 0}, {t, 0, 0}}, 2, "exactly the tolerance apart"},
         {{{-t / 2, -t / 2, -t / 2}, {t / 4, t / 4, t / 4}}, 1, "across the origin on all axes"},
         {{{1e300, 0, 0}, {1e300, 0, 0}, {-1e300, 0, 0}}, 2, "huge coordinates"},
+        {{{t - 2e-9, 0, 0}, {-1e-9, 0, 0}}, 1, "just below a bin's middle, a neighbour in the bin below"},
+        {{{0, 3 * t + 2e-9, 0}, {0, 4 * t + 1e-9, 0}}, 1, "just above a bin's middle, a neighbour in the bin above"},
+        {{{0, 0, t}, {0, 0, 1e-9}, {0, 0, 2 * t - 1e-9}}, 1, "on a bin's middle, neighbours on both sides"},
     };
     for (const Case& c : cases) {
         setatoms(c.pos);
