@@ -6,6 +6,7 @@
 #include "drawcell.h"
 #include "fortio.h"
 #include "keywords.h"
+#include "linalg.h"
 #include "search.h"
 #include "tables.h"
 
@@ -153,6 +154,17 @@ bool rational_component(double& x)
     return false;
 }
 
+// Bounds of the deck's unit cell in lattice cells: per component, and the number of cells it holds.
+const double max_unit_component = 1e6;
+const double max_lattice_cells = 1e6;
+
+[[noreturn]] void unit_cell_too_large(const char* why)
+{
+    write_out(free_line("Error in gorvant: Invalid input for the unit cell vectors."));
+    write_out(free_line(why));
+    bomb();
+}
+
 void read_unit_cell(DeckReader& deck, Deck& d)
 {
     const int form = deck.read_ints(1, "choice of form of unit cell vectors")[0];
@@ -162,11 +174,18 @@ void read_unit_cell(DeckReader& deck, Deck& d)
             const std::vector<double> v = deck.read_reals(3, "unit cell vectors");
             std::copy(v.begin(), v.end(), d.unit_to_conv + 3 * k);
         }
+        // A unit cell of more lattice cells than any crystal holds, or a vector reaching that far, is
+        // refused: its search would walk a primitive cell millions of times longer than wide.
+        for (const double x : d.unit_to_conv)
+            if (!(std::fabs(x) <= max_unit_component))
+                unit_cell_too_large("A component is larger than 1000000 in size.");
         for (double& x : d.unit_to_conv)
             if (!rational_component(x)) {
                 write_out("Error in gorvant: " + fmt_f(x, 10, 5) + " is not a rational number");
                 bomb();
             }
+        if (std::fabs(ddet(d.unit_to_conv, 3, 3)) > max_lattice_cells)
+            unit_cell_too_large("The unit cell holds more than 1000000 lattice cells.");
         for (int k = 0; k < 3; ++k) write_both(fmt_f_list(d.unit_to_conv + 3 * k, 3, 10, 5));
     } else if (form == 2) {
         std::string line;

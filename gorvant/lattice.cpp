@@ -15,7 +15,13 @@
 namespace {
 
 constexpr int max_ops = 48;
-constexpr int max_candidates = 100;
+// Limits of the lattice walk: the widest coefficient bound, the number of lines through the sphere, and
+// the number of candidate choices tried for the basis images.
+constexpr double max_shell = 1e6;
+constexpr double max_lines = 4e6;
+constexpr double max_choices = 2e8;
+// More candidates than this for one basis vector mark a cell long and thin for the tolerance.
+constexpr size_t max_candidates = 100;
 
 [[noreturn]] void internal_error(const char* number)
 {
@@ -44,14 +50,12 @@ int find_matrix(const std::vector<IMat3>& list, const IMat3& m)
     return -1;
 }
 
-// Appends m to the lattice operations; past 48 the run stops.
-void append_op(std::vector<IMat3>& list, const IMat3& m)
+// Appends m to the lattice operations; false when there are 48 already.
+bool append_op(std::vector<IMat3>& list, const IMat3& m)
 {
-    if (static_cast<int>(list.size()) >= max_ops) {
-        write_out(free_line("Error in dlatmat2: more than 48 point operators"));
-        bomb();
-    }
+    if (static_cast<int>(list.size()) >= max_ops) return false;
     list.push_back(m);
+    return true;
 }
 
 struct Candidate {
@@ -140,7 +144,18 @@ void nice_lattice3(Basis& b)
         for (int c = 0; c < 3; ++c) b[6 + c] = -b[6 + c];
 }
 
-std::vector<IMat3> dlatmat2(const Basis& b, double tol)
+namespace {
+
+// How a walk with one tolerance ended.
+enum class Walk { done, too_many_candidates, too_many_choices, too_many_ops };
+
+double dot3(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+// The operations that keep the lengths and mutual distances of the basis within tol, closed under
+// products, into ops (identity first). With `strict` each image pair must also keep the dot product of
+// its basis pair within 2 tol times the shorter length (each tip moved by less than about tol along
+// the other vector), and the candidate lists are not limited to 100 each.
+Walk metric_ops(const Basis& b, double tol, bool strict, std::vector<IMat3>& ops)
 {
     double abc[3][3];
     double rmax = 0;
@@ -154,70 +169,129 @@ std::vector<IMat3> dlatmat2(const Basis& b, double tol)
     // The lattice vectors are taken in shells of growing max |coefficient| n, each shell in the order
     // of its coefficients (i, j, k), until a shell holds no vector shorter than rmax; the vectors whose
     // lengths match the basis lengths are the candidates. Only vectors shorter than rmax can be
-    // candidates or keep the walk going, so just those are visited: the two outer coefficients are
-    // bounded by rmax times the length of their row of the inverse basis, and along the third (the
-    // one with the widest bound) the vectors shorter than rmax form an interval, found from the
-    // quadratic and widened by one step on each side (every point is still tested exactly). The
-    // candidates are then put into shell order. A long thin cell so costs the points inside the
-    // sphere of radius rmax, not the fourth power of its axis ratio.
-    int bound[3] = {1 << 20, 1 << 20, 1 << 20};
-    {
-        double inv[9];
-        if (dmatinv(b.data(), inv) == 0) {
-            for (int r = 0; r < 3; ++r) {
-                const double row = std::sqrt(inv[r] * inv[r] + inv[3 + r] * inv[3 + r] + inv[6 + r] * inv[6 + r]);
-                const double lim = std::ceil(rmax * row * (1 + 1e-9)) + 1;
-                if (std::isfinite(lim) && lim < bound[r]) bound[r] = static_cast<int>(lim);
-            }
-        }
+    // candidates or keep the walk going: the two outer coefficients are bounded by rmax times the
+    // length of their row of the inverse basis, and along the third (the one with the widest bound)
+    // the vectors shorter than a radius form an interval, found from the quadratic and widened by one
+    // step on each side. Along that line only the ends of the interval shorter than rmax are tested
+    // (they give the shells the line reaches), and only the points near a basis length are tested as
+    // candidates; the candidates are then put into shell order. A long thin cell so costs about the
+    // number of lines through the sphere, not the points inside it.
+    double inv[9];
+    double lim[3] = {0, 0, 0};
+    bool finite = dmatinv(b.data(), inv) == 0 && std::isfinite(rmax);
+    for (int r = 0; r < 3 && finite; ++r) {
+        const double row = std::sqrt(inv[r] * inv[r] + inv[3 + r] * inv[3 + r] + inv[6 + r] * inv[6 + r]);
+        lim[r] = std::ceil(rmax * row * (1 + 1e-9)) + 1;
+        finite = std::isfinite(lim[r]);
     }
-    int axis = 0;   // the inner coefficient
+    ops.assign(1, imat3_identity()); // slot 1 is kept for the identity
+    // A singular or non-finite basis keeps only the identity; the caller refuses such a basis.
+    if (!finite) return Walk::done;
+    int axis = 0; // the inner coefficient
     for (int r = 1; r < 3; ++r)
-        if (bound[r] > bound[axis]) axis = r;
+        if (lim[r] > lim[axis]) axis = r;
     const int outer1 = axis == 0 ? 1 : 0, outer2 = axis == 2 ? 1 : 2;
-    const int maxn = std::max(bound[0], std::max(bound[1], bound[2]));
+    // Bounds past these mean a cell thousands of times longer than wide, which no crystal has; the
+    // walk would take too long, and the coefficients would no longer fit the integer matrices.
+    if (lim[axis] > max_shell || (2 * lim[outer1] + 1) * (2 * lim[outer2] + 1) > max_lines) {
+        write_out(free_line("Error in dlatmat:  primitive cell too long and thin to search"));
+        write_out(free_line("Check the lattice parameters and the unit cell vectors of the deck."));
+        bomb();
+    }
+    int bound[3];
+    for (int r = 0; r < 3; ++r) bound[r] = static_cast<int>(lim[r]);
+    const int maxn = bound[axis];
 
     struct Found {
         int n;
         Candidate c;
     };
     std::vector<Found> found[3];
-    std::vector<char> productive(static_cast<size_t>(maxn) + 2, 0);
+    // Shells reached by some vector shorter than rmax, as a difference array over n.
+    std::vector<int> reach(static_cast<size_t>(maxn) + 2, 0);
     const double* z = &b[3 * axis];
     const double zz = z[0] * z[0] + z[1] * z[1] + z[2] * z[2];
+    if (!(zz > 0)) return Walk::done;
+    int coef[3];
+    auto vector_at = [&](int r, Candidate& c) {
+        coef[axis] = r;
+        for (int x = 0; x < 3; ++x) c.coef[x] = coef[x];
+        for (int x = 0; x < 3; ++x) c.v[x] = coef[0] * b[x] + coef[1] * b[3 + x] + coef[2] * b[6 + x];
+        return length3(c.v);
+    };
     for (int p = -bound[outer1]; p <= bound[outer1]; ++p)
         for (int q = -bound[outer2]; q <= bound[outer2]; ++q) {
-            int coef[3];
             coef[outer1] = p;
             coef[outer2] = q;
             double v0[3];
             for (int x = 0; x < 3; ++x) v0[x] = p * b[3 * outer1 + x] + q * b[3 * outer2 + x];
             const double bz = 2 * (v0[0] * z[0] + v0[1] * z[1] + v0[2] * z[2]);
-            const double cc = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2] - rmax * rmax;
-            const double disc = bz * bz - 4 * zz * cc;
-            if (!(zz > 0)) continue;
-            const double root = disc > 0 ? std::sqrt(disc) : 0;
-            double lo = std::floor((-bz - root) / (2 * zz)) - 1, hi = std::ceil((-bz + root) / (2 * zz)) + 1;
+            const double vv = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2];
+            // The roots of |v0 + r z| = radius; a line that misses the sphere gives its nearest point twice.
+            auto roots = [&](double radius, double& r1, double& r2) {
+                const double disc = bz * bz - 4 * zz * (vv - radius * radius);
+                const double root = disc > 0 ? std::sqrt(disc) : 0;
+                r1 = (-bz - root) / (2 * zz);
+                r2 = (-bz + root) / (2 * zz);
+                return disc > 0;
+            };
+            double r1, r2;
+            roots(rmax, r1, r2);
+            double lo = std::floor(r1) - 1, hi = std::ceil(r2) + 1;
             lo = std::max(lo, static_cast<double>(-bound[axis]));
             hi = std::min(hi, static_cast<double>(bound[axis]));
-            if (!std::isfinite(lo) || !std::isfinite(hi)) continue;
-            for (int r = static_cast<int>(lo); r <= static_cast<int>(hi); ++r) {
-                coef[axis] = r;
-                const int i = coef[0], j = coef[1], k = coef[2];
-                Candidate c{{i, j, k}, {0, 0, 0}};
-                for (int x = 0; x < 3; ++x) c.v[x] = i * b[x] + j * b[3 + x] + k * b[6 + x];
-                const double l = length3(c.v);
-                if (!(l < rmax)) continue;
-                const int n = std::max(std::abs(i), std::max(std::abs(j), std::abs(k)));
-                if (n == 0 || n > maxn) continue;
-                productive[n] = 1;
-                for (int m = 0; m < 3; ++m)
+            if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) continue;
+            const int ilo = static_cast<int>(lo), ihi = static_cast<int>(hi);
+            const int m0 = std::max(std::abs(p), std::abs(q));
+            Candidate c;
+
+            // The shells of this line: from the first to the last point shorter than rmax, every point in
+            // between is shorter too (the length is convex along the line).
+            int first = ilo, last = ihi;
+            while (first <= ihi && !(vector_at(first, c) < rmax)) ++first;
+            while (last >= first && !(vector_at(last, c) < rmax)) --last;
+            if (first <= last) {
+                const int amin = first <= 0 && last >= 0 ? 0 : std::min(std::abs(first), std::abs(last));
+                const int amax = std::max(std::abs(first), std::abs(last));
+                const int nlo = std::max(1, std::max(m0, amin)), nhi = std::max(m0, amax);
+                if (nlo <= nhi) {
+                    ++reach[nlo];
+                    --reach[nhi + 1];
+                }
+            }
+
+            // Candidates: the points of [first, last] whose length lies within tol of a basis length. Those
+            // well inside the sphere of radius |b_m| - tol are skipped; they are shorter still.
+            for (int m = 0; m < 3 && first <= last; ++m) {
+                int skip_lo = 1, skip_hi = 0;
+                const double inner = abc[m][m] - tol;
+                double s1, s2;
+                if (inner > 0 && roots(inner, s1, s2) && s2 - s1 > 6) {
+                    skip_lo = static_cast<int>(std::max(std::ceil(s1) + 2, static_cast<double>(first)));
+                    skip_hi = static_cast<int>(std::min(std::floor(s2) - 2, static_cast<double>(last)));
+                }
+                double t1, t2;
+                roots(abc[m][m] + tol, t1, t2);
+                const int from = static_cast<int>(std::max(std::floor(t1) - 1, static_cast<double>(first)));
+                const int to = static_cast<int>(std::min(std::ceil(t2) + 1, static_cast<double>(last)));
+                for (int r = from; r <= to; ++r) {
+                    if (r >= skip_lo && r <= skip_hi) {
+                        r = skip_hi;
+                        continue;
+                    }
+                    const double l = vector_at(r, c);
+                    const int n = std::max(m0, std::abs(r));
+                    if (n == 0 || !(l < rmax)) continue;
                     if (std::fabs(l - abc[m][m]) < tol) found[m].push_back({n, c});
+                }
             }
         }
     // The walk ends at the first shell without a vector shorter than rmax.
     int last = 0;
-    while (last + 1 <= maxn && productive[last + 1]) ++last;
+    for (int run = 0; last + 1 <= maxn; ++last) {
+        run += reach[last + 1];
+        if (run <= 0) break;
+    }
     std::vector<Candidate> cand[3];
     for (int m = 0; m < 3; ++m) {
         std::sort(found[m].begin(), found[m].end(), [](const Found& x, const Found& y) {
@@ -226,49 +300,83 @@ std::vector<IMat3> dlatmat2(const Basis& b, double tol)
         });
         for (const Found& f : found[m]) {
             if (f.n > last) break;
-            if (static_cast<int>(cand[m].size()) >= max_candidates) {
-                write_out(free_line("Error in dlatmat:  nmax too small"));
-                bomb();
-            }
             cand[m].push_back(f.c);
         }
+        if (!strict && cand[m].size() > max_candidates) return Walk::too_many_candidates;
     }
+    double gram[3][3], reach_of[3][3];
+    for (int l = 0; l < 3; ++l)
+        for (int m = 0; m < 3; ++m) {
+            gram[l][m] = dot3(col(b, l + 1), col(b, m + 1));
+            reach_of[l][m] = 2 * tol * std::min(abc[l][l], abc[m][m]);
+        }
+    auto keeps_dots = [&](const Candidate* cs[3]) {
+        for (int l = 0; l < 3; ++l)
+            for (int m = l; m < 3; ++m)
+                if (!(std::fabs(dot3(cs[l]->v, cs[m]->v) - gram[l][m]) <= reach_of[l][m])) return false;
+        return true;
+    };
+    // The candidate lists follow from the cell; only a choice too large to try in reasonable time stops.
+    if (static_cast<double>(cand[0].size()) * cand[1].size() * cand[2].size() > max_choices)
+        return Walk::too_many_choices;
 
-    std::vector<IMat3> ops(1); // slot 1 is kept for the identity
-    bool have_identity = false;
     for (const Candidate& c1 : cand[0])
-        for (const Candidate& c2 : cand[1])
+        for (const Candidate& c2 : cand[1]) {
+            // The distance of the first two is tested before the third is chosen.
+            if (!(std::fabs(distance3(c1.v, c2.v) - abc[0][1]) <= tol)) continue;
             for (const Candidate& c3 : cand[2]) {
                 IMat3 m;
                 const Candidate* cs[3] = {&c1, &c2, &c3};
                 for (int c = 1; c <= 3; ++c)
                     for (int r = 1; r <= 3; ++r) m(r, c) = cs[c - 1]->coef[r - 1];
                 if (std::abs(ndet(m)) != 1) continue;
-                bool fits = true;
-                for (int l = 0; l < 3 && fits; ++l)
-                    for (int mm = l + 1; mm < 3 && fits; ++mm)
-                        fits = std::fabs(distance3(cs[l]->v, cs[mm]->v) - abc[l][mm]) <= tol;
-                if (!fits) continue;
+                if (!(std::fabs(distance3(c1.v, c3.v) - abc[0][2]) <= tol)) continue;
+                if (!(std::fabs(distance3(c2.v, c3.v) - abc[1][2]) <= tol)) continue;
+                if (strict && !keeps_dots(cs)) continue;
                 if (trace(m) == 3) {
                     ops[0] = m;
-                    have_identity = true;
-                } else {
-                    append_op(ops, m);
+                } else if (!append_op(ops, m)) {
+                    return Walk::too_many_ops;
                 }
             }
-    // The identity always keeps the metric; this only covers a basis whose lengths are not finite.
-    if (!have_identity) ops[0] = imat3_identity();
+        }
 
     // Close under products: every ordered pair once, the appended matrices included.
     for (size_t i = 0; i < ops.size(); ++i)
         for (size_t k = 0; k <= i; ++k) {
             const IMat3 p1 = matmlt(ops[i], ops[k]);
-            if (find_matrix(ops, p1) < 0) append_op(ops, p1);
+            if (find_matrix(ops, p1) < 0 && !append_op(ops, p1)) return Walk::too_many_ops;
             if (k != i) {
                 const IMat3 p2 = matmlt(ops[k], ops[i]);
-                if (find_matrix(ops, p2) < 0) append_op(ops, p2);
+                if (find_matrix(ops, p2) < 0 && !append_op(ops, p2)) return Walk::too_many_ops;
             }
         }
+    return Walk::done;
+}
+
+} // namespace
+
+std::vector<IMat3> dlatmat2(const Basis& b, double tol)
+{
+    // A cell much longer than wide has, within a tolerance in Angstrom, maps that change its lengths and
+    // distances by less than the tolerance (a short vector added to a long one, a near mirror of a
+    // slightly tilted long axis), and these give more than 100 candidates for a vector or form no point
+    // group. Such a cell is walked again with the dot products tested as well, which tells these maps
+    // from the lattice's operations; should that still give no point group, with half the tolerance
+    // each time down to the program's least tolerance. The atoms are still matched with the user's
+    // tolerance. An ordinary cell passes at the first walk, with the lengths and distances alone.
+    std::vector<IMat3> ops;
+    Walk w = metric_ops(b, tol, false, ops);
+    if (w != Walk::done) w = metric_ops(b, tol, true, ops);
+    for (double t = tol / 2; w != Walk::done && t >= 1e-6; t /= 2) w = metric_ops(b, t, true, ops);
+    if (w == Walk::too_many_choices) {
+        write_out(free_line("Error in dlatmat:  nmax too small"));
+        bomb();
+    }
+    if (w == Walk::too_many_ops) {
+        write_out(free_line("Error in dlatmat2: more than 48 point operators"));
+        bomb();
+    }
     return ops;
 }
 
