@@ -394,6 +394,13 @@ int dmatinv(const double* a, double* ainv)
     return 0;
 }
 
+// The elimination skips the rows where the pivot equation is exactly zero: there the step would leave the
+// coefficient as it is, apart from sending a value below eps (or a negative zero) to zero. Every entry is
+// kept below eps only as an exact zero except in columns that were divided by a pivot, so those columns get
+// the full step the first time they are changed and count as clean afterwards. The arithmetic on the other
+// entries is the same, in the same order per entry, so the result is the same to the last bit; the origin
+// systems of the search, where each equation holds at most a few non-zero coefficients, cost a small part of
+// the dense work.
 void solve_eqs(double* e, int neq, int ncoef, int lde, double eps)
 {
     auto E = [&](int i, int j) -> double& { return el(e, lde, i, j); };
@@ -401,6 +408,10 @@ void solve_eqs(double* e, int neq, int ncoef, int lde, double eps)
     for (int j = 1; j <= neq; ++j)
         for (int i = 1; i <= r; ++i)
             if (std::fabs(E(i, j)) < eps) E(i, j) = 0;
+    // clean[j]: every entry of equation j is an exact +0 or at least eps in size.
+    std::vector<char> clean(static_cast<size_t>(std::max(neq, 0)) + 1, 1);
+    std::vector<int> rows; // the rows where the pivot equation is not exactly zero, the pivot row left out
+    rows.reserve(static_cast<size_t>(std::max(r, 0)));
     int i = 1, j = 1;
     while (i <= r && neq > 0) {
         if (std::fabs(E(i, j)) < eps) {
@@ -411,16 +422,29 @@ void solve_eqs(double* e, int neq, int ncoef, int lde, double eps)
                 continue;
             }
             for (int p = 1; p <= r; ++p) std::swap(E(p, j), E(p, k));
+            std::swap(clean[j], clean[k]);
         }
         const double piv = E(i, j);
         for (int p = i; p <= r; ++p) E(p, j) /= piv;
+        clean[j] = 0;
+        rows.clear();
+        for (int p = 1; p <= r; ++p)
+            if (p != i && E(p, j) != 0) rows.push_back(p);
         for (int k = 1; k <= neq; ++k) {
             if (k == j || std::fabs(E(i, k)) < eps) continue;
             const double f = E(i, k);
-            for (int p = 1; p <= r; ++p) {
-                if (p == i) continue;
-                E(p, k) -= f * E(p, j);
-                if (std::fabs(E(p, k)) < eps) E(p, k) = 0;
+            if (clean[k] && std::isfinite(f)) { // f * 0 is 0 only for a finite f
+                for (const int p : rows) {
+                    E(p, k) -= f * E(p, j);
+                    if (std::fabs(E(p, k)) < eps) E(p, k) = 0;
+                }
+            } else {
+                for (int p = 1; p <= r; ++p) {
+                    if (p == i) continue;
+                    E(p, k) -= f * E(p, j);
+                    if (std::fabs(E(p, k)) < eps) E(p, k) = 0;
+                }
+                clean[k] = 1;
             }
             E(i, k) = 0;
         }

@@ -51,9 +51,10 @@ int pair_slot(const std::string& frame, bool primitive)
 
 HMat4 pair_matrix(int g, int slot, int which)
 {
+    const SpaceTables& s = spacetab;
     HMat4 m;
     for (int j = 1; j <= 4; ++j)
-        for (int i = 1; i <= 4; ++i) m(i, j) = spacetab.setting_pair(i, j, which, g, slot);
+        for (int i = 1; i <= 4; ++i) m(i, j) = s.setting_pair(i, j, which, g, slot);
     return m;
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sys/mman.h>
 
 namespace {
 
@@ -196,6 +197,36 @@ private:
     const std::vector<Vec3>& pos_;
     const std::vector<int>& types_;
     std::map<int, TypeGrid> grids_;
+};
+
+// A zero-filled block of doubles. A large one (the origin system of a group with many operations takes up
+// to 170 kB) is mapped with its pages filled in by one call: touching fresh pages one by one costs a fault
+// each, which is much of a small deck's run.
+class ZeroedBlock {
+public:
+    explicit ZeroedBlock(size_t n) : bytes_(n * sizeof(double))
+    {
+        if (bytes_ >= 65536) {
+            void* m = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (m != MAP_FAILED) {
+                map_ = static_cast<double*>(m);
+                return;
+            }
+        }
+        small_.assign(n, 0.0);
+    }
+    ZeroedBlock(const ZeroedBlock&) = delete;
+    ZeroedBlock& operator=(const ZeroedBlock&) = delete;
+    ~ZeroedBlock()
+    {
+        if (map_) munmap(map_, bytes_);
+    }
+    double* data() { return map_ ? map_ : small_.data(); }
+
+private:
+    size_t bytes_;
+    double* map_ = nullptr;
+    std::vector<double> small_;
 };
 
 // Cycle lengths of a permutation.
@@ -536,10 +567,10 @@ int find_symmetry(Deck& deck, SearchResult& result)
     // 10. Origin shift: (I - R_n) o + m_n = t_n, free unknowns set to zero.
     Vec3 origin{};
     {
-        const int ld = 150;
         const int neq = 3 * nops, ncoef = 3 * nops + 4;
-        std::vector<double> eqs(static_cast<size_t>(ld) * ld, 0.0);
-        auto E = [&](int i, int j) -> double& { return eqs[static_cast<size_t>(j - 1) * ld + (i - 1)]; };
+        const int ld = ncoef; // one column per equation, no more rows than coefficients
+        ZeroedBlock eqs(static_cast<size_t>(ld) * neq);
+        auto E = [&](int i, int j) -> double& { return eqs.data()[static_cast<size_t>(j - 1) * ld + (i - 1)]; };
         for (int n = 1; n <= nops; ++n) {
             const Vec3 tp = mulv(cart_to_prim, found[n - 1].t);
             for (int c = 1; c <= 3; ++c) {
@@ -755,7 +786,8 @@ int find_symmetry(Deck& deck, SearchResult& result)
     for (const Orbit& o : orbits) {
         const Vec3 v = dxyz_change_setting(g, "cinter", "pml", newpos[o.members[0]]);
         const WyckoffMatch wm = id_wyckoff2d(g, v, &cache);
-        if (wyckofftab.wyckoff_site_point_group(wyckofftab.first_wyckoff(g) + wm.position - 1) != o.site_pg)
+        const WyckoffTables& w = wyckofftab;
+        if (w.wyckoff_site_point_group(w.first_wyckoff(g) + wm.position - 1) != o.site_pg)
             internal_error("016");
         ReportOrbit ro;
         ro.wyckoff = wm.position;

@@ -22,6 +22,26 @@ void IntArray::shape(const std::vector<int>& d)
         n *= static_cast<size_t>(x);
     }
     v.assign(n, 0);
+    count_ = static_cast<int>(n);
+    raw_ = nullptr;
+    width_ = 0;
+    keep_.reset();
+}
+
+void IntArray::view(const std::vector<int>& d, const uint8_t* bytes, int width, std::shared_ptr<const void> keep)
+{
+    dims = {{1, 1, 1, 1, 1}};
+    size_t n = 1, i = 0;
+    for (int x : d) {
+        dims[i++] = x;
+        n *= static_cast<size_t>(x);
+    }
+    if (width != 1 && width != 2 && width != 4) bomb();
+    std::vector<int32_t>().swap(v);
+    count_ = static_cast<int>(n);
+    raw_ = bytes;
+    width_ = width;
+    keep_ = std::move(keep);
 }
 
 size_t IntArray::offset(int i, int j, int k, int l, int m) const
@@ -33,12 +53,47 @@ size_t IntArray::offset(int i, int j, int k, int l, int m) const
         off += static_cast<size_t>(idx[n] - 1) * stride;
         stride *= static_cast<size_t>(dims[n]);
     }
-    if (off >= v.size()) bomb();
+    if (off >= static_cast<size_t>(count_) || (!raw_ && off >= v.size())) bomb();
     return off;
 }
 
-int32_t& IntArray::operator()(int i, int j, int k, int l, int m) { return v[offset(i, j, k, l, m)]; }
-int32_t IntArray::operator()(int i, int j, int k, int l, int m) const { return v[offset(i, j, k, l, m)]; }
+int32_t IntArray::raw_at(size_t off) const
+{
+    const uint8_t* q = raw_ + off * static_cast<size_t>(width_);
+    switch (width_) {
+    case 1:
+        return static_cast<int8_t>(q[0]);
+    case 2:
+        return static_cast<int16_t>(static_cast<uint16_t>(q[0] | (q[1] << 8)));
+    default:
+        return static_cast<int32_t>(static_cast<uint32_t>(q[0]) | static_cast<uint32_t>(q[1]) << 8 |
+                                    static_cast<uint32_t>(q[2]) << 16 | static_cast<uint32_t>(q[3]) << 24);
+    }
+}
+
+// Copies an array read in place into v, so that it can be written.
+void IntArray::own()
+{
+    std::vector<int32_t> w(static_cast<size_t>(count_));
+    for (size_t n = 0; n < w.size(); ++n) w[n] = raw_at(n);
+    v.swap(w);
+    raw_ = nullptr;
+    width_ = 0;
+    keep_.reset();
+}
+
+int32_t& IntArray::operator()(int i, int j, int k, int l, int m)
+{
+    const size_t off = offset(i, j, k, l, m);
+    if (raw_) own();
+    return v[off];
+}
+
+int32_t IntArray::operator()(int i, int j, int k, int l, int m) const
+{
+    const size_t off = offset(i, j, k, l, m);
+    return raw_ ? raw_at(off) : v[off];
+}
 
 void TextArray::shape(int w, const std::vector<int>& d)
 {
@@ -203,31 +258,13 @@ int32_t read_le(const uint8_t* p, int n)
     return static_cast<int32_t>(u);
 }
 
-// Shapes every array of the layout and fills it from the payload at p, each array written once.
-void fill_layout(const std::vector<Entry>& layout, const uint8_t* p)
+// Points every integer array of the layout at its values in the payload at p (read in place, the file
+// kept by `keep`) and copies the texts.
+void fill_layout(const std::vector<Entry>& layout, const uint8_t* p, const std::shared_ptr<const void>& keep)
 {
     for (const Entry& e : layout) {
         const int count = entry_count(e);
-        if (e.ints) {
-            IntArray& a = *e.ints;
-            a.dims = {{1, 1, 1, 1, 1}};
-            for (size_t i = 0; i < e.dims.size(); ++i) a.dims[i] = e.dims[i];
-            std::vector<int32_t> v;
-            v.reserve(static_cast<size_t>(count));
-            const uint8_t* q = p;
-            switch (e.width) {
-            case 1:
-                for (int i = 0; i < count; ++i) v.push_back(static_cast<int8_t>(q[i]));
-                break;
-            case 2:
-                for (int i = 0; i < count; ++i, q += 2) v.push_back(static_cast<int16_t>(q[0] | (q[1] << 8)));
-                break;
-            default:
-                for (int i = 0; i < count; ++i, q += e.width) v.push_back(read_le(q, e.width));
-                break;
-            }
-            a.v.swap(v);
-        }
+        if (e.ints) e.ints->view(e.dims, p, e.width, keep);
         if (e.text) {
             e.text->shape(e.width, e.dims);
             e.text->v.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(count) * e.width);
@@ -335,15 +372,15 @@ void shape_tables(SpaceTables& s, WyckoffTables& w)
 TableLoad load_space_file(const std::string& path, SpaceTables& s, std::string& why)
 {
     const std::vector<Entry> layout = space_layout(s);
-    FileBytes file;
-    TableLoad r = file.load(path, why);
+    const auto file = std::make_shared<FileBytes>();
+    TableLoad r = file->load(path, why);
     if (r != TableLoad::ok) return r;
     const uint8_t* payload = nullptr;
-    r = read_record(file, static_cast<size_t>(layout_bytes(layout)), payload, why);
+    r = read_record(*file, static_cast<size_t>(layout_bytes(layout)), payload, why);
     if (r != TableLoad::ok) return r;
-    fill_layout(layout, payload);
+    fill_layout(layout, payload, file);
     // The keyword lines walk settings 1..K; a count past the arrays would make every keyword fail.
-    const int k = s.setting_count(1);
+    const int k = static_cast<const SpaceTables&>(s).setting_count(1);
     if (k < 0 || k > s.setting_group.size()) {
         why = "the setting count " + std::to_string(k) + " lies outside 0.." + std::to_string(s.setting_group.size());
         return TableLoad::bad_record;
@@ -354,13 +391,13 @@ TableLoad load_space_file(const std::string& path, SpaceTables& s, std::string& 
 TableLoad load_wyckoff_file(const std::string& path, WyckoffTables& w, std::string& why)
 {
     const std::vector<Entry> layout = wyckoff_layout(w);
-    FileBytes file;
-    TableLoad r = file.load(path, why);
+    const auto file = std::make_shared<FileBytes>();
+    TableLoad r = file->load(path, why);
     if (r != TableLoad::ok) return r;
     const uint8_t* payload = nullptr;
-    r = read_record(file, static_cast<size_t>(layout_bytes(layout)), payload, why);
+    r = read_record(*file, static_cast<size_t>(layout_bytes(layout)), payload, why);
     if (r != TableLoad::ok) return r;
-    fill_layout(layout, payload);
+    fill_layout(layout, payload, file);
     return TableLoad::ok;
 }
 
@@ -368,13 +405,17 @@ void inter_replace(int k)
 {
     SpaceTables& s = spacetab;
     WyckoffTables& w = wyckofftab;
-    const int g = s.setting_group(k);
+    // Reads go through the read-only view, so only the arrays written are copied out of the file.
+    const SpaceTables& cs = spacetab;
+    const WyckoffTables& cw = wyckofftab;
+    const int g = cs.setting_group(k);
     s.current_setting(g) = k;
-    s.first_generator(g, 2) = s.setting_first_generator(k);
+    s.first_generator(g, 2) = cs.setting_first_generator(k);
     for (int f = 1; f <= 2; ++f)
         for (int j = 1; j <= 4; ++j)
-            for (int i = 1; i <= 4; ++i) s.setting_pair(i, j, f, g, 1) = s.setting_inter_pair(i, j, f, k);
-    for (int i = 1; i <= w.wyckoff_count(g); ++i)
+            for (int i = 1; i <= 4; ++i) s.setting_pair(i, j, f, g, 1) = cs.setting_inter_pair(i, j, f, k);
+    for (int i = 1; i <= cw.wyckoff_count(g); ++i)
         for (int b = 1; b <= 16; ++b)
-            w.wyckoff_record(b, w.first_wyckoff(g) + i - 1) = s.setting_wyckoff_record(b, s.setting_first_wyckoff(k) + i - 1);
+            w.wyckoff_record(b, cw.first_wyckoff(g) + i - 1) =
+                cs.setting_wyckoff_record(b, cs.setting_first_wyckoff(k) + i - 1);
 }

@@ -4,22 +4,36 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 // An integer array of the tables, widened to 32 bits, indexed from 1 with the first index varying fastest.
 // Every access is range-checked: an index outside the array stops the run (bomb), it never reads past the data.
+// A loaded array reads its values in place from the table file's bytes (kept mapped while any array uses
+// them), so a run pays only for the entries it reads; the first write through the non-const accessor copies
+// the array into v, widened, and from then on v holds it.
 struct IntArray {
     std::array<int, 5> dims{{1, 1, 1, 1, 1}};
     std::vector<int32_t> v;
 
     void shape(const std::vector<int>& d);
-    int size() const { return static_cast<int>(v.size()); }
+    // Reads the array in place: `count` little-endian two's-complement values of `width` bytes (1, 2 or 4)
+    // at `bytes`, which `keep` holds alive.
+    void view(const std::vector<int>& d, const uint8_t* bytes, int width, std::shared_ptr<const void> keep);
+    int size() const { return count_; }
     int32_t& operator()(int i, int j = 1, int k = 1, int l = 1, int m = 1);
     int32_t operator()(int i, int j = 1, int k = 1, int l = 1, int m = 1) const;
 
 private:
     size_t offset(int i, int j, int k, int l, int m) const;
+    int32_t raw_at(size_t off) const;
+    void own();
+
+    int count_ = 0;
+    const uint8_t* raw_ = nullptr; // the values in the file, while the array is read in place
+    int width_ = 0;
+    std::shared_ptr<const void> keep_;
 };
 
 // A character*width array of the tables (blank-padded texts), indexed like IntArray.

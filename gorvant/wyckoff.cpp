@@ -12,7 +12,9 @@ namespace {
 
 RatVec translation(const OpRecord& r) { return {r[0], r[1], r[2], r[3]}; }
 
-int record_index(int g, int w) { return wyckofftab.first_wyckoff(g) + w - 1; }
+const WyckoffTables& wtab() { return wyckofftab; } // read-only: the arrays stay read in place
+
+int record_index(int g, int w) { return wtab().first_wyckoff(g) + w - 1; }
 
 // A record of the orbit: unused directions (denominator 0) become 0 over 1 and so add nothing.
 WyckoffRec orbit_record(int g, int w)
@@ -30,7 +32,7 @@ WyckoffRec wyckoff_table_record(int g, int w)
     const int idx = record_index(g, w);
     WyckoffRec rec{};
     for (int v = 0; v < 4; ++v)
-        for (int i = 0; i < 4; ++i) rec[v][i] = wyckofftab.wyckoff_record(4 * v + i + 1, idx);
+        for (int i = 0; i < 4; ++i) rec[v][i] = wtab().wyckoff_record(4 * v + i + 1, idx);
     return rec;
 }
 
@@ -113,7 +115,8 @@ std::vector<OpRecord> wyc_pg_cosets(int g, const std::vector<OpRecord>& elements
 
 std::vector<WyckoffRec> get_wyckoff_all(int g, int w)
 {
-    const int lat = spacetab.group_lattice(g);
+    const SpaceTables& s = spacetab;
+    const int lat = s.group_lattice(g);
     const WyckoffRec first = orbit_record(g, w);
     const std::vector<OpRecord> elements = wyc_pg_elements(g, "pml", record_index(g, w), first);
     const std::vector<OpRecord> reps = wyc_pg_cosets(g, elements);
@@ -129,7 +132,7 @@ std::vector<WyckoffRec> get_wyckoff_all(int g, int w)
 
 WyckoffMatch id_wyckoff2d(int g, const std::array<double, 3>& x, WyckoffOrbitCache* cache)
 {
-    const int count = wyckofftab.wyckoff_count(g);
+    const int count = wtab().wyckoff_count(g);
     if (cache && cache->group != g) {
         cache->group = g;
         cache->orbits.assign(count > 0 ? count : 0, {});
