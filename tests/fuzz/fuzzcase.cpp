@@ -357,10 +357,12 @@ std::vector<std::string> hkllines(const std::string& s)
 std::string scangorvant(const std::string& deck, const std::string& report)
 {
     std::vector<std::string> inl;
-    for (auto l : hkllines(deck)) {
+    for (const auto& whole : hkllines(deck)) {
+        // gorvant reads the first 80 columns of a line and echoes them without outer blanks.
+        std::string l = whole.substr(0, 80);
         while (!l.empty() && (l.back() == ' ' || l.back() == '\t')) l.pop_back();
         const size_t b = l.find_first_not_of(" \t");
-        if (b != std::string::npos) inl.push_back(l.substr(b, 80));
+        if (b != std::string::npos) inl.push_back(l.substr(b));
     }
     for (const auto& line : hkllines(report)) {
         bool echo = false;
