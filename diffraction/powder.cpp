@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>                // chdir
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -63,6 +65,59 @@ double phaseof(double A, double B, bool centricorigin)
     if (centricorigin) return A > 0.0 ? 0.0 : PI_PHASE;
     if (A == 0.0 && B == 0.0) return 0.0;
     return atan(B / A);
+}
+
+struct Sums {
+    double f2, A, B;
+};
+
+// Reflections one worker takes at least: below that a thread costs more than it saves.
+const double WORKPERTHREAD = 4.0e6;   // positions times reflections
+const unsigned MAXWORKERS = 8;
+
+// The structure factors of the first n reflections of list. Every sum is the plan's own for
+// its reflection, computed the same way whichever thread computes it, so the results do not
+// depend on the number of threads; a large list is shared out among the processors, each with
+// its own copy of the plan. The sites' work fields are left as the plan leaves them after the
+// last reflection.
+void structurefactors(SfacPlan& plan, const _hkllist& list, int n, Sums* out)
+{
+    auto one = [&list, out](SfacPlan& p, int i, bool quiet) {
+        const _hklrec& f = list[i];
+        Sums& s = out[i];
+        s.f2 = quiet ? p.calcquiet(f.h, f.k, f.l, f.dsp, s.A, s.B) : p.calc(f.h, f.k, f.l, f.dsp, s.A, s.B);
+    };
+    if (n <= 0) return;
+    const double work = static_cast<double>(plan.positions()) * n;
+    unsigned workers = std::thread::hardware_concurrency();
+    if (workers > MAXWORKERS) workers = MAXWORKERS;
+    if (workers > work / WORKPERTHREAD) workers = static_cast<unsigned>(work / WORKPERTHREAD);
+    bool done = false;
+    if (workers >= 2) {
+        // Reflections dealt out in turn, so every worker gets low and high angles alike.
+        std::atomic<bool> failed(false);
+        std::vector<std::thread> pool;
+        try {
+            for (unsigned w = 0; w < workers; ++w)
+                pool.emplace_back([&, w] {
+                    try {
+                        SfacPlan mine(plan);
+                        for (int i = static_cast<int>(w); i < n - 1; i += static_cast<int>(workers)) one(mine, i, true);
+                    } catch (...) {
+                        failed = true;
+                    }
+                });
+        } catch (...) {
+            failed = true;   // a thread that could not be started: the rest is joined, then done here
+        }
+        for (std::thread& t : pool) t.join();
+        if (!failed) {
+            one(plan, n - 1, false);
+            done = true;
+        }
+    }
+    if (!done)
+        for (int i = 0; i < n; ++i) one(plan, i, false);
 }
 
 } // namespace
@@ -119,10 +174,12 @@ bool calcpowder()
     if (n > form[rec].room()) n = form[rec].room();
     bc.imax = 0.0;
     SfacPlan plan;
+    std::vector<Sums> sums(static_cast<size_t>(n));
+    structurefactors(plan, form[rec], n, sums.data());
     for (int i = 0; i < n; ++i) {
         _hklrec& f = form[rec][i];
-        double A = 0.0, B = 0.0;
-        const double f2 = plan.calc(f.h, f.k, f.l, f.dsp, A, B);
+        const double A = sums[static_cast<size_t>(i)].A, B = sums[static_cast<size_t>(i)].B;
+        const double f2 = sums[static_cast<size_t>(i)].f2;
         f.famp = sqrt(f2) * (neutron ? 10.0 : 1.0);
         for (int j = 0; j < nwave; ++j) {
             const double s = lambda[j] / (2.0 * f.dsp);

@@ -201,7 +201,7 @@ SfacPlan::SfacPlan()
     tclass_.assign(classsite_.size(), 0.0);
 }
 
-double SfacPlan::calc(int h, int k, int l, double d, double& A, double& B)
+double SfacPlan::compute(int h, int k, int l, double d, double& A, double& B, bool setwork)
 {
     const int rec = currentrec();
     const double s = 0.5 / d;
@@ -221,7 +221,7 @@ double SfacPlan::calc(int h, int k, int l, double d, double& A, double& B)
             sum += o.sof * fentry_[static_cast<size_t>(o.entry)];
         }
         wsite_[i] = sum;
-        sites[i].work = sum;
+        if (setwork) sites[i].work = sum;
     }
     const double hkl[3] = {static_cast<double>(h), static_cast<double>(k), static_cast<double>(l)};
     for (size_t c = 0; c < tclass_.size(); ++c)

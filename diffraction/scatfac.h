@@ -4,6 +4,7 @@
 #ifndef VELDRIX_DIFFRACTION_SCATFAC_H
 #define VELDRIX_DIFFRACTION_SCATFAC_H
 
+#include <cstddef>
 #include <vector>
 
 struct _atrec;
@@ -43,9 +44,16 @@ double calcsfac(int h, int k, int l, double d, double& A, double& B);
 class SfacPlan {
 public:
     SfacPlan();
-    double calc(int h, int k, int l, double d, double& A, double& B);
+    double calc(int h, int k, int l, double d, double& A, double& B) { return compute(h, k, l, d, A, B, true); }
+    // calc without writing the sites' work fields, for copies of a plan that work through
+    // parts of a reflection list side by side: the same results to the last bit.
+    double calcquiet(int h, int k, int l, double d, double& A, double& B) { return compute(h, k, l, d, A, B, false); }
+    // Positions the sum runs over.
+    size_t positions() const { return pos_.size(); }
 
 private:
+    double compute(int h, int k, int l, double d, double& A, double& B, bool setwork);
+
     struct Occupant {
         int entry;        // table entry, -1 for none
         double sof;

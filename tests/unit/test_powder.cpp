@@ -521,6 +521,56 @@ TEST_F(Powder, LargeCellListsEveryReflection)
     EXPECT_GT(bc.imax, 0.0);
 }
 
+TEST_F(Powder, ListSharedOutAmongThreadsGivesTheSumsOfOnePlan)
+{
+    // Enough positions and reflections that the sums are shared out among threads (where the
+    // machine has several processors): every amplitude and phase, and the sites' work fields
+    // afterwards, exactly as one plan gives them reflection after reflection.
+    load("bigcell.vlx");
+    ASSERT_EQ(bc.inatcnt, 1);
+    const int nsites = 240;
+    inat[0] = static_cast<_atrec*>(malgen(inat[0], sizeof(_atrec), bc.inatcap, nsites));
+    ASSERT_NE(inat[0], nullptr);
+    const int types[] = {6, 7, 8, 16};
+    for (int i = 1; i < nsites; ++i) {
+        _atrec& a = inat[0][i];
+        a = inat[0][0];
+        a.xyz[0] = fmod(0.1373 * i, 1.0);
+        a.xyz[1] = fmod(0.2711 * i + 0.05, 1.0);
+        a.xyz[2] = fmod(0.0917 * i + 0.3, 1.0);
+        a.itype = a.sub[0].itype = types[i % 4];
+        a.tiso = 0.01 * (i % 5);
+    }
+    bc.inatcnt = nsites;
+    answerlisting();
+    ASSERT_EQ(dopowder(), 1);
+    const int n = bc.nrefl[0];
+    ASSERT_GT(n, 30000);
+    std::vector<double> work(static_cast<size_t>(nsites));
+    for (int i = 0; i < nsites; ++i) work[static_cast<size_t>(i)] = inat[0][i].work;
+
+    std::vector<double> table(static_cast<size_t>(MAXSCAT) * SCATVALS, 0.0);
+    bc.scattab = table.data();
+    ASSERT_EQ(getscat(), 1);
+    bc.liston = 0;
+    ucarray();
+    unitcell(0, bc.inatcnt, bc.uccnt);
+    ASSERT_EQ(bc.uccnt, nsites);
+    SfacPlan plan;
+    for (int i = 0; i < n; ++i) {
+        const _hklrec& f = form[0][i];
+        double A = 0, B = 0;
+        const double f2 = plan.calc(f.h, f.k, f.l, f.dsp, A, B);
+        ASSERT_EQ(f.famp, sqrt(f2)) << "reflection " << i;
+        ASSERT_EQ(f.phase, A == 0.0 && B == 0.0 ? 0.0 : atan(B / A)) << "reflection " << i;
+    }
+    for (int i = 0; i < nsites; ++i) EXPECT_EQ(inat[0][i].work, work[static_cast<size_t>(i)]) << "site " << i;
+    free(uc);
+    uc = nullptr;
+    bc.uccnt = bc.uccap = 0;
+    bc.scattab = nullptr;
+}
+
 TEST_F(Powder, FailuresStopTheCommand)
 {
     load("nacl.vlx");
