@@ -68,7 +68,10 @@ public:
     }
     void add(int idx, const double* x)
     {
-        if (static_cast<int>(binof_.size()) <= idx) {
+        if (static_cast<int>(binof_.size()) == idx) {
+            binof_.push_back(-1);   // the usual case: entries come in order
+            next_.push_back(-1);
+        } else if (static_cast<int>(binof_.size()) < idx) {
             binof_.resize(idx + 1, -1);
             next_.resize(idx + 1, -1);
         }
