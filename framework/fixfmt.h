@@ -4,6 +4,7 @@
 #define VELDRIX_FRAMEWORK_FIXFMT_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // Writes x as printf("%*.*f", width, prec, x) would (prec 0 to 9), terminated, into out of
@@ -36,6 +37,32 @@ private:
     int blank_ = 0;
     int width_ = 0;
     int prec_ = 0;
+};
+
+// Listing lines put together in memory and written to f a block at a time (and the rest when
+// it goes).
+class ListBlock {
+public:
+    explicit ListBlock(FILE* f) : f_(f) { s_.reserve(BLOCK + 1024); }
+    ~ListBlock() { write(); }
+    ListBlock(const ListBlock&) = delete;
+    ListBlock& operator=(const ListBlock&) = delete;
+    // The text to append the next line to.
+    std::string& line()
+    {
+        if (s_.size() >= BLOCK) write();
+        return s_;
+    }
+
+private:
+    static const size_t BLOCK = 1 << 16;
+    void write()
+    {
+        if (!s_.empty()) fwrite(s_.data(), 1, s_.size(), f_);
+        s_.clear();
+    }
+    FILE* f_;
+    std::string s_;
 };
 
 #endif

@@ -157,32 +157,6 @@ private:
     std::vector<int> binof_;   // bin of each entry, -1 when not added
 };
 
-// Listing lines put together in memory and written to f a block at a time (and the rest when
-// it goes).
-class ListBlock {
-public:
-    explicit ListBlock(FILE* f) : f_(f) { s_.reserve(BLOCK + 1024); }
-    ~ListBlock() { write(); }
-    ListBlock(const ListBlock&) = delete;
-    ListBlock& operator=(const ListBlock&) = delete;
-    // The text to append the next line to.
-    std::string& line()
-    {
-        if (s_.size() >= BLOCK) write();
-        return s_;
-    }
-
-private:
-    static const size_t BLOCK = 1 << 16;
-    void write()
-    {
-        if (!s_.empty()) fwrite(s_.data(), 1, s_.size(), f_);
-        s_.clear();
-    }
-    FILE* f_;
-    std::string s_;
-};
-
 // Periodic closeness on every axis within the per-axis tolerances.
 bool coincide(const double* y, const double* q, const double* tol)
 {

@@ -53,8 +53,6 @@ const double VECDIFF = 0.001;     // vector components that differ more are inco
 const double MAXINITIAL = 1000000.0;
 // Largest number of positions reserved ahead of a filling.
 const long long MAXRESERVE = 1LL << 22;
-// Bytes of listing lines gathered before they are written.
-const size_t LISTBLOCK = 1 << 16;
 
 int currentrec() { return bc.irec == 1 ? 1 : 0; }
 
@@ -270,11 +268,11 @@ void unitcell(int which, int& count, int& ncell)
     fputs("\n\n", f);
     // The lines are put together in memory and written a block at a time.
     const NumFormat num(bc.fmtnum);
-    std::string out;
-    out.reserve(LISTBLOCK + 512);
+    ListBlock block(f);
     for (int p = 0; p < ncell; ++p) {
         const _ucat& u = uc[p];
         const _atrec& at = sites[u.iatom - 1];
+        std::string& out = block.line();
         out += ' ';
         putint(out, p + 1, 4);
         out += ' ';
@@ -287,10 +285,5 @@ void unitcell(int which, int& count, int& ncell)
         for (int j = 0; j < 3; ++j) num.put(out, u.xyz[j]);
         if (u.ivec) putformat(out, " %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
         out += '\n';
-        if (out.size() >= LISTBLOCK) {
-            fwrite(out.data(), 1, out.size(), f);
-            out.clear();
-        }
     }
-    fwrite(out.data(), 1, out.size(), f);
 }
