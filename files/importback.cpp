@@ -3,6 +3,7 @@
 
 #include "files/endimport.h"      // importcellreal
 #include "files/readfortran.h"    // zufp
+#include "framework/bigblock.h"   // bigmalgen
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
@@ -13,13 +14,11 @@
 #include "structure/unitcell.h"   // ucarray, unitcell
 #include "symmetry/crystalrec.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -382,35 +381,19 @@ void initimport(int mode)
     }
 }
 
-namespace {
-
-// A large atom array is written once, record by record, from its start: backed by huge pages
-// it takes one page fault per 2 MiB instead of one per 4 KiB (a fault costs about as much as
-// reading the atom). Only the whole huge pages inside the block are advised; the advice is a
-// hint that changes no content.
-void advisehuge(void* block, size_t bytes)
-{
-    constexpr uintptr_t HUGE = uintptr_t(2) << 20;
-    if (bytes < 2 * HUGE) return;
-    const uintptr_t lo = (reinterpret_cast<uintptr_t>(block) + HUGE - 1) & ~(HUGE - 1);
-    const uintptr_t hi = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(HUGE - 1);
-    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
-}
-
-}  // namespace
-
 int allocatom(int n)
 {
     // An array with room for n, and for 20 more atoms than it holds, is kept: a reader that asks
     // again for every record of a count (GSAS NATOM lines) must not grow it by half each time.
     if (inat[0] && n >= 0 && bc.inatcap >= static_cast<long>(std::max(n, bc.inatcnt)) + 20) return 1;
-    void* p = malgen(inat[0], sizeof(_atrec), bc.inatcap, n);
+    // A large array is written record by record from its start: on huge pages that costs one
+    // page fault per 2 MiB instead of one per 4 KiB.
+    void* p = bigmalgen(inat[0], sizeof(_atrec), bc.inatcap, n);
     if (!p) {
         ui().message("New allocation for input atoms failed", "Message");
         return 0;
     }
     inat[0] = static_cast<_atrec*>(p);
-    advisehuge(p, static_cast<size_t>(bc.inatcap) * sizeof(_atrec));
     return 1;
 }
 

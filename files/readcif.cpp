@@ -252,10 +252,9 @@ double CifReader::num(const std::string& v, const char* what)
     if (*end != '\0') return 0.0;
     if (!failed) {
         failed = true;
-        char msg[256];
-        snprintf(msg, sizeof msg, "Import stopped: %.80s = %.40s is not a finite number in line %ld of the import file",
-                 what, v.c_str(), lineno);
-        ui().message(msg, "Error");
+        char msg[160];
+        snprintf(msg, sizeof msg, "%.80s = %.40s is not a finite number", what, v.c_str());
+        impfail(msg, lineno);
     }
     return 0.0;
 }

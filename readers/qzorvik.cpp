@@ -4,10 +4,10 @@
 
 #include "files/endimport.h"
 #include "files/importback.h"
-#include "framework/jobstate.h"   // bc
 #include "files/importformats.h"
 #include "files/importline.h"      // readwhole
 #include "framework/bounded.h"
+#include "framework/jobstate.h"    // bc
 #include "framework/modelutil.h"   // setwatch, setarrow
 #include "framework/textutil.h"    // mysscanf, strnicmp
 #include "framework/ui.h"
