@@ -256,6 +256,12 @@ int replayworker(const Config& cfg, int worker, int workers)
 // Every seed and fixture once, spread over three worker processes so that the test stays short.
 int replay(const Config& cfg)
 {
+    // A case whose gorvant cannot be started counts as no finding, so without gorvant its
+    // fixtures would pass unrun.
+    if (access(cfg.gorvant.c_str(), X_OK) != 0) {
+        fprintf(stderr, "vxfuzz: cannot run %s\n", cfg.gorvant.c_str());
+        return 2;
+    }
     const int workers = 3;
     std::vector<pid_t> pids;
     for (int w = 0; w < workers; ++w) {
