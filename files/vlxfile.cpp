@@ -509,6 +509,7 @@ int quickscan(const char* line, const Scan& sc, char* kw, int* iv, double* dv, c
     if (kw) {
         const size_t n = nextword(p, w);
         if (n == 0) return 0;
+        if (n >= LINEBUF) return -1;   // kw holds LINEBUF bytes: the general scanner cuts it
         memcpy(kw, w, n);
         kw[n] = '\0';
         ++got;
@@ -521,6 +522,7 @@ int quickscan(const char* line, const Scan& sc, char* kw, int* iv, double* dv, c
             if (!plainint(w, n, iv[i])) return -1;
             break;
         case Kind::Word:
+            if (n >= LINEBUF) return -1;
             memcpy(wv[i], w, n);
             wv[i][n] = '\0';
             break;
