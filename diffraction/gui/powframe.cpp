@@ -3,7 +3,6 @@
 
 #include "diffraction/gui/powderdc.h"
 #include "diffraction/powderplot.h"
-#include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/jobstate.h"
 #include "framework/winrect.h"
