@@ -8,6 +8,7 @@
 //   vxbench bonds FILE.vlx         vlx read and the bond listing with the default distances
 //   vxbench super FILE.vlx K       vlx read and the mode-2 transformation by diag(K,K,K), P1
 //   vxbench powder FILE.vlx TTHMAX vlx read and the powder pattern to TTHMAX degrees
+//   vxbench sgall                  the 530 table settings built from their Hall symbols and numbers
 //
 // Listings go to a private scratch directory, removed at the end; the data files the paths read
 // (scattering factors, the Hall table) are linked there from VELDRIX_INSTDIR. VXBENCH_RUNS sets
@@ -29,6 +30,9 @@
 #include "structure/unitcell.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/seitz.h"
+#include "symmetry/sglookup.h"
+#include "symmetry/sgnametab.h"
 
 #include <chrono>
 #include <climits>
@@ -182,11 +186,38 @@ bool timed(const Task& t, double& seconds, long& count)
     return count >= 0;
 }
 
+// Builds every table setting as "vxprobe sg --all" does: from its Hall symbol completed, by its
+// number text under both volumes, and from its Hall symbol uncompleted. Returns the number of
+// settings for which all four builds succeed.
+long buildallsettings()
+{
+    long built = 0;
+    for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol; ++row) {
+        std::string number = std::to_string(row->Number);
+        if (row->Extension && row->Extension[0]) number += std::string(":") + row->Extension;
+        bool ok = true;
+        auto build = [&ok](const char* text, int mode, int vol, bool complete) {
+            T_SgGroup g;
+            memset(&g, 0, sizeof g);
+            SgError = nullptr;
+            if (BuildSgGroup(&g, text, mode, vol, complete) != 0) ok = false;
+            FreeSgGroupLists(&g);
+        };
+        build(row->HallSymbol, 1, 0, true);
+        build(number.c_str(), 2, 0, true);
+        build(number.c_str(), 2, 1, true);
+        build(row->HallSymbol, 1, 0, false);
+        if (ok) ++built;
+    }
+    SgError = nullptr;
+    return built;
+}
+
 int usage()
 {
     fprintf(stderr,
             "usage: vxbench import FORMAT FILE | cell FILE.vlx | bonds FILE.vlx | super FILE.vlx K | "
-            "powder FILE.vlx TTHMAX\n");
+            "powder FILE.vlx TTHMAX | sgall\n");
     return 2;
 }
 
@@ -194,8 +225,9 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) return usage();
+    if (argc < 2) return usage();
     const std::string cmd = argv[1];
+    if (argc < 3 && cmd != "sgall") return usage();
     ScriptedUi sui;
     setUi(&sui);
     if (!makescratch()) {
@@ -289,6 +321,9 @@ int main(int argc, char** argv)
             if (!doconvert()) return -1;
             return bc.newcnt;
         };
+    } else if (cmd == "sgall" && argc == 2) {
+        task.prepare = [&sui] { sui.clear(); };
+        task.work = [] { return buildallsettings(); };
     } else if (cmd == "powder" && argc == 4) {
         const double tthmax = atof(argv[3]);
         task.prepare = [&sui, tthmax] {
