@@ -7,11 +7,14 @@
 #include "files/importback.h"
 #include "files/importformats.h"
 #include "files/importline.h"   // readwhole
+#include "framework/bigblock.h"   // bigmalloc
 #include "framework/bounded.h"
 #include "framework/jobstate.h"    // bc.inatcap
 #include "framework/modelutil.h"   // setwatch, setarrow
 #include "framework/textutil.h"    // strnicmp, stricmp
 #include "framework/ui.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 bool isCSD = false;
@@ -124,15 +129,30 @@ const Setting settings[] = {
     {"rhombohedral", 1}, {"tetragonal", 5}, {"hexagonal", 6}, {"cubic", 7},
 };
 
-bool startsci(const std::string& s, const char* prefix)
+using std::string_view;
+
+// tolower of every character, taken once per import instead of a call per character compared.
+unsigned char lowered[256];
+
+void setlowered()
 {
-    return strnicmp(s.c_str(), prefix, static_cast<unsigned>(strlen(prefix))) == 0;
+    for (int c = 0; c < 256; ++c) lowered[c] = static_cast<unsigned char>(tolower(c));
+}
+
+// s begins with prefix, letters in either case.
+bool startsci(string_view s, const char* prefix)
+{
+    const size_t n = strlen(prefix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (lowered[static_cast<unsigned char>(s[i])] != lowered[static_cast<unsigned char>(prefix[i])]) return false;
+    return true;
 }
 
 bool blankish(char c) { return c == ' ' || c == '\t' || static_cast<unsigned char>(c) < 32; }
 
 // Leading and trailing white space (and control characters) removed.
-std::string trimmed(const std::string& s)
+string_view trimmed(string_view s)
 {
     size_t b = 0, e = s.size();
     while (b < e && (blankish(s[b]) || isspace(static_cast<unsigned char>(s[b])))) ++b;
@@ -142,7 +162,7 @@ std::string trimmed(const std::string& s)
 
 // A line is blank when nothing but blanks and control characters comes before its end or
 // before its first "#".
-bool isblankline(const std::string& s)
+bool isblankline(string_view s)
 {
     for (char c : s) {
         if (c == '#') return true;
@@ -151,43 +171,115 @@ bool isblankline(const std::string& s)
     return true;
 }
 
+// The value of a plain decimal number up to the "(" of its standard uncertainty: an optional
+// sign, digits with at most one point, no exponent, at most 15 significant digits and 22
+// after the point. Such a number is one exact integer divided by one exact power of ten, a
+// single correctly rounded operation, so x is the value strtod gives; any other text is
+// left to strtod (false).
+bool plaindecimal(string_view v, double& x)
+{
+    static const double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    bool neg = false;
+    if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
+    long long m = 0;
+    int digits = 0, significant = 0, after = 0;
+    bool point = false;
+    for (; p < end && *p != '('; ++p) {
+        const char c = *p;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        ++digits;
+        if (point) ++after;
+        if (significant == 0 && c == '0') continue;
+        if (++significant > 15) return false;
+        m = m * 10 + (c - '0');
+    }
+    if (digits == 0 || after > 22) return false;
+    x = static_cast<double>(m) / tens[after];
+    if (neg) x = -x;
+    return true;
+}
+
 // A number up to the "(" of its standard uncertainty; text that is no number, and a value
 // that is not finite, reads as 0.
-double fpnostd(const std::string& v)
+double fpnostd(string_view v)
 {
-    std::string t = v.substr(0, v.find('('));
+    double fast = 0.0;
+    if (plaindecimal(v, fast)) return fast;
+    const std::string t(v.substr(0, v.find('(')));
     const double x = strtod(t.c_str(), nullptr);
     return std::isfinite(x) ? x : 0.0;
 }
 
-int intnostd(const std::string& v)
+int intnostd(string_view v)
 {
-    std::string t = v.substr(0, v.find('('));
+    // An optional sign and up to 18 digits are read directly (strtol stops at the first
+    // character that is no digit, so what follows them does not matter).
+    {
+        const char* p = v.data();
+        const char* const end = p + v.size();
+        const bool neg = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        long long n = 0;
+        int digits = 0;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+            if (++digits > 18) break;
+            n = n * 10 + (*p - '0');
+        }
+        if (digits > 0 && digits <= 18) {
+            if (neg) n = -n;
+            return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+        }
+    }
+    const std::string t(v.substr(0, v.find('(')));
     const long n = strtol(t.c_str(), nullptr, 10);
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
-bool isunknown(const std::string& v) { return v.empty() || v == "?" || v == "."; }
+bool isunknown(string_view v) { return v.empty() || v == "?" || v == "."; }
+
+// copystr from a value: its text up to a NUL, cut to the field.
+void copyvalue(char* dst, size_t size, string_view v)
+{
+    if (size == 0) return;
+    size_t n = 0;
+    while (n + 1 < size && n < v.size() && v[n] != '\0') {
+        dst[n] = v[n];
+        ++n;
+    }
+    dst[n] = '\0';
+}
+template <size_t N>
+void copyvalue(char (&dst)[N], string_view v)
+{
+    copyvalue(dst, N, v);
+}
 
 // The value of a single-valued item: the text after the tag, or between a quote and the last
 // occurrence of the same quote character on the line.
-std::string itemvalue(const std::string& rest)
+std::string itemvalue(string_view rest)
 {
-    std::string v = trimmed(rest);
+    const string_view v = trimmed(rest);
     const size_t q = v.find_first_of("'\"");
-    if (q != std::string::npos) {
+    if (q != string_view::npos) {
         const size_t last = v.rfind(v[q]);
-        if (last > q) return v.substr(q + 1, last - q - 1);
+        if (last > q) return std::string(v.substr(q + 1, last - q - 1));
     }
     // An unquoted value ends before a comment.
     for (size_t k = 1; k < v.size(); ++k)
-        if (v[k] == '#' && blankish(v[k - 1])) return trimmed(v.substr(0, k));
-    return v;
+        if (v[k] == '#' && blankish(v[k - 1])) return std::string(trimmed(v.substr(0, k)));
+    return std::string(v);
 }
 
 // The whole file as lines, with the text fields between semicolon lines marked.
 struct Line {
-    std::string text;   // the raw line
+    string_view text;   // the raw line, in the text of the file
     bool field;         // the line opens a text field; fieldvalue holds its text
     std::string fieldvalue;
 };
@@ -198,8 +290,9 @@ public:
     bool cartesian = false;
     bool failed = false;   // the atom array could not grow, or a number was refused
     long lineno = 0;       // the line of the import file in hand, for the refusal
+    long streampos = 0;    // where a stream reader of the file would be after that line
 
-    void line(const std::string& raw);
+    void line(string_view raw);
     void fieldvalue(const std::string& v);
     void endblock();   // drops an incomplete row
     // Gives the temperature-factor rows to the atoms they name; CIF data are unordered, so
@@ -212,7 +305,15 @@ private:
     int col[NLOOPCOL] = {};
     int ncol = 0;
     bool pdbseen = false;
-    std::vector<std::string> row;
+    // The values of the row in hand: the first nrow entries. A value read from a line is seen
+    // in the text of the file, which stays for the whole import; a quoted value over several
+    // lines or a text field is kept in one of the first nowned strings of owned (a deque, so
+    // that keeping one never moves another).
+    std::vector<string_view> row;
+    int nrow = 0;
+    std::deque<std::string> owned;
+    size_t nowned = 0;
+    std::string labeltext, typetext;   // the label and type handed to addat, with their NUL
     bool inquote = false;
     char quote = 0;
     std::string cur;
@@ -224,27 +325,29 @@ private:
     };
     std::vector<TfacRow> tfacs;   // in file order
 
-    double num(const std::string& v, const char* what);
-    void item(const std::string& t);
+    double num(string_view v, const char* what);
+    void item(string_view t);
     void applyitem(const ItemTag& it, const std::string& tag, const std::string& value);
     const ItemTag* finditem(const std::string& tag) const;
     void startloop();
-    void header(const std::string& t);
-    void data(const std::string& t);
-    void value(const std::string& v);
+    void header(string_view t);
+    void data(string_view t);
+    void value(string_view v, bool keep = false);
     void applyrow();
-    const std::string* get(int c) const
+    const string_view* get(int c) const
     {
-        return col[c] > 0 && col[c] <= static_cast<int>(row.size()) ? &row[col[c] - 1] : nullptr;
+        return col[c] > 0 && col[c] <= nrow ? &row[col[c] - 1] : nullptr;
     }
 };
 
 // A number up to the "(" of its standard uncertainty, as fpnostd reads it. A value that reads
 // as a number but is not finite ("nan", "inf", 1e400) belongs to no structure: the import stops
 // with a message naming the item and the line.
-double CifReader::num(const std::string& v, const char* what)
+double CifReader::num(string_view v, const char* what)
 {
-    const std::string t = v.substr(0, v.find('('));
+    double fast = 0.0;
+    if (plaindecimal(v, fast)) return fast;
+    const std::string t(v.substr(0, v.find('(')));
     char* end = nullptr;
     const double x = strtod(t.c_str(), &end);
     if (std::isfinite(x)) return x;
@@ -253,7 +356,7 @@ double CifReader::num(const std::string& v, const char* what)
     if (!failed) {
         failed = true;
         char msg[160];
-        snprintf(msg, sizeof msg, "%.80s = %.40s is not a finite number", what, v.c_str());
+        snprintf(msg, sizeof msg, "%.80s = %.40s is not a finite number", what, std::string(v).c_str());
         impfail(msg, lineno);
     }
     return 0.0;
@@ -306,15 +409,15 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
     }
 }
 
-void CifReader::item(const std::string& t)
+void CifReader::item(string_view t)
 {
     if (t.empty() || t[0] != '_') return;
     size_t sp = 0;
     while (sp < t.size() && !blankish(t[sp])) ++sp;
-    const std::string tag = t.substr(0, sp);
+    const std::string tag(t.substr(0, sp));
     const ItemTag* it = finditem(tag);
     if (!it) return;
-    const std::string rest = t.substr(sp);
+    const string_view rest = t.substr(sp);
     if (isblankline(rest)) {
         // The value may follow on the next line or in a text field.
         pending = tag;
@@ -330,24 +433,25 @@ void CifReader::startloop()
     for (int& c : col) c = 0;
     ncol = 0;
     pdbseen = false;
-    row.clear();
+    nrow = 0;
+    nowned = 0;
     inquote = false;
     cur.clear();
 }
 
-void CifReader::header(const std::string& t)
+void CifReader::header(string_view t)
 {
     ++ncol;
     size_t sp = 0;
     while (sp < t.size() && !blankish(t[sp])) ++sp;
-    const std::string tag = t.substr(0, sp);
+    const std::string tag(t.substr(0, sp));
     for (int c = 0; c < NLOOPCOL; ++c)
         if (stricmp(tag.c_str(), looptags[c]) == 0) col[c] = ncol;
 }
 
-void CifReader::line(const std::string& raw)
+void CifReader::line(string_view raw)
 {
-    const std::string t = trimmed(raw);
+    const string_view t = trimmed(raw);
     if (isblankline(t)) return;
     if (state == DATA && inquote) {
         // A quoted value open at the end of a line goes on with this line's characters.
@@ -377,7 +481,8 @@ void CifReader::line(const std::string& raw)
     }
     if (state == DATA) {
         if (t[0] == '_') {
-            row.clear();
+            nrow = 0;
+            nowned = 0;
             state = OUTSIDE;
         } else {
             data(t);
@@ -392,7 +497,7 @@ void CifReader::fieldvalue(const std::string& v)
     if (pendingtag) {
         const ItemTag* it = pendingtag;
         pendingtag = nullptr;
-        applyitem(*it, pending, trimmed(v));
+        applyitem(*it, pending, std::string(trimmed(v)));
         return;
     }
     if (state == HEADER) {
@@ -400,10 +505,10 @@ void CifReader::fieldvalue(const std::string& v)
         for (int c : col) known = known || c > 0;
         state = known ? DATA : OUTSIDE;
     }
-    if (state == DATA && !inquote) value(v);
+    if (state == DATA && !inquote) value(v, true);
 }
 
-void CifReader::data(const std::string& t)
+void CifReader::data(string_view t)
 {
     size_t k = 0;
     const size_t n = t.size();
@@ -413,12 +518,12 @@ void CifReader::data(const std::string& t)
             size_t e = k;
             while (e < n && !(t[e] == quote && (e + 1 == n || blankish(t[e + 1])))) ++e;
             if (e == n) {
-                cur += t.substr(k);
+                cur.append(t.substr(k));
                 return;
             }
-            cur += t.substr(k, e - k);
+            cur.append(t.substr(k, e - k));
             inquote = false;
-            value(cur);
+            value(cur, true);
             cur.clear();
             k = e + 1;
             continue;
@@ -442,12 +547,20 @@ void CifReader::data(const std::string& t)
     }
 }
 
-void CifReader::value(const std::string& v)
+void CifReader::value(string_view v, bool keep)
 {
-    row.push_back(v);
-    if (static_cast<int>(row.size()) >= ncol) {
+    if (keep) {
+        if (nowned == owned.size()) owned.emplace_back();
+        std::string& o = owned[nowned++];
+        o.assign(v.data(), v.size());
+        v = o;
+    }
+    if (nrow == static_cast<int>(row.size())) row.emplace_back();
+    row[nrow++] = v;
+    if (nrow >= ncol) {
         applyrow();
-        row.clear();
+        nrow = 0;
+        nowned = 0;
     }
 }
 
@@ -461,22 +574,22 @@ void CifReader::applyrow()
     _pdbat pdb{};
     pdb.kind = 1;
 
-    bool haslabel = false, hasfract = false, hastlabel = false, beta = false, haspdb = false;
-    std::string label, typetext;
-    const std::string* v;
+    bool hasfract = false, hastlabel = false, beta = false, haspdb = false;
+    const string_view* label = nullptr;   // the label value, when the row has one
+    const string_view* type = nullptr;    // the type symbol value, when the row has one
+    const string_view* v;
 
     for (int c : {C_LABEL, C_MMLABEL}) {
         if ((v = get(c))) {
-            label = *v;
-            copystr(atom.at.label, v->c_str());
-            copystr(atom.at.sub[0].label, v->c_str());
-            haslabel = true;
+            label = v;
+            copyvalue(atom.at.label, *v);
+            copyvalue(atom.at.sub[0].label, *v);
         }
     }
     for (int c : {C_TYPE, C_MMTYPE}) {
         if ((v = get(c))) {
-            typetext = *v;
-            copystr(atom.at.sub[0].elem, v->c_str());
+            type = v;
+            copyvalue(atom.at.sub[0].elem, *v);
         }
     }
     for (int k = 0; k < 3; ++k)
@@ -497,18 +610,18 @@ void CifReader::applyrow()
         atom.at.tiso = num(*v, looptags[C_BISO]);
         atom.at.itf = 6;
     }
-    if ((v = get(C_WYCK))) copystr(atom.at.wyck, v->c_str());
+    if ((v = get(C_WYCK))) copyvalue(atom.at.wyck, *v);
     if ((v = get(C_OCC)) && !isunknown(*v)) atom.at.sub[0].sof = num(*v, looptags[C_OCC]);
     if ((v = get(C_DISORDER)) && *v != "." && fpnostd(*v) > 1.0) return;   // only this row
     // The temperature-factor label is cut as the atom label is, so long labels still match.
     if ((v = get(C_ULABEL))) {
-        copystr(tf.label, sizeof atom.at.label, v->c_str());
+        copyvalue(tf.label, sizeof atom.at.label, *v);
         hastlabel = true;
     }
     for (int k = 0; k < 6; ++k)
         if ((v = get(C_U11 + k))) tf.val[k] = num(*v, looptags[C_U11 + k]);
     if ((v = get(C_BLABEL))) {
-        copystr(tf.label, sizeof atom.at.label, v->c_str());
+        copyvalue(tf.label, sizeof atom.at.label, *v);
         hastlabel = true;
         beta = true;
     }
@@ -520,7 +633,7 @@ void CifReader::applyrow()
     }
     if ((v = get(C_COMP))) {
         haspdb = true;
-        copystr(pdb.resname, v->c_str());
+        copyvalue(pdb.resname, *v);
     }
     if ((v = get(C_ASYM))) {
         haspdb = true;
@@ -541,14 +654,14 @@ void CifReader::applyrow()
     }
     for (int c : {C_XYZ, C_SYMOP}) {
         if ((v = get(c))) {
-            addxyz(v->c_str());
+            addxyz(std::string(*v).c_str());
             sum.opsfound = 1;
         }
     }
     for (int c = C_M11; c <= C_V3; ++c) {
         if ((v = get(c))) {
             const ItemTag* it = finditem(looptags[c]);
-            if (it) applyitem(*it, looptags[c], *v);
+            if (it) applyitem(*it, looptags[c], std::string(*v));
         }
     }
     bool face = false;
@@ -561,8 +674,8 @@ void CifReader::applyrow()
     if (failed) return;   // a number was refused: nothing of this row is handed over
     if (face) imptform(fv[0], fv[1], fv[2], fv[3]);
 
-    if (isCSD && haslabel && hasfract && !label.empty()) {
-        const char last = label.back();
+    if (isCSD && label && hasfract && !label->empty()) {
+        const char last = label->back();
         if (!isdigit(static_cast<unsigned char>(last)) && last != '?' && !getimolec()) return;
     }
     if (haspdb && !pdbseen) {
@@ -574,9 +687,14 @@ void CifReader::applyrow()
             return;
         }
     }
-    if (haslabel) {
-        const std::string& tt = get(C_TYPE) || get(C_MMTYPE) ? typetext : label;
-        if (!addat(atom, label.c_str(), tt.c_str())) {
+    if (label) {
+        labeltext.assign(label->data(), label->size());
+        typetext.assign(type ? type->data() : label->data(), type ? type->size() : label->size());
+        // A refused atom is reported naming the line in hand: the stream is put where a reader
+        // of it line by line would be.
+        char why[160];
+        if (limpfile && impatombad(atom.at, why, sizeof why)) fseek(limpfile, streampos, SEEK_SET);
+        if (!addat(atom, labeltext.c_str(), typetext.c_str())) {
             failed = true;
             return;
         }
@@ -587,7 +705,8 @@ void CifReader::applyrow()
 
 void CifReader::endblock()
 {
-    row.clear();
+    nrow = 0;
+    nowned = 0;
     inquote = false;
 }
 
@@ -600,11 +719,14 @@ void CifReader::applytfacs()
     tfacs.clear();
 }
 
-// The lines of the import file in order; a text field between semicolon lines comes as one
-// entry with its text.
+// The lines of the import file in order, read from its whole text in memory; a text field
+// between semicolon lines comes as one entry with its text. Lines end as the import line
+// reader ends them (LF, CR, CR LF or LF CR), and a line longer than IMPMAXLINE ends the import
+// as it does there, the stream put where that reader would have stopped so that the refusal
+// names the same line.
 class LineSource {
 public:
-    explicit LineSource(FILE* f) : f_(f) {}
+    LineSource(string_view text, size_t from) : text_(text), pos_(from) {}
 
     bool next(Line& l)
     {
@@ -615,13 +737,13 @@ public:
             l.text = rest_;
             return true;
         }
-        if (!readwhole(f_, l.text)) return false;
+        if (!readline(l.text)) return false;
         ++line_;
         if (l.text.empty() || l.text[0] != ';') return true;
         l.field = true;
-        l.fieldvalue = l.text.substr(1);
-        std::string raw;
-        while (readwhole(f_, raw)) {
+        l.fieldvalue.assign(l.text.substr(1));
+        string_view raw;
+        while (readline(raw)) {
             ++line_;
             if (!raw.empty() && raw[0] == ';') {
                 // Whatever follows the closing semicolon is read as a line of its own.
@@ -632,38 +754,127 @@ public:
                 break;
             }
             l.fieldvalue += "\n";
-            l.fieldvalue += raw;
+            l.fieldvalue.append(raw);
         }
         return true;
     }
 
     // The number of the last line read (1 for the first).
     long line() const { return line_; }
+    // The offset in the file after the last line read and its line end.
+    size_t pos() const { return pos_; }
 
 private:
-    FILE* f_;
+    string_view text_;
+    size_t pos_;
     long line_ = 0;
-    std::string rest_;
+    string_view rest_;
     bool haverest_ = false;
+    // The next LF and CR at or after pos_ (npos: none left), each searched again only once
+    // passed, so that the whole text is searched once for each.
+    size_t lf_ = 0, cr_ = 0;
+    bool lfknown_ = false, crknown_ = false;
+
+    size_t nextof(char c, size_t& at, bool& known) const
+    {
+        if (!known || (at != string_view::npos && at < pos_)) {
+            const void* q = memchr(text_.data() + pos_, c, text_.size() - pos_);
+            at = q ? static_cast<size_t>(static_cast<const char*>(q) - text_.data()) : string_view::npos;
+            known = true;
+        }
+        return at;
+    }
+
+    bool readline(string_view& out)
+    {
+        out = string_view();
+        const size_t n = text_.size();
+        if (pos_ >= n) return false;
+        const size_t e = std::min(nextof('\n', lf_, lfknown_), nextof('\r', cr_, crknown_));
+        const size_t end = e == string_view::npos ? n : e;
+        if (end - pos_ > IMPMAXLINE) {
+            // No structure file has such a line; an endless one would fill the memory.
+            pos_ += IMPMAXLINE + 1;
+            if (limpfile) fseek(limpfile, static_cast<long>(pos_), SEEK_SET);
+            char msg[128];
+            snprintf(msg, sizeof msg, "a line of the import file is longer than %d characters",
+                     static_cast<int>(IMPMAXLINE));
+            impfail(msg);
+            return false;
+        }
+        out = string_view(text_.data() + pos_, end - pos_);
+        if (end == n) {
+            pos_ = n;
+            return !out.empty();
+        }
+        const char c = text_[end];
+        pos_ = end + 1;
+        if (pos_ < n && text_[pos_] == (c == '\n' ? '\r' : '\n')) ++pos_;
+        return true;
+    }
 };
 
 bool isdataline(const Line& l)
 {
     if (l.field) return false;
-    const std::string t = trimmed(l.text);
-    return startsci(t, "data_");
+    return startsci(trimmed(l.text), "data_");
 }
 
 // A line that may hold a loop row: not blank, no comment, tag, loop_ or text field.
 bool mayberow(const Line& l)
 {
     if (l.field) return false;
-    for (char c : l.text) {
+    for (size_t k = 0; k < l.text.size(); ++k) {
+        const char c = l.text[k];
         if (blankish(c)) continue;
-        return c != '#' && c != '_' && !startsci(l.text.substr(l.text.find(c)), "loop_");
+        return c != '#' && c != '_' && !startsci(l.text.substr(k), "loop_");
     }
     return false;
 }
+
+// The whole import file, from its start, read into one block sized from the file (on huge
+// pages when large): one read instead of a call per character. A read error ends the text, as
+// the end of the file would. The stream is left at its end.
+class FileText {
+public:
+    FileText() = default;
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+    ~FileText() { free(data_); }
+
+    void read(FILE* f)
+    {
+        size_ = 0;
+        if (!f) return;
+        struct stat st {};
+        size_t want = fstat(fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+        rewind(f);
+        for (;;) {
+            // One byte more than the file is asked for, so that a file that grew is seen.
+            if (size_ == cap_ && !grow(std::max(want + 1, cap_ * 2 + 65536))) return;
+            const size_t ask = cap_ - size_;
+            const size_t got = fread(data_ + size_, 1, ask, f);
+            size_ += got;
+            if (got < ask) return;   // the end of the file, or a read error
+        }
+    }
+    string_view text() const { return data_ ? string_view(data_, size_) : string_view(); }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0, cap_ = 0;
+
+    bool grow(size_t cap)
+    {
+        char* p = static_cast<char*>(bigmalloc(cap));
+        if (!p) return false;
+        if (size_) memcpy(p, data_, size_);
+        free(data_);
+        data_ = p;
+        cap_ = cap;
+        return true;
+    }
+};
 
 // The most atoms the array is sized for ahead of a block; a larger block grows it as it goes.
 enum { MAXRESERVE = 1000000 };
@@ -673,6 +884,7 @@ enum { MAXRESERVE = 1000000 };
 int readcif(int fileopen)
 {
     isCSD = false;
+    setlowered();
     if (!beginimport(3, fileopen, 1)) return 0;
     initimport(0);
     setwatch();
@@ -682,8 +894,14 @@ int readcif(int fileopen)
     // the atom array is sized once for the chosen block.
     std::vector<std::string> names;
     std::vector<long> rows;
+    // The listing starts where the stream stands; the chosen block is then read from the
+    // start of the file.
+    const long start = limpfile ? ftell(limpfile) : 0;
+    FileText file;
+    file.read(limpfile);
+    const string_view text = file.text();
     {
-        LineSource src(limpfile);
+        LineSource src(text, start > 0 ? std::min(static_cast<size_t>(start), text.size()) : 0);
         Line l;
         bool listing = true;
         while (src.next(l)) {
@@ -692,7 +910,7 @@ int readcif(int fileopen)
                 continue;
             }
             if (!listing) break;
-            const std::string name = trimmed(trimmed(l.text).substr(5));
+            const std::string name(trimmed(trimmed(l.text).substr(5)));
             if (!add2list(name.c_str(), static_cast<int>(names.size()) + 1)) {
                 // The list is full: the last block listed runs to the next data_ line.
                 listing = false;
@@ -722,20 +940,20 @@ int readcif(int fileopen)
 
     // The chosen block is found by its place in the file, so that a block whose name begins
     // with an earlier block's name is never taken for it. It runs to the next data_ or "#END".
-    rewind(limpfile);
-    LineSource src(limpfile);
+    LineSource src(text, 0);
     Line l;
     int seen = 0;
     while (seen < choice && src.next(l))
         if (isdataline(l)) ++seen;
     while (!r.failed && src.next(l)) {
         r.lineno = src.line();
+        r.streampos = static_cast<long>(src.pos());
         if (l.field) {
             r.fieldvalue(l.fieldvalue);
             continue;
         }
-        const std::string t = trimmed(l.text);
-        if (startsci(t, "data_") || t.compare(0, 4, "#END") == 0) break;
+        const string_view t = trimmed(l.text);
+        if (startsci(t, "data_") || t.substr(0, 4) == "#END") break;
         r.line(l.text);
     }
     if (r.failed) return finishimport(0);

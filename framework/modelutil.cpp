@@ -62,25 +62,70 @@ void deleteinp()
     memset(symm, 0, sizeof symm);
 }
 
+namespace {
+
+// The element index (from 0, -1 for none) of every pair of case-folded characters, as the
+// table search gives it: the first two-letter symbol of the pair, and the first one-letter
+// symbol of a character. Built once, so that an import looks a label up in one step instead
+// of walking the table for every atom.
+struct ElemIndex {
+    signed char two[256][256];
+    signed char one[256];
+    ElemIndex()
+    {
+        memset(two, -1, sizeof two);
+        memset(one, -1, sizeof one);
+        auto up = [](char c) { return static_cast<unsigned char>(toupper(static_cast<unsigned char>(c))); };
+        for (int i = NELEM - 1; i >= 0; --i) {
+            const char* e = elemtab[i];
+            if (e[0] == ' ') one[up(e[1])] = static_cast<signed char>(i);
+            else two[up(e[0])][up(e[1])] = static_cast<signed char>(i);
+        }
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// The element table by upper-case symbol: for two letters, the first entry whose two letters
+// they are; for one letter, the first one-letter entry (" X"). Entry numbers from 1, 0 for none.
+struct ElementIndex {
+    unsigned char two[256][256];
+    unsigned char one[256];
+    ElementIndex()
+    {
+        memset(two, 0, sizeof two);
+        memset(one, 0, sizeof one);
+        auto up = [](char c) { return static_cast<unsigned char>(toupper(static_cast<unsigned char>(c))); };
+        for (int i = NELEM - 1; i >= 0; --i) {
+            const char* e = elemtab[i];
+            if (e[0] == ' ') one[up(e[1])] = static_cast<unsigned char>(i + 1);
+            else two[up(e[0])][up(e[1])] = static_cast<unsigned char>(i + 1);
+        }
+    }
+};
+
+}  // namespace
+
 int getelem(const char* symbol)
 {
+    static const ElementIndex index;
     const int c0 = toupper(static_cast<unsigned char>(symbol[0]));
     const int c1 = c0 ? toupper(static_cast<unsigned char>(symbol[1])) : 0;
-    auto up = [](char c) { return toupper(static_cast<unsigned char>(c)); };
-    int found = -1;
+    // A two-letter symbol first, then the first letter alone; a leading blank names a
+    // one-letter symbol.
+    int found = 0;
     if (c0 == ' ') {
-        for (int i = 0; i < NELEM && found < 0; ++i)
-            if (elemtab[i][0] == ' ' && up(elemtab[i][1]) == c1) found = i;
+        found = index.one[c1 & 0xff];
     } else {
-        for (int i = 0; i < NELEM && found < 0; ++i)
-            if (elemtab[i][0] != ' ' && up(elemtab[i][0]) == c0 && up(elemtab[i][1]) == c1) found = i;
-        for (int i = 0; i < NELEM && found < 0; ++i)
-            if (elemtab[i][0] == ' ' && up(elemtab[i][1]) == c0) found = i;
+        found = index.two[c0 & 0xff][c1 & 0xff];
+        if (!found) found = index.one[c0 & 0xff];
     }
-    if (found < 0) return 0;
-    const char* e = elemtab[found];
+    if (!found) return 0;
+    const char* e = elemtab[found - 1];
     copystr(bc.elsym, e[0] == ' ' ? e + 1 : e);
-    return found + 1;
+    return found;
 }
 
 int setlat(const char* letter)
