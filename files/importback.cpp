@@ -40,6 +40,8 @@ struct LineCount {
     int prev;     // last character counted, -1 after the second of a pair of line ends
 };
 LineCount counted = {nullptr, 0, 1, 0};
+// The line a reader that holds the file in memory is at, 0 when impline counts on the stream.
+long heldline = 0;
 
 // The label index behind tfacatom: exact labels, and the first two and the first one
 // characters of a label with the atom's serial number, each to the lowest atom index.
@@ -120,6 +122,7 @@ void impbegin()
     failed = false;
     cellline = 0;
     counted = LineCount{nullptr, 0, 1, 0};
+    heldline = 0;
     labels.clear();
 }
 
@@ -131,6 +134,49 @@ bool imppathok(const char* path)
     impfail("the import file is not a regular file", 0);
     return false;
 }
+
+namespace {
+
+// The exact check of the line lengths from the start of f: false, after the refusal naming
+// the line, when one is longer than IMPMAXLINE. The stream is put back at its start.
+bool linesbounded(FILE* f)
+{
+    rewind(f);
+    unsigned char block[65536];
+    size_t got = fread(block, 1, sizeof block, f);
+    long line = 1;
+    long len = 0;
+    int prev = 0;
+    while (got > 0) {
+        for (size_t i = 0; i < got; ++i) {
+            const int c = block[i];
+            if (c == '\n' || c == '\r') {
+                // LF CR and CR LF end one line.
+                const bool pair = (c == '\n' && prev == '\r') || (c == '\r' && prev == '\n');
+                if (!pair) {
+                    ++line;
+                    len = 0;
+                }
+                prev = pair ? 0 : c;
+                continue;
+            }
+            prev = c;
+            if (++len > IMPMAXLINE) {
+                rewind(f);
+                char msg[128];
+                snprintf(msg, sizeof msg, "line %ld of the import file is longer than %d characters", line,
+                         static_cast<int>(IMPMAXLINE));
+                impfail(msg, 0);
+                return false;
+            }
+        }
+        got = fread(block, 1, sizeof block, f);
+    }
+    rewind(f);
+    return true;
+}
+
+}  // namespace
 
 bool impfileok(FILE* f)
 {
@@ -160,42 +206,35 @@ bool impfileok(FILE* f)
         impfail("the import file holds binary data, not text", 0);
         return false;
     }
-    // Every line within the bound, so that no reader holds an endless line.
-    long line = 1;
-    long len = 0;
-    int prev = 0;
-    for (;;) {
-        for (size_t i = 0; i < got; ++i) {
-            const int c = block[i];
-            if (c == '\n' || c == '\r') {
-                // LF CR and CR LF end one line.
-                const bool pair = (c == '\n' && prev == '\r') || (c == '\r' && prev == '\n');
-                if (!pair) {
-                    ++line;
-                    len = 0;
-                }
-                prev = pair ? 0 : c;
-                continue;
-            }
-            prev = c;
-            if (++len > IMPMAXLINE) {
-                rewind(f);
-                char msg[128];
-                snprintf(msg, sizeof msg, "line %ld of the import file is longer than %d characters", line,
-                         static_cast<int>(IMPMAXLINE));
-                impfail(msg, 0);
-                return false;
-            }
+    // Every line within the bound, so that no reader holds an endless line. The quick pass
+    // measures the stretches between line feeds; a stretch within the bound holds only lines
+    // within it. Only a longer one (a file with CR line ends alone, or a line over the bound)
+    // needs the exact pass, which also names the line.
+    size_t stretch = 0;
+    bool exact = false;
+    unsigned char rest[65536];
+    for (const unsigned char* from = block; got > 0 && !exact; from = rest) {
+        const unsigned char* p = from;
+        const unsigned char* end = from + got;
+        for (const void* q; (q = memchr(p, '\n', static_cast<size_t>(end - p))) != nullptr;) {
+            const unsigned char* lf = static_cast<const unsigned char*>(q);
+            if (stretch + static_cast<size_t>(lf - p) > IMPMAXLINE) exact = true;
+            stretch = 0;
+            p = lf + 1;
         }
-        got = fread(block, 1, sizeof block, f);
-        if (got == 0) break;
+        stretch += static_cast<size_t>(end - p);
+        if (stretch > IMPMAXLINE) exact = true;
+        got = fread(rest, 1, sizeof rest, f);
     }
     rewind(f);
-    return true;
+    return !exact || linesbounded(f);
 }
+
+void impatline(long line) { heldline = line > 0 ? line : 0; }
 
 long impline()
 {
+    if (heldline > 0) return heldline;
     FILE* f = impstream();
     if (!f) return 0;
     const long pos = ftell(f);

@@ -152,6 +152,9 @@ bool impfileok(FILE* f);
 // The line of the import file last read from (1 for the first), counted on the open import
 // stream (limpfile, or the record-reader unit while it is open); 0 when unknown.
 long impline();
+// A reader that holds the import file in memory names the line it is at (from 1), which
+// impline answers from then on; 0 hands impline back to the stream.
+void impatline(long line);
 
 // Records the current line as the one the cell came from, so that a refused cell names it.
 void impmarkcell();

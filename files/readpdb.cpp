@@ -5,11 +5,11 @@
 #include "files/endimport.h"
 #include "files/importback.h"
 #include "files/importformats.h"
-#include "files/importline.h"   // readwhole
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // getelem, setwatch, setarrow
-#include "framework/textutil.h"    // mysscanf, strnicmp
+#include "framework/plainnum.h"    // plainreal
+#include "framework/textutil.h"    // mysscanf
 #include "framework/ui.h"
 
 #include <algorithm>
@@ -18,7 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 double trmat[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double posttran[3] = {0, 0, 0};
@@ -33,14 +36,6 @@ std::string cols(const std::string& line, size_t first, size_t last)
 }
 
 char colchar(const std::string& line, size_t c) { return c <= line.size() ? line[c - 1] : ' '; }
-
-std::string stripped(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        if (!isspace(static_cast<unsigned char>(c))) out.push_back(c);
-    return out;
-}
 
 std::string trimmed(const std::string& s)
 {
@@ -93,10 +88,16 @@ bool plaincoords(const char* p, double& x, double& y, double& z)
     double v[3];
     for (double& d : v) {
         while (*p == ' ') ++p;
-        char* end = nullptr;
-        d = strtod(p, &end);
-        if (end == p) return false;
-        p = end;
+        // The prefix strtod takes of such text: a sign, digits, a point and digits.
+        const char* e = p;
+        if (*e == '+' || *e == '-') ++e;
+        const char* digits = e;
+        while (*e >= '0' && *e <= '9') ++e;
+        if (*e == '.') ++e;
+        while (*e >= '0' && *e <= '9') ++e;
+        if (e == digits || (e == digits + 1 && *digits == '.')) return false;
+        if (!plainreal(p, static_cast<size_t>(e - p), d)) return false;
+        p = e;
     }
     x = v[0];
     y = v[1];
@@ -104,7 +105,19 @@ bool plaincoords(const char* p, double& x, double& y, double& z)
     return true;
 }
 
-void atomline(const std::string& line, PdbState& st)
+// Columns first to last (1-based, inclusive) of line into out (size bytes, at least
+// last - first + 2), as text; columns past the end of the line are left out.
+void colsto(const std::string& line, size_t first, size_t last, char* out)
+{
+    size_t n = 0;
+    if (first <= line.size()) n = std::min(last - first + 1, line.size() - (first - 1));
+    memcpy(out, line.data() + (first > line.size() ? 0 : first - 1), n);
+    out[n] = '\0';
+}
+
+// atom is the hand-over record the caller keeps from line to line, zeroed once: the fields an
+// atom line sets are cleared here first, so that it hands over what a zeroed record would.
+void atomline(const std::string& line, PdbState& st, _impat& atom)
 {
     const char alt = colchar(line, 17);
     if (alt != ' ') {
@@ -115,13 +128,21 @@ void atomline(const std::string& line, PdbState& st)
             return;
         }
     }
-    _impat atom{};
-    const std::string label = stripped(cols(line, 13, 16));
-    copystr(atom.at.label, label.c_str());
+    memset(atom.at.label, 0, sizeof atom.at.label);
+    memset(atom.at.sub[0].elem, 0, sizeof atom.at.sub[0].elem);
+    atom.at.itype = 0;
+    // The atom name without its blanks.
+    char label[5];
+    size_t nl = 0;
+    for (size_t c = 13; c <= 16 && c <= line.size(); ++c)
+        if (!isspace(static_cast<unsigned char>(line[c - 1]))) label[nl++] = line[c - 1];
+    label[nl] = '\0';
+    copystr(atom.at.label, label);
 
     double x = 0, y = 0, z = 0;
-    const std::string coord = cols(line, 31, 54);
-    if ((!plaincoords(coord.c_str(), x, y, z) && mysscanf(coord.c_str(), " %f %f %f", &x, &y, &z) < 3)
+    char coord[25];
+    colsto(line, 31, 54, coord);
+    if ((!plaincoords(coord, x, y, z) && mysscanf(coord, " %f %f %f", &x, &y, &z) < 3)
         || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
         ui().message("Error reading atom coordinate line", "Message");
         return;
@@ -133,13 +154,15 @@ void atomline(const std::string& line, PdbState& st)
 
     // Element columns that hold a symbol decide the element whatever the atom name looks
     // like, so that "HG21" is a hydrogen and "CA" a carbon.
-    const std::string elcols = cols(line, 77, 78);
+    char elcols[3];
+    colsto(line, 77, 78, elcols);
     std::string typetext;
     bool hassymbol = false;
-    for (char c : elcols) hassymbol = hassymbol || isalpha(static_cast<unsigned char>(c));
+    for (size_t c = 77; c <= 78 && c <= line.size(); ++c)
+        hassymbol = hassymbol || isalpha(static_cast<unsigned char>(line[c - 1]));
     if (hassymbol) {
-        typetext = elcols;
-        const int zel = getelem(elcols.c_str());
+        typetext.assign(line, 76, 2);
+        const int zel = getelem(elcols);
         if (zel > 0) {
             atom.at.itype = zel;
             copystr(atom.at.sub[0].elem, bc.elsym);
@@ -147,29 +170,90 @@ void atomline(const std::string& line, PdbState& st)
     } else {
         typetext = nametype(line);
     }
-    if (!addat(atom, label.c_str(), typetext.c_str())) st.failed = true;
+    if (!addat(atom, label, typetext.c_str())) st.failed = true;
 }
 
-// The lines of f from its current place that begin with A or H (ATOM and HETATM among them):
-// the most atoms the file can give. The stream is put back where it was.
-long atomlinebound(FILE* f)
+// The rest of f from its current place, in one piece. A read error ends it where it came, as it
+// ends a line-by-line read.
+struct Text {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+};
+
+void readrest(FILE* f, Text& buf)
 {
-    const long start = ftell(f);
-    if (start < 0) return 0;
-    long n = 0;
-    bool linestart = true;
-    char block[65536];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, f)) > 0) {
-        for (size_t i = 0; i < got; ++i) {
-            const char c = block[i];
-            if (linestart && (c == 'A' || c == 'a' || c == 'H' || c == 'h')) ++n;
-            linestart = c == '\n' || c == '\r';
+    struct stat st {};
+    const long pos = ftell(f);
+    size_t cap = 65536;
+    if (fstat(fileno(f), &st) == 0 && pos >= 0 && st.st_size > pos) cap = static_cast<size_t>(st.st_size - pos) + 1;
+    buf.data.reset(new char[cap]);   // not cleared: every byte used is read into it
+    buf.size = 0;
+    for (;;) {
+        if (buf.size == cap) {
+            // The file grew since it was measured.
+            std::unique_ptr<char[]> more(new char[2 * cap]);
+            memcpy(more.get(), buf.data.get(), buf.size);
+            buf.data = std::move(more);
+            cap *= 2;
         }
+        const size_t got = fread(buf.data.get() + buf.size, 1, cap - buf.size, f);
+        buf.size += got;
+        if (got == 0) break;
     }
-    clearerr(f);
-    fseek(f, start, SEEK_SET);
+}
+
+// The lines of buf that begin with A or H (ATOM and HETATM among them): the most atoms the file
+// can give. A line begins at the start and after every LF or CR.
+long atomlinebound(const Text& buf)
+{
+    auto starts = [](char c) { return c == 'A' || c == 'a' || c == 'H' || c == 'h'; };
+    long n = buf.size > 0 && starts(buf.data[0]);
+    const char* end = buf.data.get() + buf.size;
+    for (const char brk : {'\n', '\r'})
+        for (const char* p = buf.data.get(); (p = static_cast<const char*>(memchr(p, brk, static_cast<size_t>(end - p)))) != nullptr;) {
+            ++p;
+            if (p < end && starts(*p)) ++n;
+        }
     return n;
+}
+
+// The next line of buf from pos, read as readwhole reads a stream: without its ending (LF, CR,
+// CR LF or LF CR); false at the end and for a line longer than IMPMAXLINE characters, which
+// ends the import as a failure naming the line (number).
+bool nextline(const Text& buf, size_t& pos, std::string& line, long number)
+{
+    line.clear();
+    if (pos >= buf.size) return false;
+    const char* b = buf.data.get() + pos;
+    const char* end = buf.data.get() + buf.size;
+    const char* q = static_cast<const char*>(memchr(b, '\n', static_cast<size_t>(end - b)));
+    if (!q) q = end;
+    if (const void* cr = memchr(b, '\r', static_cast<size_t>(q - b))) q = static_cast<const char*>(cr);
+    if (q - b > IMPMAXLINE) {
+        char msg[128];
+        snprintf(msg, sizeof msg, "a line of the import file is longer than %d characters", static_cast<int>(IMPMAXLINE));
+        impfail(msg, number);
+        return false;
+    }
+    line.assign(b, static_cast<size_t>(q - b));
+    if (q < end) {
+        const char c = *q++;
+        if (q < end && *q == (c == '\n' ? '\r' : '\n')) ++q;
+    }
+    pos = static_cast<size_t>(q - buf.data.get());
+    return true;
+}
+
+// Whether line begins with name (upper case, len characters), without regard to case.
+bool begins(const std::string& line, const char* name, unsigned len)
+{
+    if (line.size() < len) return false;
+    for (unsigned i = 0; i < len; ++i) {
+        char c = line[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != name[i]) return false;
+    }
+    return true;
 }
 
 // The most atoms the array is sized for ahead of the file; a larger file grows it as it goes.
@@ -187,7 +271,11 @@ int qpdb(int fileopen)
         for (int j = 0; j < 3; ++j) trmat[i][j] = i == j ? 1.0 : 0.0;
         posttran[i] = 0.0;
     }
-    const long bound = std::min<long>(atomlinebound(limpfile), MAXRESERVE);
+    // The file is read in one piece and its lines taken from memory; the import back-end is
+    // told the line number for the messages that name it.
+    Text text;
+    readrest(limpfile, text);
+    const long bound = std::min<long>(atomlinebound(text), MAXRESERVE);
     if (!allocatom(static_cast<int>(std::max<long>(500, bound)))) {
         closeimpfile();
         return 0;
@@ -196,11 +284,15 @@ int qpdb(int fileopen)
 
     _lsymm sum{};
     PdbState st;
+    std::unique_ptr<_impat> atom(new _impat());
     std::string line;
-    while (!st.failed && readwhole(limpfile, line)) {
+    size_t at = 0;
+    long number = 0;
+    while (!st.failed && nextline(text, at, line, number + 1)) {
+        impatline(++number);
         const Record* rec = nullptr;
         for (const Record& r : records)
-            if (line.size() >= r.len && strnicmp(line.c_str(), r.name, r.len) == 0) {
+            if (begins(line, r.name, r.len)) {
                 rec = &r;
                 break;
             }
@@ -216,7 +308,7 @@ int qpdb(int fileopen)
         }
         case R_ATOM:
         case R_HETATM:
-            atomline(line, st);
+            atomline(line, st, *atom);
             break;
         case R_CRYST1:
             copystr(sum.hmsym, trimmed(cols(line, 56, 67)).c_str());
@@ -242,6 +334,7 @@ int qpdb(int fileopen)
         }
         }
     }
+    impatline(0);
     closeimpfile();
     if (st.failed) {
         setarrow();

@@ -7,6 +7,7 @@
 #include "framework/bounded.h"
 #include "framework/fontlet.h"     // convertlet
 #include "framework/jobstate.h"
+#include "framework/plainnum.h"   // plainreal
 #include "framework/textutil.h"    // mysscanf, trim
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -422,79 +423,6 @@ bool plainint(const char* w, size_t n, int& v)
     }
     if (neg) x = -x;
     v = x > INT_MAX ? INT_MAX : (x < INT_MIN ? INT_MIN : static_cast<int>(x));
-    return true;
-}
-
-// A word that is a plain decimal number (sign, digits with an optional point, an optional
-// exponent) that converts to a finite double: its value, correctly rounded as strtod gives
-// it. False for anything else (hexadecimal, inf, nan, out of range, trailing characters).
-bool plainreal(const char* w, size_t n, double& v)
-{
-    // Powers of ten that a double holds exactly.
-    static const double P10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    size_t i = 0;
-    const bool neg = n > 0 && w[0] == '-';
-    if (n > 0 && (w[0] == '-' || w[0] == '+')) i = 1;
-    const size_t from = w[0] == '+' ? 1 : 0;   // from_chars takes a minus sign only
-    size_t digits = 0;
-    // The digits as one integer while it stays below 10^15 (exact in a double), and the
-    // power of ten it is to be scaled by.
-    unsigned long long m = 0;
-    int sig = 0;
-    long scale = 0;
-    bool exact = true;
-    auto digit = [&](char c, bool fraction) {
-        ++digits;
-        if (m == 0 && c == '0') {
-            if (fraction) --scale;
-            return;
-        }
-        if (sig < 15) {
-            m = m * 10 + static_cast<unsigned>(c - '0');
-            ++sig;
-            if (fraction) --scale;
-        } else {
-            exact = false;
-        }
-    };
-    while (i < n && isdigitc(w[i])) digit(w[i++], false);
-    if (i < n && w[i] == '.') {
-        ++i;
-        while (i < n && isdigitc(w[i])) digit(w[i++], true);
-    }
-    if (digits == 0) return false;
-    if (i < n && (w[i] == 'e' || w[i] == 'E')) {
-        ++i;
-        bool eneg = false;
-        if (i < n && (w[i] == '-' || w[i] == '+')) eneg = w[i++] == '-';
-        size_t e = 0;
-        long ev = 0;
-        while (i < n && isdigitc(w[i])) {
-            if (ev < 100000) ev = ev * 10 + (w[i] - '0');
-            ++i, ++e;
-        }
-        if (e == 0) return false;
-        scale += eneg ? -ev : ev;
-    }
-    if (i != n) return false;
-    // An integer below 10^15 times or over an exact power of ten is one correctly rounded
-    // operation, so it is the correctly rounded value of the text.
-    if (exact && scale >= -22 && scale <= 22) {
-        double x = static_cast<double>(m);
-        x = scale < 0 ? x / P10[-scale] : x * P10[scale];
-        v = neg ? -x : x;
-        return true;
-    }
-    double x = 0.0;
-    const auto r = std::from_chars(w + from, w + n, x, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != w + n || !std::isfinite(x)) return false;
-    // A result that underflowed to zero from digits that are not all zero is left to strtod.
-    if (x == 0.0) {
-        for (size_t k = 0; k < n && w[k] != 'e' && w[k] != 'E'; ++k)
-            if (w[k] >= '1' && w[k] <= '9') return false;
-    }
-    v = x;
     return true;
 }
 

@@ -97,11 +97,14 @@ void remdup()
     const int n = bc.inatcnt;
     const double tol = wxgen.tolpos;
     // Atoms are binned by their raw coordinates (no periodic wrap, as the comparison has
-    // none) in cubes twice the tolerance wide, so an earlier atom within the tolerance lies
-    // in one of the 27 cubes around an atom's own (in one of 8 of them, see below). A key is
-    // clamped far outside any coordinate a cell holds, which keeps it finite and only adds
-    // candidates there.
-    const double width = tol > 0.0 ? 2.0 * tol : 1.0;
+    // none) in cubes eight tolerances wide, so an earlier atom within the tolerance lies in
+    // one of the 27 cubes around an atom's own, and in a neighbour only across a face that x
+    // is within the tolerance of (see below): most atoms search their own cube alone. Atoms
+    // that are no duplicates lie at least a tolerance apart, so a cube holds few of them. A
+    // key is clamped far outside any coordinate a cell holds, which keeps it finite and only
+    // adds candidates there.
+    const double width = tol > 0.0 ? 8.0 * tol : 1.0;
+    const double edge = tol > 0.0 ? 0.125 + 1e-6 : 0.0;   // the tolerance in cube widths, with room for rounding
     auto cube = [&](double x) -> long long {
         const double c = floor(x / width);
         const double lim = 1.0e15;
@@ -113,37 +116,43 @@ void remdup()
         h ^= static_cast<unsigned long long>(c) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
         return h;
     };
-    // Cubes whose keys collide share a list; the tolerance test below sorts them out. The
-    // table is open-addressed on the keys, each slot the head of a list of surviving atoms
-    // linked through next (no allocation per cube).
+    // Each cube's key picks one of a table of lists of surviving atoms, linked through next
+    // (no allocation per cube). Cubes whose keys meet in one list share it; the tolerance
+    // test below sorts them out. The table has four lists per atom, so a list is rarely
+    // shared, and a look-up reads one place.
     size_t slots = 16;
-    while (slots < 2 * static_cast<size_t>(n)) slots <<= 1;
-    std::vector<unsigned long long> slotkey(slots);
-    std::vector<char> used(slots, 0);   // a slot once taken stays taken, even when its list empties
+    while (slots < 4 * static_cast<size_t>(n)) slots <<= 1;
     std::vector<int> head(slots, -1);
     std::vector<int> next(static_cast<size_t>(n), -1);
+    // The coordinates of the atoms met so far, packed, for the tolerance tests.
+    std::vector<double> pos(3 * static_cast<size_t>(n));
     auto slotof = [&](unsigned long long h) {
-        size_t s = static_cast<size_t>(h ^ (h >> 29)) & (slots - 1);
-        while (used[s] && slotkey[s] != h) s = (s + 1) & (slots - 1);
-        return s;
+        // The key's bits mixed (the splitmix64 finaliser), so that the keys of neighbouring
+        // cubes spread over the table.
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBULL;
+        h ^= h >> 31;
+        return static_cast<size_t>(h) & (slots - 1);
     };
     auto isfull = [&](int j) { return at[j].nsub >= MAXSUB || at[j].nsub < 0; };
     std::vector<char> kept(static_cast<size_t>(n), 1);
     bool told = false;   // the consolidation message is shown once per call
     bool full = false;   // the occupant limit was met (warned once per call)
     for (int i = 0; i < n; ++i) {
-        const double* x = at[i].xyz;
+        double* x = &pos[3 * static_cast<size_t>(i)];
+        for (int k = 0; k < 3; ++k) x[k] = at[i].xyz[k];
         // An atom with a coordinate that is not a number is never the same as another.
         if (!(x[0] == x[0] && x[1] == x[1] && x[2] == x[2])) continue;
         const long long own[3] = {cube(x[0]), cube(x[1]), cube(x[2])};
-        // Within the tolerance (half a cube) of x lie its own cube and, per axis, the
-        // neighbour on the side of the cube's middle that x is on; near the middle both
-        // neighbours are searched, so that rounding cannot lose one.
+        // Within the tolerance (an eighth of a cube) of x lie its own cube and, per axis, the
+        // neighbour across a face that x is that near to.
         int lo[3], hi[3];
         for (int k = 0; k < 3; ++k) {
             const double f = x[k] / width - static_cast<double>(own[k]);
-            lo[k] = f < 0.5 + 1e-6 ? -1 : 0;
-            hi[k] = f > 0.5 - 1e-6 ? 1 : 0;
+            lo[k] = f < edge ? -1 : 0;
+            hi[k] = f > 1.0 - edge ? 1 : 0;
         }
         // Each atom joins the earliest surviving atom within the tolerance that has room;
         // meeting a full one before it (or without any) is what the limit warning reports.
@@ -156,7 +165,7 @@ void remdup()
                         const size_t sl = slotof(key(own[0] + a, own[1] + b, own[2] + c));
                         for (int* link = &head[sl]; *link >= 0;) {
                             const int j = *link;
-                            const double* y = at[j].xyz;
+                            const double* y = &pos[3 * static_cast<size_t>(j)];
                             const bool near =
                                 fabs(x[0] - y[0]) < tol && fabs(x[1] - y[1]) < tol && fabs(x[2] - y[2]) < tol;
                             if (near && isfull(j)) {
@@ -182,8 +191,6 @@ void remdup()
             // whatever the order of a list).
             const unsigned long long h = key(own[0], own[1], own[2]);
             const size_t sl = slotof(h);
-            slotkey[sl] = h;
-            used[sl] = 1;
             next[i] = head[sl];
             head[sl] = i;
             continue;

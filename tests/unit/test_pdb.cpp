@@ -250,3 +250,39 @@ TEST_F(Pdb, CoordinateColumnsInEveryForm)
         EXPECT_DOUBLE_EQ(inat[0][0].xyz[2], c.z) << c.cols;
     }
 }
+
+TEST_F(Pdb, LineEndsAndTheLineNamedInARefusal)
+{
+    // The same file with each kind of line end the reader accepts gives the same atoms, and a
+    // refused coordinate names its line, counted as those line ends count.
+    const std::string lines[] = {"HEADER    TEST", cryst, atomrec(" O  ", 1, 2, 3, " O"), atomrec(" CA ", 4, 5, 6, " C"),
+                                 atomrec(" N  ", 7, 8, 9, " N")};
+    std::string lf;
+    for (const std::string& l : lines) lf += l.back() == '\n' ? l : l + "\n";
+    struct Ending {
+        const char* with;
+        const char* note;
+    };
+    const Ending endings[] = {{"\n", "LF"}, {"\r\n", "CR LF"}, {"\r", "CR"}, {"\n\r", "LF CR"}};
+    for (const Ending& e : endings) {
+        std::string text;
+        for (char c : lf) text += c == '\n' ? std::string(e.with) : std::string(1, c);
+        sui.clear();
+        ASSERT_EQ(import(text), 1) << e.note;
+        ASSERT_EQ(bc.inatcnt, 3) << e.note;
+        EXPECT_STREQ(inat[0][1].label, "CA") << e.note;
+        EXPECT_DOUBLE_EQ(inat[0][2].xyz[2], 9.0) << e.note;
+
+        // 1e6 Angstrom lies outside any crystal: the atom on line 7 (after HEADER, CRYST1 and
+        // three SCALE lines and one good atom) stops the import.
+        std::string bad;
+        for (char c : "HEADER    TEST\n" + std::string(cryst) + atomrec(" O  ", 1, 2, 3, " O") +
+                          "ATOM      2  CA  GLY A   1    1000000.0   5.000   6.000  1.00 10.00           C\n")
+            bad += c == '\n' ? std::string(e.with) : std::string(1, c);
+        sui.clear();
+        EXPECT_EQ(import(bad), 0) << e.note;
+        bool named = false;
+        for (const auto& ev : sui.events) named = named || ev.text.find("in line 7 of the import file") != std::string::npos;
+        EXPECT_TRUE(named) << e.note;
+    }
+}

@@ -116,9 +116,11 @@ TEST_F(Remdup, SameAsPairwiseComparison)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::mt19937 rng(18);
     std::uniform_real_distribution<double> unit(0.0, 1.0), jitter(-1.2 * tol, 1.2 * tol);
-    // Cluster centres on the bins' edges (multiples of twice the tolerance), at the cell faces
-    // (0 and 1, where no wrap joins 0.99999 and 0.00001), beyond the cell and far away.
-    const double centres[] = {0.0, 1.0, 0.99999, 0.00001, 2 * tol, 4 * tol - 1e-12, 0.5, -0.5, 3.2, 1e9, -1e12};
+    // Cluster centres on the bins' edges (multiples of eight tolerances) and a tolerance
+    // inside them, at the cell faces (0 and 1, where no wrap joins 0.99999 and 0.00001),
+    // beyond the cell and far away.
+    const double centres[] = {0.0,     1.0,     0.99999, 0.00001, 2 * tol, 8 * tol, 16 * tol - 1e-12, 7 * tol,
+                              9 * tol, 0.5,     -0.5,    3.2,     1e9,     -1e12};
     struct Case {
         int atoms;
         double spread;   // 0: clusters only, else that share of atoms spread over the cell
@@ -169,13 +171,14 @@ TEST_F(Remdup, FaceAndBinEdgeCases)
     };
     const Case cases[] = {
         {{{0.99999, 0, 0}, {0.00001, 0, 0}}, 2, "opposite faces are not joined"},
-        {{{2 * t - 1e-9, 0, 0}, {2 * t + 1e-9, 0, 0}}, 1, "neighbours across a bin edge"},
+        {{{8 * t - 1e-9, 0, 0}, {8 * t + 1e-9, 0, 0}}, 1, "neighbours across a bin edge"},
         {{{0, 0, 0}, {t, 0, 0}}, 2, "exactly the tolerance apart"},
         {{{-t / 2, -t / 2, -t / 2}, {t / 4, t / 4, t / 4}}, 1, "across the origin on all axes"},
         {{{1e300, 0, 0}, {1e300, 0, 0}, {-1e300, 0, 0}}, 2, "huge coordinates"},
-        {{{t - 2e-9, 0, 0}, {-1e-9, 0, 0}}, 1, "just below a bin's middle, a neighbour in the bin below"},
-        {{{0, 3 * t + 2e-9, 0}, {0, 4 * t + 1e-9, 0}}, 1, "just above a bin's middle, a neighbour in the bin above"},
-        {{{0, 0, t}, {0, 0, 1e-9}, {0, 0, 2 * t - 1e-9}}, 1, "on a bin's middle, neighbours on both sides"},
+        {{{t - 2e-9, 0, 0}, {-1e-9, 0, 0}}, 1, "just within the tolerance of a bin face, a neighbour in the bin below"},
+        {{{0, 7 * t + 2e-9, 0}, {0, 8 * t + 1e-9, 0}}, 1, "just within the tolerance of the upper face, a neighbour above"},
+        {{{0, 0, 8 * t + t / 2}, {0, 0, 8 * t - t / 4}, {0, 0, 8 * t + 1.4 * t}}, 1, "neighbours in two bins"},
+        {{{0, 0, 4 * t}, {0, 0, 3.2 * t}, {0, 0, 4.9 * t}}, 1, "inside a bin, neighbours on both sides"},
     };
     for (const Case& c : cases) {
         setatoms(c.pos);
