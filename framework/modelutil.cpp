@@ -64,30 +64,6 @@ void deleteinp()
 
 namespace {
 
-// The element index (from 0, -1 for none) of every pair of case-folded characters, as the
-// table search gives it: the first two-letter symbol of the pair, and the first one-letter
-// symbol of a character. Built once, so that an import looks a label up in one step instead
-// of walking the table for every atom.
-struct ElemIndex {
-    signed char two[256][256];
-    signed char one[256];
-    ElemIndex()
-    {
-        memset(two, -1, sizeof two);
-        memset(one, -1, sizeof one);
-        auto up = [](char c) { return static_cast<unsigned char>(toupper(static_cast<unsigned char>(c))); };
-        for (int i = NELEM - 1; i >= 0; --i) {
-            const char* e = elemtab[i];
-            if (e[0] == ' ') one[up(e[1])] = static_cast<signed char>(i);
-            else two[up(e[0])][up(e[1])] = static_cast<signed char>(i);
-        }
-    }
-};
-
-}  // namespace
-
-namespace {
-
 // The element table by upper-case symbol: for two letters, the first entry whose two letters
 // they are; for one letter, the first one-letter entry (" X"). Entry numbers from 1, 0 for none.
 struct ElementIndex {
