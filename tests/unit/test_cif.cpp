@@ -519,3 +519,100 @@ TEST_F(Cif, NumbersThatAreNotFiniteStopTheImportNamingTheLine)
     ASSERT_EQ(import(block("t", std::string(siteloop) + "A1 ? . 0.3(2)\nA2 nano 0.5 0.5\n")), 1);
     EXPECT_EQ(bc.inatcnt, 2);
 }
+
+// Coordinates in every written form read to the bits strtod gives for the text before the "(":
+// plain decimals of up to 15 significant digits and 22 after the point are read directly, the
+// rest (more digits, exponents, hexadecimal, signs alone) as before.
+TEST_F(Cif, NumbersReadToTheBitsStrtodGives)
+{
+    const char* const values[] = {
+        "0.1", "-0.000", "+.5", "1.", ".25", "7", "007.50", "-0.3(12)", "12.5(3)",
+        "0.123456789012345", "0.1234567890123456", "-1234.56789012345", "99999.9999999999",
+        "0.0000000000000000000001", "0.00000000000000000000001", "0.1000000000000000055511151231257827",
+        "1e-3", "1E2", "-.5e1", "0x1p-2", "3.000000000000000444", "+0", "-", ".", "-.",
+        "0.30000000000000004", "4503599627370497.5e-12",
+    };
+    std::string rows;
+    int n = 0;
+    for (const char* v : values) {
+        char row[128];
+        snprintf(row, sizeof row, "A%d %s %.3f 0.5\n", n, v, 0.01 * (n + 1));
+        rows += row;
+        ++n;
+    }
+    ASSERT_EQ(import(block("t", std::string(siteloop) + rows)), 1) << sui.texts().size();
+    ASSERT_EQ(bc.inatcnt, n);
+    for (int i = 0; i < n; ++i) {
+        const std::string text(values[i]);
+        const double want = strtod(text.substr(0, text.find('(')).c_str(), nullptr);
+        const _atrec* a = atom(("A" + std::to_string(i)).c_str());
+        ASSERT_NE(a, nullptr) << values[i];
+        EXPECT_EQ(memcmp(&a->xyz[0], &want, sizeof want), 0) << values[i] << ": " << a->xyz[0] << " " << want;
+    }
+}
+
+// Lines end with LF, CR LF, CR alone or LF CR, the last one with or without its end: the same
+// atoms in each, and a refused atom names the same line.
+TEST_F(Cif, LineEndsOfEveryKind)
+{
+    const std::string body = std::string("data_t\n") + cellP1
+        + "_symmetry_space_group_name_H-M 'P 1'\n"
+          ";\na text field with A9 0.9 0.9 0.9\n"
+          ";\n" + siteloop + "A1 0.1 0.2 0.3\n'A 2' 0.4\n0.5\n0.6\n"
+          "A3\n;\n0.7\n;\n0.8 0.9\nA4 0.15 0.25 0.35";
+    auto withends = [](const std::string& text, const char* end) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n') out += end;
+            else out += c;
+        }
+        return out;
+    };
+    const char* const ends[] = {"\n", "\r\n", "\r", "\n\r"};
+    for (const char* end : ends) {
+        for (bool last : {false, true}) {
+            const std::string note = std::string("end ") + (end[0] == '\n' ? "LF" : "CR") + (end[1] ? "+" : "")
+                + (last ? " with a final line end" : "");
+            sui.clear();
+            ASSERT_EQ(import(withends(body, end) + (last ? end : "")), 1) << note;
+            ASSERT_EQ(bc.inatcnt, 4) << note;
+            EXPECT_STREQ(inat[0][0].label, "A1") << note;
+            EXPECT_STREQ(inat[0][1].label, "A 2") << note;
+            EXPECT_DOUBLE_EQ(inat[0][1].xyz[2], 0.6) << note;
+            EXPECT_STREQ(inat[0][2].label, "A3") << note;
+            EXPECT_DOUBLE_EQ(inat[0][2].xyz[0], 0.7) << note;
+            EXPECT_DOUBLE_EQ(inat[0][2].xyz[2], 0.9) << note;
+            EXPECT_DOUBLE_EQ(inat[0][3].xyz[2], 0.35) << note;
+
+            // An atom outside any crystal in line 27 (after the text fields) stops the import there.
+            sui.clear();
+            const std::string bad = withends(body + "\nA5 0.1 1e6 0.1\nA6 0.2 0.2 0.2", end) + (last ? end : "");
+            EXPECT_EQ(import(bad), 0) << note;
+            EXPECT_EQ(sui.texts(), std::vector<std::string>{"Import stopped: atom A5: y = 1e+06 is outside any crystal "
+                                                            "in line 27 of the import file"})
+                << note;
+            EXPECT_EQ(limpfile, nullptr) << note;
+        }
+    }
+}
+
+// A line beyond the bound in a file that was not checked ends the import naming it, also
+// inside a text field.
+TEST_F(Cif, OverlongLineStopsTheImport)
+{
+    const std::string longline(IMPMAXLINE + 10, 'z');
+    const std::string texts[] = {
+        "data_t\n" + longline + "\n",
+        block("t", std::string(siteloop) + "A1 0.1 0.2 0.3\n;\n" + longline + "\n;\nA2 0.2 0.3 0.4\n"),
+    };
+    const long lines[] = {2, 15};
+    for (int k = 0; k < 2; ++k) {
+        sui.clear();
+        EXPECT_EQ(import(texts[k]), 0) << k;
+        ASSERT_FALSE(sui.texts().empty()) << k;
+        EXPECT_EQ(sui.texts()[0], "Import stopped: a line of the import file is longer than 1048576 characters in line "
+                                      + std::to_string(lines[k]) + " of the import file")
+            << k;
+        EXPECT_EQ(limpfile, nullptr) << k;
+    }
+}
