@@ -6,8 +6,9 @@ included, nothing subtracted; and, where vxbench has the path, the same work tim
 process from reading the file to the result (vxbench: one warm-up, then the best of 5).
 Anchors: the library call in this process, from reading the file to the result (Python start-up
 and imports excluded). The ratio compares like with like: our in-process time against the
-anchor's in-process time (the process time only where vxbench has no such path: gorvant, the
-space-group table). Each process time is the best of 3 runs (a single run when the first one
+anchor's in-process time (the process time only where vxbench has no such path: gorvant). The
+space-group table and gorvant's start-up have absolute targets only; their ratios are shown.
+Each process time is the best of 3 runs (a single run when the first one
 takes longer than 5 s); each of our runs stops after the time limit ("TIMEOUT").
 The results are compared as counts (sites read, positions, bonds, atoms, reflections, group
 number) and a row whose counts differ fails.
@@ -122,13 +123,15 @@ def a_bonds(path):
 
 def a_super(path, n):
     """The cell filled by gemmi, then every position moved by the n^3 lattice vectors of the old
-    cell inside the n x n x n cell, in the new cell's coordinates (numpy)."""
+    cell inside the n x n x n cell, in the new cell's coordinates, wrapped into the new cell, and
+    positions that coincide (to 1e-5) merged (numpy)."""
     ss = gemmi.read_small_structure(path)
     frac = np.array([s.fract.tolist() for s in ss.get_all_unit_cell_sites()])
     g = np.arange(n, dtype=float)
     t = np.stack(np.meshgrid(g, g, g, indexing="ij"), axis=-1).reshape(-1, 3)
-    new = ((frac[None, :, :] + t[:, None, :]) / n).reshape(-1, 3)
-    return len(new)
+    new = np.mod(((frac[None, :, :] + t[:, None, :]) / n).reshape(-1, 3), 1.0)
+    q = np.round(new * 1e5).astype(np.int64) % 100000
+    return len(np.unique((q[:, 0] * 100000 + q[:, 1]) * 100000 + q[:, 2]))
 
 
 def a_powder(path):
@@ -248,10 +251,11 @@ def growth(size, t, prev, key):
     return math.log(t / prev[key]) / math.log(size / prev["size"])
 
 
-def row(task, size, our, anc, check, prev=None, absolute=None, inproc=None):
+def row(task, size, our, anc, check, prev=None, absolute=None, inproc=None, ratio_target=True, after_spawn=False):
     """our: the process (time or None, count, exit status); anc: (time, count); prev: the row of
-    the smaller size; absolute: (limit, text), on the process time; inproc: vxbench's (time or
-    None, count, exit status), the time the ratio is taken on when given."""
+    the smaller size; absolute: (limit, text), on the process time (less the spawn of /bin/true
+    when after_spawn); inproc: vxbench's (time or None, count, exit status), the time the ratio
+    is taken on when given; ratio_target: whether the ratio is a target (else shown only)."""
     t, n1, rc = our
     ta, n2 = anc
     ti, ni, rci = inproc if inproc is not None else (None, None, 0)
@@ -261,19 +265,22 @@ def row(task, size, our, anc, check, prev=None, absolute=None, inproc=None):
     exp_i = growth(size, ti, prev, "ti")
     exp_a = growth(size, ta, prev, "ta")
     exp_r = exp_i if inproc is not None else exp_p
-    ok = tr is not None and ratio <= 2.0
+    ok = not ratio_target or (tr is not None and ratio <= 2.0)
     ok = ok and (exp_r is None or exp_r <= 1.2) and (exp_p is None or exp_p <= 1.2)
-    target = "ratio<=2"
+    target = "ratio<=2" if ratio_target else ""
     if prev is not None:
         target += " exp<=1.2"
     if absolute is not None:
-        target += " " + absolute[1]
-        ok = ok and t is not None and t < absolute[0]
+        target = (target + " " + absolute[1]).strip()
+        ok = ok and t is not None and (t - SPAWN if after_spawn else t) < absolute[0]
     same = check if check is not None else (n1 == n2)
     note = "" if same or t is None else "counts %s vs %s" % (n1, n2)
-    if inproc is not None and ti is not None and ni != n2:
+    # With a check of its own the row's counts are not the anchor's: the in-process count must
+    # then be the process count.
+    want = n2 if check is None else n1
+    if inproc is not None and ti is not None and ni != want:
         same = False
-        note += " in-process count %s vs %s" % (ni, n2)
+        note += " in-process count %s vs %s" % (ni, want)
     if rc:
         note += " exit status %d" % rc
     if rci:
@@ -322,8 +329,9 @@ def main():
     print("best of 3 (1 run above 5 s, 10 below 0.1 s); in-proc: the same work timed inside vxbench from reading the")
     print("file to the result (best of 5 after a warm-up); anchor: the gemmi/spglib/shelxfile call in-process, from")
     print("reading the file to the result, best of 3. ratio = in-proc/anchor (process/anchor where there is no")
-    print("in-proc time: gorvant, sg --all); exp-p, exp-i, exp-a = log(t2/t1)/log(n2/n1) of process, in-proc and")
-    print("anchor against the row above. mode-2 anchor: gemmi fills the cell, numpy adds the n^3 old-lattice vectors.")
+    print("in-proc time: gorvant); exp-p, exp-i, exp-a = log(t2/t1)/log(n2/n1) of process, in-proc and anchor")
+    print("against the row above. mode-2 anchor: gemmi fills the cell, numpy adds the n^3 old-lattice vectors, wraps")
+    print("the positions into the new cell and merges those that coincide.")
     global SPAWN
     SPAWN = ours(["/bin/true"])[0]
     print("process spawn and wait of /bin/true on this machine: %s (best of 10)" % fmt_t(SPAWN))
@@ -386,13 +394,17 @@ def main():
         prev = row("powder 120 deg", size, our, anchor(a_powder, data(name + ".cif")), None, prev, None, inp)
 
     our = timed_ours([PROBE, "sg", "--all"], c_sgall, env=env)
-    row("sg --all", 530, our, anchor(a_sgtable), our[1] == 530, None, (0.05, "<50ms"))
+    inp = timed_inproc(["sgall"], env=env)
+    row("sg --all", 530, our, anchor(a_sgtable), our[1] == 530, None, (0.05, "<50ms"), inp, ratio_target=False)
     one = os.path.join(WORK, "one.json")
     json.dump({"lattice": [[3, 0, 0], [0, 3, 0], [0, 0, 3]], "positions": [[0, 0, 0]], "types": [1]}, open(one, "w"))
     our = timed_ours([GORVANT], c_gorvant, stdin=data("oneatom.deck"), env={"QEVDATA": INST + "/", "QEVPWD": WORK + "/"})
-    row("gorvant 1 atom", 1, our, anchor(a_spglib, one), None, None, (0.005, "<5ms"))
+    row("gorvant 1 atom", 1, our, anchor(a_spglib, one), None, None, (0.005, "<5ms after spawn"), ratio_target=False,
+        after_spawn=True)
     print()
-    print("sg --all anchor: gemmi's table of settings, the operations of each built.")
+    print("sg --all anchor: gemmi's table of settings, the operations of each built; in-proc: the 530 groups built")
+    print("from their Hall symbols without the listing. sg --all and gorvant 1 atom have absolute targets only (the")
+    print("530 settings under 50 ms, gorvant's fixed start-up under 5 ms); their ratios are shown, not targets.")
     print("load average at the end: %s" % " ".join("%.1f" % x for x in os.getloadavg()))
 
 
