@@ -1,14 +1,116 @@
-// Fixed-point and integer formatting with printf's results (see fixfmt.h). std::to_chars gives
-// exactly what printf gives in the "C" locale for the same conversion and precision; only the
+// Fixed-point and integer formatting with printf's results (see fixfmt.h). A number of the
+// usual size is rounded exactly in integers; a larger one goes through std::to_chars, which
+// gives what printf gives in the "C" locale for the same conversion and precision. Only the
 // padding to the field width is added here.
 #include "framework/fixfmt.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace {
+
+const uint64_t POW10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+const char PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of n, written backwards so that they end at end; returns where they start.
+char* digitsbefore(char* end, uint64_t n)
+{
+    // Pairs of digits, in 32-bit arithmetic once the rest fits it (the usual case at once).
+    while (n > 0xffffffffu) {
+        const unsigned r = static_cast<unsigned>(n % 100);
+        n /= 100;
+        end -= 2;
+        end[0] = PAIRS[2 * r];
+        end[1] = PAIRS[2 * r + 1];
+    }
+    uint32_t v = static_cast<uint32_t>(n);
+    while (v >= 100) {
+        const uint32_t r = v % 100;
+        v /= 100;
+        end -= 2;
+        end[0] = PAIRS[2 * r];
+        end[1] = PAIRS[2 * r + 1];
+    }
+    if (v >= 10) {
+        end -= 2;
+        end[0] = PAIRS[2 * v];
+        end[1] = PAIRS[2 * v + 1];
+    } else {
+        *--end = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
+// Whether quickfixed takes x and prec.
+bool quick(double x, int prec) { return prec >= 0 && prec <= 9 && std::isfinite(x) && fabs(x) < 1e9; }
+
+// The widest text quickfixed writes beyond its padding: a sign, 10 digits, the point, 9 decimals.
+const int QUICKTEXT = 21;
+
+// The characters of "%*.*f" (prec 0 to 9) of a finite x below 1e9 in magnitude, into out (room
+// for the width and QUICKTEXT more), not terminated; returns their number. x is m / 2^s
+// exactly, so x 10^prec is rounded from that fraction in integers, halfway cases to even, as
+// the C library rounds; a negative x keeps its sign even when it rounds to zero, as printf
+// writes it.
+int quickfixed(char* out, double x, int width, int prec)
+{
+    uint64_t bits;
+    memcpy(&bits, &x, sizeof bits);
+    const int be = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t m = bits & ((uint64_t(1) << 52) - 1);
+    int s = 1074;   // subnormal: m / 2^1074
+    if (be != 0) {
+        m |= uint64_t(1) << 52;
+        s = 1075 - be;   // at least 23, as |x| < 2^30
+    }
+    uint64_t n = 0;
+    // From s = 128 on, x 10^prec < 2^83 / 2^128 rounds to zero.
+    if (m != 0 && s < 128) {
+        const unsigned __int128 q = static_cast<unsigned __int128>(m) * POW10[prec];
+        n = static_cast<uint64_t>(q >> s);   // below 1e18 + 1
+        const unsigned __int128 rest = q - (static_cast<unsigned __int128>(n) << s);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+    }
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = digitsbefore(end, n);
+    while (end - first < prec + 1) *--first = '0';   // at least one digit before the point
+    const int k = static_cast<int>(end - first);
+    const bool neg = (bits >> 63) != 0;
+    const int len = (neg ? 1 : 0) + k + (prec > 0 ? 1 : 0);
+    char* p = out;
+    for (int i = len; i < width; ++i) *p++ = ' ';
+    if (neg) *p++ = '-';
+    for (int i = 0; i < k - prec; ++i) *p++ = first[i];
+    if (prec > 0) {
+        *p++ = '.';
+        for (int i = k - prec; i < k; ++i) *p++ = first[i];
+    }
+    return static_cast<int>(p - out);
+}
+
+// The characters of "%.*f" of x without padding into buf (400 bytes); -1 where only printf
+// itself can give them (infinities, NaN, other precisions).
+int fixedtext(char* buf, double x, int prec)
+{
+    if (prec < 0 || prec > 9 || !std::isfinite(x)) return -1;
+    if (fabs(x) < 1e9) return quickfixed(buf, x, 0, prec);
+    // "%.9f" of the largest double: 309 digits, the point and 9 decimals.
+    const auto r = std::to_chars(buf, buf + 400, x, std::chars_format::fixed, prec);
+    return r.ec == std::errc() ? static_cast<int>(r.ptr - buf) : -1;
+}
 
 // Right-justifies text of length n in width, copies it into out within size; returns the full
 // length.
@@ -28,11 +130,9 @@ int place(char* out, size_t size, const char* text, int n, int width)
 
 int fmtfixed(char* out, size_t size, double x, int width, int prec)
 {
-    char buf[400];   // "%.9f" of the largest double: 309 digits, the point and 9 decimals
-    if (prec >= 0 && prec <= 9 && std::isfinite(x)) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, prec);
-        if (r.ec == std::errc()) return place(out, size, buf, static_cast<int>(r.ptr - buf), width);
-    }
+    char buf[400];
+    const int n = fixedtext(buf, x, prec);
+    if (n >= 0) return place(out, size, buf, n, width);
     // Infinities, NaN and other precisions as printf itself writes them.
     return snprintf(out, size, "%*.*f", width, prec, x);
 }
@@ -109,6 +209,16 @@ void NumFormat::put(std::string& out, double x) const
     putformat(out, format_.c_str(), x);
 }
 
+void NumFormat::put(ListBlock& out, double x) const
+{
+    if (plain_) {
+        out.blanks(static_cast<size_t>(blank_));
+        out.putfixed(x, width_, prec_);
+        return;
+    }
+    out.putformat(format_.c_str(), x);
+}
+
 void putformat(std::string& out, const char* format, ...)
 {
     char buf[512];
@@ -126,4 +236,100 @@ void putformat(std::string& out, const char* format, ...)
     vsnprintf(&wide[0], wide.size(), format, ap);
     va_end(ap);
     out.append(wide.c_str(), static_cast<size_t>(n));
+}
+
+// ---------------------------------------------------------------------------------------
+
+ListBlock::ListBlock(FILE* f) : f_(f)
+{
+    buf_ = static_cast<char*>(malloc(BLOCK));
+    if (!buf_) throw std::bad_alloc();
+    p_ = buf_;
+    end_ = buf_ + BLOCK;
+}
+
+ListBlock::~ListBlock()
+{
+    write();
+    free(buf_);
+}
+
+void ListBlock::write()
+{
+    if (p_ != buf_ && f_) fwrite(buf_, 1, static_cast<size_t>(p_ - buf_), f_);
+    p_ = buf_;
+}
+
+void ListBlock::putlong(const char* s, size_t n)
+{
+    while (n > 0) {
+        if (p_ == end_) write();
+        const size_t k = std::min(n, static_cast<size_t>(end_ - p_));
+        memcpy(p_, s, k);
+        p_ += k;
+        s += k;
+        n -= k;
+    }
+}
+
+void ListBlock::blankslong(size_t n)
+{
+    while (n > 0) {
+        if (p_ == end_) write();
+        const size_t k = std::min(n, static_cast<size_t>(end_ - p_));
+        memset(p_, ' ', k);
+        p_ += k;
+        n -= k;
+    }
+}
+
+void ListBlock::putint(long v, int width)
+{
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    const unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    char* first = digitsbefore(end, u);
+    if (v < 0) *--first = '-';
+    const size_t n = static_cast<size_t>(end - first);
+    const size_t pad = width > 0 && static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+    blanks(pad);
+    put(first, n);
+}
+
+void ListBlock::putfixed(double x, int width, int prec)
+{
+    if (quick(x, prec) && width <= static_cast<int>(SHORT)) {
+        // The usual number goes into the block directly.
+        p_ += quickfixed(room(SHORT + QUICKTEXT), x, width, prec);
+        return;
+    }
+    char buf[400];
+    const int n = fixedtext(buf, x, prec);
+    if (n >= 0) {
+        if (width > n) blanks(static_cast<size_t>(width - n));
+        put(buf, static_cast<size_t>(n));
+        return;
+    }
+    std::string s;
+    ::putfixed(s, x, width, prec);
+    put(s.data(), s.size());
+}
+
+void ListBlock::putformat(const char* format, ...)
+{
+    char buf[512];
+    va_list ap;
+    va_start(ap, format);
+    const int n = vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (n <= 0) return;
+    if (static_cast<size_t>(n) < sizeof buf) {
+        put(buf, static_cast<size_t>(n));
+        return;
+    }
+    std::string wide(static_cast<size_t>(n) + 1, '\0');
+    va_start(ap, format);
+    vsnprintf(&wide[0], wide.size(), format, ap);
+    va_end(ap);
+    put(wide.c_str(), static_cast<size_t>(n));
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 // Writes x as printf("%*.*f", width, prec, x) would (prec 0 to 9), terminated, into out of
@@ -24,12 +25,15 @@ void puttext(std::string& out, const char* s, size_t maxlen, int width, bool lef
 // Appends what printf(format, ...) writes, whatever its length.
 void putformat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+class ListBlock;
+
 // A listing's number format (the decimals setting makes "%W.Pf", or " %W.Pf"), taken apart
 // once; any other format is kept and each value goes through snprintf with it.
 class NumFormat {
 public:
     explicit NumFormat(const char* format);
     void put(std::string& out, double x) const;
+    void put(ListBlock& out, double x) const;
 
 private:
     std::string format_;
@@ -39,30 +43,71 @@ private:
     int prec_ = 0;
 };
 
-// Listing lines put together in memory and written to f a block at a time (and the rest when
-// it goes).
+// Listing lines put together in one block of characters and written to f a block at a time
+// (and the rest when it goes). The appenders give the characters of the std::string ones
+// above; a text or number longer than the block is written in pieces, never past it.
 class ListBlock {
 public:
-    explicit ListBlock(FILE* f) : f_(f) { s_.reserve(BLOCK + 1024); }
-    ~ListBlock() { write(); }
+    explicit ListBlock(FILE* f);
+    ~ListBlock();
     ListBlock(const ListBlock&) = delete;
     ListBlock& operator=(const ListBlock&) = delete;
-    // The text to append the next line to.
-    std::string& line()
+
+    void put(char c)
     {
-        if (s_.size() >= BLOCK) write();
-        return s_;
+        if (p_ == end_) write();
+        *p_++ = c;
     }
+    // n characters of s.
+    void put(const char* s, size_t n)
+    {
+        if (n > SHORT) return putlong(s, n);
+        memcpy(room(n), s, n);
+        p_ += n;
+    }
+    // A literal text: put("  ").
+    template <size_t N>
+    void put(const char (&s)[N])
+    {
+        put(s, N - 1);
+    }
+    void blanks(size_t n)
+    {
+        if (n > SHORT) return blankslong(n);
+        // A whole run of blanks is laid down and the part asked for kept.
+        memset(room(SHORT), ' ', SHORT);
+        p_ += n;
+    }
+    // "%*ld", "%*.*f" and "%*.*s" (left: "%-*.*s") of a text read to at most maxlen characters.
+    void putint(long v, int width);
+    void putfixed(double x, int width, int prec);
+    void puttext(const char* s, size_t maxlen, int width, bool left = false)
+    {
+        size_t n = 0;
+        while (n < maxlen && s[n]) ++n;
+        const size_t pad = width > 0 && static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+        if (!left) blanks(pad);
+        put(s, n);
+        if (left) blanks(pad);
+    }
+    void putformat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
     static const size_t BLOCK = 1 << 16;
-    void write()
+    static const size_t SHORT = 64;   // texts up to this long are put in one piece
+    // Room for n more characters (n at most BLOCK), the block written first when it has less.
+    char* room(size_t n)
     {
-        if (!s_.empty()) fwrite(s_.data(), 1, s_.size(), f_);
-        s_.clear();
+        if (static_cast<size_t>(end_ - p_) < n) write();
+        return p_;
     }
+    void write();
+    void putlong(const char* s, size_t n);
+    void blankslong(size_t n);
     FILE* f_;
-    std::string s_;
+    char* buf_;
+    char* p_;
+    char* end_;
 };
 
 #endif

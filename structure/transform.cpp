@@ -38,10 +38,24 @@ const double PI = 3.14159265358979323846;
 const double VECDIFF = 0.001;
 const double MINTOL = 0.00001;
 
+// Periodic closeness on every axis within the per-axis tolerances.
+bool coincide(const double* y, const double* q, const double* tol)
+{
+    for (int j = 0; j < 3; ++j) {
+        double d = fabs(y[j] - q[j]);
+        if (d > 0.5) d = 1.0 - d;
+        if (!(d <= tol[j])) return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // A spatial index over fractional positions, so that the search for a coinciding position
 // looks at the neighbouring bins only; it gives the same first match as a walk through the
-// whole list because it returns the lowest matching index.
+// whole list because it returns the lowest matching index. The index keeps a copy of each
+// position beside its chain link, so that a search reads one small record per candidate
+// instead of the large record the position belongs to; whoever changes a position tells the
+// index (move), so the copy is always the position itself.
 class PosIndex {
 public:
     // Bins are at least twice the tolerance wide, and about as many as the positions the
@@ -59,45 +73,39 @@ public:
             nb_[j] = static_cast<int>(n);
         }
         head_.assign(static_cast<size_t>(nb_[0]) * nb_[1] * nb_[2], -1);
-        next_.clear();
-        binof_.clear();
-        if (expected > 0) {
-            next_.reserve(static_cast<size_t>(expected));
-            binof_.reserve(static_cast<size_t>(expected));
-        }
+        entries_.clear();
+        if (expected > 0) entries_.reserve(static_cast<size_t>(expected));
     }
     void add(int idx, const double* x)
     {
-        if (static_cast<int>(binof_.size()) == idx) {
-            binof_.push_back(-1);   // the usual case: entries come in order
-            next_.push_back(-1);
-        } else if (static_cast<int>(binof_.size()) < idx) {
-            binof_.resize(idx + 1, -1);
-            next_.resize(idx + 1, -1);
-        }
+        if (static_cast<int>(entries_.size()) == idx) entries_.emplace_back();   // the usual case: entries come in order
+        else if (static_cast<int>(entries_.size()) < idx) entries_.resize(static_cast<size_t>(idx) + 1);
+        Entry& e = entries_[idx];
+        for (int j = 0; j < 3; ++j) e.x[j] = x[j];
         link(idx, bin(x));
     }
     void move(int idx, const double* x)
     {
+        Entry& e = entries_[idx];
+        for (int j = 0; j < 3; ++j) e.x[j] = x[j];
         const int b = bin(x);
-        const int old = binof_[idx];
+        const int old = e.bin;
         if (b == old) return;
-        for (int* p = &head_[old]; *p >= 0; p = &next_[*p])
+        for (int* p = &head_[old]; *p >= 0; p = &entries_[*p].next)
             if (*p == idx) {
-                *p = next_[idx];
+                *p = e.next;
                 break;
             }
         link(idx, b);
     }
-    // Lowest index among the entries in bins within the tolerance box of x for which
-    // match(index) holds; -1 when none (always for a coordinate that is not a number).
-    template <class F>
-    int first(const double* x, F match) const
+    // Lowest index among the entries within the tolerances of x (periodic on every axis);
+    // -1 when none (always for a coordinate that is not a number).
+    int near(const double* x) const
     {
         int lo[3], cnt[3];
         for (int j = 0; j < 3; ++j) {
             const double w = x[j] - floor(x[j]);
-            if (!std::isfinite(w) || !(tol_[j] < 1.0)) return scanall(match);
+            if (!std::isfinite(w) || !(tol_[j] < 1.0)) return scanall(x);
             lo[j] = static_cast<int>(floor((w - tol_[j]) * nb_[j]));
             const int hi = static_cast<int>(floor((w + tol_[j]) * nb_[j]));
             cnt[j] = hi - lo[j] + 1;
@@ -110,8 +118,9 @@ public:
                 const int ib = mod(lo[1] + b, nb_[1]);
                 for (int c = 0; c < cnt[2]; ++c) {
                     const int ic = mod(lo[2] + c, nb_[2]);
-                    for (int idx = head_[(static_cast<size_t>(ia) * nb_[1] + ib) * nb_[2] + ic]; idx >= 0; idx = next_[idx])
-                        if ((best < 0 || idx < best) && match(idx)) best = idx;
+                    for (int idx = head_[(static_cast<size_t>(ia) * nb_[1] + ib) * nb_[2] + ic]; idx >= 0;
+                         idx = entries_[idx].next)
+                        if ((best < 0 || idx < best) && coincide(x, entries_[idx].x, tol_)) best = idx;
                 }
             }
         }
@@ -119,18 +128,23 @@ public:
     }
 
 private:
+    struct Entry {
+        double x[3] = {0, 0, 0};   // the position
+        int next = -1;             // next entry in the same bin
+        int bin = -1;              // bin of the entry, -1 when not added
+    };
     void link(int idx, int b)
     {
-        binof_[idx] = b;
-        next_[idx] = head_[b];
+        Entry& e = entries_[idx];
+        e.bin = b;
+        e.next = head_[b];
         head_[b] = idx;
     }
     // Every entry, for a query the bins cannot narrow.
-    template <class F>
-    int scanall(F match) const
+    int scanall(const double* x) const
     {
-        for (int idx = 0; idx < static_cast<int>(binof_.size()); ++idx)
-            if (binof_[idx] >= 0 && match(idx)) return idx;
+        for (int idx = 0; idx < static_cast<int>(entries_.size()); ++idx)
+            if (entries_[idx].bin >= 0 && coincide(x, entries_[idx].x, tol_)) return idx;
         return -1;
     }
     static int mod(int v, int n)
@@ -152,21 +166,9 @@ private:
     }
     double tol_[3] = {0, 0, 0};
     int nb_[3] = {1, 1, 1};
-    std::vector<int> head_;    // first entry of each bin, -1 when empty
-    std::vector<int> next_;    // next entry in the same bin
-    std::vector<int> binof_;   // bin of each entry, -1 when not added
+    std::vector<int> head_;        // first entry of each bin, -1 when empty
+    std::vector<Entry> entries_;   // by index
 };
-
-// Periodic closeness on every axis within the per-axis tolerances.
-bool coincide(const double* y, const double* q, const double* tol)
-{
-    for (int j = 0; j < 3; ++j) {
-        double d = fabs(y[j] - q[j]);
-        if (d > 0.5) d = 1.0 - d;
-        if (!(d <= tol[j])) return false;
-    }
-    return true;
-}
 
 // Averages y into q (weight n of q): y is first moved by one unit towards q on every axis
 // where the two lie on opposite sides of the cell.
@@ -298,12 +300,18 @@ void freework()
     bc.nccap = 0;
 }
 
-void tfnew(_atrec& at, const _atrec& src)
+// The isotropic B of a source site in the input record's cell, as a new atom takes it.
+double newbiso(const _atrec& src)
 {
-    // The new atom's temperature factor as isotropic B in the input record's cell.
     double out[7] = {0, 0, 0, 0, 0, 0, 0};
     const int r = tfconvert(src, symm[0], TF_BISO, out);
-    at.tiso = r < 0 ? 0.0 : out[0];
+    return r < 0 ? 0.0 : out[0];
+}
+
+// The new atom's temperature factor: isotropic B (from newbiso).
+void tfnew(_atrec& at, double biso)
+{
+    at.tiso = biso;
     for (double& t : at.taniso) t = 0.0;
     at.taniso[0] = at.tiso;
     at.itf = TF_BISO;
@@ -393,7 +401,7 @@ bool carryover(FullCell& fc)
             for (int i = 0; i < 3; ++i)
                 v[i] = bc.xinv2[i] * p.vec[0] + bc.xinv2[3 + i] * p.vec[1] + bc.xinv2[6 + i] * p.vec[2];
         }
-        const int q = fc.index.first(y, [&](int idx) { return coincide(y, nc[idx].xyz, fc.tol); });
+        const int q = fc.index.near(y);
         if (q >= 0) {
             _ucat& qq = nc[q];
             if (qq.itype != p.itype) {
@@ -571,7 +579,7 @@ int closurebyclass(FullCell& fc, double ratio)
     // Roots that came within the tolerance of each other while being averaged share images.
     for (int i = 0; i < roots; ++i) {
         const double* x = nc[i].xyz;
-        if (fc.index.first(x, [&](int idx) { return coincide(x, nc[idx].xyz, fc.tol); }) != i) return restore();
+        if (fc.index.near(x) != i) return restore();
     }
 
     // Global order: the roots, then, for each position in order, the classes first reached
@@ -591,7 +599,7 @@ int closurebyclass(FullCell& fc, double ratio)
             const int p = place[static_cast<size_t>(o) * D + co.parent[kid]];
             double y[3];
             translated(nc[p].xyz, co.L[kid].data(), y);
-            if (fc.index.first(y, [&](int idx) { return coincide(y, nc[idx].xyz, fc.tol); }) >= 0) {
+            if (fc.index.near(y) >= 0) {
                 separate = false;
                 break;
             }
@@ -633,7 +641,7 @@ bool closure(FullCell& fc, double ratio)
                     double y[3];
                     for (int i = 0; i < 3; ++i)
                         y[i] = wrapcell(nc[qi].xyz[i] + mi[i] * u + mi[3 + i] * v + mi[6 + i] * w);
-                    const int r = fc.index.first(y, [&](int idx) { return coincide(y, nc[idx].xyz, fc.tol); });
+                    const int r = fc.index.near(y);
                     if (r >= 0) {
                         if (nc[r].itype != nc[qi].itype) {
                             fputs("\nCoincident atoms are different types (old lattice vectors)\n", f);
@@ -670,7 +678,7 @@ void listnewcell()
 {
     FILE* f = bc.listfile;
     bool anyvec = false;
-    for (int i = 0; i < bc.nccnt; ++i)
+    for (int i = 0; i < bc.nccnt && !anyvec; ++i)
         if (nc[i].ivec) anyvec = true;
     fputs("\n All atoms in new unit cell (crystal coordinates)\n            Input  Type          Coordinates         No. Avd.", f);
     if (anyvec) fputs("      Vector         Length", f);
@@ -679,20 +687,19 @@ void listnewcell()
     ListBlock out(f);
     for (int i = 0; i < bc.nccnt; ++i) {
         const _ucat& p = nc[i];
-        std::string& s = out.line();
-        s += ' ';
-        putint(s, i + 1, 4);
-        s += "  ";
-        puttext(s, inat[2][p.iatom - 1].label, 6, 6);
-        s += ' ';
-        putint(s, p.iatom, 3);
-        s += ' ';
-        putint(s, p.itype, 3);
-        s += "  ";
-        for (double x : p.xyz) num.put(s, x);
-        putint(s, p.navd, 3);
-        if (p.ivec) putformat(s, " %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
-        s += '\n';
+        out.put(' ');
+        out.putint(i + 1, 4);
+        out.put("  ");
+        out.puttext(inat[2][p.iatom - 1].label, 6, 6);
+        out.put(' ');
+        out.putint(p.iatom, 3);
+        out.put(' ');
+        out.putint(p.itype, 3);
+        out.put("  ");
+        for (double x : p.xyz) num.put(out, x);
+        out.putint(p.navd, 3);
+        if (p.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
+        out.put('\n');
     }
 }
 
@@ -717,6 +724,20 @@ void reduce(FullCell& fc)
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     PosIndex uniq;
     uniq.reset(fc.tol, bc.nccnt);
+    // The B of each source site, worked out once: many positions come from one site.
+    std::vector<double> biso;
+    std::vector<char> known;
+    auto bisoof = [&](int site) {
+        if (site >= static_cast<int>(known.size())) {
+            known.resize(static_cast<size_t>(site) + 1, 0);
+            biso.resize(known.size(), 0.0);
+        }
+        if (!known[site]) {
+            biso[site] = newbiso(inat[2][site]);
+            known[site] = 1;
+        }
+        return biso[site];
+    };
     for (int qi = 0; qi < bc.nccnt; ++qi) {
         const _ucat& q = nc[qi];
         double last[3] = {q.xyz[0], q.xyz[1], q.xyz[2]};
@@ -740,7 +761,7 @@ void reduce(FullCell& fc)
                         last[j] = y[j];
                         lastvec[j] = yv[j];
                     }
-                    const int u = uniq.first(y, [&](int idx) { return coincide(y, inat[1][idx].xyz, fc.tol); });
+                    const int u = uniq.near(y);
                     if (u >= 0) {
                         _atrec& ua = inat[1][u];
                         average(ua.xyz, y, ua.navd);
@@ -757,8 +778,10 @@ void reduce(FullCell& fc)
                         matched = true;
                         break;
                     }
+                    // The index has not changed since the search for y, so where y is q
+                    // itself (the identity) the answer is the one just had.
                     if (onlist == -2)
-                        onlist = uniq.first(q.xyz, [&](int idx) { return coincide(q.xyz, inat[1][idx].xyz, fc.tol); });
+                        onlist = y[0] == q.xyz[0] && y[1] == q.xyz[1] && y[2] == q.xyz[2] ? -1 : uniq.near(q.xyz);
                     if (onlist >= 0) {
                         ui().message("****  Initial atom already in list", "Message");
                         matched = true;
@@ -777,19 +800,33 @@ void reduce(FullCell& fc)
         at.veclen = q.veclen;
         at.ivec = q.ivec;
         at.navd = 1;
-        tfnew(at, inat[2][q.iatom - 1]);
+        tfnew(at, bisoof(q.iatom - 1));
         addmerged(fc, qi, at, bc.newcnt + 1);
         uniq.add(bc.newcnt, at.xyz);
         ++bc.newcnt;
     }
 }
 
+const int PREFETCHAHEAD = 8;
+
+// The cache lines of a site record that a listing line reads: coordinates, type, count
+// and label.
+void prefetchlisted(const _atrec& a)
+{
+    __builtin_prefetch(a.xyz);
+    __builtin_prefetch(&a.itype);
+    __builtin_prefetch(&a.navd);
+    __builtin_prefetch(a.label);
+}
+
 void listunique()
 {
     FILE* f = bc.listfile;
     bool anyvec = false;
-    for (int i = 0; i < bc.newcnt; ++i)
+    for (int i = 0; i < bc.newcnt && !anyvec; ++i) {
+        if (i + PREFETCHAHEAD < bc.newcnt) __builtin_prefetch(&inat[1][i + PREFETCHAHEAD].ivec);
         if (inat[1][i].ivec) anyvec = true;
+    }
     fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n               Type              Coordinates      No. avd.", f);
     if (anyvec) fputs("      Vector        Length", f);
     fputs("\n\n", f);
@@ -797,19 +834,20 @@ void listunique()
     ListBlock out(f);
     for (int i = 0; i < bc.newcnt; ++i) {
         const _atrec& a = inat[1][i];
-        std::string& s = out.line();
-        s += ' ';
-        putint(s, i + 1, 4);
-        s += "  ";
-        puttext(s, a.label, 6, 6);
-        s += "  ";
-        putint(s, a.itype, 4);
-        s += "  ";
-        for (double x : a.xyz) num.put(s, x);
-        s += "  ";
-        putint(s, a.navd, 3);
-        if (a.ivec) putformat(s, " %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
-        s += '\n';
+        // The records are large, so the few fields listed are asked for some records ahead.
+        if (i + PREFETCHAHEAD < bc.newcnt) prefetchlisted(inat[1][i + PREFETCHAHEAD]);
+        out.put(' ');
+        out.putint(i + 1, 4);
+        out.put("  ");
+        out.puttext(a.label, 6, 6);
+        out.put("  ");
+        out.putint(a.itype, 4);
+        out.put("  ");
+        for (double x : a.xyz) num.put(out, x);
+        out.put("  ");
+        out.putint(a.navd, 3);
+        if (a.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
+        out.put('\n');
     }
 }
 

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -55,6 +54,19 @@ const double MAXINITIAL = 1000000.0;
 const long long MAXRESERVE = 1LL << 22;
 
 int currentrec() { return bc.irec == 1 ? 1 : 0; }
+
+// Site records are large and a long cell reads them one after another, so the cache lines a
+// filling and its listing read (coordinates, vector and type, count, label) are asked for
+// this many sites ahead.
+const int PREFETCHAHEAD = 8;
+
+void prefetchsite(const _atrec& a)
+{
+    __builtin_prefetch(a.xyz);
+    __builtin_prefetch(&a.veclen);
+    __builtin_prefetch(&a.npos);
+    __builtin_prefetch(a.label);
+}
 
 bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
 
@@ -173,8 +185,13 @@ void unitcell(int which, int& count, int& ncell)
         }
     }
 
+    bool anyvec = false;   // whether any site carries a vector, for the listing's heading
+    int visited = 0;
     for (int i = 1; i <= count && !failed; ++i) {
         _atrec& at = sites[i - 1];
+        if (i - 1 + PREFETCHAHEAD < count) prefetchsite(sites[i - 1 + PREFETCHAHEAD]);
+        visited = i;
+        if (at.ivec) anyvec = true;
         at.npos = 0;
         bool vecwarned = false;
         const int start = ncell;   // this site's positions are the ones from here on
@@ -261,8 +278,7 @@ void unitcell(int which, int& count, int& ncell)
         fputs("\n All atoms in old unit cell (crystal coordinates)\n              Input   Type           Coordinates", f);
         noldcell = ncell;
     }
-    bool anyvec = false;
-    for (int i = 0; i < count; ++i)
+    for (int i = visited; i < count && !anyvec; ++i)
         if (sites[i].ivec) anyvec = true;
     if (anyvec) fputs("               Vector         Length", f);
     fputs("\n\n", f);
@@ -272,18 +288,18 @@ void unitcell(int which, int& count, int& ncell)
     for (int p = 0; p < ncell; ++p) {
         const _ucat& u = uc[p];
         const _atrec& at = sites[u.iatom - 1];
-        std::string& out = block.line();
-        out += ' ';
-        putint(out, p + 1, 4);
-        out += ' ';
-        puttext(out, at.label, 6, 6);
-        out += "  ";
-        putint(out, u.iatom, 4);
-        out += "  ";
-        putint(out, at.itype, 4);
-        out += "  ";
-        for (int j = 0; j < 3; ++j) num.put(out, u.xyz[j]);
-        if (u.ivec) putformat(out, " %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
-        out += '\n';
+        if (p + PREFETCHAHEAD < ncell) prefetchsite(sites[uc[p + PREFETCHAHEAD].iatom - 1]);
+        block.put(' ');
+        block.putint(p + 1, 4);
+        block.put(' ');
+        block.puttext(at.label, 6, 6);
+        block.put("  ");
+        block.putint(u.iatom, 4);
+        block.put("  ");
+        block.putint(at.itype, 4);
+        block.put("  ");
+        for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
+        if (u.ivec) block.putformat(" %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
+        block.put('\n');
     }
 }

@@ -120,3 +120,81 @@ TEST(FixFmt, ListingNumberFormatsAsTheDecimalsSettingMakesThem)
             EXPECT_EQ(s, buf) << "format \"" << f << "\" value " << v;
         }
 }
+
+TEST(FixFmt, SameAsPrintfAtEveryPrecisionAndMagnitude)
+{
+    // Exact ties and their neighbours at every precision, magnitudes up to and past the bound
+    // where the integer rounding gives way to the general conversion, subnormals and signs.
+    std::mt19937_64 gen(777);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> scale(-20, 10), prec(0, 9), sign(0, 1);
+    for (int i = 0; i < 300000; ++i) {
+        const int p = prec(gen);
+        double v = unit(gen) * pow(10.0, scale(gen));
+        if (i % 3 == 1) v = (std::floor(v * pow(10.0, p)) + 0.5) / pow(10.0, p);   // a tie, or the double next to it
+        if (i % 7 == 3) v = std::nextafter(1e9, i % 2 ? 0.0 : 2e9);
+        if (i % 11 == 5) v = std::ldexp(unit(gen), -1060);
+        if (sign(gen)) v = -v;
+        ASSERT_EQ(mine(v, 0, p), libc(v, 0, p)) << v << " " << p;
+        ASSERT_EQ(mine(v, 12, p), libc(v, 12, p)) << v << " " << p;
+    }
+}
+
+TEST(FixFmt, ListBlockWritesWhatPrintfWrites)
+{
+    // Many lines through one block (so it is written several times), every appender, texts and
+    // numbers wider than the block's short pieces and than the block itself.
+    FILE* f = tmpfile();
+    ASSERT_TRUE(f);
+    std::string expect;
+    auto printed = [&expect](const char* fmt, auto... v) {
+        char buf[1024];
+        const int n = snprintf(buf, sizeof buf, fmt, v...);
+        if (n >= static_cast<int>(sizeof buf)) {
+            std::string wide(static_cast<size_t>(n) + 1, '\0');
+            snprintf(&wide[0], wide.size(), fmt, v...);
+            expect.append(wide.c_str(), static_cast<size_t>(n));
+        } else {
+            expect.append(buf, static_cast<size_t>(n));
+        }
+    };
+    const std::string longtext(70000, 'x');
+    {
+        ListBlock out(f);
+        const NumFormat num(" %10.6f"), odd("%+9.3e");
+        for (int i = 0; i < 20000; ++i) {
+            const double x = (i - 10000) / 777.0;
+            out.put(' ');
+            out.putint(i + 1, 4);
+            out.put("  ");
+            out.puttext(i % 3 ? "O1" : "LONGLABEL", 6, 6);
+            out.puttext("N", 8, i % 2 ? 70 : 3, true);
+            num.put(out, x);
+            odd.put(out, x);
+            out.putfixed(x * 1e7, 0, i % 10);
+            out.putint(-i, 80);
+            out.blanks(static_cast<size_t>(i % 100));
+            out.putformat(" %7.3f %g", x, x);
+            out.put('\n');
+            printed(" %4d  %6.6s%-*.8s %10.6f%+9.3e%.*f%80d%*s %7.3f %g\n", i + 1, i % 3 ? "O1" : "LONGLABEL", i % 2 ? 70 : 3,
+                    "N", x, x, i % 10, x * 1e7, -i, i % 100, "", x, x);
+        }
+        out.put(longtext.data(), longtext.size());
+        out.putfixed(-1e300, 200, 2);
+        out.putfixed(NAN, 5, 3);
+        out.putfixed(0.5, 3, 12);
+        out.blanks(70000);
+        out.putint(7, 100000);
+        expect += longtext;
+        printed("%200.2f%5.3f%3.12f%70000s%100000d", -1e300, NAN, 0.5, "", 7);
+    }
+    fflush(f);
+    rewind(f);
+    std::string got;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) got.append(buf, n);
+    fclose(f);
+    ASSERT_EQ(got.size(), expect.size());
+    EXPECT_TRUE(got == expect);
+}
