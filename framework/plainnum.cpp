@@ -20,33 +20,21 @@ bool plainreal(const char* w, size_t n, double& v)
     const bool neg = n > 0 && w[0] == '-';
     if (n > 0 && (w[0] == '-' || w[0] == '+')) i = 1;
     const size_t from = n > 0 && w[0] == '+' ? 1 : 0;   // from_chars takes a minus sign only
-    size_t digits = 0;
-    // The digits as one integer while it stays below 10^15 (exact in a double), and the
-    // power of ten it is to be scaled by.
+    // The digits as one integer and the power of ten it is to be scaled by. Up to 19 digits
+    // the integer is exact in 64 bits; the fast path below needs it at most 2^53 as well.
     unsigned long long m = 0;
-    int sig = 0;
+    const size_t intfrom = i;
+    while (i < n && isdigitc(w[i])) m = m * 10 + static_cast<unsigned>(w[i++] - '0');
+    size_t digits = i - intfrom;
     long scale = 0;
-    bool exact = true;
-    auto digit = [&](char c, bool fraction) {
-        ++digits;
-        if (m == 0 && c == '0') {
-            if (fraction) --scale;
-            return;
-        }
-        if (sig < 15) {
-            m = m * 10 + static_cast<unsigned>(c - '0');
-            ++sig;
-            if (fraction) --scale;
-        } else {
-            exact = false;
-        }
-    };
-    while (i < n && isdigitc(w[i])) digit(w[i++], false);
     if (i < n && w[i] == '.') {
-        ++i;
-        while (i < n && isdigitc(w[i])) digit(w[i++], true);
+        const size_t fracfrom = ++i;
+        while (i < n && isdigitc(w[i])) m = m * 10 + static_cast<unsigned>(w[i++] - '0');
+        digits += i - fracfrom;
+        scale = -static_cast<long>(i - fracfrom);
     }
     if (digits == 0) return false;
+    const bool exact = digits <= 19 && m <= (1ULL << 53);
     if (i < n && (w[i] == 'e' || w[i] == 'E')) {
         ++i;
         bool eneg = false;
@@ -61,8 +49,8 @@ bool plainreal(const char* w, size_t n, double& v)
         scale += eneg ? -ev : ev;
     }
     if (i != n) return false;
-    // An integer below 10^15 times or over an exact power of ten is one correctly rounded
-    // operation, so it is the correctly rounded value of the text.
+    // An integer a double holds exactly, times or over an exact power of ten, is one correctly
+    // rounded operation, so it is the correctly rounded value of the text.
     if (exact && scale >= -22 && scale <= 22) {
         double x = static_cast<double>(m);
         x = scale < 0 ? x / P10[-scale] : x * P10[scale];
