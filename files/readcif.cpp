@@ -11,6 +11,7 @@
 #include "framework/bounded.h"
 #include "framework/jobstate.h"    // bc.inatcap
 #include "framework/modelutil.h"   // setwatch, setarrow
+#include "framework/plainnum.h"    // plainreal
 #include "framework/textutil.h"    // strnicmp, stricmp
 #include "framework/ui.h"
 
@@ -131,12 +132,19 @@ const Setting settings[] = {
 
 using std::string_view;
 
-// tolower of every character, taken once per import instead of a call per character compared.
-unsigned char lowered[256];
+bool blankish(char c) { return c == ' ' || c == '\t' || static_cast<unsigned char>(c) < 32; }
 
-void setlowered()
+// tolower of every character, and whether it is cut from the ends of a line (blankish or
+// isspace), taken once per import instead of a call per character.
+unsigned char lowered[256];
+bool outer[256];
+
+void setcharclasses()
 {
-    for (int c = 0; c < 256; ++c) lowered[c] = static_cast<unsigned char>(tolower(c));
+    for (int c = 0; c < 256; ++c) {
+        lowered[c] = static_cast<unsigned char>(tolower(c));
+        outer[c] = blankish(static_cast<char>(c)) || isspace(c);
+    }
 }
 
 // s begins with prefix, letters in either case.
@@ -149,14 +157,12 @@ bool startsci(string_view s, const char* prefix)
     return true;
 }
 
-bool blankish(char c) { return c == ' ' || c == '\t' || static_cast<unsigned char>(c) < 32; }
-
 // Leading and trailing white space (and control characters) removed.
 string_view trimmed(string_view s)
 {
     size_t b = 0, e = s.size();
-    while (b < e && (blankish(s[b]) || isspace(static_cast<unsigned char>(s[b])))) ++b;
-    while (e > b && (blankish(s[e - 1]) || isspace(static_cast<unsigned char>(s[e - 1])))) --e;
+    while (b < e && outer[static_cast<unsigned char>(s[b])]) ++b;
+    while (e > b && outer[static_cast<unsigned char>(s[e - 1])]) --e;
     return s.substr(b, e - b);
 }
 
@@ -171,39 +177,12 @@ bool isblankline(string_view s)
     return true;
 }
 
-// The value of a plain decimal number up to the "(" of its standard uncertainty: an optional
-// sign, digits with at most one point, no exponent, at most 15 significant digits and 22
-// after the point. Such a number is one exact integer divided by one exact power of ten, a
-// single correctly rounded operation, so x is the value strtod gives; any other text is
-// left to strtod (false).
+// The value of a plain decimal number up to the "(" of its standard uncertainty, read by the
+// shared exact reader to the value strtod gives; any other text is left to strtod (false).
 bool plaindecimal(string_view v, double& x)
 {
-    static const double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = v.data();
-    const char* const end = p + v.size();
-    bool neg = false;
-    if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
-    long long m = 0;
-    int digits = 0, significant = 0, after = 0;
-    bool point = false;
-    for (; p < end && *p != '('; ++p) {
-        const char c = *p;
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return false;
-        ++digits;
-        if (point) ++after;
-        if (significant == 0 && c == '0') continue;
-        if (++significant > 15) return false;
-        m = m * 10 + (c - '0');
-    }
-    if (digits == 0 || after > 22) return false;
-    x = static_cast<double>(m) / tens[after];
-    if (neg) x = -x;
-    return true;
+    const size_t n = std::min(v.find('('), v.size());
+    return plainreal(v.data(), n, x);
 }
 
 // A number up to the "(" of its standard uncertainty; text that is no number, and a value
@@ -290,7 +269,6 @@ public:
     bool cartesian = false;
     bool failed = false;   // the atom array could not grow, or a number was refused
     long lineno = 0;       // the line of the import file in hand, for the refusal
-    long streampos = 0;    // where a stream reader of the file would be after that line
 
     void line(string_view raw);
     void fieldvalue(const std::string& v);
@@ -690,10 +668,6 @@ void CifReader::applyrow()
     if (label) {
         labeltext.assign(label->data(), label->size());
         typetext.assign(type ? type->data() : label->data(), type ? type->size() : label->size());
-        // A refused atom is reported naming the line in hand: the stream is put where a reader
-        // of it line by line would be.
-        char why[160];
-        if (limpfile && impatombad(atom.at, why, sizeof why)) fseek(limpfile, streampos, SEEK_SET);
         if (!addat(atom, labeltext.c_str(), typetext.c_str())) {
             failed = true;
             return;
@@ -761,8 +735,6 @@ public:
 
     // The number of the last line read (1 for the first).
     long line() const { return line_; }
-    // The offset in the file after the last line read and its line end.
-    size_t pos() const { return pos_; }
 
 private:
     string_view text_;
@@ -795,6 +767,7 @@ private:
         if (end - pos_ > IMPMAXLINE) {
             // No structure file has such a line; an endless one would fill the memory.
             pos_ += IMPMAXLINE + 1;
+            impatline(0);
             if (limpfile) fseek(limpfile, static_cast<long>(pos_), SEEK_SET);
             char msg[128];
             snprintf(msg, sizeof msg, "a line of the import file is longer than %d characters",
@@ -884,7 +857,7 @@ enum { MAXRESERVE = 1000000 };
 int readcif(int fileopen)
 {
     isCSD = false;
-    setlowered();
+    setcharclasses();
     if (!beginimport(3, fileopen, 1)) return 0;
     initimport(0);
     setwatch();
@@ -947,15 +920,18 @@ int readcif(int fileopen)
         if (isdataline(l)) ++seen;
     while (!r.failed && src.next(l)) {
         r.lineno = src.line();
-        r.streampos = static_cast<long>(src.pos());
+        // The back-end's messages name the line in hand, as they would reading the stream.
+        impatline(r.lineno);
         if (l.field) {
             r.fieldvalue(l.fieldvalue);
             continue;
         }
         const string_view t = trimmed(l.text);
         if (startsci(t, "data_") || t.substr(0, 4) == "#END") break;
-        r.line(l.text);
+        r.line(t);
     }
+    // From here on the messages name no line, the file being closed.
+    impatline(0);
     if (r.failed) return finishimport(0);
     r.endblock();
     closeimpfile();
