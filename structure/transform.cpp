@@ -344,6 +344,7 @@ struct FullCell {
     double tol[3];
     std::vector<std::vector<int>> extra;   // per nc entry: further source sites of other types
     PosIndex index;
+    bool separate = false;   // no two positions of nc within the tolerances of each other
 };
 
 // nc grows by 50 records when full.
@@ -621,6 +622,9 @@ int closurebyclass(FullCell& fc, double ratio)
     fc.extra.reserve(static_cast<size_t>(count));
     for (int g = roots; g < count; ++g) fc.extra.push_back(fc.extra[orbit[g]]);
     bc.nccnt = count;
+    // Every root was found apart from the roots before it and every image apart from all the
+    // positions before it, and none has moved since.
+    fc.separate = true;
     return 1;
 }
 
@@ -628,6 +632,7 @@ int closurebyclass(FullCell& fc, double ratio)
 // the run at the matrix-error question.
 bool closure(FullCell& fc, double ratio)
 {
+    fc.separate = false;
     const int byclass = closurewalk ? -1 : closurebyclass(fc, ratio);
     if (byclass >= 0) return byclass == 1;
     FILE* f = bc.listfile;
@@ -714,6 +719,14 @@ void makep1()
     symcon();
 }
 
+bool isidentity(const double (&m)[3][3])
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (m[i][j] != (i == j ? 1.0 : 0.0)) return false;
+    return true;
+}
+
 // Step 7 with a known space group: the positions of nc reduced to unique atoms by record 1.
 void reduce(FullCell& fc)
 {
@@ -722,8 +735,16 @@ void reduce(FullCell& fc)
     const int ncen = latticevectors(rec.latcode, &cen);
     const int nsign = rec.acentric == 0 ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    // With the identity as the only operator every image is the position itself; where no two
+    // positions of nc coincide, no image can then fall on a unique atom found before (they are
+    // the positions before it, unmoved), so each position becomes an atom of its own without
+    // a search.
+    const bool identity = nsign == 1 && nmat == 1 && ncen == 1 && cen[0][0] == 0.0 && cen[0][1] == 0.0 &&
+                          cen[0][2] == 0.0 && rec.tx[0] == 0.0 && rec.ty[0] == 0.0 && rec.tz[0] == 0.0 &&
+                          isidentity(rec.rotmx[0]);
+    const bool search = !(identity && fc.separate);
     PosIndex uniq;
-    uniq.reset(fc.tol, bc.nccnt);
+    if (search) uniq.reset(fc.tol, bc.nccnt);
     // The B of each source site, worked out once: many positions come from one site.
     std::vector<double> biso;
     std::vector<char> known;
@@ -761,7 +782,7 @@ void reduce(FullCell& fc)
                         last[j] = y[j];
                         lastvec[j] = yv[j];
                     }
-                    const int u = uniq.near(y);
+                    const int u = search ? uniq.near(y) : -1;
                     if (u >= 0) {
                         _atrec& ua = inat[1][u];
                         average(ua.xyz, y, ua.navd);
@@ -781,7 +802,7 @@ void reduce(FullCell& fc)
                     // The index has not changed since the search for y, so where y is q
                     // itself (the identity) the answer is the one just had.
                     if (onlist == -2)
-                        onlist = y[0] == q.xyz[0] && y[1] == q.xyz[1] && y[2] == q.xyz[2] ? -1 : uniq.near(q.xyz);
+                        onlist = !search || (y[0] == q.xyz[0] && y[1] == q.xyz[1] && y[2] == q.xyz[2]) ? -1 : uniq.near(q.xyz);
                     if (onlist >= 0) {
                         ui().message("****  Initial atom already in list", "Message");
                         matched = true;
@@ -802,7 +823,7 @@ void reduce(FullCell& fc)
         at.navd = 1;
         tfnew(at, bisoof(q.iatom - 1));
         addmerged(fc, qi, at, bc.newcnt + 1);
-        uniq.add(bc.newcnt, at.xyz);
+        if (search) uniq.add(bc.newcnt, at.xyz);
         ++bc.newcnt;
     }
 }
@@ -1188,21 +1209,25 @@ void newcell(const char* path)
         if (bc.uccnt == 0) ui().message("WARNING - no atoms found", "Message");
         else listunique();
 
-        // Step 9.
-        ucarray();
-        if (!uc) break;
-        unitcell(1, bc.newcnt, bc.uccnt);
-        if (bc.uccnt == bc.nccnt) break;
-        char q[200];
-        snprintf(q, sizeof q,
-                 "Original atoms in new unit cell: %d - generated atoms in new unit cell: %d - recycle to refine special positions?",
-                 bc.nccnt, bc.uccnt);
-        if (ui().ask(q, "", UI_BTN_YES_NO) != UI_YES) break;
-        // Recycle: the regenerated cell and its unique atoms become the new start.
-        free(nc);
+        // Step 9. The cell is filled again into the block of nc, whose positions are not read
+        // again (a recycle starts from the new ones), so a refill as large as the cell writes
+        // pages already in use instead of fresh ones.
+        const int carried = bc.nccnt;
+        free(uc);
+        uc = nc;
+        bc.uccap = bc.nccap;
+        bc.uccnt = 0;
         nc = nullptr;
         bc.nccap = 0;
         bc.nccnt = 0;
+        unitcell(1, bc.newcnt, bc.uccnt);
+        if (bc.uccnt == carried) break;
+        char q[200];
+        snprintf(q, sizeof q,
+                 "Original atoms in new unit cell: %d - generated atoms in new unit cell: %d - recycle to refine special positions?",
+                 carried, bc.uccnt);
+        if (ui().ask(q, "", UI_BTN_YES_NO) != UI_YES) break;
+        // Recycle: the regenerated cell and its unique atoms become the new start.
         nc = static_cast<_ucat*>(bigmalgen(nullptr, sizeof(_ucat), bc.nccap, static_cast<long>(bc.uccnt) + 50));
         if (!nc) {
             ui().message("New cell memory allocation failed", "Message");
@@ -1211,6 +1236,7 @@ void newcell(const char* path)
         memcpy(nc, uc, sizeof(_ucat) * bc.uccnt);
         bc.nccnt = bc.uccnt;
         fc.extra.assign(bc.nccnt, std::vector<int>());
+        fc.separate = false;
         if (!newinat2(inat[1], bc.newcnt)) {
             ui().message("New input (inat[2]) allocation failed", "Message");
             break;
