@@ -181,7 +181,9 @@ bool isblankline(string_view s)
 // shared exact reader to the value strtod gives; any other text is left to strtod (false).
 bool plaindecimal(string_view v, double& x)
 {
-    const size_t n = std::min(v.find('('), v.size());
+    // Values are short: a plain loop finds the "(" sooner than a library search.
+    size_t n = 0;
+    while (n < v.size() && v[n] != '(') ++n;
     return plainreal(v.data(), n, x);
 }
 
