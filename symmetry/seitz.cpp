@@ -1,6 +1,8 @@
 // Seitz-matrix algebra, classification of rotation parts and closure of operation lists.
 #include "symmetry/seitz.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,9 +81,10 @@ void conjugate(int* out, const int* c, const int* m, const int* ci)
     RotMxMultiply(t, c, m);
     RotMxMultiply(out, t, ci);
 }
-}  // namespace
 
-int GetRotMxInfo(const int* RotMx, T_RotMxInfo* RotMxInfo)
+// Signed order and axis of a rotation part, by matching it with the orientations of the table
+// rows: what GetRotMxInfo answers, for any matrix.
+int classifyRotMx(const int* RotMx, T_RotMxInfo* RotMxInfo)
 {
     int order = GetRotMxOrder(RotMx);
     if (order == 0) return 0;
@@ -130,6 +133,112 @@ int GetRotMxInfo(const int* RotMx, T_RotMxInfo* RotMxInfo)
         }
     }
     return 0;
+}
+
+// Every rotation part that classifyRotMx recognises has entries -1, 0 or 1, so it is named by a
+// code, the entries as base-3 digits; the table holds their classification and products, so that
+// the closure multiplies codes instead of matrices and looks operations up by code.
+constexpr int RotCodeCount = 19683, MaxXtalRot = 128, NoXtalRot = 255;
+
+int rotCode(const int* m)
+{
+    int code = 0;
+    for (int k = 0; k < 9; ++k) {
+        if (m[k] < -1 || m[k] > 1) return -1;
+        code = 3 * code + m[k] + 1;
+    }
+    return code;
+}
+
+struct XtalRotTable {
+    bool complete = false;  // every recognised rotation is coded here
+    int count = 0;
+    int identity = NoXtalRot, inversion = NoXtalRot;
+    int rot[MaxXtalRot][9];
+    int order[MaxXtalRot];
+    T_RotMxInfo info[MaxXtalRot];
+    unsigned char idOfCode[RotCodeCount];
+    unsigned char product[MaxXtalRot][MaxXtalRot];  // id of rot[a] * rot[b], NoXtalRot when none
+
+    XtalRotTable()
+    {
+        memset(idOfCode, NoXtalRot, sizeof idOfCode);
+        // classifyRotMx answers only for plus or minus an orientation of a table row or its
+        // adjugate; those are the candidates.
+        bool fits = true;
+        for (const T_TabXtalRotMx* row = TabXtalRotMx; row->Order != 0; ++row) {
+            int turns = row->DirCode == '.' ? 1 : row->DirCode == '*' ? 4 : 3;
+            const int* c = row->DirCode == '*' ? RMx_4_001 : RMx_3_111;
+            const int* ci = row->DirCode == '*' ? RMx_4i001 : RMx_3i111;
+            int orient[9];
+            memcpy(orient, row->RMx, sizeof orient);
+            for (int k = 0; k < turns; ++k) {
+                if (k > 0) conjugate(orient, c, orient, ci);
+                int adj[9];
+                InverseRotMx(orient, adj);
+                for (const int* base : {orient, adj})
+                    for (int sign : {1, -1}) {
+                        int m[9];
+                        for (int i = 0; i < 9; ++i) m[i] = sign * base[i];
+                        if (!add(m)) fits = false;
+                    }
+            }
+        }
+        static const int One[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        static const int MinusOne[9] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
+        identity = idOfCode[rotCode(One)];
+        inversion = idOfCode[rotCode(MinusOne)];
+        complete = fits && identity != NoXtalRot && inversion != NoXtalRot;
+        for (int a = 0; a < count; ++a)
+            for (int b = 0; b < count; ++b) {
+                int m[9];
+                RotMxMultiply(m, rot[a], rot[b]);
+                int code = rotCode(m);
+                product[a][b] = code < 0 ? NoXtalRot : idOfCode[code];
+            }
+    }
+
+    // Classifies m and keeps it when recognised; false when it cannot be kept.
+    bool add(const int* m)
+    {
+        T_RotMxInfo mi;
+        memset(&mi, 0, sizeof mi);
+        int o = classifyRotMx(m, &mi);
+        if (o == 0) return true;
+        int code = rotCode(m);
+        if (code < 0 || count >= MaxXtalRot) return false;
+        if (idOfCode[code] != NoXtalRot) return true;
+        memcpy(rot[count], m, sizeof rot[count]);
+        order[count] = o;
+        info[count] = mi;
+        idOfCode[code] = static_cast<unsigned char>(count);
+        ++count;
+        return true;
+    }
+};
+
+const XtalRotTable& xtalRots()
+{
+    static const XtalRotTable table;
+    return table;
+}
+
+// Table id of a rotation part, NoXtalRot when the table does not know it.
+int xtalRotId(const XtalRotTable& t, const int* m)
+{
+    int code = rotCode(m);
+    return code < 0 ? NoXtalRot : t.idOfCode[code];
+}
+}  // namespace
+
+int GetRotMxInfo(const int* RotMx, T_RotMxInfo* RotMxInfo)
+{
+    const XtalRotTable& t = xtalRots();
+    if (!t.complete || rotCode(RotMx) < 0) return classifyRotMx(RotMx, RotMxInfo);
+    int id = xtalRotId(t, RotMx);
+    if (id == NoXtalRot) return 0;
+    if (RotMxInfo) *RotMxInfo = t.info[id];
+    return t.order[id];
 }
 
 namespace {
@@ -183,6 +292,22 @@ bool sameSeitz(const T_RTMx& a, const T_RTMx& b)
     return sameRot(a.Rot, b.Rot) && a.Tr[0] == b.Tr[0] && a.Tr[1] == b.Tr[1] && a.Tr[2] == b.Tr[2];
 }
 
+// Appends an operation known to be absent from the list, with the classification of its
+// rotation; the list must have room. 1 when added, -1 after the error.
+int appendClassifiedSeitzMx(T_SgGroup* SgGroup, const T_RTMx& NewSMx, const T_RotMxInfo& info)
+{
+    if (SgGroup->ListCount >= SgGroup->ListMax || SgGroup->ListSeitzMx == nullptr
+        || SgGroup->ListRotMxInfo == nullptr) {
+        if (SgGroup->ListMax < SgListMax) SetSgError("Internal Error: Allocated space for ListSeitzMx too small");
+        else SetSgError("Error: Generators produce non-crystallographic operation");
+        return -1;
+    }
+    SgGroup->ListSeitzMx[SgGroup->ListCount] = NewSMx;
+    SgGroup->ListRotMxInfo[SgGroup->ListCount] = info;
+    SgGroup->ListCount++;
+    return 1;
+}
+
 // Appends an operation known to be absent from the list: its rotation must be
 // crystallographic and the list must have room. 1 when added, -1 after the error.
 int appendNewSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
@@ -193,59 +318,33 @@ int appendNewSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
         SetSgError("Error: Generators produce non-crystallographic operation");
         return -1;
     }
-    if (SgGroup->ListCount >= SgGroup->ListMax || SgGroup->ListSeitzMx == nullptr
-        || SgGroup->ListRotMxInfo == nullptr) {
-        if (SgGroup->ListMax < SgListMax) SetSgError("Internal Error: Allocated space for ListSeitzMx too small");
-        else SetSgError("Error: Generators produce non-crystallographic operation");
-        return -1;
-    }
-    SgGroup->ListSeitzMx[SgGroup->ListCount] = *NewSMx;
-    SgGroup->ListRotMxInfo[SgGroup->ListCount] = info;
-    SgGroup->ListCount++;
-    return 1;
+    return appendClassifiedSeitzMx(SgGroup, *NewSMx, info);
 }
 
-// Which operations a group's list holds, by hashing, so that the closure below need not scan
-// the whole list for every product: it answers as the scan of CoreAdd2ListSeitzMx does.
-class SeitzListIndex {
-public:
-    explicit SeitzListIndex(const T_SgGroup* g) : g_(g)
-    {
-        for (short& s : slot_) s = -1;
-        for (int i = 0; i < g->ListCount; ++i) insert(i);
+// What an operation met by the closure does to the group: an inversion at a centring translation
+// puts the centre at the origin, one elsewhere marks a centre off the origin, and a pure
+// translation must be a centring (the lattice is widened when it can be). 0, or -1 after the error.
+int noteSpecialSeitzMx(T_SgGroup* SgGroup, const T_RTMx& smx)
+{
+    int special = IsSpecialSeitzMx(SgGroup, &smx, 1);
+    if (special == 1) {
+        SetSgError("Error: Illegal lattice translation");
+        return -1;
     }
-    // Lists longer than the group limit (a caller's own capacity) are not indexed.
-    static bool fits(const T_SgGroup* g) { return g->ListMax <= SgListMax && g->ListCount <= SgListMax; }
-    bool contains(const T_RTMx& m) const
-    {
-        for (unsigned p = hash(m);; p = (p + 1) & (Size - 1)) {
-            const int i = slot_[p];
-            if (i < 0) return false;
-            if (sameSeitz(g_->ListSeitzMx[i], m)) return true;
+    if (special == (2 | 4)) {
+        if (SgGroup->InvOffOrigin == 1) SgGroup->InvOffOrigin = 0;
+        SgGroup->CentreFlag = 1;
+    } else if (special == 2) {
+        if (SgGroup->CentreFlag != 0) {
+            SetSgError("Error: Illegal lattice translation");
+            return -1;
         }
+        SgGroup->InvOffOrigin = 1;
     }
-    // Entry i of the list, which must not be in the index yet.
-    void insert(int i)
-    {
-        unsigned p = hash(g_->ListSeitzMx[i]);
-        while (slot_[p] >= 0) p = (p + 1) & (Size - 1);
-        slot_[p] = static_cast<short>(i);
-    }
+    return 0;
+}
 
-private:
-    enum { Size = 1024 };   // a power of two, well over SgListMax, so probes stay short
-    static unsigned hash(const T_RTMx& m)
-    {
-        unsigned h = 2166136261u;
-        for (int v : m.Rot) h = (h ^ static_cast<unsigned>(v)) * 16777619u;
-        for (int v : m.Tr) h = (h ^ static_cast<unsigned>(v)) * 16777619u;
-        return (h ^ (h >> 15)) & (Size - 1);
-    }
-    const T_SgGroup* g_;
-    short slot_[Size];
-};
-
-// ab = a * b as SeitzMxMultiply computes it, written out for the closure's inner loop.
+// ab = a * b as SeitzMxMultiply computes it.
 inline void productSeitzMx(T_RTMx& ab, const T_RTMx& a, const T_RTMx& b)
 {
     const int* ra = a.Rot;
@@ -259,35 +358,15 @@ inline void productSeitzMx(T_RTMx& ab, const T_RTMx& a, const T_RTMx& b)
     }
 }
 
-// The closure of Add2ListSeitzMx: trial and every product of the list's operations that it
-// brings, in the order they are met.
-int closeListSeitzMx(T_SgGroup* SgGroup, T_RTMx trial, SeitzListIndex* index)
+// The closure of Add2ListSeitzMx for any list: trial and every product of the list's operations
+// that it brings, in the order they are met, each looked up by scanning the list.
+int closeListSeitzMx(T_SgGroup* SgGroup, T_RTMx trial)
 {
     int i = SgGroup->ListCount;
     int j = 1;
     for (;;) {
-        int special = IsSpecialSeitzMx(SgGroup, &trial, 1);
-        if (special == 1) {
-            SetSgError("Error: Illegal lattice translation");
-            return -1;
-        }
-        if (special == (2 | 4)) {
-            if (SgGroup->InvOffOrigin == 1) SgGroup->InvOffOrigin = 0;
-            SgGroup->CentreFlag = 1;
-        } else if (special == 2) {
-            if (SgGroup->CentreFlag != 0) {
-                SetSgError("Error: Illegal lattice translation");
-                return -1;
-            }
-            SgGroup->InvOffOrigin = 1;
-        }
-        if (!index) {
-            if (CoreAdd2ListSeitzMx(SgGroup, &trial) < 0) return -1;
-        } else if (!index->contains(trial)) {
-            if (appendNewSeitzMx(SgGroup, &trial) < 0) return -1;
-            index->insert(SgGroup->ListCount - 1);
-        }
-
+        if (noteSpecialSeitzMx(SgGroup, trial) < 0) return -1;
+        if (CoreAdd2ListSeitzMx(SgGroup, &trial) < 0) return -1;
         if (j > i) {
             ++i;
             j = 1;
@@ -296,6 +375,100 @@ int closeListSeitzMx(T_SgGroup* SgGroup, T_RTMx trial, SeitzListIndex* index)
         productSeitzMx(trial, SgGroup->ListSeitzMx[j], SgGroup->ListSeitzMx[i]);
         ++j;
     }
+}
+
+// Which operations a group's list holds: for each table rotation, one bit for each of the 12^3
+// translations. It serves lists whose rotations are all in the table, with translations in 0 to
+// 11, within the group limit, which is every list the engine builds.
+class SeitzListIndex {
+public:
+    static int key(const int* tr) { return (tr[0] * 12 + tr[1]) * 12 + tr[2]; }
+
+    // Indexes the list; false when it is not one the index serves.
+    bool build(const T_SgGroup* g, const XtalRotTable& t)
+    {
+        used_[0] = used_[1] = 0;
+        if (g->ListMax > SgListMax || g->ListCount > SgListMax) return false;
+        for (int i = 0; i < g->ListCount; ++i) {
+            const T_RTMx& m = g->ListSeitzMx[i];
+            for (int v : m.Tr)
+                if (v < 0 || v > 11) return false;
+            int id = xtalRotId(t, m.Rot);
+            if (id == NoXtalRot) return false;
+            insert(i, id, key(m.Tr));
+        }
+        return true;
+    }
+    // Table rotation of list entry i.
+    int rot(int i) const { return rot_[i]; }
+    bool contains(int id, int k) const
+    {
+        return (used_[id >> 6] >> (id & 63) & 1) && (bits_[id][k >> 6] >> (k & 63) & 1);
+    }
+    // List entry i has table rotation id and translation key k.
+    void insert(int i, int id, int k)
+    {
+        if (!(used_[id >> 6] >> (id & 63) & 1)) {
+            used_[id >> 6] |= uint64_t(1) << (id & 63);
+            memset(bits_[id], 0, sizeof bits_[id]);
+        }
+        bits_[id][k >> 6] |= uint64_t(1) << (k & 63);
+        rot_[i] = static_cast<unsigned char>(id);
+    }
+
+private:
+    enum { Words = 12 * 12 * 12 / 64 };
+    static_assert(MaxXtalRot <= 128, "two words of used rotations");
+    uint64_t used_[2];                  // rotations whose bits are set up
+    uint64_t bits_[MaxXtalRot][Words];  // set up only when the rotation is used
+    unsigned char rot_[SgListMax];
+};
+
+// The closure of closeListSeitzMx on an indexed list: the same operations met in the same order,
+// with rotations multiplied through the table. Only products with the identity or the inversion
+// as rotation part can change the group's flags, and only absent ones are appended.
+int closeIndexedListSeitzMx(T_SgGroup* SgGroup, const T_RTMx& trial, SeitzListIndex& index, const XtalRotTable& t)
+{
+    const int firstNew = SgGroup->ListCount;
+    if (noteSpecialSeitzMx(SgGroup, trial) < 0) return -1;
+    const int id = xtalRotId(t, trial.Rot);
+    const int k = SeitzListIndex::key(trial.Tr);
+    if (id == NoXtalRot || !index.contains(id, k)) {
+        // A rotation outside the table is no crystallographic rotation, so it is refused here.
+        if (appendNewSeitzMx(SgGroup, &trial) < 0 || id == NoXtalRot) return -1;
+        index.insert(SgGroup->ListCount - 1, id, k);
+    }
+
+    const T_RTMx* list = SgGroup->ListSeitzMx;
+    for (int i = firstNew; i < SgGroup->ListCount; ++i) {
+        const int ri = index.rot(i);
+        const int* ti = list[i].Tr;
+        for (int j = 1; j <= i; ++j) {
+            const int rj = index.rot(j);
+            const int rp = t.product[rj][ri];
+            if (rp == NoXtalRot) {
+                // Not crystallographic: refused when it is appended, as the scan would.
+                T_RTMx p;
+                productSeitzMx(p, list[j], list[i]);
+                if (noteSpecialSeitzMx(SgGroup, p) >= 0) appendNewSeitzMx(SgGroup, &p);
+                return -1;
+            }
+            const int* r = t.rot[rj];
+            const int* tj = list[j].Tr;
+            T_RTMx p;
+            for (int row = 0; row < 3; ++row)
+                p.Tr[row] = iModPositive(r[3 * row] * ti[0] + r[3 * row + 1] * ti[1] + r[3 * row + 2] * ti[2] + tj[row], 12);
+            const int pk = SeitzListIndex::key(p.Tr);
+            const bool special = rp == t.identity || rp == t.inversion;
+            if (!special && index.contains(rp, pk)) continue;
+            memcpy(p.Rot, t.rot[rp], sizeof p.Rot);
+            if (special && noteSpecialSeitzMx(SgGroup, p) < 0) return -1;
+            if (special && index.contains(rp, pk)) continue;
+            if (appendClassifiedSeitzMx(SgGroup, p, t.info[rp]) < 0) return -1;
+            index.insert(SgGroup->ListCount - 1, rp, pk);
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -315,9 +488,10 @@ int Add2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
     }
     T_RTMx trial = *NewSMx;
     for (int k = 0; k < 3; ++k) trial.Tr[k] = iModPositive(trial.Tr[k], 12);
-    if (!SeitzListIndex::fits(SgGroup)) return closeListSeitzMx(SgGroup, trial, nullptr);
-    SeitzListIndex index(SgGroup);
-    return closeListSeitzMx(SgGroup, trial, &index);
+    const XtalRotTable& t = xtalRots();
+    SeitzListIndex index;
+    if (!t.complete || !index.build(SgGroup, t)) return closeListSeitzMx(SgGroup, trial);
+    return closeIndexedListSeitzMx(SgGroup, trial, index, t);
 }
 
 int AddLatticeTr2ListSeitzMx(T_SgGroup* SgGroup, const T_LatticeInfo* LatticeInfo)
