@@ -18,48 +18,117 @@ namespace {
 
 const uint64_t POW10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
+// 10^n for n = 0 to 19.
+const uint64_t POW10DIGITS[20] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
+                                  1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                  100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+                                  1000000000000000000ULL, 10000000000000000000ULL};
+
 const char PAIRS[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The decimal digits of n, written backwards so that they end at end; returns where they start.
-char* digitsbefore(char* end, uint64_t n)
+// Exactly count of the lowest digits of v, written backwards so that they end at end (left
+// where they start); returns v without them.
+template <class U>
+U lowdigits(char*& end, U v, int count)
 {
-    // Pairs of digits, in 32-bit arithmetic once the rest fits it (the usual case at once).
-    while (n > 0xffffffffu) {
-        const unsigned r = static_cast<unsigned>(n % 100);
-        n /= 100;
-        end -= 2;
-        end[0] = PAIRS[2 * r];
-        end[1] = PAIRS[2 * r + 1];
-    }
-    uint32_t v = static_cast<uint32_t>(n);
-    while (v >= 100) {
-        const uint32_t r = v % 100;
+    for (; count >= 2; count -= 2) {
+        const unsigned r = static_cast<unsigned>(v % 100);
         v /= 100;
         end -= 2;
         end[0] = PAIRS[2 * r];
         end[1] = PAIRS[2 * r + 1];
     }
-    if (v >= 10) {
-        end -= 2;
-        end[0] = PAIRS[2 * v];
-        end[1] = PAIRS[2 * v + 1];
-    } else {
-        *--end = static_cast<char>('0' + v);
+    if (count) {
+        *--end = static_cast<char>('0' + v % 10);
+        v /= 10;
     }
+    return v;
+}
+
+// All the digits of v (at least one), written so that they end at end; returns where they start.
+template <class U>
+char* digitsbefore(char* end, U v)
+{
+    while (v >= 100) v = lowdigits(end, v, 2);
+    if (v >= 10) lowdigits(end, v, 2);
+    else *--end = static_cast<char>('0' + v);
     return end;
+}
+
+// The number of decimal digits of v (at least one).
+int digitcount(uint64_t v)
+{
+    int n = 1;
+    while (n < 20 && v >= POW10DIGITS[n]) ++n;
+    return n;
+}
+
+template <int P>
+struct Pow10 {
+    static const uint64_t value = 10 * Pow10<P - 1>::value;
+};
+template <>
+struct Pow10<0> {
+    static const uint64_t value = 1;
+};
+
+// n split at its P lowest digits (a division by a constant, so a multiplication).
+template <int P>
+void split(uint64_t n, uint32_t& high, uint32_t& low)
+{
+    high = static_cast<uint32_t>(n / Pow10<P>::value);
+    low = static_cast<uint32_t>(n % Pow10<P>::value);
+}
+
+void pair(char* p, uint32_t r)
+{
+    p[0] = PAIRS[2 * r];
+    p[1] = PAIRS[2 * r + 1];
+}
+
+// Exactly count (1 to 10) digits of v (below 10^count, zeros in front) at p. Each pair comes
+// from v itself by a division by a constant, so none waits for another and each is stored
+// where it belongs.
+inline void putdigits(char* p, uint32_t v, int count)
+{
+    char* e = p + count;
+    if (count >= 2) pair(e - 2, v % 100);
+    if (count >= 4) pair(e - 4, v / 100 % 100);
+    if (count >= 6) pair(e - 6, v / 10000 % 100);
+    if (count >= 8) pair(e - 8, v / 1000000 % 100);
+    if (count >= 10) pair(e - 10, v / 100000000);
+    switch (count) {
+    case 1: p[0] = static_cast<char>('0' + v); break;
+    case 3: p[0] = static_cast<char>('0' + v / 100); break;
+    case 5: p[0] = static_cast<char>('0' + v / 10000); break;
+    case 7: p[0] = static_cast<char>('0' + v / 1000000); break;
+    case 9: p[0] = static_cast<char>('0' + v / 100000000); break;
+    default: break;
+    }
+}
+
+// The number of decimal digits of v (at least one).
+int digitcount32(uint32_t v)
+{
+    int n = 1;
+    while (n < 10 && v >= POW10[n]) ++n;
+    return n;
 }
 
 // Whether quickfixed takes x and prec.
 bool quick(double x, int prec) { return prec >= 0 && prec <= 9 && std::isfinite(x) && fabs(x) < 1e9; }
 
-// The widest text quickfixed writes beyond its padding: a sign, 10 digits, the point, 9 decimals.
-const int QUICKTEXT = 21;
+// The room quickfixed needs beyond the width: the widest text (a sign, 10 digits, the point,
+// 9 decimals) and the 16 characters that its pieces may be laid down with beyond it.
+const int QUICKROOM = 40;
+
+const char BLANKS16[] = "                ";
 
 // The characters of "%*.*f" (prec 0 to 9) of a finite x below 1e9 in magnitude, into out (room
-// for the width and QUICKTEXT more), not terminated; returns their number. x is m / 2^s
+// for the width and QUICKROOM more), not terminated; returns their number. x is m / 2^s
 // exactly, so x 10^prec is rounded from that fraction in integers, halfway cases to even, as
 // the C library rounds; a negative x keeps its sign even when it rounds to zero, as printf
 // writes it.
@@ -79,24 +148,43 @@ int quickfixed(char* out, double x, int width, int prec)
     if (m != 0 && s < 128) {
         const unsigned __int128 q = static_cast<unsigned __int128>(m) * POW10[prec];
         n = static_cast<uint64_t>(q >> s);   // below 1e18 + 1
-        const unsigned __int128 rest = q - (static_cast<unsigned __int128>(n) << s);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
-        if (rest > half || (rest == half && (n & 1))) ++n;
+        const unsigned __int128 one = 1;
+        const unsigned __int128 rest = q & ((one << s) - 1);
+        // Up when the rest is above half, or half with n odd: rest + (n & 1) > half. Without a
+        // branch, which would be a coin toss for every number.
+        n += static_cast<uint64_t>(rest + (n & 1) > (one << (s - 1)));
     }
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* first = digitsbefore(end, n);
-    while (end - first < prec + 1) *--first = '0';   // at least one digit before the point
-    const int k = static_cast<int>(end - first);
+    // n = ip 10^prec + fp: the digits before and after the point (ip at most 1e9).
+    uint32_t ip = 0, fp = 0;
+    switch (prec) {
+    case 0: ip = static_cast<uint32_t>(n); break;
+    case 1: split<1>(n, ip, fp); break;
+    case 2: split<2>(n, ip, fp); break;
+    case 3: split<3>(n, ip, fp); break;
+    case 4: split<4>(n, ip, fp); break;
+    case 5: split<5>(n, ip, fp); break;
+    case 6: split<6>(n, ip, fp); break;
+    case 7: split<7>(n, ip, fp); break;
+    case 8: split<8>(n, ip, fp); break;
+    default: split<9>(n, ip, fp); break;
+    }
     const bool neg = (bits >> 63) != 0;
-    const int len = (neg ? 1 : 0) + k + (prec > 0 ? 1 : 0);
+    const int nd = digitcount32(ip);
+    const int len = (neg ? 1 : 0) + nd + (prec > 0 ? 1 + prec : 0);
     char* p = out;
-    for (int i = len; i < width; ++i) *p++ = ' ';
+    // Blanks are laid down 16 at a time (the room beyond the text takes what runs over), so no
+    // short run becomes a library call.
+    for (int pad = width - len; pad > 0; pad -= 16) {
+        memcpy(p, BLANKS16, 16);
+        p += pad < 16 ? pad : 16;
+    }
     if (neg) *p++ = '-';
-    for (int i = 0; i < k - prec; ++i) *p++ = first[i];
+    putdigits(p, ip, nd);
+    p += nd;
     if (prec > 0) {
         *p++ = '.';
-        for (int i = k - prec; i < k; ++i) *p++ = first[i];
+        putdigits(p, fp, prec);
+        p += prec;
     }
     return static_cast<int>(p - out);
 }
@@ -285,22 +373,25 @@ void ListBlock::blankslong(size_t n)
 
 void ListBlock::putint(long v, int width)
 {
-    char digits[24];
-    char* const end = digits + sizeof digits;
     const unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    char* first = digitsbefore(end, u);
-    if (v < 0) *--first = '-';
-    const size_t n = static_cast<size_t>(end - first);
+    const int digits = digitcount(u);
+    const size_t n = static_cast<size_t>(digits) + (v < 0 ? 1 : 0);
     const size_t pad = width > 0 && static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
     blanks(pad);
-    put(first, n);
+    // Straight into the block.
+    char* const start = room(n);
+    char* const end = start + n;
+    if (u <= 0xffffffffu) putdigits(end - digits, static_cast<uint32_t>(u), digits);
+    else digitsbefore(end, u);
+    if (v < 0) *start = '-';
+    p_ = end;
 }
 
 void ListBlock::putfixed(double x, int width, int prec)
 {
     if (quick(x, prec) && width <= static_cast<int>(SHORT)) {
         // The usual number goes into the block directly.
-        p_ += quickfixed(room(SHORT + QUICKTEXT), x, width, prec);
+        p_ += quickfixed(room(SHORT + QUICKROOM), x, width, prec);
         return;
     }
     char buf[400];

@@ -73,9 +73,9 @@ public:
     }
     void blanks(size_t n)
     {
-        if (n > SHORT) return blankslong(n);
-        // A whole run of blanks is laid down and the part asked for kept.
-        memset(room(SHORT), ' ', SHORT);
+        if (n > 16) return blankslong(n);
+        // Sixteen blanks laid down at once and the part asked for kept.
+        memcpy(room(16), "                ", 16);
         p_ += n;
     }
     // "%*ld", "%*.*f" and "%*.*s" (left: "%-*.*s") of a text read to at most maxlen characters.

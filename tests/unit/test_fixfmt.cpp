@@ -186,7 +186,10 @@ TEST(FixFmt, ListBlockWritesWhatPrintfWrites)
         out.blanks(70000);
         out.putint(7, 100000);
         expect += longtext;
-        printed("%200.2f%5.3f%3.12f%70000s%100000d", -1e300, NAN, 0.5, "", 7);
+        printed("%200.2f%5.3f%3.12f", -1e300, NAN, 0.5);
+        expect.append(70000, ' ');
+        expect.append(99999, ' ');
+        expect += '7';
     }
     fflush(f);
     rewind(f);
