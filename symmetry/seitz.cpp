@@ -158,7 +158,7 @@ struct XtalRotTable {
     int order[MaxXtalRot];
     T_RotMxInfo info[MaxXtalRot];
     unsigned char idOfCode[RotCodeCount];
-    unsigned char product[MaxXtalRot][MaxXtalRot];  // id of rot[a] * rot[b], NoXtalRot when none
+    unsigned char productBy[MaxXtalRot][MaxXtalRot];  // [b][a]: id of rot[a] * rot[b], NoXtalRot when none
 
     XtalRotTable()
     {
@@ -194,7 +194,7 @@ struct XtalRotTable {
                 int m[9];
                 RotMxMultiply(m, rot[a], rot[b]);
                 int code = rotCode(m);
-                product[a][b] = code < 0 ? NoXtalRot : idOfCode[code];
+                productBy[b][a] = code < 0 ? NoXtalRot : idOfCode[code];
             }
     }
 
@@ -377,9 +377,9 @@ int closeListSeitzMx(T_SgGroup* SgGroup, T_RTMx trial)
     }
 }
 
-// Which operations a group's list holds: for each table rotation, one bit for each of the 12^3
-// translations. It serves lists whose rotations are all in the table, with translations in 0 to
-// 11, within the group limit, which is every list the engine builds.
+// Which operations a group's list holds: for each rotation of the list, one bit for each of the
+// 12^3 translations. It serves lists whose rotations are all in the table, with translations in
+// 0 to 11, within the group limit, which is every list the engine builds.
 class SeitzListIndex {
 public:
     static int key(const int* tr) { return (tr[0] * 12 + tr[1]) * 12 + tr[2]; }
@@ -387,7 +387,9 @@ public:
     // Indexes the list; false when it is not one the index serves.
     bool build(const T_SgGroup* g, const XtalRotTable& t)
     {
-        used_[0] = used_[1] = 0;
+        memset(slotOf_, 0, sizeof slotOf_);
+        memset(bits_[0], 0, sizeof bits_[0]);
+        slots_ = 1;
         if (g->ListMax > SgListMax || g->ListCount > SgListMax) return false;
         for (int i = 0; i < g->ListCount; ++i) {
             const T_RTMx& m = g->ListSeitzMx[i];
@@ -401,28 +403,30 @@ public:
     }
     // Table rotation of list entry i.
     int rot(int i) const { return rot_[i]; }
-    bool contains(int id, int k) const
-    {
-        return (used_[id >> 6] >> (id & 63) & 1) && (bits_[id][k >> 6] >> (k & 63) & 1);
-    }
+    bool contains(int id, int k) const { return bits_[slotOf_[id]][k >> 6] >> (k & 63) & 1; }
     // List entry i has table rotation id and translation key k.
     void insert(int i, int id, int k)
     {
-        if (!(used_[id >> 6] >> (id & 63) & 1)) {
-            used_[id >> 6] |= uint64_t(1) << (id & 63);
-            memset(bits_[id], 0, sizeof bits_[id]);
+        if (slotOf_[id] == 0) {
+            slotOf_[id] = static_cast<unsigned char>(slots_);
+            memset(bits_[slots_], 0, sizeof bits_[slots_]);
+            ++slots_;
         }
-        bits_[id][k >> 6] |= uint64_t(1) << (k & 63);
+        bits_[slotOf_[id]][k >> 6] |= uint64_t(1) << (k & 63);
         rot_[i] = static_cast<unsigned char>(id);
     }
 
 private:
     enum { Words = 12 * 12 * 12 / 64 };
-    static_assert(MaxXtalRot <= 128, "two words of used rotations");
-    uint64_t used_[2];                  // rotations whose bits are set up
-    uint64_t bits_[MaxXtalRot][Words];  // set up only when the rotation is used
+    // Slot 0 stays empty: rotations not in the list look up their translations there.
+    unsigned char slotOf_[MaxXtalRot];
+    int slots_;
+    uint64_t bits_[MaxXtalRot + 1][Words];
     unsigned char rot_[SgListMax];
 };
+
+// x modulo 12 for x from -36 up.
+inline int mod12(int x) { return (x + 36) % 12; }
 
 // The closure of closeListSeitzMx on an indexed list: the same operations met in the same order,
 // with rotations multiplied through the table. Only products with the identity or the inversion
@@ -441,11 +445,10 @@ int closeIndexedListSeitzMx(T_SgGroup* SgGroup, const T_RTMx& trial, SeitzListIn
 
     const T_RTMx* list = SgGroup->ListSeitzMx;
     for (int i = firstNew; i < SgGroup->ListCount; ++i) {
-        const int ri = index.rot(i);
-        const int* ti = list[i].Tr;
+        const unsigned char* productWith = t.productBy[index.rot(i)];
+        const int t0 = list[i].Tr[0], t1 = list[i].Tr[1], t2 = list[i].Tr[2];
         for (int j = 1; j <= i; ++j) {
-            const int rj = index.rot(j);
-            const int rp = t.product[rj][ri];
+            const int rp = productWith[index.rot(j)];
             if (rp == NoXtalRot) {
                 // Not crystallographic: refused when it is appended, as the scan would.
                 T_RTMx p;
@@ -453,11 +456,13 @@ int closeIndexedListSeitzMx(T_SgGroup* SgGroup, const T_RTMx& trial, SeitzListIn
                 if (noteSpecialSeitzMx(SgGroup, p) >= 0) appendNewSeitzMx(SgGroup, &p);
                 return -1;
             }
-            const int* r = t.rot[rj];
+            // The translation of list[j] * list[i]: R_j t_i + t_j.
+            const int* r = list[j].Rot;
             const int* tj = list[j].Tr;
             T_RTMx p;
-            for (int row = 0; row < 3; ++row)
-                p.Tr[row] = iModPositive(r[3 * row] * ti[0] + r[3 * row + 1] * ti[1] + r[3 * row + 2] * ti[2] + tj[row], 12);
+            p.Tr[0] = mod12(r[0] * t0 + r[1] * t1 + r[2] * t2 + tj[0]);
+            p.Tr[1] = mod12(r[3] * t0 + r[4] * t1 + r[5] * t2 + tj[1]);
+            p.Tr[2] = mod12(r[6] * t0 + r[7] * t1 + r[8] * t2 + tj[2]);
             const int pk = SeitzListIndex::key(p.Tr);
             const bool special = rp == t.identity || rp == t.inversion;
             if (!special && index.contains(rp, pk)) continue;
