@@ -828,7 +828,7 @@ void reduce(FullCell& fc)
     }
 }
 
-const int PREFETCHAHEAD = 8;
+const int PREFETCHAHEAD = 32;
 
 // The cache lines of a site record that a listing line reads: coordinates, type, count
 // and label.

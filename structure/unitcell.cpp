@@ -58,7 +58,7 @@ int currentrec() { return bc.irec == 1 ? 1 : 0; }
 // Site records are large and a long cell reads them one after another, so the cache lines a
 // filling and its listing read (coordinates, vector and type, count, label) are asked for
 // this many sites ahead.
-const int PREFETCHAHEAD = 8;
+const int PREFETCHAHEAD = 32;
 
 void prefetchsite(const _atrec& a)
 {

@@ -172,12 +172,13 @@ TEST(FixFmt, ListBlockWritesWhatPrintfWrites)
             num.put(out, x);
             odd.put(out, x);
             out.putfixed(x * 1e7, 0, i % 10);
+            out.putfixed(-x, 17 + i % 48, i % 10);
             out.putint(-i, 80);
             out.blanks(static_cast<size_t>(i % 100));
             out.putformat(" %7.3f %g", x, x);
             out.put('\n');
-            printed(" %4d  %6.6s%-*.8s %10.6f%+9.3e%.*f%80d%*s %7.3f %g\n", i + 1, i % 3 ? "O1" : "LONGLABEL", i % 2 ? 70 : 3,
-                    "N", x, x, i % 10, x * 1e7, -i, i % 100, "", x, x);
+            printed(" %4d  %6.6s%-*.8s %10.6f%+9.3e%.*f%*.*f%80d%*s %7.3f %g\n", i + 1, i % 3 ? "O1" : "LONGLABEL",
+                    i % 2 ? 70 : 3, "N", x, x, i % 10, x * 1e7, 17 + i % 48, i % 10, -x, -i, i % 100, "", x, x);
         }
         out.put(longtext.data(), longtext.size());
         out.putfixed(-1e300, 200, 2);
