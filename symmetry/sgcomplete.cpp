@@ -7,9 +7,11 @@
 #include "symmetry/sgnametab.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,10 +20,9 @@ const T_SgGroup* SortGroup = nullptr;
 
 bool isZeroVec(const int* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
 
-// Same rotation part, translations differing by a centring vector of the group's lattice.
-bool equalModCentring(const T_SgGroup* g, const T_RTMx* a, const T_RTMx* b)
+// Translations differing by a centring vector of the group's lattice.
+bool differByCentring(const T_SgGroup* g, const T_RTMx* a, const T_RTMx* b)
 {
-    if (memcmp(a->Rot, b->Rot, sizeof a->Rot) != 0) return false;
     const T_LatticeInfo* lt = g->Lattice;
     for (int v = 0; v < lt->VecCount; ++v) {
         int k = 0;
@@ -30,6 +31,32 @@ bool equalModCentring(const T_SgGroup* g, const T_RTMx* a, const T_RTMx* b)
         if (k == 3) return true;
     }
     return false;
+}
+
+// Same rotation part, translations differing by a centring vector of the group's lattice.
+bool equalModCentring(const T_SgGroup* g, const T_RTMx* a, const T_RTMx* b)
+{
+    return memcmp(a->Rot, b->Rot, sizeof a->Rot) == 0 && differByCentring(g, a, b);
+}
+
+// A number naming a rotation part, so that most comparisons of two parts compare numbers: the
+// entries as base-3 digits when all are -1, 0 or 1, else -1 (such parts are compared in full).
+int rotFingerprint(const int* r)
+{
+    int code = 0;
+    for (int k = 0; k < 9; ++k) {
+        if (r[k] < -1 || r[k] > 1) return -1;
+        code = 3 * code + r[k] + 1;
+    }
+    return code;
+}
+
+// equalModCentring for operations with these fingerprints.
+bool equalModCentring(const T_SgGroup* g, const T_RTMx* a, int fa, const T_RTMx* b, int fb)
+{
+    if (fa != fb) return false;
+    if (fa < 0 && memcmp(a->Rot, b->Rot, sizeof a->Rot) != 0) return false;
+    return differByCentring(g, a, b);
 }
 
 void removeEntry(T_SgGroup* g, int j)
@@ -86,17 +113,70 @@ int SgGroupListSortFunction(int a, int b)
     return 0;
 }
 
+namespace {
+
+// The order of SgGroupListSortFunction as one number for each listed operation, when every
+// compared field is within the range the number holds: equal numbers for operations that compare
+// equal, and a smaller number for the operation that sorts first.
+bool sortKey(const T_SgGroup* g, int e, uint64_t& key)
+{
+    const T_RotMxInfo& in = g->ListRotMxInfo[e];
+    const int* ax = in.AxisVec;
+    const int* tr = g->ListSeitzMx[e].Tr;
+    int order = abs(in.Order);
+    if (order > 6 || in.Order < -6 || (in.InverseFlag != 0 && in.InverseFlag != 1)) return false;
+    for (int k = 0; k < 3; ++k)
+        if (ax[k] < -7 || ax[k] > 7 || tr[k] < 0 || tr[k] > 15) return false;
+    int z = zeroCount(ax);
+    int maxAbs = std::max({abs(ax[0]), abs(ax[1]), abs(ax[2])});
+    int along = 100 * abs(ax[2]) + 10 * abs(ax[0]) + abs(ax[1]);   // at most 777
+    uint64_t k = order == 1 ? 0 : 1;                  // identity and inversion first
+    k = k << 3 | static_cast<uint64_t>(6 - order);   // higher order first
+    k = k << 4 | static_cast<uint64_t>(6 - in.Order);  // proper before improper
+    k = k << 2 | static_cast<uint64_t>(3 - z);       // more zero components first
+    k = k << 3 | static_cast<uint64_t>(maxAbs);      // smaller components first
+    k = k << 10 | static_cast<uint64_t>(z < 2 ? along : 1023 - along);
+    for (int c = 0; c < 3; ++c) k = k << 4 | static_cast<uint64_t>(7 - ax[c]);  // larger first
+    k = k << 1 | static_cast<uint64_t>(in.InverseFlag);
+    for (int c = 0; c < 3; ++c) k = k << 4 | static_cast<uint64_t>(tr[c]);
+    key = k;
+    return true;
+}
+
+static_assert(SgListMax <= 256, "a list position fits the low byte of a key");
+
+// Sorts the indices 0 to n-1 as a stable sort by SgGroupListSortFunction does.
+void sortIndices(T_SgGroup* g, int* index, int n)
+{
+    // The comparison finds every pair equal while an error is pending: the order stays.
+    if (SgError != nullptr) return;
+    uint64_t keys[SgListMax];
+    bool keyed = true;
+    for (int i = 0; i < n && keyed; ++i) keyed = sortKey(g, i, keys[i]);
+    if (keyed) {
+        // The position below the key keeps equal operations in list order, as a stable sort does.
+        for (int i = 0; i < n; ++i) keys[i] = keys[i] << 8 | static_cast<uint64_t>(i);
+        std::sort(keys, keys + n);
+        for (int i = 0; i < n; ++i) index[i] = static_cast<int>(keys[i] & 0xff);
+        return;
+    }
+    SortGroup = g;
+    std::stable_sort(index, index + n, [](int a, int b) { return SgGroupListSortFunction(a, b) < 0; });
+    SortGroup = nullptr;
+}
+
+}  // namespace
+
 void SortSgGroupList(T_SgGroup* SgGroup, int* List_iList)
 {
     int n = SgGroup->ListCount;
     if (n > SgListMax) n = SgListMax;
     for (int i = 0; i < n; ++i) List_iList[i] = i;
-
-    SortGroup = SgGroup;
-    std::stable_sort(List_iList, List_iList + n, [](int a, int b) { return SgGroupListSortFunction(a, b) < 0; });
-    SortGroup = nullptr;
+    sortIndices(SgGroup, List_iList, n);
 
     // Each operation is followed by its powers.
+    int fp[SgListMax];
+    for (int i = 0; i < n; ++i) fp[i] = rotFingerprint(SgGroup->ListSeitzMx[i].Rot);
     for (int p = 0; p < n;) {
         int e = List_iList[p++];
         int order = SgGroup->ListRotMxInfo[e].Order;
@@ -107,9 +187,10 @@ void SortSgGroupList(T_SgGroup* SgGroup, int* List_iList)
         T_RTMx power = SgGroup->ListSeitzMx[e];
         for (int k = 2; k <= m; ++k) {
             SeitzMxMultiply(&power, &SgGroup->ListSeitzMx[e], &power);
+            const int powerFp = rotFingerprint(power.Rot);
             for (int q = p; q < n; ++q) {
                 int idx = List_iList[q];
-                if (equalModCentring(SgGroup, &SgGroup->ListSeitzMx[idx], &power)) {
+                if (equalModCentring(SgGroup, &SgGroup->ListSeitzMx[idx], fp[idx], &power, powerFp)) {
                     for (int s = q; s > p; --s) List_iList[s] = List_iList[s - 1];
                     List_iList[p++] = idx;
                     break;
@@ -391,11 +472,27 @@ int removeCentringCopies(T_SgGroup* g)
         if (AddLatticeTr2ListSeitzMx(g, g->Lattice) < 0) return -1;
         g->LatticeTrState = 1;
     }
-    for (int i = 0; i < g->ListCount; ++i)
-        for (int j = i + 1; j < g->ListCount;) {
-            if (equalModCentring(g, &g->ListSeitzMx[i], &g->ListSeitzMx[j])) removeEntry(g, j);
-            else ++j;
-        }
+    if (g->ListCount > SgListMax) {
+        for (int i = 0; i < g->ListCount; ++i)
+            for (int j = i + 1; j < g->ListCount;) {
+                if (equalModCentring(g, &g->ListSeitzMx[i], &g->ListSeitzMx[j])) removeEntry(g, j);
+                else ++j;
+            }
+    } else {
+        // The same, with the rotation parts compared by fingerprint; the fingerprints follow
+        // the entries that removeEntry moves.
+        int fp[SgListMax];
+        for (int i = 0; i < g->ListCount; ++i) fp[i] = rotFingerprint(g->ListSeitzMx[i].Rot);
+        for (int i = 0; i < g->ListCount; ++i)
+            for (int j = i + 1; j < g->ListCount;) {
+                if (equalModCentring(g, &g->ListSeitzMx[i], fp[i], &g->ListSeitzMx[j], fp[j])) {
+                    fp[j] = fp[g->ListCount - 1];
+                    removeEntry(g, j);
+                } else {
+                    ++j;
+                }
+            }
+    }
     g->LatticeTrState = 0;
     return 0;
 }
@@ -570,6 +667,24 @@ int findUniqueAndGenerators(T_SgGroup* g)
     return 0;
 }
 
+// The first table row with this Hall symbol, or null: a binary search in the rows sorted by
+// symbol, equal symbols in table order.
+const T_TabSgNameRow* firstRowOfHallSymbol(const char* hall)
+{
+    static const std::vector<const T_TabSgNameRow*> bySymbol = [] {
+        std::vector<const T_TabSgNameRow*> v;
+        for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol != nullptr; ++row) v.push_back(row);
+        std::stable_sort(v.begin(), v.end(), [](const T_TabSgNameRow* a, const T_TabSgNameRow* b) {
+            return strcmp(a->HallSymbol, b->HallSymbol) < 0;
+        });
+        return v;
+    }();
+    auto it = std::lower_bound(bySymbol.begin(), bySymbol.end(), hall, [](const T_TabSgNameRow* row, const char* h) {
+        return strcmp(row->HallSymbol, h) < 0;
+    });
+    return it != bySymbol.end() && strcmp((*it)->HallSymbol, hall) == 0 ? *it : nullptr;
+}
+
 int checkLatticeAndAxis(const T_SgGroup* g)
 {
     bool ok;
@@ -634,11 +749,7 @@ int CompleteSgGroup(T_SgGroup* SgGroup, bool complete)
             return -1;
         }
     } else {
-        for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol != nullptr; ++row)
-            if (strcmp(row->HallSymbol, SgGroup->HallSymbol) == 0) {
-                SgGroup->TabRow = row;
-                break;
-            }
+        SgGroup->TabRow = firstRowOfHallSymbol(SgGroup->HallSymbol);
     }
     return checkLatticeAndAxis(SgGroup);
 }

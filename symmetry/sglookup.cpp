@@ -249,12 +249,43 @@ const RowExtension* rowExtensions()
     return rows.data();
 }
 
+// Where the rows of each number begin in the table (rows of a number are together, in number
+// order), and whether every row's extension parses.
+struct NumberIndex {
+    int first[232];   // index of the first row numbered n or higher
+    bool allParse;
+};
+
+const NumberIndex& numberIndex()
+{
+    static const NumberIndex index = [] {
+        NumberIndex x;
+        const RowExtension* ext = rowExtensions();
+        x.allParse = true;
+        int n = 0;
+        int i = 0;
+        for (; TabSgName[i].HallSymbol != nullptr; ++i) {
+            x.allParse = x.allParse && ext[i].ok;
+            while (n <= TabSgName[i].Number && n < 232) x.first[n++] = i;
+        }
+        while (n < 232) x.first[n++] = i;
+        return x;
+    }();
+    return index;
+}
+
 // Scans the table rows up to maxNumber; corrupt is set when a row's extension does not parse.
 const T_TabSgNameRow* scanTable(const Request& rq, int maxNumber, bool& corrupt)
 {
     const RowExtension* ext = rowExtensions();
-    for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol != nullptr; ++row) {
-        if (row->Number > maxNumber) break;
+    const T_TabSgNameRow* row = TabSgName;
+    // A request by number matches only rows of that number; when every extension parses, the
+    // scan of the other rows finds nothing and raises nothing, so it starts and ends there.
+    const NumberIndex& ni = numberIndex();
+    const bool byNumber = !rq.hm && ni.allParse && rq.number >= 0 && rq.number <= 230;
+    if (byNumber) row = TabSgName + ni.first[rq.number];
+    for (; row->HallSymbol != nullptr; ++row) {
+        if (row->Number > maxNumber || (byNumber && row->Number > rq.number)) break;
         int labelPos = rq.hm ? matchLabels(row->Labels, rq.name, row->Number) : 0;
         const RowExtension& rx = ext[row - TabSgName];
         if (!rx.ok) {
