@@ -7,6 +7,7 @@
 #include "symmetry/sgnametab.h"
 #include "symmetry/sgtypes.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,12 +51,23 @@ std::string opText(const T_RTMx& smx)
     return out;
 }
 
-std::string opNumbers(const T_RTMx& smx)
+// Writes the list's operations as their twelve numbers, blank-separated, one operation after
+// another with ';' between, in one block.
+void printOpNumbers(const T_SgGroup& g)
 {
     std::string out;
-    for (int i = 0; i < 9; ++i) out += std::to_string(smx.Rot[i]) + " ";
-    for (int i = 0; i < 3; ++i) out += std::to_string(smx.Tr[i]) + (i < 2 ? " " : "");
-    return out;
+    char num[16];
+    for (int i = 0; i < g.ListCount; ++i) {
+        if (i) out += ';';
+        const T_RTMx& smx = g.ListSeitzMx[i];
+        for (int k = 0; k < 12; ++k) {
+            const int v = k < 9 ? smx.Rot[k] : smx.Tr[k - 9];
+            const char* end = std::to_chars(num, num + sizeof num, v).ptr;
+            out.append(num, static_cast<size_t>(end - num));
+            if (k < 11) out += ' ';
+        }
+    }
+    fwrite(out.data(), 1, out.size(), stdout);
 }
 
 int rowIndex(const T_TabSgNameRow* row) { return row ? static_cast<int>(row - TabSgName) : -1; }
@@ -80,7 +92,7 @@ int dumpAll()
                rc == 0 ? g.HallSymbol : "", rc == 0 ? rowIndex(g.TabRow) : -1, SgError ? SgError : "",
                g.Lattice ? g.Lattice->Letter : '?', g.CentreFlag, g.InvOffOrigin, g.CrystalSystem);
         printf("\treduced=");
-        for (int i = 0; rc == 0 && i < g.ListCount; ++i) printf("%s%s", i ? ";" : "", opNumbers(g.ListSeitzMx[i]).c_str());
+        if (rc == 0) printOpNumbers(g);
         FreeSgGroupLists(&g);
 
         std::string text = numberText(*row);
@@ -97,7 +109,7 @@ int dumpAll()
         memset(&g, 0, sizeof g);
         rc = BuildSgGroup(&g, row->HallSymbol, 1, 0, false);
         printf("\tfull=");
-        for (int i = 0; rc == 0 && i < g.ListCount; ++i) printf("%s%s", i ? ";" : "", opNumbers(g.ListSeitzMx[i]).c_str());
+        if (rc == 0) printOpNumbers(g);
         printf("\n");
         FreeSgGroupLists(&g);
     }
