@@ -93,7 +93,7 @@ public:
     void putformat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
-    static const size_t BLOCK = 1 << 16;
+    static const size_t BLOCK = 1 << 20;
     static const size_t SHORT = 64;   // texts up to this long are put in one piece
     // Room for n more characters (n at most BLOCK), the block written first when it has less.
     char* room(size_t n)

@@ -158,7 +158,7 @@ TEST(FixFmt, ListBlockWritesWhatPrintfWrites)
             expect.append(buf, static_cast<size_t>(n));
         }
     };
-    const std::string longtext(70000, 'x');
+    const std::string longtext(3000000, 'x');
     {
         ListBlock out(f);
         const NumFormat num(" %10.6f"), odd("%+9.3e");
@@ -184,12 +184,12 @@ TEST(FixFmt, ListBlockWritesWhatPrintfWrites)
         out.putfixed(-1e300, 200, 2);
         out.putfixed(NAN, 5, 3);
         out.putfixed(0.5, 3, 12);
-        out.blanks(70000);
-        out.putint(7, 100000);
+        out.blanks(3000000);
+        out.putint(7, 2000000);
         expect += longtext;
         printed("%200.2f%5.3f%3.12f", -1e300, NAN, 0.5);
-        expect.append(70000, ' ');
-        expect.append(99999, ' ');
+        expect.append(3000000, ' ');
+        expect.append(1999999, ' ');
         expect += '7';
     }
     fflush(f);
