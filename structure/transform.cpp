@@ -22,6 +22,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -830,14 +831,14 @@ void reduce(FullCell& fc)
 
 const int PREFETCHAHEAD = 32;
 
-// The cache lines of a site record that a listing line reads: coordinates, type, count
-// and label.
+// The cache lines of a site record that a listing line reads: the record up to its label
+// (coordinates, vector, type, count, label), on whatever lines it lies.
 void prefetchlisted(const _atrec& a)
 {
-    __builtin_prefetch(a.xyz);
-    __builtin_prefetch(&a.itype);
-    __builtin_prefetch(&a.navd);
-    __builtin_prefetch(a.label);
+    const char* p = reinterpret_cast<const char*>(&a);
+    const size_t last = offsetof(_atrec, label) + sizeof a.label - 1;
+    for (size_t k = 0; k < last; k += 64) __builtin_prefetch(p + k);
+    __builtin_prefetch(p + last);
 }
 
 void listunique()
@@ -845,7 +846,7 @@ void listunique()
     FILE* f = bc.listfile;
     bool anyvec = false;
     for (int i = 0; i < bc.newcnt && !anyvec; ++i) {
-        if (i + PREFETCHAHEAD < bc.newcnt) __builtin_prefetch(&inat[1][i + PREFETCHAHEAD].ivec);
+        if (i + PREFETCHAHEAD < bc.newcnt) prefetchlisted(inat[1][i + PREFETCHAHEAD]);
         if (inat[1][i].ivec) anyvec = true;
     }
     fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n               Type              Coordinates      No. avd.", f);

@@ -11,6 +11,7 @@
 #include "symmetry/symcon.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,10 +63,11 @@ const int PREFETCHAHEAD = 32;
 
 void prefetchsite(const _atrec& a)
 {
-    __builtin_prefetch(a.xyz);
-    __builtin_prefetch(&a.veclen);
-    __builtin_prefetch(&a.npos);
-    __builtin_prefetch(a.label);
+    // The record up to its label, on whatever lines it lies.
+    const char* p = reinterpret_cast<const char*>(&a);
+    const size_t last = offsetof(_atrec, label) + sizeof a.label - 1;
+    for (size_t k = 0; k < last; k += 64) __builtin_prefetch(p + k);
+    __builtin_prefetch(p + last);
 }
 
 bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
