@@ -2,9 +2,9 @@
 #include "symmetry/seitz.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 void RotMx_t_Vector(int* R_t_V, const int* RotMx, const int* Vector, int FacTr)
 {
@@ -136,8 +136,9 @@ int classifyRotMx(const int* RotMx, T_RotMxInfo* RotMxInfo)
 }
 
 // Every rotation part that classifyRotMx recognises has entries -1, 0 or 1, so it is named by a
-// code, the entries as base-3 digits; the table holds their classification and products, so that
-// the closure multiplies codes instead of matrices and looks operations up by code.
+// code, the entries as base-3 digits. The table gives each recognised part a small id and holds
+// its classification and its products with the others, so that the closure multiplies ids
+// instead of matrices and GetRotMxInfo answers by a look-up.
 constexpr int RotCodeCount = 19683, MaxXtalRot = 128, NoXtalRot = 255;
 
 int rotCode(const int* m)
