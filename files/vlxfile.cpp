@@ -557,6 +557,9 @@ struct Scratch {
 // back, and within the fixed form the writer uses below 1e7.
 constexpr double VLXMAXCOORD = 1e6;
 constexpr double VLXMAXEDGE = 1e6;
+// An edge below this is written as 0.000000 by the fixed form, so a structure holding it could
+// be saved but never opened again: it belongs to no crystal either.
+constexpr double VLXMINEDGE = 5e-7;
 // The fewest bytes an atom group takes: an ATOM line and three lines of two numbers.
 enum { MINATOMBYTES = 32 };
 
@@ -607,7 +610,7 @@ const char* cellfault(const double cell[6], char* text, size_t size)
             snprintf(text, size, "cell edge %c = %g is not above 0", axis[k], cell[k]);
             return text;
         }
-        if (cell[k] > VLXMAXEDGE) {
+        if (cell[k] > VLXMAXEDGE || cell[k] < VLXMINEDGE) {
             snprintf(text, size, "cell edge %c = %g is outside any crystal", axis[k], cell[k]);
             return text;
         }

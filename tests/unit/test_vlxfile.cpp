@@ -471,6 +471,7 @@ TEST_F(Vlx, ValuesNoStructureHoldsAreRefusedNamingTheLine)
         {cellLine, "CELL 0 4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 0 4 6.5 1.57079", cellNo, "cell edge a = 0 is not above 0"), "zero edge"},
         {cellLine, "CELL 4 -4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 -4 6.5 1.5707", cellNo, "cell edge b = -4 is not above 0"), "negative edge"},
         {cellLine, "CELL 4 4 2e6 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 4 2e6 1.57079", cellNo, "cell edge c = 2e+06 is outside any crystal"), "edge beyond the bound"},
+        {cellLine, "CELL 3.35 1e-300 3.35 1.5707963268 1.5707963268 1.5707963268", msg("CELL 3.35 1e-300 3.3", cellNo, "cell edge b = 1e-300 is outside any crystal"), "edge the file would write as 0"},
         {cellLine, "CELL 4 4 6.5 1.5707963268 1.5707963268 3.1415926536", msg("CELL 4 4 6.5 1.57079", cellNo, "the cell angles 90 90 180 form no cell"), "flat cell"},
         {cellLine, "CELL 4 4 6.5 0.5 0.5 2.5", msg("CELL 4 4 6.5 0.5 0.5", cellNo, "the cell angles 28.6479 28.6479 143.239 form no cell"), "angles that close no cell"},
         {cellLine, "CELL 4 4 6.5 -1.5707963268 1.5707963268 1.5707963268", msg("CELL 4 4 6.5 -1.5707", cellNo, "the cell angles -90 90 90 form no cell"), "negative angle"},
