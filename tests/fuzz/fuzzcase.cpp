@@ -49,8 +49,12 @@ std::string slurp(const std::string& path, size_t limit = MAXINPUT * 4)
     std::string s;
     if (!f) return s;
     std::vector<char> buf(65536);
-    while (s.size() < limit && f.read(buf.data(), static_cast<std::streamsize>(buf.size())), f.gcount() > 0)
+    // Blocks are read only while the text is below the limit (a long case log stops here).
+    while (s.size() < limit) {
+        f.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        if (f.gcount() <= 0) break;
         s.append(buf.data(), static_cast<size_t>(f.gcount()));
+    }
     if (s.size() > limit) s.resize(limit);
     return s;
 }
