@@ -118,6 +118,25 @@ int digitcount32(uint32_t v)
     return n;
 }
 
+// What vprintf(format, ap) writes, handed to put(text, length): through a buffer on the stack
+// when it fits, else through one of its length.
+template <class Put>
+void vformat(const Put& put, const char* format, va_list ap)
+{
+    char buf[512];
+    va_list again;
+    va_copy(again, ap);
+    const int n = vsnprintf(buf, sizeof buf, format, ap);
+    if (n > 0 && static_cast<size_t>(n) < sizeof buf) {
+        put(buf, static_cast<size_t>(n));
+    } else if (n > 0) {
+        std::string wide(static_cast<size_t>(n) + 1, '\0');
+        vsnprintf(&wide[0], wide.size(), format, again);
+        put(wide.c_str(), static_cast<size_t>(n));
+    }
+    va_end(again);
+}
+
 // Whether quickfixed takes x and prec.
 bool quick(double x, int prec) { return prec >= 0 && prec <= 9 && std::isfinite(x) && fabs(x) < 1e9; }
 
@@ -309,21 +328,10 @@ void NumFormat::put(ListBlock& out, double x) const
 
 void putformat(std::string& out, const char* format, ...)
 {
-    char buf[512];
     va_list ap;
     va_start(ap, format);
-    const int n = vsnprintf(buf, sizeof buf, format, ap);
+    vformat([&out](const char* text, size_t n) { out.append(text, n); }, format, ap);
     va_end(ap);
-    if (n <= 0) return;
-    if (static_cast<size_t>(n) < sizeof buf) {
-        out.append(buf, static_cast<size_t>(n));
-        return;
-    }
-    std::string wide(static_cast<size_t>(n) + 1, '\0');
-    va_start(ap, format);
-    vsnprintf(&wide[0], wide.size(), format, ap);
-    va_end(ap);
-    out.append(wide.c_str(), static_cast<size_t>(n));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -408,19 +416,8 @@ void ListBlock::putfixed(double x, int width, int prec)
 
 void ListBlock::putformat(const char* format, ...)
 {
-    char buf[512];
     va_list ap;
     va_start(ap, format);
-    const int n = vsnprintf(buf, sizeof buf, format, ap);
+    vformat([this](const char* text, size_t n) { put(text, n); }, format, ap);
     va_end(ap);
-    if (n <= 0) return;
-    if (static_cast<size_t>(n) < sizeof buf) {
-        put(buf, static_cast<size_t>(n));
-        return;
-    }
-    std::string wide(static_cast<size_t>(n) + 1, '\0');
-    va_start(ap, format);
-    vsnprintf(&wide[0], wide.size(), format, ap);
-    va_end(ap);
-    put(wide.c_str(), static_cast<size_t>(n));
 }

@@ -3,6 +3,8 @@
 #ifndef VELDRIX_STRUCTURE_ATOMS_H
 #define VELDRIX_STRUCTURE_ATOMS_H
 
+#include <cstddef>
+
 enum {
     MAXSUB = 10        // occupants of one site
 };
@@ -66,5 +68,17 @@ extern _ucat* uc;
 extern _ucat* nc;
 // Positions in the old unit cell, set when the input cell is filled with its listing on.
 extern int noldcell;
+
+// Site records are large and a long cell or listing reads them one after another, so the cache
+// lines it reads (coordinates, vector and type, count, label) are asked for this many sites
+// ahead, by prefetchsite: the record up to its label, on whatever lines it lies.
+const int PREFETCHAHEAD = 32;
+inline void prefetchsite(const _atrec& a)
+{
+    const char* p = reinterpret_cast<const char*>(&a);
+    const size_t last = offsetof(_atrec, label) + sizeof a.label - 1;
+    for (size_t k = 0; k < last; k += 64) __builtin_prefetch(p + k);
+    __builtin_prefetch(p + last);
+}
 
 #endif

@@ -829,24 +829,12 @@ void reduce(FullCell& fc)
     }
 }
 
-const int PREFETCHAHEAD = 32;
-
-// The cache lines of a site record that a listing line reads: the record up to its label
-// (coordinates, vector, type, count, label), on whatever lines it lies.
-void prefetchlisted(const _atrec& a)
-{
-    const char* p = reinterpret_cast<const char*>(&a);
-    const size_t last = offsetof(_atrec, label) + sizeof a.label - 1;
-    for (size_t k = 0; k < last; k += 64) __builtin_prefetch(p + k);
-    __builtin_prefetch(p + last);
-}
-
 void listunique()
 {
     FILE* f = bc.listfile;
     bool anyvec = false;
     for (int i = 0; i < bc.newcnt && !anyvec; ++i) {
-        if (i + PREFETCHAHEAD < bc.newcnt) prefetchlisted(inat[1][i + PREFETCHAHEAD]);
+        if (i + PREFETCHAHEAD < bc.newcnt) prefetchsite(inat[1][i + PREFETCHAHEAD]);
         if (inat[1][i].ivec) anyvec = true;
     }
     fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n               Type              Coordinates      No. avd.", f);
@@ -857,7 +845,7 @@ void listunique()
     for (int i = 0; i < bc.newcnt; ++i) {
         const _atrec& a = inat[1][i];
         // The records are large, so the few fields listed are asked for some records ahead.
-        if (i + PREFETCHAHEAD < bc.newcnt) prefetchlisted(inat[1][i + PREFETCHAHEAD]);
+        if (i + PREFETCHAHEAD < bc.newcnt) prefetchsite(inat[1][i + PREFETCHAHEAD]);
         out.put(' ');
         out.putint(i + 1, 4);
         out.put("  ");

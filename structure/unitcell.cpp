@@ -56,20 +56,6 @@ const long long MAXRESERVE = 1LL << 22;
 
 int currentrec() { return bc.irec == 1 ? 1 : 0; }
 
-// Site records are large and a long cell reads them one after another, so the cache lines a
-// filling and its listing read (coordinates, vector and type, count, label) are asked for
-// this many sites ahead.
-const int PREFETCHAHEAD = 32;
-
-void prefetchsite(const _atrec& a)
-{
-    // The record up to its label, on whatever lines it lies.
-    const char* p = reinterpret_cast<const char*>(&a);
-    const size_t last = offsetof(_atrec, label) + sizeof a.label - 1;
-    for (size_t k = 0; k < last; k += 64) __builtin_prefetch(p + k);
-    __builtin_prefetch(p + last);
-}
-
 bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
 
 } // namespace
