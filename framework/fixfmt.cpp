@@ -344,14 +344,36 @@ ListBlock::ListBlock(FILE* f) : f_(f)
     end_ = buf_ + BLOCK;
 }
 
+ListBlock::ListBlock(std::string& text) : text_(&text)
+{
+    // The room the string has is used as it is; the characters already there are overwritten.
+    text.resize(std::max(text.capacity(), size_t(64) << 10));
+    buf_ = &text[0];
+    p_ = buf_;
+    end_ = buf_ + text.size();
+}
+
 ListBlock::~ListBlock()
 {
+    if (text_) {
+        text_->resize(static_cast<size_t>(p_ - buf_));
+        return;
+    }
     write();
     free(buf_);
 }
 
 void ListBlock::write()
 {
+    if (text_) {
+        // A full block on a string: the string grows to twice its size and the text stays.
+        const size_t used = static_cast<size_t>(p_ - buf_);
+        text_->resize(2 * text_->size());
+        buf_ = &(*text_)[0];
+        p_ = buf_ + used;
+        end_ = buf_ + text_->size();
+        return;
+    }
     if (p_ != buf_ && f_) fwrite(buf_, 1, static_cast<size_t>(p_ - buf_), f_);
     p_ = buf_;
 }

@@ -46,9 +46,13 @@ private:
 // Listing lines put together in one block of characters and written to f a block at a time
 // (and the rest when it goes). The appenders give the characters of the std::string ones
 // above; a text or number longer than the block is written in pieces, never past it.
+// Made on a string instead, it puts the lines together in the string's own storage, which grows
+// as needed and keeps its room for the next block made on it; the string holds the text once
+// the block is gone.
 class ListBlock {
 public:
     explicit ListBlock(FILE* f);
+    explicit ListBlock(std::string& text);
     ~ListBlock();
     ListBlock(const ListBlock&) = delete;
     ListBlock& operator=(const ListBlock&) = delete;
@@ -104,7 +108,8 @@ private:
     void write();
     void putlong(const char* s, size_t n);
     void blankslong(size_t n);
-    FILE* f_;
+    FILE* f_ = nullptr;
+    std::string* text_ = nullptr;
     char* buf_;
     char* p_;
     char* end_;

@@ -5,9 +5,13 @@
 #include "framework/bounded.h"
 #include "framework/fixfmt.h"
 #include "framework/jobstate.h"
+#include "framework/listrows.h"
 #include "framework/modelutil.h"
+#include "framework/release.h"
 #include "framework/textutil.h"
 #include "framework/ui.h"
+#include "framework/workers.h"
+#include "framework/writebehind.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/finderrun.h"
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -229,7 +234,7 @@ void writepost(FILE* f) { fprintf(f, "\n Post-matrix translations: %8.3f  %8.3f 
 bool openlisting(const char* path)
 {
     closelisting();
-    bc.listfile = fopen(path, "w");
+    bc.listfile = writebehind(openrewrite(path));
     if (!bc.listfile) {
         bc.liston = 0;
         ui().message("Output file open failed - be sure directory is not write-protected", "Message");
@@ -258,7 +263,7 @@ void clearnonper()
 // inat[1] emptied and created again with room for cap sites.
 bool newinat1(int cap)
 {
-    free(inat[1]);
+    freelater(inat[1]);
     inat[1] = nullptr;
     bc.newcap = 0;
     bc.newcnt = 0;
@@ -288,14 +293,14 @@ bool newinat2(const _atrec* src, int count)
 
 void freework()
 {
-    free(inat[2]);
+    freelater(inat[2]);
     inat[2] = nullptr;
     workcap = 0;
-    free(uc);
+    freelater(uc);
     uc = nullptr;
     bc.uccnt = 0;
     bc.uccap = 0;
-    free(nc);
+    freelater(nc);
     nc = nullptr;
     bc.nccnt = 0;
     bc.nccap = 0;
@@ -549,6 +554,86 @@ bool classorbit(ClassOrbit& co, long long maxclasses)
     return static_cast<long long>(cls.size()) == D;
 }
 
+// Whether no position of nc [0, count) lies within the tolerances of one before it, the roots
+// [0, roots) being the first: with every position in the index, the lowest index near
+// position i is i itself (or none, for a coordinate that is not a number) exactly when none
+// before it is near, so the positions are looked at on all threads at once. A root must find
+// itself; an image may find nothing. The index keeps the positions.
+bool positionsapart(FullCell& fc, int roots, int count)
+{
+    fc.index.reset(fc.tol, count);
+    for (int i = 0; i < count; ++i) fc.index.add(i, nc[i].xyz);
+    std::atomic<bool> apart{true};
+    runranges(count, 4096, [&](long begin, long end) {
+        for (long i = begin; i < end && apart.load(std::memory_order_relaxed); ++i) {
+            const int q = fc.index.near(nc[i].xyz);
+            if (i < roots ? q != i : (q >= 0 && q < i)) apart.store(false, std::memory_order_relaxed);
+        }
+    });
+    return apart.load();
+}
+
+// A proof, from the roots and the classes alone, that no two positions of the closure lie
+// within the tolerances of each other; false where it cannot be given (positionsapart then
+// looks at every pair). Position (o, c) is root o moved by the old lattice vector t_c of class
+// c, in new coordinates, up to rounding far below the margin added to the tolerances.
+// - Within one orbit two positions differ by t_c - t_c', so the classes' t_c must lie apart.
+// - Across orbits, with A = M^T (integer; old coordinates A x, in which every t_c and every
+//   new lattice vector is a whole vector), positions within tolerance d of each other need
+//   A r_o - A r_o' within A d of a whole vector: the roots in old coordinates must lie
+//   farther apart than that bound.
+bool orbitsapart(const FullCell& fc, const ClassOrbit& co, int roots)
+{
+    const int D = static_cast<int>(co.parent.size());
+    long long m[3][3];
+    if (!integermatrix(m)) return false;
+    const double* mi = bc.xinv2;
+    // A X = I, with X (the new coordinates of an old lattice vector) from the inverse in hand.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double ax = 0.0;
+            for (int k = 0; k < 3; ++k) ax += static_cast<double>(m[k][i]) * mi[3 * j + k];
+            if (!(fabs(ax - (i == j ? 1.0 : 0.0)) < 1e-9)) return false;
+        }
+    const double MARGIN = 1e-7;
+    double tol[3], told[3];
+    for (int j = 0; j < 3; ++j) {
+        tol[j] = fc.tol[j] + MARGIN;
+        if (!(tol[j] < 0.25)) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        told[i] = 1e-9;
+        for (int j = 0; j < 3; ++j) told[i] += fabs(static_cast<double>(m[j][i])) * tol[j];
+        if (!(told[i] < 0.25)) return false;
+    }
+    // The classes' vectors, each from the one it is reached from, as the positions are.
+    std::vector<std::array<double, 3>> t(static_cast<size_t>(D));
+    t[0] = {0.0, 0.0, 0.0};
+    PosIndex classes;
+    classes.reset(tol, D);
+    classes.add(0, t[0].data());
+    for (int c = 1; c < D; ++c) {
+        translated(t[co.parent[c]].data(), co.L[c].data(), t[c].data());
+        for (double x : t[c])
+            if (!std::isfinite(x)) return false;
+        if (classes.near(t[c].data()) >= 0) return false;
+        classes.add(c, t[c].data());
+    }
+    PosIndex old;
+    old.reset(told, roots);
+    for (int o = 0; o < roots; ++o) {
+        const double* r = nc[o].xyz;
+        double s[3];
+        for (int i = 0; i < 3; ++i) {
+            s[i] = static_cast<double>(m[0][i]) * r[0] + static_cast<double>(m[1][i]) * r[1] + static_cast<double>(m[2][i]) * r[2];
+            if (!std::isfinite(s[i])) return false;
+        }
+        if (old.near(s) >= 0) return false;
+        old.add(o, s);
+    }
+    return true;
+}
+
 // Step 5 for an integer matrix: every position of nc at the start is the root of its own
 // orbit of D positions, one per class, appended in the order the translation walk below
 // would append them, each computed from the position it is reached from by the same
@@ -571,57 +656,48 @@ int closurebyclass(FullCell& fc, double ratio)
         if (!g) return -1;
         nc = static_cast<_ucat*>(g);
     }
-    fc.index.reset(fc.tol, total);
-    for (int i = 0; i < roots; ++i) fc.index.add(i, nc[i].xyz);
-    auto restore = [&]() {
+    // Global order: the roots, then, for each position in order, the classes first reached
+    // from it. The classes are numbered in that order for one orbit (breadth first from class
+    // 0), and every orbit has the same tree, so at each depth the positions come orbit by orbit,
+    // each orbit's in class order: (orbit o, class c) goes to roots * first[d] + o * width[d]
+    // + (c - first[d]), d the depth of c. Each position is computed from the one it is reached
+    // from, as the walk computes it, so the orbits are made on all threads at once.
+    std::vector<int> depth(static_cast<size_t>(D), 0);
+    std::vector<long> first{0};   // first class of each depth, then D
+    for (int c = 1; c < D; ++c) {
+        depth[c] = depth[co.parent[c]] + 1;
+        if (depth[c] == static_cast<int>(first.size())) first.push_back(c);
+    }
+    first.push_back(D);
+    auto where = [&](long o, int c) {
+        const int d = depth[c];
+        return roots * first[d] + o * (first[d + 1] - first[d]) + (c - first[d]);
+    };
+    const long grain = std::max(1L, 4096L / D);
+    runranges(roots, grain, [&](long begin, long end) {
+        for (long o = begin; o < end; ++o)
+            for (int c = 1; c < D; ++c) {
+                double y[3];
+                translated(nc[where(o, co.parent[c])].xyz, co.L[c].data(), y);
+                _ucat& n = nc[where(o, c)];
+                n = nc[o];
+                for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
+                n.navd = 1;
+            }
+    });
+    const int count = static_cast<int>(total);
+    if (!orbitsapart(fc, co, roots) && !positionsapart(fc, roots, count)) {
         fc.index.reset(fc.tol, roots);
         for (int i = 0; i < roots; ++i) fc.index.add(i, nc[i].xyz);
         return -1;
-    };
-    // Roots that came within the tolerance of each other while being averaged share images.
-    for (int i = 0; i < roots; ++i) {
-        const double* x = nc[i].xyz;
-        if (fc.index.near(x) != i) return restore();
     }
-
-    // Global order: the roots, then, for each position in order, the classes first reached
-    // from it; place[] keeps where (orbit, class) went.
-    std::vector<int> place(static_cast<size_t>(total), -1);
-    std::vector<int> orbit(static_cast<size_t>(total)), klass(static_cast<size_t>(total));
-    for (int o = 0; o < roots; ++o) {
-        orbit[o] = o;
-        klass[o] = 0;
-        place[static_cast<size_t>(o) * D] = o;
-    }
-    int count = roots;
-    bool separate = true;
-    for (int g = 0; g < count && separate; ++g) {
-        for (int kid : co.kids[klass[g]]) {
-            const int o = orbit[g];
-            const int p = place[static_cast<size_t>(o) * D + co.parent[kid]];
-            double y[3];
-            translated(nc[p].xyz, co.L[kid].data(), y);
-            if (fc.index.near(y) >= 0) {
-                separate = false;
-                break;
-            }
-            _ucat& n = nc[count];
-            n = nc[o];
-            for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
-            n.navd = 1;
-            fc.index.add(count, n.xyz);
-            orbit[count] = o;
-            klass[count] = kid;
-            place[static_cast<size_t>(o) * D + kid] = count;
-            ++count;
-        }
-    }
-    if (!separate) return restore();
     // The walk asks its question once, before the first append that passes the limit; the
     // count only grows, so it is asked exactly when the last append passes it.
     if (!atomratiook(count, ratio)) return 0;
-    fc.extra.reserve(static_cast<size_t>(count));
-    for (int g = roots; g < count; ++g) fc.extra.push_back(fc.extra[orbit[g]]);
+    fc.extra.resize(static_cast<size_t>(count));
+    for (int o = 0; o < roots; ++o)
+        if (!fc.extra[o].empty())
+            for (int c = 1; c < D; ++c) fc.extra[where(o, c)] = fc.extra[o];
     bc.nccnt = count;
     // Every root was found apart from the roots before it and every image apart from all the
     // positions before it, and none has moved since.
@@ -690,8 +766,7 @@ void listnewcell()
     if (anyvec) fputs("      Vector         Length", f);
     fputs("\n\n", f);
     const NumFormat num(bc.fmtnumsp);
-    ListBlock out(f);
-    for (int i = 0; i < bc.nccnt; ++i) {
+    listrows(f, bc.nccnt, [&num](ListBlock& out, long i) {
         const _ucat& p = nc[i];
         out.put(' ');
         out.putint(i + 1, 4);
@@ -706,7 +781,7 @@ void listnewcell()
         out.putint(p.navd, 3);
         if (p.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
         out.put('\n');
-    }
+    });
 }
 
 // Record 1 as space group P1 with its matrices (the identity its only operator). The P1 of
@@ -728,6 +803,49 @@ bool isidentity(const double (&m)[3][3])
     return true;
 }
 
+// Step 7 where every position of nc becomes an atom of its own (the identity alone, positions
+// apart): each new atom depends on its position only, so the atoms are made on all threads.
+// False, having made none, where some position would go unlisted or bring occupants of merged
+// sites: the one-by-one reduction then makes them with its messages, in order.
+bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
+{
+    const int n = bc.nccnt;
+    if (n > bc.newcap) return false;
+    std::vector<double> biso(static_cast<size_t>(bc.inatcnt), 0.0);
+    std::vector<char> known(biso.size(), 0);
+    for (int qi = 0; qi < n; ++qi) {
+        const _ucat& q = nc[qi];
+        double y[3];
+        const int site = q.iatom - 1;
+        if (site < 0 || site >= bc.inatcnt || !image(rec, 0, 1.0, cen, q.xyz, y)) return false;
+        if (qi < static_cast<int>(fc.extra.size()) && !fc.extra[qi].empty()) return false;
+        if (!known[site]) {
+            biso[site] = newbiso(inat[2][site]);
+            known[site] = 1;
+        }
+    }
+    runranges(n, 2048, [&](long begin, long end) {
+        for (long qi = begin; qi < end; ++qi) {
+            const _ucat& q = nc[qi];
+            double y[3];
+            image(rec, 0, 1.0, cen, q.xyz, y);
+            double yv[3] = {q.vec[0], q.vec[1], q.vec[2]};
+            if (q.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, q.vec, yv);
+            _atrec& at = inat[1][qi];
+            at = inat[2][q.iatom - 1];
+            for (int j = 0; j < 3; ++j) at.xyz[j] = y[j];
+            if (q.ivec)
+                for (int j = 0; j < 3; ++j) at.vec[j] = yv[j];
+            at.veclen = q.veclen;
+            at.ivec = q.ivec;
+            at.navd = 1;
+            tfnew(at, biso[q.iatom - 1]);
+        }
+    });
+    bc.newcnt = n;
+    return true;
+}
+
 // Step 7 with a known space group: the positions of nc reduced to unique atoms by record 1.
 void reduce(FullCell& fc)
 {
@@ -744,6 +862,7 @@ void reduce(FullCell& fc)
                           cen[0][2] == 0.0 && rec.tx[0] == 0.0 && rec.ty[0] == 0.0 && rec.tz[0] == 0.0 &&
                           isidentity(rec.rotmx[0]);
     const bool search = !(identity && fc.separate);
+    if (!search && reduceapart(fc, rec, cen[0])) return;
     PosIndex uniq;
     if (search) uniq.reset(fc.tol, bc.nccnt);
     // The B of each source site, worked out once: many positions come from one site.
@@ -841,11 +960,11 @@ void listunique()
     if (anyvec) fputs("      Vector        Length", f);
     fputs("\n\n", f);
     const NumFormat num(bc.fmtnum);
-    ListBlock out(f);
-    for (int i = 0; i < bc.newcnt; ++i) {
+    const long count = bc.newcnt;
+    listrows(f, count, [&num, count](ListBlock& out, long i) {
         const _atrec& a = inat[1][i];
         // The records are large, so the few fields listed are asked for some records ahead.
-        if (i + PREFETCHAHEAD < bc.newcnt) prefetchsite(inat[1][i + PREFETCHAHEAD]);
+        if (i + PREFETCHAHEAD < count) prefetchsite(inat[1][i + PREFETCHAHEAD]);
         out.put(' ');
         out.putint(i + 1, 4);
         out.put("  ");
@@ -858,7 +977,7 @@ void listunique()
         out.putint(a.navd, 3);
         if (a.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
         out.put('\n');
-    }
+    });
 }
 
 // Whether record 1 has symmetry to reduce by: a record without operator lines counts as P1.
@@ -1077,7 +1196,7 @@ void newcell(const char* path)
 
     // Step 1.
     freework();
-    free(inat[1]);
+    freelater(inat[1]);
     inat[1] = nullptr;
     bc.newcap = 0;
     bc.newcnt = 0;
@@ -1202,7 +1321,7 @@ void newcell(const char* path)
         // again (a recycle starts from the new ones), so a refill as large as the cell writes
         // pages already in use instead of fresh ones.
         const int carried = bc.nccnt;
-        free(uc);
+        freelater(uc);
         uc = nc;
         bc.uccap = bc.nccap;
         bc.uccnt = 0;

@@ -4,12 +4,15 @@
 #include "framework/bigblock.h"
 #include "framework/fixfmt.h"
 #include "framework/jobstate.h"
+#include "framework/listrows.h"
 #include "framework/modelutil.h"
 #include "framework/ui.h"
+#include "framework/workers.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -55,6 +58,60 @@ const double MAXINITIAL = 1000000.0;
 const long long MAXRESERVE = 1LL << 22;
 
 int currentrec() { return bc.irec == 1 ? 1 : 0; }
+
+// Sites from which a filling with one operator is shared among the threads.
+const int SHAREDFILL = 8192;
+
+// The filling where one operator (no inversion, no centring) gives each site exactly one
+// trial position, so no site can repeat one of its own: site i's position goes to uc[i - 1],
+// made on all threads at once. False, with the sites' counts to be set again, where some
+// position falls outside the cell: the one-by-one filling then makes them with its messages.
+bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool& anyvec)
+{
+    std::atomic<bool> outside{false}, vec{false};
+    const double t[3] = {rec.tx[0], rec.ty[0], rec.tz[0]};
+    runranges(count, 4096, [&](long begin, long end) {
+        bool v = false;
+        for (long i = begin; i < end; ++i) {
+            if (i + PREFETCHAHEAD < end) prefetchsite(sites[i + PREFETCHAHEAD]);
+            _atrec& at = sites[i];
+            at.npos = 0;
+            double x[3];
+            rotate(rec, 0, 1.0, at.xyz, x);
+            bool incell = true;
+            for (int j = 0; j < 3; ++j) {
+                x[j] += t[j] + cen[j];
+                if (!rec.nonper[j] && !intocell(x[j])) incell = false;
+            }
+            if (!incell) {
+                outside.store(true, std::memory_order_relaxed);
+                return;
+            }
+            _ucat& u = uc[i];
+            for (int j = 0; j < 3; ++j) u.xyz[j] = x[j];
+            u.iatom = static_cast<int>(i + 1);
+            u.iop = 1;
+            u.navd = 0;
+            u.itype = at.itype;
+            u.ivec = at.ivec;
+            if (at.ivec) {
+                double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
+                if (bc.vecsym == 1) rotate(rec, 0, 1.0, at.vec, rv);
+                for (int j = 0; j < 3; ++j) u.vec[j] = rv[j];
+                u.veclen = at.veclen;
+                v = true;
+            } else {
+                for (int j = 0; j < 3; ++j) u.vec[j] = 0.0;
+                u.veclen = 0.0;
+            }
+            at.npos = 1;
+        }
+        if (v) vec.store(true, std::memory_order_relaxed);
+    });
+    if (outside.load()) return false;
+    anyvec = vec.load();
+    return true;
+}
 
 bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
 
@@ -175,7 +232,11 @@ void unitcell(int which, int& count, int& ncell)
 
     bool anyvec = false;   // whether any site carries a vector, for the listing's heading
     int visited = 0;
-    for (int i = 1; i <= count && !failed; ++i) {
+    if (nsign * nmat * ncen == 1 && count >= SHAREDFILL && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec)) {
+        ncell = count;
+        visited = count;
+    }
+    for (int i = visited + 1; i <= count && !failed; ++i) {
         _atrec& at = sites[i - 1];
         if (i - 1 + PREFETCHAHEAD < count) prefetchsite(sites[i - 1 + PREFETCHAHEAD]);
         visited = i;
@@ -272,8 +333,7 @@ void unitcell(int which, int& count, int& ncell)
     fputs("\n\n", f);
     // The lines are put together in memory and written a block at a time.
     const NumFormat num(bc.fmtnum);
-    ListBlock block(f);
-    for (int p = 0; p < ncell; ++p) {
+    listrows(f, ncell, [&num, sites, ncell](ListBlock& block, long p) {
         const _ucat& u = uc[p];
         const _atrec& at = sites[u.iatom - 1];
         if (p + PREFETCHAHEAD < ncell) prefetchsite(sites[uc[p + PREFETCHAHEAD].iatom - 1]);
@@ -289,5 +349,5 @@ void unitcell(int which, int& count, int& ncell)
         for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
         if (u.ivec) block.putformat(" %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
         block.put('\n');
-    }
+    });
 }

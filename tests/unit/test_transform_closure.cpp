@@ -3,6 +3,8 @@
 // listing and questions of the walk over every translation of the closure's reach.
 #include "structure/transform.h"
 
+#include "framework/workers.h"
+
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
 
@@ -33,6 +35,7 @@ struct Case {
     std::vector<double> matrix;
     int newsym;   // -1 P1, 0 the group of record 1 (the input group)
     const char* note;
+    double tol = 0.4;   // the atom tolerance, Angstrom (the program's default)
 };
 
 class Closure : public StructureTest {
@@ -66,6 +69,7 @@ protected:
         for (double& t : bc.trnx) t = 0.0;
         bc.applymode = 2;
         bc.newsym = c.newsym;
+        bc.atomtol = c.tol;
         closurewalk = walk;
         sui.clear();
         sui.answers = {UI_YES, UI_NO};   // go on at the matrix question or recycle once, then stop
@@ -111,6 +115,16 @@ void samelisting(const std::string& a, const std::string& b, const char* note)
     }
 }
 
+// A listing without its heading's date and time line.
+std::string undated(const std::string& listing)
+{
+    const size_t at = listing.find("Date:");
+    if (at == std::string::npos) return listing;
+    const size_t begin = listing.rfind('\n', at);
+    const size_t end = listing.find('\n', at);
+    return listing.substr(0, begin == std::string::npos ? 0 : begin) + (end == std::string::npos ? "" : listing.substr(end));
+}
+
 } // namespace
 
 TEST_F(Closure, ClassesOnceGiveTheWalksCell)
@@ -118,6 +132,8 @@ TEST_F(Closure, ClassesOnceGiveTheWalksCell)
     const std::vector<Site> mono = {
         {"Fe1", 1, 0.125, 0.21, 0.08}, {"O1", 2, 0.333333, 0.666667, 0.25}, {"O2", 2, 0.471205, 0.0123, 0.9}};
     const std::vector<Site> special = {{"Mg", 1, 1.0 / 3, 2.0 / 3, 0.25}};
+    std::vector<Site> near = mono;
+    near.push_back({"N1", 3, 0.13, 0.517, 0.187});
     const std::vector<Site> faces = {{"Na", 1, 0.0, 0.0, 0.0}, {"Cl", 2, 0.5, 0.5, 0.5}, {"X", 3, 0.99999, 0.5, 0.000004}};
     const Case cases[] = {
         {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {2, 0, 0, 0, 2, 0, 0, 0, 2}, -1, "2E in P1"},
@@ -132,6 +148,9 @@ TEST_F(Closure, ClassesOnceGiveTheWalksCell)
         {"P m -3 m", {4, 4, 4, 90, 90, 90}, faces, {1.5, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "no lattice: the walk itself"},
         {"P 1", {4, 4, 4, 90, 90, 90}, {{"Fe1", 1, 0.001, 0.2, 0.3}, {"Mn1", 2, 0.999, 0.2, 0.3}}, {2, 0, 0, 0, 1, 0, 0, 0, 1}, -1,
          "an image on another orbit's position: averaged and listed as the walk does"},
+        {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, near, {2, 1, 0, -1, 1, 0, 0, 0, 2}, -1,
+         "sheared, det 6, a wide tolerance and two sites 1 A apart: the roots alone prove nothing, every position is looked at",
+         0.8},
     };
     for (const Case& c : cases) {
         const Outcome walk = run(c, true);
@@ -177,4 +196,30 @@ TEST_F(Closure, SupercellHoldsEveryImageOnce)
     // first, with v = -3, -2, -1 reaching the classes 0, 1, 2 of b; then u = -2 the rest.
     const std::vector<std::pair<int, int>> order = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {0, 1}, {0, 2}};
     EXPECT_EQ(seen, order);
+}
+
+TEST_F(Closure, SameCellOnOneThreadOrMany)
+{
+    // 9,216 positions: enough for the closure, the new atoms, the refilling and the listings to
+    // be shared among threads; one thread must give the same bytes and atoms.
+    const std::vector<Site> mono = {
+        {"Fe1", 1, 0.125, 0.21, 0.08}, {"O1", 2, 0.333333, 0.666667, 0.25}, {"O2", 2, 0.471205, 0.0123, 0.9}};
+    const Case c = {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {8, 0, 0, 0, 8, 0, 1, 0, 12}, -1, "8 x 8 x 12, sheared"};
+    setworkercount(1);
+    const Outcome one = run(c, false);
+    setworkercount(8);
+    const Outcome many = run(c, false);
+    setworkercount(0);
+    ASSERT_EQ(one.atoms.size(), 9216u);
+    ASSERT_EQ(many.atoms.size(), one.atoms.size());
+    EXPECT_EQ(many.texts, one.texts);
+    EXPECT_TRUE(undated(many.listing) == undated(one.listing)) << "listings differ";
+    for (size_t i = 0; i < one.atoms.size(); ++i) {
+        const _atrec& a = many.atoms[i];
+        const _atrec& b = one.atoms[i];
+        ASSERT_STREQ(a.label, b.label) << "atom " << i + 1;
+        ASSERT_EQ(a.navd, b.navd) << "atom " << i + 1;
+        ASSERT_EQ(a.npos, b.npos) << "atom " << i + 1;
+        for (int j = 0; j < 3; ++j) ASSERT_EQ(a.xyz[j], b.xyz[j]) << "atom " << i + 1 << " axis " << j;
+    }
 }

@@ -1,0 +1,80 @@
+// Long listings written in order while their lines are put together on several threads.
+#include "framework/listrows.h"
+
+#include "framework/workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Rows in one run: tens of kilobytes of text, few enough runs to wait on, enough to share.
+const long RUN = 1024;
+// Below this many runs the threads would cost more than they save.
+const long FEWRUNS = 4;
+
+struct Slot {
+    std::string text;               // the text of the run last put together here, kept for its room
+    std::atomic<long> run{-1};      // the run the text holds, -1 while none is ready
+};
+
+// Waits until ready() holds. The waits are for a run being put together, a fraction of a
+// millisecond, so they spin (giving the processor up between looks) rather than sleep: on a
+// virtual machine the wake-up of a sleeping thread costs more than the run.
+template <class Ready>
+void waitfor(Ready ready)
+{
+    for (int spins = 0; !ready(); ++spins) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (spins < 64) {
+            __builtin_ia32_pause();
+            continue;
+        }
+#endif
+        std::this_thread::yield();
+    }
+}
+
+} // namespace
+
+void listrows(FILE* f, long n, const std::function<void(ListBlock&, long)>& row)
+{
+    const long runs = (n + RUN - 1) / RUN;
+    if (runs >= FEWRUNS && workercount() > 1) {
+        // A ring of slots, a few per thread: run r goes into slot r % size once the run before
+        // it in that slot has been written, so the text in memory stays within the ring.
+        const long size = 2L * workercount();
+        std::unique_ptr<Slot[]> ring(new Slot[static_cast<size_t>(size)]);
+        std::atomic<long> written{0};   // runs written so far
+        std::atomic<bool> failed{false};
+        auto piece = [&](long r) {
+            Slot& s = ring[static_cast<size_t>(r % size)];
+            waitfor([&] { return failed.load(std::memory_order_acquire) || written.load(std::memory_order_acquire) > r - size; });
+            if (failed.load()) return;
+            try {
+                ListBlock out(s.text);
+                const long end = std::min(n, (r + 1) * RUN);
+                for (long i = r * RUN; i < end; ++i) row(out, i);
+            } catch (...) {
+                failed.store(true, std::memory_order_release);
+                throw;
+            }
+            s.run.store(r, std::memory_order_release);
+        };
+        auto writer = [&] {
+            for (long r = 0; r < runs; ++r) {
+                Slot& s = ring[static_cast<size_t>(r % size)];
+                waitfor([&] { return failed.load(std::memory_order_acquire) || s.run.load(std::memory_order_acquire) == r; });
+                if (failed.load()) return;
+                fwrite(s.text.data(), 1, s.text.size(), f);
+                written.store(r + 1, std::memory_order_release);
+            }
+        };
+        if (runbeside(runs, piece, writer)) return;
+    }
+    ListBlock out(f);
+    for (long i = 0; i < n; ++i) row(out, i);
+}

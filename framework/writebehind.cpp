@@ -1,0 +1,175 @@
+// A file whose text is written by a background thread, in the order it was put.
+#include "framework/writebehind.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace {
+
+// Text goes to the thread a block at a time; the blocks are used again once written, and no
+// more than MAXBLOCKS are ever made, so a fast writer waits for the file instead of filling
+// memory.
+const size_t BLOCK = size_t(1) << 20;
+const size_t MAXBLOCKS = 16;
+// The stream's own buffer, between the program's writes and the blocks.
+const size_t STREAMBUF = size_t(64) << 10;
+
+struct Block {
+    std::unique_ptr<char[]> data{new char[BLOCK]};
+    size_t used = 0;
+};
+
+class Behind {
+public:
+    explicit Behind(FILE* f) : f_(f) {}
+
+    bool start()
+    {
+        try {
+            thread_ = std::thread([this] { serve(); });
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+
+    void put(const char* s, size_t n)
+    {
+        while (n > 0) {
+            if (!current_) current_ = take();
+            const size_t k = std::min(n, BLOCK - current_->used);
+            memcpy(current_->data.get() + current_->used, s, k);
+            current_->used += k;
+            s += k;
+            n -= k;
+            if (current_->used == BLOCK) hand();
+        }
+    }
+
+    // Writes the rest, ends the thread and closes the file: fclose's result, EOF where any
+    // write failed.
+    int finish()
+    {
+        if (!thread_.joinable()) return 0;   // never started: f is not the stream's
+        if (current_ && current_->used > 0) hand();
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            closing_ = true;
+        }
+        work_.notify_all();
+        thread_.join();
+        const int r = fclose(f_);
+        return failed_ ? EOF : r;
+    }
+
+private:
+    // A written block, or a new one while there are fewer than MAXBLOCKS.
+    std::unique_ptr<Block> take()
+    {
+        std::unique_lock<std::mutex> lk(m_);
+        if (free_.empty() && made_ < MAXBLOCKS) {
+            ++made_;
+            lk.unlock();
+            return std::unique_ptr<Block>(new Block);
+        }
+        waiting_ = true;
+        room_.wait(lk, [this] { return !free_.empty(); });
+        waiting_ = false;
+        std::unique_ptr<Block> b = std::move(free_.back());
+        free_.pop_back();
+        b->used = 0;
+        return b;
+    }
+
+    void hand()
+    {
+        bool wake;
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            full_.push_back(std::move(current_));
+            wake = idle_;
+        }
+        // The thread is woken only when it sleeps: on a virtual machine a wake-up is dear.
+        if (wake) work_.notify_one();
+    }
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> lk(m_);
+        for (;;) {
+            if (full_.empty()) {
+                if (closing_) return;
+                idle_ = true;
+                work_.wait(lk, [this] { return closing_ || !full_.empty(); });
+                idle_ = false;
+                continue;
+            }
+            std::unique_ptr<Block> b = std::move(full_.front());
+            full_.pop_front();
+            lk.unlock();
+            if (fwrite(b->data.get(), 1, b->used, f_) != b->used) failed_ = true;
+            lk.lock();
+            free_.push_back(std::move(b));
+            if (waiting_) room_.notify_one();
+        }
+    }
+
+    FILE* f_;
+    std::thread thread_;
+    std::unique_ptr<Block> current_;   // the block being filled, the caller's alone
+    std::mutex m_;
+    std::condition_variable work_, room_;
+    std::deque<std::unique_ptr<Block>> full_;   // blocks to write, in order
+    std::vector<std::unique_ptr<Block>> free_;  // written blocks
+    size_t made_ = 0;
+    bool idle_ = false, waiting_ = false, closing_ = false;
+    bool failed_ = false;   // the thread's alone until it has ended
+};
+
+ssize_t behindwrite(void* cookie, const char* buf, size_t n)
+{
+    try {
+        static_cast<Behind*>(cookie)->put(buf, n);
+    } catch (...) {
+        return -1;   // no block to be had: the stream reports the write failed
+    }
+    return static_cast<ssize_t>(n);
+}
+
+int behindclose(void* cookie)
+{
+    Behind* b = static_cast<Behind*>(cookie);
+    const int r = b->finish();
+    delete b;
+    return r == 0 ? 0 : -1;
+}
+
+} // namespace
+
+FILE* writebehind(FILE* f)
+{
+    if (!f) return f;
+    std::unique_ptr<Behind> b(new (std::nothrow) Behind(f));
+    if (!b) return f;
+    cookie_io_functions_t io = {};
+    io.write = behindwrite;
+    io.close = behindclose;
+    FILE* s = fopencookie(b.get(), "w", io);
+    if (!s) return f;
+    if (!b->start()) {
+        // The stream holds nothing yet, and closing it leaves f alone.
+        fclose(s);
+        return f;
+    }
+    b.release();
+    setvbuf(s, nullptr, _IOFBF, STREAMBUF);
+    return s;
+}
