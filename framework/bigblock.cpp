@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+
+#include <malloc.h>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -18,6 +21,36 @@ const size_t HUGEPAGE = size_t(2) << 20;
 // Below this a block is an ordinary one: the faults saved would not pay for a whole huge page.
 const size_t HUGEFROM = size_t(256) << 10;
 
+// Large blocks given back by bigfree and kept for a later bigmalloc, newest last. A
+// structure's arrays are freed and had again at about the same sizes each time it is read or
+// transformed, and a kept block spares the system's mapping of fresh pages and their clearing,
+// which cost as much as filling them. A few blocks, within a bound, are kept; the oldest go
+// back to the system. The size of each is the allocator's own.
+struct Kept {
+    void* block;
+    size_t bytes;
+};
+const size_t MAXKEPT = 4;
+const size_t KEPTBYTES = size_t(256) << 20;
+std::mutex keptlock;
+Kept kept[MAXKEPT];
+size_t nkept = 0;
+
+// A kept block of at least whole bytes and not over twice that, taken off the list; null
+// when there is none.
+void* reuse(size_t whole)
+{
+    std::lock_guard<std::mutex> lk(keptlock);
+    for (size_t i = nkept; i-- > 0;) {
+        if (kept[i].bytes < whole || kept[i].bytes / 2 > whole) continue;
+        void* block = kept[i].block;
+        for (size_t j = i + 1; j < nkept; ++j) kept[j - 1] = kept[j];
+        --nkept;
+        return block;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void* bigmalloc(size_t bytes)
@@ -25,6 +58,7 @@ void* bigmalloc(size_t bytes)
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= HUGEFROM && bytes <= SIZE_MAX - HUGEPAGE) {
         const size_t whole = (bytes + HUGEPAGE - 1) / HUGEPAGE * HUGEPAGE;
+        if (void* p = reuse(whole)) return p;
         if (void* p = aligned_alloc(HUGEPAGE, whole)) {
             // Only a hint: without huge pages the block is an ordinary one.
             madvise(p, whole, MADV_HUGEPAGE);
@@ -43,6 +77,11 @@ void* bigcalloc(size_t count, size_t size)
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= HUGEFROM && bytes <= SIZE_MAX - HUGEPAGE) {
         const size_t whole = (bytes + HUGEPAGE - 1) / HUGEPAGE * HUGEPAGE;
+        if (void* p = reuse(whole)) {
+            // A kept block is cleared as a fresh one is, below.
+            if (madvise(p, whole, MADV_DONTNEED) != 0) memset(p, 0, bytes);
+            return p;
+        }
         if (void* p = aligned_alloc(HUGEPAGE, whole)) {
             madvise(p, whole, MADV_HUGEPAGE);
             // The block is cleared the way calloc clears a fresh one: its pages are given back
@@ -56,6 +95,44 @@ void* bigcalloc(size_t count, size_t size)
     return calloc(count, size);
 }
 
+bool bigkeeps(void* block)
+{
+    return block && reinterpret_cast<uintptr_t>(block) % HUGEPAGE == 0 && malloc_usable_size(block) >= HUGEFROM;
+}
+
+void bigfree(void* block)
+{
+    if (!bigkeeps(block)) {
+        free(block);
+        return;
+    }
+    const size_t bytes = malloc_usable_size(block);
+    void* out[MAXKEPT + 1];
+    size_t nout = 0;
+    {
+        std::lock_guard<std::mutex> lk(keptlock);
+        size_t total = bytes;
+        for (size_t i = 0; i < nkept; ++i) total += kept[i].bytes;
+        // The oldest go first, while the list is full or over its bound.
+        while (nkept > 0 && (nkept == MAXKEPT || total > KEPTBYTES)) {
+            out[nout++] = kept[0].block;
+            total -= kept[0].bytes;
+            for (size_t j = 1; j < nkept; ++j) kept[j - 1] = kept[j];
+            --nkept;
+        }
+        if (total <= KEPTBYTES) kept[nkept++] = Kept{block, bytes};
+        else out[nout++] = block;
+    }
+    for (size_t i = 0; i < nout; ++i) free(out[i]);
+}
+
+void bigrelease()
+{
+    std::lock_guard<std::mutex> lk(keptlock);
+    for (size_t i = 0; i < nkept; ++i) free(kept[i].block);
+    nkept = 0;
+}
+
 void* bigmalgen(void* old, unsigned recsize, int& capacity, long minimum)
 {
     // malgen's growth: geometric (by half, at least 20 records), a larger minimum as asked.
@@ -66,7 +143,7 @@ void* bigmalgen(void* old, unsigned recsize, int& capacity, long minimum)
         if (void* block = bigcalloc(static_cast<size_t>(newcap), recsize)) {
             if (grow) {
                 memcpy(block, old, static_cast<size_t>(capacity) * recsize);
-                free(old);
+                bigfree(old);
             }
             capacity = static_cast<int>(newcap);
             return block;

@@ -16,6 +16,17 @@ void* bigmalloc(size_t bytes);
 // when it cannot be had (or count * size does not fit a size_t).
 void* bigcalloc(size_t count, size_t size);
 
+// Gives back a block had from bigmalloc, bigcalloc or malloc (null is allowed). A large block
+// of bigmalloc's is kept, a few at a time, for a later bigmalloc of about its size, which then
+// takes it as it is; any other block is freed.
+void bigfree(void* block);
+
+// Whether bigfree keeps block rather than freeing it.
+bool bigkeeps(void* block);
+
+// Returns the kept blocks to the system.
+void bigrelease();
+
 // malgen (framework/modelutil.h) on these blocks: the same capacity, a zeroed block with the
 // old records copied and the old block freed; where no such block can be had, malgen's own
 // (with its message when that fails too).

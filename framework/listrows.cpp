@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,13 @@ struct Slot {
     std::string text;               // the text of the run last put together here, kept for its room
     std::atomic<long> run{-1};      // the run the text holds, -1 while none is ready
 };
+
+// The slots are kept from one listing to the next, with the room their texts have taken, so a
+// listing does not begin by asking the system for fresh pages; a listing made while another
+// holds them (on another thread) makes its own.
+std::mutex kept;
+std::unique_ptr<Slot[]> keptring;
+long keptsize = 0;
 
 // Waits until ready() holds. The waits are for a run being put together, a fraction of a
 // millisecond, so they spin (giving the processor up between looks) rather than sleep: on a
@@ -47,7 +55,13 @@ void listrows(FILE* f, long n, const std::function<void(ListBlock&, long)>& row)
         // A ring of slots, a few per thread: run r goes into slot r % size once the run before
         // it in that slot has been written, so the text in memory stays within the ring.
         const long size = 2L * workercount();
-        std::unique_ptr<Slot[]> ring(new Slot[static_cast<size_t>(size)]);
+        std::unique_lock<std::mutex> own(kept, std::try_to_lock);
+        std::unique_ptr<Slot[]> mine;
+        if (!own.owns_lock() || keptsize < size) {
+            mine.reset(new Slot[static_cast<size_t>(size)]);
+        }
+        Slot* ring = mine ? mine.get() : keptring.get();
+        for (long k = 0; k < size; ++k) ring[k].run.store(-1);
         std::atomic<long> written{0};   // runs written so far
         std::atomic<bool> failed{false};
         auto piece = [&](long r) {
@@ -73,7 +87,12 @@ void listrows(FILE* f, long n, const std::function<void(ListBlock&, long)>& row)
                 written.store(r + 1, std::memory_order_release);
             }
         };
-        if (runbeside(runs, piece, writer)) return;
+        const bool done = runbeside(runs, piece, writer);
+        if (mine && own.owns_lock()) {
+            keptring = std::move(mine);
+            keptsize = size;
+        }
+        if (done) return;
     }
     ListBlock out(f);
     for (long i = 0; i < n; ++i) row(out, i);

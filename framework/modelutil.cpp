@@ -1,6 +1,7 @@
 // Model utilities on the global structure data.
 #include "framework/modelutil.h"
 
+#include "framework/bigblock.h"
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/progconst.h"
@@ -44,12 +45,12 @@ void* malgen(void* old, unsigned recsize, int& capacity, long minimum)
 void deleteinp()
 {
     for (auto& a : inat) {
-        free(a);
+        bigfree(a);
         a = nullptr;
     }
-    free(uc);
+    bigfree(uc);
     uc = nullptr;
-    free(nc);
+    bigfree(nc);
     nc = nullptr;
     bc.inatcap = 0;
     bc.inatcnt = 0;

@@ -1,6 +1,8 @@
 // Large things given back off the caller's path.
 #include "framework/release.h"
 
+#include "framework/bigblock.h"
+
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -100,14 +102,18 @@ void closelater(int fd)
 void freelater(void* block)
 {
     if (!block) return;
+    // A block the big-block functions keep for their next request is not given back at all.
+    if (bigkeeps(block)) return bigfree(block);
     if (malloc_usable_size(block) < LARGEBLOCK || !releaser().hand(Item{block, -1})) free(block);
 }
 
 FILE* openrewrite(const char* path)
 {
     struct stat st;
+    // A file the user may not write is left to fopen, which refuses it: a new file made in its
+    // place would be written whatever the old one's mode forbade.
     if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size >= LARGEFILE &&
-        st.st_uid == geteuid() && st.st_gid == getegid()) {
+        st.st_uid == geteuid() && st.st_gid == getegid() && faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) {
         // The old file stays open, so its contents are dropped only when this descriptor closes.
         const int old = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (old >= 0) {

@@ -27,6 +27,20 @@ struct Block {
     size_t used = 0;
 };
 
+// Written blocks kept for the next stream, so that one does not begin with fresh pages.
+const size_t KEPTBLOCKS = 4;
+std::mutex keptlock;
+std::vector<std::unique_ptr<Block>> kept;
+
+std::unique_ptr<Block> keptblock()
+{
+    std::lock_guard<std::mutex> lk(keptlock);
+    if (kept.empty()) return nullptr;
+    std::unique_ptr<Block> b = std::move(kept.back());
+    kept.pop_back();
+    return b;
+}
+
 class Behind {
 public:
     explicit Behind(FILE* f) : f_(f) {}
@@ -66,6 +80,13 @@ public:
         }
         work_.notify_all();
         thread_.join();
+        {
+            std::lock_guard<std::mutex> lk(keptlock);
+            while (!free_.empty() && kept.size() < KEPTBLOCKS) {
+                kept.push_back(std::move(free_.back()));
+                free_.pop_back();
+            }
+        }
         const int r = fclose(f_);
         return failed_ ? EOF : r;
     }
@@ -78,7 +99,10 @@ private:
         if (free_.empty() && made_ < MAXBLOCKS) {
             ++made_;
             lk.unlock();
-            return std::unique_ptr<Block>(new Block);
+            std::unique_ptr<Block> b = keptblock();
+            if (b) b->used = 0;
+            else b.reset(new Block);
+            return b;
         }
         waiting_ = true;
         room_.wait(lk, [this] { return !free_.empty(); });
@@ -164,12 +188,13 @@ FILE* writebehind(FILE* f)
     io.close = behindclose;
     FILE* s = fopencookie(b.get(), "w", io);
     if (!s) return f;
-    if (!b->start()) {
+    // From here the stream owns b: its close deletes it.
+    Behind* behind = b.release();
+    if (!behind->start()) {
         // The stream holds nothing yet, and closing it leaves f alone.
         fclose(s);
         return f;
     }
-    b.release();
     setvbuf(s, nullptr, _IOFBF, STREAMBUF);
     return s;
 }

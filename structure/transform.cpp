@@ -261,19 +261,31 @@ void clearnonper()
 }
 
 // inat[1] emptied and created again with room for cap sites.
-bool newinat1(int cap)
+bool newinat1(int cap, bool cleared = true)
 {
     freelater(inat[1]);
     inat[1] = nullptr;
     bc.newcap = 0;
     bc.newcnt = 0;
     if (cap < 1) cap = 1;
-    inat[1] = static_cast<_atrec*>(bigmalgen(nullptr, sizeof(_atrec), bc.newcap, cap));
+    // Uncleared where every record will be written before any is read (clearnew otherwise).
+    if (!cleared) {
+        inat[1] = static_cast<_atrec*>(bigmalloc(sizeof(_atrec) * static_cast<size_t>(cap)));
+        if (inat[1]) bc.newcap = cap;
+    }
+    if (!inat[1]) inat[1] = static_cast<_atrec*>(bigmalgen(nullptr, sizeof(_atrec), bc.newcap, cap));
     if (!inat[1]) {
         ui().message("New input (inat[1]) memory allocation failed", "Message");
         return false;
     }
     return true;
+}
+
+// The records of inat[1] from the first one not yet made, cleared, as a fresh array has them.
+void clearnew()
+{
+    if (inat[1] && bc.newcnt < bc.newcap)
+        memset(static_cast<void*>(inat[1] + bc.newcnt), 0, sizeof(_atrec) * static_cast<size_t>(bc.newcap - bc.newcnt));
 }
 
 // inat[2] created as a copy of count sites of src, with ten records to spare.
@@ -843,6 +855,7 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
         }
     });
     bc.newcnt = n;
+    clearnew();
     return true;
 }
 
@@ -863,6 +876,7 @@ void reduce(FullCell& fc)
                           isidentity(rec.rotmx[0]);
     const bool search = !(identity && fc.separate);
     if (!search && reduceapart(fc, rec, cen[0])) return;
+    clearnew();
     PosIndex uniq;
     if (search) uniq.reset(fc.tol, bc.nccnt);
     // The B of each source site, worked out once: many positions come from one site.
@@ -1296,11 +1310,13 @@ void newcell(const char* path)
             rec.nmat = 0;
             symcon();
         }
-        if (!newinat1(bc.nccnt)) {
+        // Uncleared: the reduction below makes every record or clears the array first.
+        if (!newinat1(bc.nccnt, false)) {
             finish();
             return;
         }
         if (bc.newsym == 1) {
+            clearnew();
             if (!finderreduce(fc.extra)) {
                 bc.newcnt = 0;
                 finish();

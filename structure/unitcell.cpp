@@ -175,7 +175,7 @@ double ucvol()
 
 void ucarray()
 {
-    free(uc);
+    bigfree(uc);
     uc = nullptr;
     bc.uccap = 0;
     bc.uccnt = 0;
@@ -223,7 +223,7 @@ void unitcell(int which, int& count, int& ncell)
         // to be had, the array simply grows as it fills.
         if (bound > bc.uccap && bound <= MAXRESERVE) {
             if (void* fresh = bigcalloc(static_cast<size_t>(bound), sizeof(_ucat))) {
-                free(uc);
+                bigfree(uc);
                 uc = static_cast<_ucat*>(fresh);
                 bc.uccap = static_cast<int>(bound);
             }

@@ -20,7 +20,7 @@ TEST(BigBlock, ZeroedWhateverTheBlockHeldBefore)
         auto* dirty = static_cast<unsigned char*>(bigmalloc(bytes));
         ASSERT_NE(dirty, nullptr);
         memset(dirty, 0xA5, bytes);
-        free(dirty);
+        bigfree(dirty);   // a large one is kept, and may come back from bigcalloc
         auto* p = static_cast<unsigned char*>(bigcalloc(bytes / 8, 8));
         ASSERT_NE(p, nullptr) << bytes;
         size_t nonzero = 0;
@@ -30,6 +30,38 @@ TEST(BigBlock, ZeroedWhateverTheBlockHeldBefore)
         free(p);
     }
     EXPECT_EQ(bigcalloc(SIZE_MAX / 4, 8), nullptr);   // the size does not fit
+}
+
+TEST(BigBlock, KeptBlocksComeBackForTheirSizeOnly)
+{
+    bigrelease();
+    const size_t mb = size_t(1) << 20;
+    void* a = bigmalloc(7 * mb);
+    ASSERT_NE(a, nullptr);
+    memset(a, 0x5A, 7 * mb);
+    EXPECT_TRUE(bigkeeps(a));
+    bigfree(a);
+    // Too small a request (under half the block) or too large a one gets another block.
+    void* small = bigmalloc(mb);
+    void* large = bigmalloc(20 * mb);
+    EXPECT_NE(small, a);
+    EXPECT_NE(large, a);
+    // A request of about its size takes it as it was, the whole request writable.
+    auto* again = static_cast<unsigned char*>(bigmalloc(6 * mb + 5));
+    EXPECT_EQ(again, a);
+    again[6 * mb + 4] = 1;
+    EXPECT_EQ(again[0], 0x5A);
+    // Small blocks and ordinary ones are freed, never kept.
+    void* tiny = malloc(100);
+    EXPECT_FALSE(bigkeeps(tiny));
+    EXPECT_FALSE(bigkeeps(nullptr));
+    bigfree(tiny);
+    bigfree(nullptr);
+    // More blocks than are kept: the oldest go back; every one is freed once (the sanitizer
+    // build reports a double free or a leak).
+    for (void* p : {static_cast<void*>(again), small, large}) bigfree(p);
+    for (int i = 0; i < 6; ++i) bigfree(bigmalloc((3 + i) * mb));
+    bigrelease();
 }
 
 TEST(BigBlock, GrowsAsMalgenDoes)
