@@ -1,0 +1,322 @@
+// Large things given back off the caller's path: blocks freed later (once, in full), and files
+// opened anew for writing with what fopen(path, "w") gives: the new text alone at the same
+// path, the mode, the links and the owner as they were, and no descriptor left open.
+#include "framework/bigblock.h"
+#include "framework/release.h"
+
+#include "tests/support/testpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const size_t MIB = size_t(1) << 20;
+
+// Descriptors this process has open.
+int opendescriptors()
+{
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d)) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// Removes a scratch directory and all in it, links as links.
+void removetree(const std::string& dir)
+{
+    nftw(
+        dir.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+// Old contents of a given size, not a repeat of the new text.
+std::string oldtext(size_t bytes)
+{
+    std::string s(bytes, 'o');
+    for (size_t i = 0; i < bytes; i += 4096) s[i] = '\n';
+    return s;
+}
+
+// Writes text through openrewrite and closes the stream; false with errno when it cannot open.
+bool rewrite(const std::string& path, const std::string& text)
+{
+    FILE* f = openrewrite(path.c_str());
+    if (!f) return false;
+    const bool wrote = fwrite(text.data(), 1, text.size(), f) == text.size();
+    return fclose(f) == 0 && wrote;
+}
+
+void makefile(const std::string& path, size_t bytes, mode_t mode)
+{
+    ASSERT_TRUE(writeWholeFile(path, oldtext(bytes))) << path;
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+mode_t modeof(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// In a child: a message and a failed exit when ok does not hold.
+void need(bool ok, const char* what)
+{
+    if (ok) return;
+    fprintf(stderr, "failed: %s (errno %s)\n", what, strerror(errno));
+    _exit(1);
+}
+
+// The children of the tests below run as the user nobody when the tests run as root, so that
+// the system's permissions apply to them.
+void beunprivileged()
+{
+    if (geteuid() == 0) need(setgid(65534) == 0 && setuid(65534) == 0, "becoming the user nobody");
+}
+
+bool threadscanbedenied()
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(1);
+        try {
+            std::thread t([] {});
+            t.join();
+        } catch (...) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A scratch directory of the child's own, with a large file of the child's own in it.
+std::string childdir()
+{
+    char tmpl[] = "/tmp/veldrix-release-XXXXXX";
+    need(mkdtemp(tmpl) != nullptr, "making a scratch directory");
+    return tmpl;
+}
+
+void childfile(const std::string& path, size_t bytes, mode_t mode)
+{
+    need(writeWholeFile(path, oldtext(bytes)), "writing the old file");
+    need(chmod(path.c_str(), mode) == 0, "setting the old file's mode");
+}
+
+// Where the directory may not be changed, a writable file in it is still opened and cut, as
+// fopen "w" does; a file its owner may not write is not written, as fopen "w" refuses it.
+void unprivilegedrewrites()
+{
+    beunprivileged();
+    const std::string dir = childdir();
+    const std::string inro = dir + "/ro/listing.txt";
+    need(mkdir((dir + "/ro").c_str(), 0755) == 0, "making the directory");
+    childfile(inro, 2 * MIB, 0644);
+    need(chmod((dir + "/ro").c_str(), 0555) == 0, "making the directory read-only");
+    need(rewrite(inro, "new text\n"), "openrewrite in a read-only directory");
+    need(readWholeFile(inro) == "new text\n", "the new text alone in a read-only directory");
+    need(modeof(inro) == 0644, "the mode kept in a read-only directory");
+    chmod((dir + "/ro").c_str(), 0755);
+    removetree(dir);
+    const std::string dir2 = childdir();
+
+    const std::string locked = dir2 + "/locked.txt";
+    childfile(locked, 2 * MIB, 0444);
+    errno = 0;
+    FILE* plain = fopen(locked.c_str(), "w");
+    need(plain == nullptr, "fopen refusing a file its owner may not write");
+    FILE* f = openrewrite(locked.c_str());
+    const bool refused = f == nullptr;
+    if (f) fclose(f);
+    need(refused, "openrewrite refusing a large file its owner may not write, as fopen does");
+    need(readWholeFile(locked) == oldtext(2 * MIB), "the read-only file's contents kept");
+    need(modeof(locked) == 0444, "the read-only file's mode kept");
+    removetree(dir2);
+    _exit(0);
+}
+
+// With no thread to be had, blocks are freed and old files dropped at once.
+void withoutthreads()
+{
+    beunprivileged();
+    const rlimit none{0, 0};
+    need(setrlimit(RLIMIT_NPROC, &none) == 0, "refusing new threads");
+    for (size_t bytes : {size_t(100), 8 * MIB}) {
+        void* p = malloc(bytes);
+        need(p != nullptr, "a block");
+        memset(p, 1, bytes);
+        freelater(p);
+    }
+    const std::string dir = childdir();
+    const std::string path = dir + "/big.txt";
+    childfile(path, 3 * MIB, 0640);
+    const int before = opendescriptors();
+    need(rewrite(path, "short\n"), "openrewrite without a thread");
+    releasewait();
+    need(readWholeFile(path) == "short\n", "the new text alone");
+    need(modeof(path) == 0640, "the mode kept");
+    need(opendescriptors() == before, "the old file's descriptor closed");
+    removetree(dir);
+    _exit(0);
+}
+
+} // namespace
+
+TEST(Release, BlocksFreedLaterAreFreedOnce)
+{
+    // Null, small blocks and blocks of several megabytes, from each allocator, from several
+    // threads at once; the sanitizer reports a block freed twice, or never.
+    freelater(nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 6; ++i) {
+                const size_t bytes = i % 2 ? (size_t(5) + static_cast<size_t>(t)) * MIB : size_t(64) << (i + t);
+                auto* a = static_cast<char*>(malloc(bytes));
+                auto* b = static_cast<char*>(calloc(bytes / 8, 8));
+                auto* c = static_cast<char*>(bigmalloc(bytes));
+                ASSERT_TRUE(a && b && c);
+                memset(a, 'a', bytes);
+                memset(c, 'c', bytes);
+                b[bytes - 1] = 'b';
+                freelater(a);
+                freelater(b);
+                freelater(c);
+                freelater(nullptr);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    releasewait();
+    releasewait();   // with nothing handed over it returns at once
+}
+
+TEST(Release, RewriteGivesWhatFopenWGives)
+{
+    const std::string dir = scratchDir();
+    const mode_t mask = umask(022);
+    struct Case {
+        const char* name;
+        size_t bytes;   // of the old file; 0 for none
+        mode_t mode;
+    };
+    // A missing file, a small one, sizes about the bound of a large file, modes the creation
+    // mask would cut and modes with execution.
+    const Case cases[] = {{"missing", 0, 0},          {"small", 100, 0640},         {"below", MIB - 1, 0640},
+                          {"exactly", MIB, 0640},     {"large", 3 * MIB, 0640},     {"groupwrite", 2 * MIB, 0666},
+                          {"private", 2 * MIB, 0600}, {"program", 2 * MIB, 0750}};
+    const std::string text = "new listing\n" + std::string(5000, 'n') + "\n";
+    for (const Case& c : cases) {
+        const std::string path = dir + "/" + c.name + ".txt";
+        if (c.bytes) makefile(path, c.bytes, c.mode);
+        const int before = opendescriptors();
+        ASSERT_TRUE(rewrite(path, text)) << c.name << ": " << strerror(errno);
+        releasewait();
+        EXPECT_EQ(opendescriptors(), before) << c.name << ": the old file's descriptor is closed";
+        EXPECT_TRUE(readWholeFile(path) == text) << c.name << ": the new text alone";
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, c.bytes ? c.mode : 0644) << c.name;
+        EXPECT_EQ(st.st_uid, geteuid()) << c.name;
+    }
+
+    // Opened again at once, before the old contents of the last time are gone.
+    const std::string again = dir + "/again.txt";
+    makefile(again, 4 * MIB, 0640);
+    for (int i = 0; i < 5; ++i) {
+        const std::string t = std::to_string(i) + std::string(MIB + 7, 'x');
+        ASSERT_TRUE(rewrite(again, t)) << i;
+        EXPECT_TRUE(readWholeFile(again) == t) << i;
+    }
+    releasewait();
+    umask(mask);
+    removetree(dir);
+}
+
+TEST(Release, RewriteThroughLinksAndOfOthersFiles)
+{
+    const std::string dir = scratchDir();
+    const std::string text = "through the link\n";
+
+    // A symbolic link to a large file: the text goes to the target, the link stays.
+    const std::string target = dir + "/target.txt", link = dir + "/link.txt";
+    makefile(target, 2 * MIB, 0640);
+    ASSERT_EQ(symlink("target.txt", link.c_str()), 0);
+    ASSERT_TRUE(rewrite(link, text));
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(readWholeFile(target), text);
+    EXPECT_EQ(modeof(target), 0640u);
+
+    // A large file with a second name: both names keep one file, holding the new text.
+    const std::string first = dir + "/first.txt", second = dir + "/second.txt";
+    makefile(first, 2 * MIB, 0640);
+    ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+    ASSERT_TRUE(rewrite(first, text));
+    EXPECT_EQ(readWholeFile(first), text);
+    EXPECT_EQ(readWholeFile(second), text);
+    struct stat a, b;
+    ASSERT_EQ(stat(first.c_str(), &a), 0);
+    ASSERT_EQ(stat(second.c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+
+    // A large file of another user's, written by root: it stays that user's file.
+    if (geteuid() == 0) {
+        const std::string theirs = dir + "/theirs.txt";
+        makefile(theirs, 2 * MIB, 0644);
+        ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(rewrite(theirs, text));
+        EXPECT_EQ(readWholeFile(theirs), text);
+        ASSERT_EQ(stat(theirs.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+    }
+
+    // A read-only directory with a writable large file in it (as root the directory does not
+    // bind; the child below checks it as an ordinary user).
+    const std::string ro = dir + "/ro", inro = ro + "/listing.txt";
+    ASSERT_EQ(mkdir(ro.c_str(), 0755), 0);
+    makefile(inro, 2 * MIB, 0644);
+    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    EXPECT_TRUE(rewrite(inro, text));
+    EXPECT_EQ(readWholeFile(inro), text);
+    chmod(ro.c_str(), 0755);
+    releasewait();
+    removetree(dir);
+}
+
+TEST(Release, RewriteKeepsToThePermissionsOfAnOrdinaryUser)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(unprivilegedrewrites(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Release, WithNoThreadToBeHadEverythingIsGivenBackAtOnce)
+{
+    if (!threadscanbedenied()) GTEST_SKIP() << "new threads cannot be refused here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(withoutthreads(), ::testing::ExitedWithCode(0), "");
+}
