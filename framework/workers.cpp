@@ -73,11 +73,12 @@ public:
         pieces_ = pieces;
         next_.store(0);
         error_ = nullptr;
-        want_.store(want);
         ended_.store(0);
-        // The ticket holds the job's number and the workers that have joined it.
+        // The ticket holds the job's number, the workers it wants and those that have joined
+        // it, in one word: a worker still looking at the last job, full, sees that job's own
+        // want with it, never this one's, and cannot join the old ticket before it is replaced.
         const unsigned long job = (ticket_.load() >> 16) + 1;
-        ticket_.store(job << 16);
+        ticket_.store(job << 16 | static_cast<unsigned long>(want) << 8);
         if (sleepers_.load() > 0) {
             std::lock_guard<std::mutex> lk(m_);
             wake_.notify_all();
@@ -85,9 +86,16 @@ public:
 
         std::exception_ptr mine;
         try {
-            if (alongside) (*alongside)();
-            else take();
+            if (alongside) {
+                (*alongside)();
+            } else {
+                // A job asked for from a piece the caller runs runs there, as on a worker.
+                inpiece = true;
+                take();
+                inpiece = false;
+            }
         } catch (...) {
+            inpiece = false;
             mine = std::current_exception();
             next_.store(pieces_);   // the pieces not yet taken are given up
         }
@@ -130,7 +138,7 @@ private:
             seen = job;
             // Joins the job if it still wants workers, counted on the ticket of that very job.
             bool joined = false;
-            while ((t >> 16) == job && static_cast<int>(t & 0xffff) < want_.load()) {
+            while ((t >> 16) == job && (t & 0xff) < ((t >> 8) & 0xff)) {
                 if (ticket_.compare_exchange_weak(t, t + 1)) {
                     joined = true;
                     break;
@@ -160,7 +168,7 @@ private:
     long pieces_ = 0;
     std::atomic<long> next_{0};
     std::exception_ptr error_;
-    std::atomic<int> want_{0}, ended_{0};
+    std::atomic<int> ended_{0};
     std::atomic<unsigned long> ticket_{0};
 };
 

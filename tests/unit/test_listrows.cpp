@@ -41,6 +41,18 @@ void row(ListBlock& out, long i)
     out.put('\n');
 }
 
+// The text of f after a last line, and f closed.
+std::string readback(FILE* f)
+{
+    fputs("tail\n", f);
+    const long size = ftell(f);
+    std::string text(static_cast<size_t>(size), '\0');
+    rewind(f);
+    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
+    fclose(f);
+    return text;
+}
+
 // What one ListBlock on a file writes for rows 0 .. n-1, with text before and after.
 std::string byoneblock(long n, const std::function<void(ListBlock&, long)>& rowfn)
 {
@@ -52,13 +64,7 @@ std::string byoneblock(long n, const std::function<void(ListBlock&, long)>& rowf
         ListBlock out(f);
         for (long i = 0; i < n; ++i) rowfn(out, i);
     }
-    fputs("tail\n", f);
-    const long size = ftell(f);
-    std::string text(static_cast<size_t>(size), '\0');
-    rewind(f);
-    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
-    fclose(f);
-    return text;
+    return readback(f);
 }
 
 // The same rows through listrows.
@@ -69,13 +75,7 @@ std::string bylistrows(long n, const std::function<void(ListBlock&, long)>& rowf
     if (!f) return "";
     fputs("head\n", f);
     listrows(f, n, rowfn);
-    fputs("tail\n", f);
-    const long size = ftell(f);
-    std::string text(static_cast<size_t>(size), '\0');
-    rewind(f);
-    EXPECT_EQ(fread(&text[0], 1, text.size(), f), text.size());
-    fclose(f);
-    return text;
+    return readback(f);
 }
 
 // Where two texts first differ, for a readable failure.

@@ -4,6 +4,7 @@
 #include "framework/bigblock.h"
 #include "framework/release.h"
 
+#include "tests/support/nothreads.h"
 #include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
@@ -88,25 +89,6 @@ void need(bool ok, const char* what)
 void beunprivileged()
 {
     if (geteuid() == 0) need(setgid(65534) == 0 && setuid(65534) == 0, "becoming the user nobody");
-}
-
-bool threadscanbedenied()
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
-        const rlimit none{0, 0};
-        if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(1);
-        try {
-            std::thread t([] {});
-            t.join();
-        } catch (...) {
-            _exit(0);
-        }
-        _exit(1);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A scratch directory of the child's own, with a large file of the child's own in it.

@@ -3,6 +3,8 @@
 // and leave the pool usable, and with no threads to be had the caller does the work itself.
 #include "framework/workers.h"
 
+#include "tests/support/nothreads.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -54,27 +56,6 @@ template <class F>
 void until(F done)
 {
     while (!done()) std::this_thread::yield();
-}
-
-// Whether a child process of the user nobody (when run as root) with no processes allowed is
-// refused new threads, as the no-threads test needs.
-bool threadscanbedenied()
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
-        const rlimit none{0, 0};
-        if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(1);
-        try {
-            std::thread t([] {});
-            t.join();
-        } catch (...) {
-            _exit(0);
-        }
-        _exit(1);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The body of the no-threads test, in its child: the exit code names the first check that failed.

@@ -3,6 +3,7 @@
 // the file is closed with it, and with no thread to be had the file itself is handed back.
 #include "framework/writebehind.h"
 
+#include "tests/support/nothreads.h"
 #include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
@@ -72,25 +73,6 @@ void mixed(FILE* s, std::string& want, unsigned seed)
 bool isopen(int fd)
 {
     return fcntl(fd, F_GETFD) != -1;
-}
-
-bool threadscanbedenied()
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
-        const rlimit none{0, 0};
-        if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(1);
-        try {
-            std::thread t([] {});
-            t.join();
-        } catch (...) {
-            _exit(0);
-        }
-        _exit(1);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void need(bool ok, const char* what)
