@@ -2,6 +2,8 @@
 #include "framework/writebehind.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -17,8 +19,10 @@ namespace {
 // Text goes to the thread a block at a time; the blocks are used again once written, and no
 // more than MAXBLOCKS are ever made, so a fast writer waits for the file instead of filling
 // memory.
-const size_t BLOCK = size_t(1) << 20;
-const size_t MAXBLOCKS = 16;
+const size_t BLOCK = size_t(256) << 10;
+const size_t MAXBLOCKS = 64;
+// How long the thread looks for the next block before it sleeps.
+const auto LINGER = std::chrono::milliseconds(2);
 // The stream's own buffer, between the program's writes and the blocks.
 const size_t STREAMBUF = size_t(64) << 10;
 
@@ -28,7 +32,7 @@ struct Block {
 };
 
 // Written blocks kept for the next stream, so that one does not begin with fresh pages.
-const size_t KEPTBLOCKS = 4;
+const size_t KEPTBLOCKS = 16;
 std::mutex keptlock;
 std::vector<std::unique_ptr<Block>> kept;
 
@@ -77,6 +81,7 @@ public:
         {
             std::lock_guard<std::mutex> lk(m_);
             closing_ = true;
+            ready_.store(true, std::memory_order_release);
         }
         work_.notify_all();
         thread_.join();
@@ -119,6 +124,7 @@ private:
         {
             std::lock_guard<std::mutex> lk(m_);
             full_.push_back(std::move(current_));
+            ready_.store(true, std::memory_order_release);
             wake = idle_;
         }
         // The thread is woken only when it sleeps: on a virtual machine a wake-up is dear.
@@ -131,6 +137,18 @@ private:
         for (;;) {
             if (full_.empty()) {
                 if (closing_) return;
+                // The next block of a long listing comes soon: the thread looks for it a
+                // while before it sleeps, as a wake-up costs more than the wait.
+                lk.unlock();
+                const auto until = std::chrono::steady_clock::now() + LINGER;
+                for (unsigned long spins = 1; !ready_.load(std::memory_order_acquire); ++spins) {
+                    if (spins % 64 == 0) {
+                        if (std::chrono::steady_clock::now() > until) break;
+                        std::this_thread::yield();
+                    }
+                }
+                lk.lock();
+                if (!full_.empty() || closing_) continue;
                 idle_ = true;
                 work_.wait(lk, [this] { return closing_ || !full_.empty(); });
                 idle_ = false;
@@ -138,6 +156,7 @@ private:
             }
             std::unique_ptr<Block> b = std::move(full_.front());
             full_.pop_front();
+            ready_.store(!full_.empty() || closing_, std::memory_order_release);
             lk.unlock();
             if (fwrite(b->data.get(), 1, b->used, f_) != b->used) failed_ = true;
             lk.lock();
@@ -155,6 +174,7 @@ private:
     std::vector<std::unique_ptr<Block>> free_;  // written blocks
     size_t made_ = 0;
     bool idle_ = false, waiting_ = false, closing_ = false;
+    std::atomic<bool> ready_{false};   // a block to write or the end, for the lingering thread
     bool failed_ = false;   // the thread's alone until it has ended
 };
 

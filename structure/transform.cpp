@@ -1266,7 +1266,11 @@ void newcell(const char* path)
         if (want < bc.uccnt) want = bc.uccnt;
         bc.nccap = 0;
         bc.nccnt = 0;
-        nc = static_cast<_ucat*>(bigmalgen(nullptr, sizeof(_ucat), bc.nccap, want + 50));
+        // Uncleared: positions are written before they are read, and the block never leaves
+        // the transformation.
+        nc = static_cast<_ucat*>(bigmalloc(sizeof(_ucat) * static_cast<size_t>(want + 50)));
+        if (nc) bc.nccap = static_cast<int>(want + 50);
+        else nc = static_cast<_ucat*>(bigmalgen(nullptr, sizeof(_ucat), bc.nccap, want + 50));
         if (!nc) {
             ui().message("New cell memory allocation failed", "Message");
             finish();
