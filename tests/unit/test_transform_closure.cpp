@@ -35,7 +35,7 @@ struct Case {
     std::vector<double> matrix;
     int newsym;   // -1 P1, 0 the group of record 1 (the input group)
     const char* note;
-    double tol = 0.4;   // the atom tolerance, Angstrom (the program's default)
+    double tol = 0.0;   // the atom tolerance, Angstrom (0: the smallest the transformation takes)
 };
 
 class Closure : public StructureTest {
@@ -148,6 +148,8 @@ TEST_F(Closure, ClassesOnceGiveTheWalksCell)
         {"P m -3 m", {4, 4, 4, 90, 90, 90}, faces, {1.5, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "no lattice: the walk itself"},
         {"P 1", {4, 4, 4, 90, 90, 90}, {{"Fe1", 1, 0.001, 0.2, 0.3}, {"Mn1", 2, 0.999, 0.2, 0.3}}, {2, 0, 0, 0, 1, 0, 0, 0, 1}, -1,
          "an image on another orbit's position: averaged and listed as the walk does"},
+        {"P 1", {4, 4, 4, 90, 90, 90}, {{"Fe1", 1, 0.001, 0.2, 0.3}, {"Mn1", 2, 0.999, 0.2, 0.3}}, {2, 0, 0, 0, 1, 0, 0, 0, 1}, -1,
+         "the same within the program's tolerance of 0.4 A: the orbits are not apart, the walk merges them", 0.4},
         {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, near, {2, 1, 0, -1, 1, 0, 0, 0, 2}, -1,
          "sheared, det 6, a wide tolerance and two sites 1 A apart: the roots alone prove nothing, every position is looked at",
          0.8},
