@@ -45,18 +45,90 @@ std::unique_ptr<Block> keptblock()
     return b;
 }
 
+class Behind;
+
+// The thread that serves the streams, one at a time: started with the first, it waits between
+// streams (looking for the next a moment before it sleeps), so a listing does not pay for a
+// thread's start and end. A stream opened while it serves another has a thread of its own.
+class Runner {
+public:
+    ~Runner()
+    {
+        if (!thread_.joinable()) return;
+        // A stream still open as the program ends is never closed: its thread is left to go
+        // with the process rather than waited for.
+        if (busy_.load()) {
+            thread_.detach();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            stop_.store(true);
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+    // Serves b on the thread; false when it serves another stream or cannot be started.
+    bool post(Behind* b)
+    {
+        if (busy_.exchange(true)) return false;
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { loop(); });
+            } catch (...) {
+                busy_.store(false);
+                return false;
+            }
+        }
+        task_.store(b);
+        if (sleeping_.load()) {
+            std::lock_guard<std::mutex> lk(m_);
+            cv_.notify_all();
+        }
+        return true;
+    }
+
+private:
+    void loop();
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::thread thread_;
+    std::atomic<Behind*> task_{nullptr};
+    std::atomic<bool> busy_{false}, sleeping_{false}, stop_{false};
+};
+
+Runner& runner()
+{
+    static Runner r;
+    return r;
+}
+
 class Behind {
 public:
     explicit Behind(FILE* f) : f_(f) {}
 
     bool start()
     {
+        if (runner().post(this)) {
+            pooled_ = true;
+            return true;
+        }
         try {
             thread_ = std::thread([this] { serve(); });
         } catch (...) {
             return false;
         }
         return true;
+    }
+
+    // Called by the runner once serve has returned; the stream may then be deleted at once.
+    void served()
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        ended_ = true;
+        done_.notify_all();
     }
 
     void put(const char* s, size_t n)
@@ -76,7 +148,7 @@ public:
     // write failed.
     int finish()
     {
-        if (!thread_.joinable()) return 0;   // never started: f is not the stream's
+        if (!pooled_ && !thread_.joinable()) return 0;   // never started: f is not the stream's
         if (current_ && current_->used > 0) hand();
         {
             std::lock_guard<std::mutex> lk(m_);
@@ -84,7 +156,12 @@ public:
             ready_.store(true, std::memory_order_release);
         }
         work_.notify_all();
-        thread_.join();
+        if (pooled_) {
+            std::unique_lock<std::mutex> lk(m_);
+            done_.wait(lk, [this] { return ended_; });
+        } else {
+            thread_.join();
+        }
         {
             std::lock_guard<std::mutex> lk(keptlock);
             while (!free_.empty() && kept.size() < KEPTBLOCKS) {
@@ -94,6 +171,41 @@ public:
         }
         const int r = fclose(f_);
         return failed_ ? EOF : r;
+    }
+
+    // Writes the blocks as they come, until the stream closes.
+    void serve()
+    {
+        std::unique_lock<std::mutex> lk(m_);
+        for (;;) {
+            if (full_.empty()) {
+                if (closing_) return;
+                // The next block of a long listing comes soon: the thread looks for it a
+                // while before it sleeps, as a wake-up costs more than the wait.
+                lk.unlock();
+                const auto until = std::chrono::steady_clock::now() + LINGER;
+                for (unsigned long spins = 1; !ready_.load(std::memory_order_acquire); ++spins) {
+                    if (spins % 64 == 0) {
+                        if (std::chrono::steady_clock::now() > until) break;
+                        std::this_thread::yield();
+                    }
+                }
+                lk.lock();
+                if (!full_.empty() || closing_) continue;
+                idle_ = true;
+                work_.wait(lk, [this] { return closing_ || !full_.empty(); });
+                idle_ = false;
+                continue;
+            }
+            std::unique_ptr<Block> b = std::move(full_.front());
+            full_.pop_front();
+            ready_.store(!full_.empty() || closing_, std::memory_order_release);
+            lk.unlock();
+            if (fwrite(b->data.get(), 1, b->used, f_) != b->used) failed_ = true;
+            lk.lock();
+            free_.push_back(std::move(b));
+            if (waiting_) room_.notify_one();
+        }
     }
 
 private:
@@ -131,42 +243,11 @@ private:
         if (wake) work_.notify_one();
     }
 
-    void serve()
-    {
-        std::unique_lock<std::mutex> lk(m_);
-        for (;;) {
-            if (full_.empty()) {
-                if (closing_) return;
-                // The next block of a long listing comes soon: the thread looks for it a
-                // while before it sleeps, as a wake-up costs more than the wait.
-                lk.unlock();
-                const auto until = std::chrono::steady_clock::now() + LINGER;
-                for (unsigned long spins = 1; !ready_.load(std::memory_order_acquire); ++spins) {
-                    if (spins % 64 == 0) {
-                        if (std::chrono::steady_clock::now() > until) break;
-                        std::this_thread::yield();
-                    }
-                }
-                lk.lock();
-                if (!full_.empty() || closing_) continue;
-                idle_ = true;
-                work_.wait(lk, [this] { return closing_ || !full_.empty(); });
-                idle_ = false;
-                continue;
-            }
-            std::unique_ptr<Block> b = std::move(full_.front());
-            full_.pop_front();
-            ready_.store(!full_.empty() || closing_, std::memory_order_release);
-            lk.unlock();
-            if (fwrite(b->data.get(), 1, b->used, f_) != b->used) failed_ = true;
-            lk.lock();
-            free_.push_back(std::move(b));
-            if (waiting_) room_.notify_one();
-        }
-    }
-
     FILE* f_;
-    std::thread thread_;
+    std::thread thread_;   // the stream's own, where the runner serves another
+    bool pooled_ = false;  // served by the runner
+    bool ended_ = false;   // the runner is done with the stream
+    std::condition_variable done_;
     std::unique_ptr<Block> current_;   // the block being filled, the caller's alone
     std::mutex m_;
     std::condition_variable work_, room_;
@@ -177,6 +258,32 @@ private:
     std::atomic<bool> ready_{false};   // a block to write or the end, for the lingering thread
     bool failed_ = false;   // the thread's alone until it has ended
 };
+
+void Runner::loop()
+{
+    for (;;) {
+        const auto until = std::chrono::steady_clock::now() + LINGER;
+        Behind* b = nullptr;
+        for (unsigned long spins = 1; !(b = task_.load()) && !stop_.load(); ++spins) {
+            if (spins % 64 == 0) {
+                if (std::chrono::steady_clock::now() > until) break;
+                std::this_thread::yield();
+            }
+        }
+        if (!b && !stop_.load()) {
+            std::unique_lock<std::mutex> lk(m_);
+            sleeping_.store(true);
+            cv_.wait(lk, [this] { return stop_.load() || task_.load() != nullptr; });
+            sleeping_.store(false);
+            b = task_.load();
+        }
+        if (!b) return;   // stopping, with no stream in hand
+        b->serve();
+        task_.store(nullptr);
+        busy_.store(false);
+        b->served();   // the last use of b: its stream may be deleted from here on
+    }
+}
 
 ssize_t behindwrite(void* cookie, const char* buf, size_t n)
 {
