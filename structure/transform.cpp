@@ -815,6 +815,20 @@ bool isidentity(const double (&m)[3][3])
     return true;
 }
 
+// New atom at made from position q of nc: its source site's record at position y, with
+// vector yv where it has one, nothing averaged into it yet, and the isotropic B biso.
+void makeatom(_atrec& at, const _ucat& q, const double* y, const double* yv, double biso)
+{
+    at = inat[2][q.iatom - 1];
+    for (int j = 0; j < 3; ++j) at.xyz[j] = y[j];
+    if (q.ivec)
+        for (int j = 0; j < 3; ++j) at.vec[j] = yv[j];
+    at.veclen = q.veclen;
+    at.ivec = q.ivec;
+    at.navd = 1;
+    tfnew(at, biso);
+}
+
 // Step 7 where every position of nc becomes an atom of its own (the identity alone, positions
 // apart): each new atom depends on its position only, so the atoms are made on all threads.
 // False, having made none, where some position would go unlisted or bring occupants of merged
@@ -843,15 +857,7 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
             image(rec, 0, 1.0, cen, q.xyz, y);
             double yv[3] = {q.vec[0], q.vec[1], q.vec[2]};
             if (q.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, q.vec, yv);
-            _atrec& at = inat[1][qi];
-            at = inat[2][q.iatom - 1];
-            for (int j = 0; j < 3; ++j) at.xyz[j] = y[j];
-            if (q.ivec)
-                for (int j = 0; j < 3; ++j) at.vec[j] = yv[j];
-            at.veclen = q.veclen;
-            at.ivec = q.ivec;
-            at.navd = 1;
-            tfnew(at, biso[q.iatom - 1]);
+            makeatom(inat[1][qi], q, y, yv, biso[q.iatom - 1]);
         }
     });
     bc.newcnt = n;
@@ -948,14 +954,7 @@ void reduce(FullCell& fc)
         if (matched || !anyimage) continue;
         if (bc.newcnt >= bc.newcap) break;   // cannot happen: inat[1] has room for every position
         _atrec& at = inat[1][bc.newcnt];
-        at = inat[2][q.iatom - 1];
-        for (int j = 0; j < 3; ++j) at.xyz[j] = last[j];
-        if (q.ivec)
-            for (int j = 0; j < 3; ++j) at.vec[j] = lastvec[j];
-        at.veclen = q.veclen;
-        at.ivec = q.ivec;
-        at.navd = 1;
-        tfnew(at, bisoof(q.iatom - 1));
+        makeatom(at, q, last, lastvec, bisoof(q.iatom - 1));
         addmerged(fc, qi, at, bc.newcnt + 1);
         if (search) uniq.add(bc.newcnt, at.xyz);
         ++bc.newcnt;

@@ -59,6 +59,20 @@ const long long MAXRESERVE = 1LL << 22;
 
 int currentrec() { return bc.irec == 1 ? 1 : 0; }
 
+// Position u of the cell: site i (1-based) moved to x by operator k (1-based), carrying rv as
+// its vector where the site has one.
+void setposition(_ucat& u, const double* x, int i, int k, const _atrec& at, const double* rv)
+{
+    for (int j = 0; j < 3; ++j) u.xyz[j] = x[j];
+    u.iatom = i;
+    u.iop = k;
+    u.navd = 0;
+    u.itype = at.itype;
+    u.ivec = at.ivec;
+    for (int j = 0; j < 3; ++j) u.vec[j] = at.ivec ? rv[j] : 0.0;
+    u.veclen = at.ivec ? at.veclen : 0.0;
+}
+
 // Sites from which a filling with one operator is shared among the threads.
 const int SHAREDFILL = 8192;
 
@@ -87,23 +101,10 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
                 outside.store(true, std::memory_order_relaxed);
                 return;
             }
-            _ucat& u = uc[i];
-            for (int j = 0; j < 3; ++j) u.xyz[j] = x[j];
-            u.iatom = static_cast<int>(i + 1);
-            u.iop = 1;
-            u.navd = 0;
-            u.itype = at.itype;
-            u.ivec = at.ivec;
-            if (at.ivec) {
-                double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
-                if (bc.vecsym == 1) rotate(rec, 0, 1.0, at.vec, rv);
-                for (int j = 0; j < 3; ++j) u.vec[j] = rv[j];
-                u.veclen = at.veclen;
-                v = true;
-            } else {
-                for (int j = 0; j < 3; ++j) u.vec[j] = 0.0;
-                u.veclen = 0.0;
-            }
+            double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
+            if (at.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, at.vec, rv);
+            setposition(uc[i], x, static_cast<int>(i + 1), 1, at, rv);
+            if (at.ivec) v = true;
             at.npos = 1;
         }
         if (v) vec.store(true, std::memory_order_relaxed);
@@ -295,20 +296,7 @@ void unitcell(int which, int& count, int& ncell)
                         }
                         uc = static_cast<_ucat*>(grown);
                     }
-                    _ucat& u = uc[ncell++];
-                    for (int j = 0; j < 3; ++j) u.xyz[j] = x[j];
-                    u.iatom = i;
-                    u.iop = k + 1;
-                    u.navd = 0;
-                    u.itype = at.itype;
-                    u.ivec = at.ivec;
-                    if (at.ivec) {
-                        for (int j = 0; j < 3; ++j) u.vec[j] = rv[j];
-                        u.veclen = at.veclen;
-                    } else {
-                        for (int j = 0; j < 3; ++j) u.vec[j] = 0.0;
-                        u.veclen = 0.0;
-                    }
+                    setposition(uc[ncell++], x, i, k + 1, at, rv);
                     ++at.npos;
                 }
             }
@@ -331,7 +319,7 @@ void unitcell(int which, int& count, int& ncell)
         if (sites[i].ivec) anyvec = true;
     if (anyvec) fputs("               Vector         Length", f);
     fputs("\n\n", f);
-    // The lines are put together in memory and written a block at a time.
+    // Long listings are put together in runs on the worker threads and written in order.
     const NumFormat num(bc.fmtnum);
     listrows(f, ncell, [&num, sites, ncell](ListBlock& block, long p) {
         const _ucat& u = uc[p];
