@@ -217,6 +217,15 @@ void include(Shelx& st, const char* line)
     limpfile = f;
 }
 
+// What follows the instruction name. SHELX names an instruction by the first four characters of
+// its line, so a line may glue its numbers to the name ("CELL0.71073 7.35 ...", "LATT-1").
+const char* args(const char* line)
+{
+    size_t n = 0;
+    while (n < 4 && line[n]) ++n;
+    return line + n;
+}
+
 // A number that is not finite belongs to no structure: the import stops, naming the line.
 bool finite(const double* v, int n, const char* line)
 {
@@ -233,12 +242,11 @@ bool finite(const double* v, int n, const char* line)
 // False when the line holds a number that is not finite (the import then stops).
 bool cell(Shelx& st, const char* line)
 {
-    char word[JOINLEN];
     // Wavelength, then a, b, c, alpha, beta, gamma; angles the line does not give are 90.
     double v[7] = {0, 0, 0, 0, 90, 90, 90};
-    const int got = mysscanf(line, " %s %f %f %f %f %f %f %f", word, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
-    if (!finite(v, got - 1, line)) return false;
-    bool ok = got >= 5;
+    const int got = mysscanf(args(line), " %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+    if (!finite(v, got, line)) return false;
+    bool ok = got >= 4;
     for (int k = 1; k < 7 && ok; ++k) ok = std::isfinite(v[k]) && (k > 3 || v[k] > 0.0);
     if (!ok) return true;   // no usable cell: the finishing step reports the missing cell
     for (int k = 0; k < 3; ++k) {
@@ -254,8 +262,7 @@ bool cell(Shelx& st, const char* line)
 bool fvar(Shelx& st, const char* line)
 {
     // Every number on the line (a joined FVAR instruction may hold more than ten).
-    const char* p = line;
-    while (*p && !isspace(static_cast<unsigned char>(*p))) ++p;
+    const char* p = args(line);
     for (;;) {
         char* end = nullptr;
         const double v = strtod(p, &end);
@@ -269,9 +276,8 @@ bool fvar(Shelx& st, const char* line)
 
 void latt(Shelx& st, const char* line)
 {
-    char word[JOINLEN];
     int n = 0;
-    if (mysscanf(line, " %s %d ", word, &n) < 2) return;   // no number: no lattice given
+    if (mysscanf(args(line), " %d ", &n) < 1) return;   // no number: no lattice given
     st.sum.acentric = n < 0 ? 1 : 0;
     const long m = n < 0 ? -static_cast<long>(n) : n;   // INT_MIN has no int magnitude
     if (m >= 1 && m <= 7) {
@@ -285,9 +291,8 @@ void symmline(Shelx& st, const char* line)
 {
     char op[JOINLEN] = "";
     size_t n = 0;
-    const size_t len = strlen(line);
-    for (size_t p = 5; p < len && n < sizeof op - 1; ++p)
-        if (line[p] != ' ' && line[p] != '\t') op[n++] = line[p];
+    for (const char* p = args(line); *p && n < sizeof op - 1; ++p)
+        if (*p != ' ' && *p != '\t') op[n++] = *p;
     op[n] = '\0';
     const int limit = bc.maxsym > 0 && bc.maxsym <= MAXSYMOP ? bc.maxsym : MAXSYMOP;
     if (!st.symfull) {
@@ -304,17 +309,16 @@ bool isnumber(const char* t)
 
 void sfacline(Shelx& st, const char* line)
 {
-    char word[JOINLEN], first[JOINLEN], third[JOINLEN];
-    const int got = mysscanf(line, "%s %s %s", word, first, third);
-    if (got < 2) return;
-    if (got >= 3 && isnumber(third)) {
+    char first[JOINLEN], second[JOINLEN];
+    const int got = mysscanf(args(line), " %s %s", first, second);
+    if (got < 1) return;
+    if (got >= 2 && isnumber(second)) {
         // One element with its scattering coefficients.
         if (st.nsfac < MAXSFAC) copystr(st.sfac[st.nsfac++], first);
         return;
     }
     int n = 0;
-    const char* p = line;
-    while (*p && !isspace(static_cast<unsigned char>(*p))) ++p;
+    const char* p = args(line);
     for (;;) {
         while (*p && isspace(static_cast<unsigned char>(*p))) ++p;
         if (!*p || n >= MAXSFAC) break;
@@ -410,11 +414,14 @@ LineResult atomline(Shelx& st, const char* line)
     return L_DONE;
 }
 
-// The title: from the sixth character up to the line end or a '!', 75 characters at most.
+// The title: after the instruction name and one blank or tab that parts it from the text, up to
+// the line end or a '!', 75 characters at most.
 void title(Shelx& st, const char* line)
 {
     char t[76] = "";
-    if (strlen(line) > 5) copystr(t, line + 5);
+    const char* text = args(line);
+    if (*text == ' ' || *text == '\t') ++text;
+    copystr(t, text);
     char* bang = strchr(t, '!');
     if (bang) *bang = '\0';
     trim(t, false, true, false, static_cast<int>(sizeof t));

@@ -198,20 +198,55 @@ std::string translationtext(double t)
     return text;
 }
 
-// One row of an operation: the translation, read as a number from column 7 on (its sign
-// included), then the axis terms.
-void row(const std::string& line, std::string& op)
+// A matrix element: its two columns read as an integer the way WIEN2K reads them (Fortran I2,
+// blanks ignored), so " 1", "01" and "1 " are all 1 and two blanks are 0. False when the
+// columns hold no integer.
+bool element(const std::string& two, int& v)
 {
+    std::string t;
+    for (char c : two)
+        if (c != ' ') t += c;
+    v = 0;
+    if (t.empty()) return true;
+    size_t p = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    if (p == t.size()) return false;
+    for (; p < t.size(); ++p) {
+        if (!isdigit(static_cast<unsigned char>(t[p]))) return false;
+        v = 10 * v + (t[p] - '0');
+    }
+    if (t[0] == '-') v = -v;
+    return true;
+}
+
+// Row r (1 to 3) of symmetry operation number opno: the translation, read as a number
+// from column 7 on (its sign included), then the axis terms. False, after the refusal, when an
+// element is not -1, 0 or 1: such a matrix is no crystallographic operation, and leaving the
+// element out would give another one.
+bool row(const std::string& line, int opno, int r, std::string& op)
+{
+    static const char* const axes[3][2] = {{"-x", "+x"}, {"-y", "+y"}, {"-z", "+z"}};
+    int m[3];
+    for (int k = 0; k < 3; ++k) {
+        const std::string e = cols(line, 1 + 2 * k, 2 + 2 * k);
+        if (!element(e, m[k]) || m[k] < -1 || m[k] > 1) {
+            std::string shown;
+            for (char c : e)
+                if (c != ' ') shown += isprint(static_cast<unsigned char>(c)) ? c : '?';
+            char msg[128];
+            snprintf(msg, sizeof msg,
+                     "matrix element \"%s\" of symmetry operation %d (row %d, column %d) is not -1, 0 or 1",
+                     shown.c_str(), opno, r, k + 1);
+            impfail(msg);
+            return false;
+        }
+    }
     const std::string t = line.size() > 6 ? line.substr(6) : "";
     double v = 0.0;
     if (mysscanf(t.c_str(), " %f", &v) < 1 || !std::isfinite(v) || fabs(v) > 1e6) v = 0.0;
     op += translationtext(v);
-    static const char* const axes[3][2] = {{"-x", "+x"}, {"-y", "+y"}, {"-z", "+z"}};
-    for (int k = 0; k < 3; ++k) {
-        const std::string e = cols(line, 1 + 2 * k, 2 + 2 * k);
-        if (e == "-1") op += axes[k][0];
-        else if (e == " 1") op += axes[k][1];
-    }
+    for (int k = 0; k < 3; ++k)
+        if (m[k] != 0) op += axes[k][m[k] > 0];
+    return true;
 }
 
 }  // namespace
@@ -315,9 +350,13 @@ int qwien(int fileopen)
             for (int r = 0; r < 3 && symok; ++r) {
                 symok = need(AT_SYMMETRY);
                 if (!symok) break;
-                row(line, op);
+                if (!row(line, i + 1, r + 1, op)) {
+                    failed = true;
+                    break;
+                }
                 if (r < 2) op += ",";
             }
+            if (failed) break;
             if (!symok || !need(AT_SYMMETRY)) {
                 symok = false;
                 break;
@@ -327,7 +366,7 @@ int qwien(int fileopen)
                 addxyz(op.c_str());
             }
         }
-        if (!symok) break;
+        if (failed || !symok) break;
         ok = true;
     } while (false);
 

@@ -29,4 +29,13 @@ want inc vlx "ATOM NA1 11 1 10 * 0"
 want inc vlx "ATOM CL1 17 1 10 * 0"
 want inc vlx "SYMA0 1 1 7 1 0 1 1 0 "
 
+# Instruction names glued to their numbers ("CELL0.71073 7.350 ...", "LATT7", "SFACC H O"): read
+# as the same file written with a blank after each name, which shelxfile reads.
+sed -E 's/^(CELL|ZERR|LATT|SYMM|SFAC|UNIT|FVAR|HKLF)/\1 /' "$data/glued.res" >"$tmp/spaced.ins"
+run glued 2 "$data/glued.res" --symsrc 1 --typesrc 1
+want glued err "RESULT 1"
+if grep -q '^MSG\|^ASK' "$tmp/glued.err"; then echo "FAIL glued: messages"; cat "$tmp/glued.err"; status=1; fi
+/usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/import_shelx_check.py" "$tmp/spaced.ins" "$tmp/glued.vlx" || status=1
+want glued vlx "HALL0 -C 2yc"
+
 exit $status

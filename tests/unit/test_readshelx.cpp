@@ -350,3 +350,61 @@ TEST_F(Shelx, NumbersThatAreNotFiniteStopTheImport)
         EXPECT_EQ(limpfile, nullptr) << c.note;
     }
 }
+
+// SHELX names an instruction by the first four characters of its line, so some files glue the
+// numbers to the name. Every instruction the reader takes values from reads them after those
+// four characters; atom lines, whose labels are words of their own, keep reading as before.
+TEST_F(Shelx, InstructionNamesGluedToTheirNumbers)
+{
+    wxgen.imptypesrc = 1;   // the SFAC names give the types, so a shifted name list shows
+    openimport(sourcePath("tests/data/import/shelx/glued.res"));
+    ASSERT_EQ(qshelx(1), 1);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << "no message, no LATT warning";
+    EXPECT_EQ(asked(), 0);
+    const double cell[6] = {7.350, 9.541, 10.200, 90, 95.1, 90};   // not a = 9.541 (the wavelength skipped)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(symm[0].cell[k], cell[k], 1e-9) << k;
+    for (int k = 3; k < 6; ++k) EXPECT_NEAR(symm[0].cell[k], cell[k] * wxgen.degrad, 1e-9) << k;
+    EXPECT_EQ(symm[0].latcode, LAT_C) << "LATT7";
+    EXPECT_EQ(symm[0].acentric, 0);
+    EXPECT_EQ(symm[0].sgnum, 15) << "C2/c: LATT7 with SYMM-X, Y, 0.5-Z, its sign kept";
+    ASSERT_EQ(bc.inatcnt, 3);
+    const _atrec* at = inat[0];
+    EXPECT_STREQ(at[1].label, "O1A");
+    EXPECT_EQ(at[0].itype, 6) << "SFACC H O names C, H and O";
+    EXPECT_EQ(at[1].itype, 8);
+    EXPECT_EQ(at[2].itype, 1);
+    EXPECT_NEAR(at[1].sub[0].sof, 0.6, 1e-12) << "21.0 with fv(2) = 0.6 of FVAR1.00000 0.60000";
+    EXPECT_DOUBLE_EQ(at[1].xyz[0], 0.31);
+    EXPECT_NEAR(at[2].tiso, 1.2 * 0.03, 1e-12) << "riding on O1A";
+    EXPECT_EQ(limpfile, nullptr);
+}
+
+TEST_F(Shelx, GluedInstructionForms)
+{
+    struct Case {
+        const char* lines;   // after the head, before the one atom (element 1)
+        int latcode, acentric, sgnum, itype;
+        const char* title;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"LATT-1\n", LAT_P, 1, 1, 8, "test", "a negative LATT: acentric P1"},
+        {"LATT-7\nSYMMX, -Y, 1/2+Z\n", LAT_C, 1, 9, 8, "test", "Cc: an operator that begins with a letter"},
+        {"LATT1\nSFACFE 1.0 2.0 3.0\n", LAT_P, 0, 2, 26, "test", "the long SFAC form: FE with its coefficients"},
+        {"LATT1\nSFAC\tFE N\n", LAT_P, 0, 2, 26, "test", "a tab after the name"},
+        {"LATT1\nTITLglued title\n", LAT_P, 0, 2, 8, "glued title", "a title joined to TITL"},
+        {"LATT 1\nTITL  two blanks\n", LAT_P, 0, 2, 8, " two blanks", "one separator taken, the rest kept"},
+    };
+    wxgen.imptypesrc = 1;
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(std::string(head) + c.lines + "O1 1 0.1 0.2 0.3\nEND\n"), 1) << c.note;
+        EXPECT_EQ(symm[0].latcode, c.latcode) << c.note;
+        EXPECT_EQ(symm[0].acentric, c.acentric) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
+        ASSERT_EQ(bc.inatcnt, 1) << c.note;
+        EXPECT_EQ(inat[0][0].itype, c.itype) << c.note;
+        EXPECT_STREQ(bc.title, c.title) << c.note;
+        EXPECT_FALSE(sui.shown("LATT command not found - centric P lattice will be assumed")) << c.note;
+    }
+}

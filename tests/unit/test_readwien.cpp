@@ -358,3 +358,85 @@ TEST_F(Wien, ManyOperationsWarnOnce)
     for (const std::string& t : sui.texts()) warned += t == "More than 192 symmetry lines";
     EXPECT_EQ(warned, 1);
 }
+
+// The matrix elements are two-column integers, read as WIEN2K reads them (I2): an older layout
+// writes them with leading zeros ("01", "00", "-1") and glues the translation to them.
+TEST_F(Wien, OlderMatrixLayout)
+{
+    openimport(sourcePath("tests/data/import/wien/p42_oldmatrix.struct"));
+    ASSERT_EQ(qwien(1), 1);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << "no operator refused";
+    const char* const want[] = {"+x,+y,+z", "-x,-y,+z", "-y,+x,1/2+z", "+y,-x,1/2+z"};
+    ASSERT_EQ(symm[0].nsym, 4);
+    for (int k = 0; k < 4; ++k) EXPECT_STREQ(symm[0].symline[k], want[k]) << k;
+    EXPECT_EQ(symm[0].sgnum, 77) << "P42 from the operators";
+    ASSERT_EQ(bc.inatcnt, 2);
+    EXPECT_EQ(inat[0][1].itype, 8);
+    EXPECT_DOUBLE_EQ(inat[0][1].xyz[1], 0.3);
+    EXPECT_NEAR(symm[0].cell[2], 6 * bohr, 1e-9);
+}
+
+TEST_F(Wien, MatrixElementForms)
+{
+    struct Case {
+        const char* rows;
+        const char* text;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"1 0 0  0.00000000\n0 1 0  0.50000000\n0 0 1 -0.25000000\n", "+x,1/2+y,-1/4+z",
+         "elements left in their columns: a trailing blank is no digit"},
+        {"+1+0+0 0.00000000\n-0-1+0 0.00000000\n     1 0.00000000\n", "+x,-y,+z", "signs, and two blanks read 0"},
+        {"00-100 0.00000000\n01-100 0.00000000\n0000-1-0.50000000\n", "-y,+x-y,-1/2-z", "leading zeros beside -1"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26)
+            + "   1\n" + c.rows + "       1\n";
+        ASSERT_EQ(import(text), 1) << c.note;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << c.note;
+        ASSERT_EQ(symm[0].nsym, 1) << c.note;
+        EXPECT_STREQ(symm[0].symline[0], c.text) << c.note;
+    }
+}
+
+// An element other than -1, 0 or 1 makes no crystallographic operation, and dropping it would
+// make another one: the import is refused, naming the operation, and leaves no structure.
+TEST_F(Wien, MatrixElementOutOfRangeRefusesTheFile)
+{
+    struct Case {
+        const char* row;   // row 2 of the second operation, line 17 of the file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"02 0 0 0.00000000",
+         "Import stopped: matrix element \"02\" of symmetry operation 2 (row 2, column 1) is not -1, 0 or 1 in line 17 "
+         "of the import file"},
+        {" 0 0-2 0.00000000",
+         "Import stopped: matrix element \"-2\" of symmetry operation 2 (row 2, column 3) is not -1, 0 or 1 in line 17 "
+         "of the import file"},
+        {" 010 0 0.00000000",
+         "Import stopped: matrix element \"10\" of symmetry operation 2 (row 2, column 2) is not -1, 0 or 1 in line 17 "
+         "of the import file"},
+        {" 0 x 0 0.00000000",
+         "Import stopped: matrix element \"x\" of symmetry operation 2 (row 2, column 2) is not -1, 0 or 1 in line 17 "
+         "of the import file"},
+        {" 01- 0 0.00000000",
+         "Import stopped: matrix element \"1-\" of symmetry operation 2 (row 2, column 2) is not -1, 0 or 1 in line 17 "
+         "of the import file"},
+        {" 0 - 0 0.00000000",
+         "Import stopped: matrix element \"-\" of symmetry operation 2 (row 2, column 2) is not -1, 0 or 1 in line 17 "
+         "of the import file"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26)
+            + "   2\n" + ident + " 1 0 0 0.00000000\n" + c.row + "\n 0 0 1 0.00000000\n       2\n";
+        writeWholeFile(dir + "/in.struct", text);
+        openimport(dir + "/in.struct");
+        EXPECT_EQ(switchimport(21, true), 0) << c.row;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{c.message}) << c.row;
+        EXPECT_EQ(bc.inatcnt, 0) << c.row << ": the atom read before is withdrawn";
+        EXPECT_EQ(limpfile, nullptr) << c.row;
+    }
+}
