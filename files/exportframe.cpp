@@ -8,9 +8,11 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/groupops.h"
 #include "structure/tempfac.h"     // itfheada
 #include "structure/unitcell.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/symcon.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 const ExportFormat exportformats[] = {
     {EXP_FREEFORM, "writeinp", "Write a Free-Form data file", "Free-Form (.inp) files", "inp", false, true, false},
@@ -245,21 +248,82 @@ const char* exportlabel(const char* label)
 
 double exportdegrees(double rad) { return rad / DEGRAD; }
 
+namespace {
+
+bool anisoform(int itf) { return (itf >= 0 && itf <= 5) || itf == 8 || itf == 9; }
+bool isoform(int itf) { return itf == 6 || itf == 7 || itf == 10; }
+
+// The forms the atoms being exported carry.
+struct AtomForms {
+    bool aniso = false;   // some atom has anisotropic factors
+    bool iso = false;     // some atom has isotropic factors
+    bool anisou = false;  // the first anisotropic atom has them as U
+};
+
+AtomForms atomforms()
+{
+    AtomForms f;
+    const _atrec* a = exportatoms();
+    const int n = exportatomcount();
+    for (int i = 0; i < n && !(f.aniso && f.iso); ++i) {
+        if (anisoform(a[i].itf) && !f.aniso) {
+            f.aniso = true;
+            f.anisou = a[i].itf == 8 || a[i].itf == 9;
+        }
+        if (isoform(a[i].itf)) f.iso = true;
+    }
+    return f;
+}
+
+// The kinds the global temperature-factor kind of the native file names.
+bool kindaniso(int k) { return k == 2 || k == 3 || k == 5 || k >= 6; }
+bool kindiso(int k) { return k == 1 || k == 3 || k == 4 || k >= 6; }
+
+}  // namespace
+
+// The global kind is only set by the native file and stays from the last one read, so on its
+// own it would drop the factors of an imported structure (kind 0) or of one read after
+// another native file. The sections are wanted for the kinds the global names and for the
+// forms the exported atoms have.
 bool exportanisowanted()
 {
-    const int k = bc.intfkind;
-    if (k == 2 || k == 3 || k == 5 || k >= 6) return bc.expconv != 2;
+    if (kindaniso(bc.intfkind) || atomforms().aniso) return bc.expconv != 2;
     return bc.expconv == 3;
 }
 
 bool exportisowanted()
 {
-    const int k = bc.intfkind;
-    if (k == 1 || k == 3 || k == 4 || k >= 6) return bc.expconv != 3;
+    if (kindiso(bc.intfkind) || atomforms().iso) return bc.expconv != 3;
     return bc.expconv == 2;
 }
 
-bool exportheadu() { return itfheada() == 1; }
+bool exporttfwanted()
+{
+    if (bc.intfkind != 0) return true;
+    const AtomForms f = atomforms();
+    return f.aniso || f.iso;
+}
+
+bool exportheadu()
+{
+    if (!kindaniso(bc.intfkind)) {
+        const AtomForms f = atomforms();
+        if (f.aniso) {
+            if (bc.expconv == 0) return f.anisou;
+            if (bc.expconv == 1 || bc.expconv == 3) return bc.expaniso + 1 == 1;
+            return false;
+        }
+    }
+    return itfheada() == 1;
+}
+
+int exportmarker(const _atrec& at)
+{
+    if (at.tfflag == 1 || at.tfflag == 2) return at.tfflag;
+    if (anisoform(at.itf)) return 2;
+    if (isoform(at.itf)) return 1;
+    return 0;
+}
 
 void exportcellcounts()
 {
@@ -276,31 +340,26 @@ void exportcellcounts()
     ucarray();
     if (uc) unitcell(r, count, bc.uccnt);
     bc.liston = liston;
+    // A site the filling does not reach (a coordinate far outside the cell, Cartesian input in
+    // a nominal cell) still has its positions: counted from the group, so that its occupancy
+    // is not written as 0.
+    _symm& rec = exportrec();
+    if (!rec.matok) return;
+    std::vector<GroupOp> ops;
+    for (int i = 0; i < count; ++i) {
+        if (a[i].npos > 0) continue;
+        if (ops.empty()) ops = groupops(rec);
+        a[i].npos = siteimages(ops, rec, a[i].xyz);
+    }
 }
 
-int exportmultiplicity(const _symm& rec)
+int exportmultiplicity(_symm& rec)
 {
-    int m = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
-    if (rec.acentric == 0) m *= 2;
-    switch (rec.latcode) {
-    case LAT_A:
-    case LAT_B:
-    case LAT_C:
-    case LAT_I:
-        m *= 2;
-        break;
-    case LAT_R:
-    case LAT_S:
-    case LAT_T:
-        m *= 3;
-        break;
-    case LAT_F:
-        m *= 4;
-        break;
-    default:
-        break;
+    if (!rec.matok && &rec == &exportrec() && !rec.cartflag) {
+        rec.nmat = 0;
+        symcon();
     }
-    return m < 1 ? 1 : m;
+    return grouporder(rec);
 }
 
 double exportoccupancy(const _atrec& at, const _subat& sub, int mult)

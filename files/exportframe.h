@@ -110,19 +110,30 @@ const char* exportlabel(const char* label);
 // Angle in degrees from the stored radians (divided by the program's degree factor).
 double exportdegrees(double rad);
 
-// Whether a temperature-factor section is written (the ICSD, CIF and SHELX writers), from the
-// global temperature-factor kind of bc and the convert mode.
+// Whether a temperature-factor section is written (the ICSD and CIF writers), from the
+// global temperature-factor kind of bc widened by the forms of the exported atoms, and the
+// convert mode.
 bool exportanisowanted();
 bool exportisowanted();
-// True when the anisotropic heading is in U rather than beta (itfheada gives 1).
+// Whether temperature factors are written at all: the global kind is set, or some exported
+// atom has factors.
+bool exporttfwanted();
+// True when the anisotropic heading is in U rather than beta (itfheada gives 1; where only the
+// atoms have anisotropic factors, with "Keep current form" the form of the first such atom).
 bool exportheadu();
+// The anisotropic marker a writer follows: the atom's own marker word when it is 1 or 2, else
+// 2 for an atom with anisotropic factors, 1 for one with isotropic factors, 0 for none.
+int exportmarker(const _atrec& at);
 
 // Makes every atom of the current structure know its number of positions in the unit cell
 // (npos): fills the unit cell of the current atom array with the listing switch off.
 void exportcellcounts();
-// General multiplicity M of a record: its operator lines, doubled when centric at the
-// origin, doubled for A, B, C and I, tripled for R, quadrupled for F; at least 1.
-int exportmultiplicity(const _symm& rec);
+// General multiplicity M of a record: the number of distinct operations of its group in the
+// cell (its lines, doubled when centric at the origin, doubled for A, B, C and I, tripled for
+// R, quadrupled for F, for lines that hold neither the centring nor the inversion; lines that
+// do are not counted twice); at least 1. Builds the matrices of the current record when they
+// are not valid.
+int exportmultiplicity(_symm& rec);
 // Occupancy scaled by the unit-cell multiplicity: npos x site occupancy / M.
 double exportoccupancy(const _atrec& at, const _subat& sub, int mult);
 

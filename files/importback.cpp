@@ -11,6 +11,7 @@
 #include "framework/textutil.h"   // strnicmp, trim, toomany
 #include "framework/ui.h"
 #include "framework/wxgen.h"
+#include "structure/groupops.h"    // grouporder
 #include "structure/unitcell.h"   // ucarray, unitcell
 #include "symmetry/crystalrec.h"
 
@@ -657,15 +658,9 @@ void siteocc()
     bc.liston = 1;
     bc.irec = saveirec;
 
-    const _symm& s = symm[0];
-    double f = s.nsym;
-    if (s.acentric == 0) f *= 2.0;
-    switch (s.latcode) {
-    case LAT_A: case LAT_B: case LAT_C: case LAT_I: f *= 2.0; break;
-    case LAT_R: f *= 3.0; break;
-    case LAT_F: f *= 4.0; break;
-    default: break;
-    }
+    // The general multiplicity: the distinct operations of the group, so that a file whose
+    // operator lines already hold the centring or the inversion is not counted twice.
+    const double f = grouporder(symm[0]);
     for (int n = 0; n < bc.inatcnt; ++n) {
         _atrec& a = inat[0][n];
         const int m = a.npos;

@@ -280,10 +280,12 @@ void wcif()
     out.put("\n");
 
     // A loop needs at least one row: atoms without temperature factors have no tensor.
+    // Unless all are converted to anisotropic, an atom with isotropic factors stays in the
+    // U_iso column and has no row here.
+    auto anisorow = [&](int i) { return (bc.expconv == 3 || exportmarker(atoms[i]) == 2) && gettfacs(8, i) >= 0; };
     bool anyaniso = false;
     if (exportanisowanted())
-        for (int i = 0; i < natoms && !anyaniso; ++i)
-            anyaniso = exportentries(atoms[i]) > 0 && gettfacs(8, i) >= 0;
+        for (int i = 0; i < natoms && !anyaniso; ++i) anyaniso = exportentries(atoms[i]) > 0 && anisorow(i);
     if (anyaniso) {
         out.put("loop_\n");
         out.put("  _atom_site_aniso_label\n");
@@ -296,7 +298,7 @@ void wcif()
         for (int i = 0; i < natoms; ++i) {
             const _atrec& at = atoms[i];
             // An atom without temperature factors has no tensor to list.
-            if (gettfacs(8, i) < 0) continue;
+            if (!anisorow(i)) continue;
             const int ne = exportentries(at);
             for (int k = 0; k < ne; ++k) {
                 char lab[8];

@@ -26,7 +26,7 @@ void wfullp()
     ExportFile f;
     if (!f.open(EXP_FULLPROF)) return;
 
-    const _symm& rec = exportrec();
+    _symm& rec = exportrec();
     exportcellcounts();
     const int mult = exportmultiplicity(rec);
     recip();

@@ -78,7 +78,9 @@ void wgsas()
     int n = 0;
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
-        const bool aniso = at.tfflag == 2 || (at.tfflag == 1 && bc.expconv == 3);
+        // Each atom in its own form unless the options convert all to one.
+        const int marker = exportmarker(at);
+        const bool aniso = (marker == 2 && bc.expconv != 2) || (marker == 1 && bc.expconv == 3);
         double tf[6] = {0, 0, 0, 0, 0, 0};
         if (aniso) {
             // An atom without temperature factors has no anisotropic values: zeros, not

@@ -4,6 +4,7 @@
 
 #include "files/exportframe.h"
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // chargeless
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, getseq, recip
 #include "symmetry/crystalrec.h"
@@ -33,7 +34,9 @@ std::string elemname(const _subat& s, ElemUse use)
         if (use == ElemUse::SplitHydroxyl) return "O H" + el.substr(2);
         if (use == ElemUse::Oxygen) return "O";
     }
-    return el;
+    // The layouts name atoms by element and sequence number; a charge of the type symbol
+    // ("Ti4+") would run into the number's columns and break the label the reader forms.
+    return chargeless(el);
 }
 
 std::string wyckoff(const _atrec& at)
@@ -137,7 +140,7 @@ void wcaos()
     if (!f.open(EXP_CAOS)) return;
 
     getseq();
-    if (bc.intfkind != 0) recip();
+    if (exporttfwanted()) recip();
     const _symm& rec = exportrec();
     const CellDeg c(rec);
     const int natoms = exportatomcount();
@@ -158,7 +161,7 @@ void wcaos()
         }
     }
     f.put("\n");
-    if (bc.intfkind == 0) {
+    if (!exporttfwanted()) {
         f.finish();
         return;
     }
@@ -169,7 +172,7 @@ void wcaos()
         anisolines(f, atoms, natoms, " %-2s %3d   %8.5f  %8.5f  %8.5f  %8.5f  %8.5f  %8.5f\n");
     }
     f.put(" RVAL Dummy written by Veldrix\n");
-    if (exportisowanted()) isolines(f, atoms, natoms, " %-2s %3d  B=%6.2f\n", " %-2s %3d  U=%6.2f\n");
+    if (exportisowanted()) isolines(f, atoms, natoms, " %-2s %3d  B=%6.2f\n", " %-2s %3d  U= %.5f\n");
     f.finish();
 }
 
@@ -204,7 +207,7 @@ void wretrieve()
                     at.xyz[1], at.xyz[2], s.sof);
         }
     }
-    if (bc.intfkind == 0) {
+    if (!exporttfwanted()) {
         f.finish();
         return;
     }
@@ -238,7 +241,7 @@ void wcansnd()
     ExportFile f;
     if (!f.open(EXP_CANSND)) return;
 
-    if (bc.intfkind != 0) recip();
+    if (exporttfwanted()) recip();
     const _symm& rec = exportrec();
     const CellDeg c(rec);
     const int natoms = exportatomcount();
@@ -256,7 +259,7 @@ void wcansnd()
         f.print("           %-6.6s  %9.5f %9.5f %9.5f\n", exportlabel(txt(at.label).c_str()), at.xyz[0],
                 at.xyz[1], at.xyz[2]);
     }
-    if (bc.intfkind == 0 || !exportanisowanted()) {
+    if (!exporttfwanted() || !exportanisowanted()) {
         f.finish();
         return;
     }

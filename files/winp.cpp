@@ -82,9 +82,19 @@ void writeinp()
     }
 
     const bool longfields = bc.flgcode == 10;
-    const bool tflines = bc.intfkind >= 1;
+    // Temperature-factor lines wherever the native file named a kind or the atoms have
+    // factors (an imported structure has kind 0); with "Keep current form" and no kind, the
+    // file's one kind of value is that of the first atom with factors.
+    const bool tflines = bc.intfkind >= 1 || exporttfwanted();
     std::string fields = longfields ? "FIELDS LAB TYP COO RAD RMC FLC RMP FLP PEN" : "FIELDS LAB TYP COO";
-    const bool tfu = (bc.intfu == 1 && bc.expconv == 0) || (bc.expaniso == 0 && bc.expconv != 0);
+    bool keepu = bc.intfu == 1;
+    if (bc.intfkind < 1)
+        for (int i = 0; i < natoms; ++i)
+            if (atoms[i].itf >= 0) {
+                keepu = atoms[i].itf >= 8;
+                break;
+            }
+    const bool tfu = (keepu && bc.expconv == 0) || (bc.expaniso == 0 && bc.expconv != 0);
     if (tflines) fields += tfu ? " TFU" : " TFB";
     f.print("%s\n", fields.c_str());
 

@@ -91,7 +91,7 @@ void wlhpm(int dbws)
                 out.print("%-4.4s%-4.4s        %s%s%s%s%s\n", exportlabel(s.label), s.elem, f[0], f[1], f[2], f[3],
                           f[4]);
             }
-            const bool beta = at.tfflag == 2 ? bc.expconv != 2 : bc.expconv == 3;
+            const bool beta = exportmarker(at) == 2 ? bc.expconv != 2 : bc.expconv == 3;
             // An atom without temperature factors has no beta values: the zero line.
             if (beta && gettfacs(0, i) >= 0) {
                 char t[6][16];

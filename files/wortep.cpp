@@ -5,12 +5,14 @@
 #include "files/exportframe.h"
 #include "framework/jobstate.h"
 #include "structure/atoms.h"
+#include "structure/groupops.h"
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,30 +50,18 @@ void wortep()
     f.print("%9.5f%9.5f%9.5f%9.4f%9.4f%9.4f\n", rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
             exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
 
-    const double(*cen)[3] = nullptr;
-    const int ncen = exportcentring(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
-    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
-    if (nmat == 0) {
-        // A record without operators still needs the card that ends the symmetry list, or
-        // the atom cards would be read as operations: the identity.
-        const double t[3] = {0, 0, 0};
-        const double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        symcard(f, true, t, r);
-    }
-    for (int k = 0; k < nmat; ++k) {
-        const double tr[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
-        for (int v = 0; v < ncen; ++v) {
-            for (int s = 0; s < nsign; ++s) {
-                const double sign = s == 0 ? 1.0 : -1.0;
-                double t[3], r[3][3];
-                for (int i = 0; i < 3; ++i) {
-                    t[i] = exportwrap(tr[i] * sign + cen[v][i]);
-                    for (int j = 0; j < 3; ++j) r[i][j] = exportrot(rec, k, i, j) * sign;
-                }
-                symcard(f, k == nmat - 1 && v == ncen - 1 && s == nsign - 1, t, r);
-            }
+    // Every distinct operation of the group once: the matrices with the centring vectors and,
+    // centric at the origin, the inversion; lines that already hold the centring or the
+    // inversion give no copies. A record without operators gives the identity, whose card
+    // ends the list (without it the atom cards would be read as operations).
+    const std::vector<GroupOp> ops = groupops(rec);
+    for (size_t k = 0; k < ops.size(); ++k) {
+        double t[3], r[3][3];
+        for (int i = 0; i < 3; ++i) {
+            t[i] = exportwrap(ops[k].t[i]);
+            for (int j = 0; j < 3; ++j) r[i][j] = ops[k].rot[i][j];
         }
+        symcard(f, k + 1 == ops.size(), t, r);
     }
 
     for (int i = 0; i < natoms; ++i) {

@@ -1,31 +1,32 @@
-// RIETAN structure file writer: title and control lines, the atoms with occupancies scaled by
-// the unit-cell multiplicity, the cell with the cosines of its angles, and every symmetry
-// operation (centring and inversion added) as translation-and-axis-code groups.
+// RIETAN structure file writer: title and control lines, the atoms with their site occupancies,
+// the cell with the cosines of its angles, and every distinct symmetry operation (centring and
+// inversion added) as translation-and-axis-code groups.
 #include "files/exportframe.h"
 #include "files/writers.h"
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "structure/atoms.h"
+#include "structure/groupops.h"
 #include "structure/tempfac.h"   // recip, gettfacs
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 // The two axis codes of one rotation row: +-1, +-2, +-3 for a non-zero element in the x, y
-// or z column, in column order; 0 where the row has fewer non-zero elements. Operation k of
-// -1 is the identity.
-void axiscodes(const _symm& rec, int k, int row, double sign, int code[2])
+// or z column, in column order; 0 where the row has fewer non-zero elements.
+void axiscodes(const GroupOp& op, int row, int code[2])
 {
     code[0] = code[1] = 0;
     int n = 0;
     for (int c = 0; c < 3 && n < 2; ++c) {
-        const double v = sign * (k < 0 ? (c == row ? 1.0 : 0.0) : exportrot(rec, k, row, c));
-        if (fabs(v) > 0.001) code[n++] = v > 0 ? c + 1 : -(c + 1);
+        const int v = op.rot[row][c];
+        if (v != 0) code[n++] = v > 0 ? c + 1 : -(c + 1);
     }
 }
 
@@ -42,8 +43,6 @@ void wrietan()
     rec.nmat = 0;
     symcon();
     recip();
-    exportcellcounts();
-    const int mult = exportmultiplicity(rec);
 
     char title[sizeof bc.title];
     copystr(title, bc.title);
@@ -56,20 +55,24 @@ void wrietan()
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
         const int ne = exportentries(at);
+        // Each atom in its own form (B for isotropic, U for anisotropic factors, as the reader
+        // takes five or ten numbers) unless the options convert all to one; 1.0 for an atom
+        // without factors.
+        const int marker = exportmarker(at);
+        const bool aniso = (marker == 2 && bc.expconv != 2) || (marker == 1 && bc.expconv == 3);
+        const bool haveu = aniso && gettfacs(8, i) >= 0;
+        double u[6] = {0, 0, 0, 0, 0, 0};
+        if (haveu)
+            for (int n = 0; n < 6; ++n) u[n] = bc.tfout[1 + n];
+        const double b = !aniso && gettfacs(6, i) >= 0 ? bc.tfout[0] : 1.0;
         for (int k = 0; k < ne; ++k) {
             const _subat& s = at.sub[k];
-            out.print("%-9s %14.6g%14.6g%14.6g%14.6g", exportlabel(s.label), exportoccupancy(at, s, mult),
-                      at.xyz[0], at.xyz[1], at.xyz[2]);
-            if (at.tfflag == 1 && bc.expconv != 3) {
-                gettfacs(6, i);
-                out.print("%14.6g\n", bc.tfout[0]);
-            } else if (at.tfflag == 2 && bc.expconv != 3 && gettfacs(8, i) >= 0) {
-                out.print("%14.6g%14.6g%14.6g%14.6g%14.6g%14.6g\n", bc.tfout[1], bc.tfout[2], bc.tfout[3],
-                          bc.tfout[4], bc.tfout[5], bc.tfout[6]);
-            } else {
-                // Unmarked atoms, convert mode 3, and a marked atom without temperature factors.
-                out.print("%14.6g\n", 1.0);
-            }
+            // RIETAN's occupation factor is the site occupancy itself.
+            out.print("%-9s %14.6g%14.6g%14.6g%14.6g", exportlabel(s.label), s.sof, at.xyz[0], at.xyz[1], at.xyz[2]);
+            if (haveu)
+                out.print("%14.6g%14.6g%14.6g%14.6g%14.6g%14.6g\n", u[0], u[1], u[2], u[3], u[4], u[5]);
+            else
+                out.print("%14.6g\n", b);
         }
     }
 
@@ -80,33 +83,24 @@ void wrietan()
               cos(rec.cell[4]), cos(rec.cell[5]));
     out.put("  0.0\n");
 
-    const double(*cen)[3] = nullptr;
-    const int ncen = exportcentring(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
-    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
-    // A structure without operator lines is written with the identity: the reader takes the
-    // first operation's line as given and needs it before ENDSYM.
-    const int nops = nmat > 0 ? nmat : 1;
-    for (int k = 0; k < nops; ++k) {
-        const int op = nmat > 0 ? k : -1;
-        const double tr[3] = {op < 0 ? 0.0 : rec.tx[k], op < 0 ? 0.0 : rec.ty[k], op < 0 ? 0.0 : rec.tz[k]};
-        for (int c = 0; c < ncen; ++c) {
-            for (int si = 0; si < nsign; ++si) {
-                const double sign = si == 0 ? 1.0 : -1.0;
-                double t[3];
-                int code[3][2];
-                for (int r = 0; r < 3; ++r) {
-                    t[r] = exportwrap(tr[r] * sign + cen[c][r]);
-                    axiscodes(rec, op, r, sign, code[r]);
-                }
-                const bool first = k == 0 && c == 0 && si == 0;
-                if (!first)
-                    out.print("%11.6f%2d%2d%11.6f%2d%2d%11.6f%2d%2d\n", t[0], code[0][0], code[0][1], t[1],
-                              code[1][0], code[1][1], t[2], code[2][0], code[2][1]);
-                out.print("%11.6f%2d%2d%11.6f%2d%2d%11.6f%2d%2d\n", t[0] + 1.0, code[0][0], code[0][1],
-                          t[1] + 1.0, code[1][0], code[1][1], t[2] + 1.0, code[2][0], code[2][1]);
-            }
+    // Every distinct operation of the group once: the matrices with the centring vectors and,
+    // centric at the origin, the inversion; lines that already hold the centring or the
+    // inversion give no copies. The identity comes first and has only its line with the
+    // translations plus one.
+    const std::vector<GroupOp> ops = groupops(rec);
+    for (size_t k = 0; k < ops.size(); ++k) {
+        const GroupOp& op = ops[k];
+        double t[3];
+        int code[3][2];
+        for (int r = 0; r < 3; ++r) {
+            t[r] = exportwrap(op.t[r]);
+            axiscodes(op, r, code[r]);
         }
+        if (k != 0)
+            out.print("%11.6f%2d%2d%11.6f%2d%2d%11.6f%2d%2d\n", t[0], code[0][0], code[0][1], t[1], code[1][0],
+                      code[1][1], t[2], code[2][0], code[2][1]);
+        out.print("%11.6f%2d%2d%11.6f%2d%2d%11.6f%2d%2d\n", t[0] + 1.0, code[0][0], code[0][1], t[1] + 1.0,
+                  code[1][0], code[1][1], t[2] + 1.0, code[2][0], code[2][1]);
     }
     out.put("ENDSYM\n");
     out.finish();

@@ -1,15 +1,19 @@
-// SHELX instruction file (.ins) writer: title, cell, lattice type, symmetry cards, an optional
-// new SFAC line and one atom line per entry; the user completes the refinement instructions.
+// SHELX instruction file (.ins) writer: title, cell, lattice type, the symmetry cards that the
+// lattice type does not generate, an optional new SFAC line, the scale line, one atom line per
+// entry, and END; the user completes the refinement instructions.
 #include "files/exportframe.h"
 #include "files/writers.h"
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // getelem
 #include "framework/ui.h"
 #include "structure/atoms.h"
-#include "structure/tempfac.h"   // recip, gettfacs
+#include "structure/groupops.h"
+#include "structure/tempfac.h"     // recip, gettfacs
 #include "symmetry/crystalrec.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,14 +23,107 @@ namespace {
 // SHELX lattice number N by lattice code (index); codes outside the table give 1.
 const int LATTNUM[] = {1, 1, 5, 6, 7, 4, 2, 3};
 
-int shelxlatt(const _symm& rec)
+int lattnumber(const _symm& rec)
 {
     const int n = static_cast<int>(sizeof LATTNUM / sizeof LATTNUM[0]);
-    const int latt = rec.latcode >= 0 && rec.latcode < n ? LATTNUM[rec.latcode] : 1;
-    return rec.acentric == 0 ? latt : -latt;
+    return rec.latcode >= 0 && rec.latcode < n ? LATTNUM[rec.latcode] : 1;
 }
 
-std::string elemof(const _subat& s) { return std::string(s.elem, strnlen(s.elem, sizeof s.elem)); }
+bool contains(const std::vector<GroupOp>& ops, const GroupOp& op)
+{
+    for (const GroupOp& o : ops)
+        if (sameop(o, op)) return true;
+    return false;
+}
+
+GroupOp lineop(const _symm& rec, int k)
+{
+    GroupOp op{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) op.rot[i][j] = static_cast<int>(std::lround(rec.rotmx[k][j][i]));
+    const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
+    for (int i = 0; i < 3; ++i) op.t[i] = t[i] - std::floor(t[i]);
+    return op;
+}
+
+// The SYMM cards: SHELX makes the group from the identity and the cards, each taken with
+// every centring translation of LATT and, for a positive LATT, with the inversion at the
+// origin. So only one line of each such family is written, the first the record lists; lines
+// that already hold the centring or the inversion (a list of every operation) give none.
+std::vector<int> symmcards(const _symm& rec, bool centric)
+{
+    std::vector<GroupOp> gen = centringops(rec.latcode);
+    if (centric) {
+        const size_t n = gen.size();
+        for (size_t i = 0; i < n; ++i) {
+            GroupOp inv = gen[i];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) inv.rot[r][c] = -inv.rot[r][c];
+            gen.push_back(inv);
+        }
+    }
+    std::vector<GroupOp> covered = gen;
+    std::vector<int> cards;
+    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    for (int k = 0; k < nmat && k < rec.nsym; ++k) {
+        const GroupOp op = lineop(rec, k);
+        if (contains(covered, op)) continue;
+        cards.push_back(k);
+        for (const GroupOp& h : gen) {
+            const GroupOp g = composeop(h, op);
+            if (!contains(covered, g)) covered.push_back(g);
+        }
+    }
+    return cards;
+}
+
+// The SFAC name of an occupant: the element symbol, without the charge a type symbol such as
+// "O2-" or "Sr2+" carries (SHELX takes SFAC names as element symbols).
+std::string sfacname(const _subat& s)
+{
+    char text[sizeof s.elem + 1];
+    copystr(text, s.elem);
+    if (getelem(text) > 0) return bc.elsym;
+    return std::string(text);
+}
+
+// An occupancy with as many decimals (5 to 9) as it needs to read back unchanged.
+void occtext(char* text, size_t size, double v)
+{
+    int d = 5;
+    for (; d < 9; ++d) {
+        const double scale = std::pow(10.0, d);
+        if (std::fabs(std::round(v * scale) / scale - v) < 1e-12) break;
+    }
+    snprintf(text, size, "%.*f", d, v);
+}
+
+// SHELX reads a parameter as 10 m + p, so a coordinate far enough from the cell is taken as a
+// fixed value (10 added) or a free-variable reference; readers differ in where that starts (a
+// magnitude above 4, 5 or 8), so a coordinate beyond +-4 is written reduced into the cell along
+// a periodic axis. Along an axis without periodicity it cannot be written: false, after a
+// message naming the atom.
+bool shelxcoords(const _symm& rec, const _atrec& at, double x[3])
+{
+    for (int j = 0; j < 3; ++j) {
+        x[j] = at.xyz[j];
+        if (std::fabs(x[j]) <= 4.0) continue;
+        if (!rec.nonper[j] && std::isfinite(x[j])) {
+            x[j] -= std::floor(x[j]);
+            continue;
+        }
+        char text[160];
+        snprintf(text, sizeof text,
+                 "Atom %.8s: coordinate %c = %g cannot be written to a SHELX file (beyond +-4 it is read as a fixed "
+                 "value or a free variable)",
+                 at.label, "xyz"[j], at.xyz[j]);
+        ui().message(text, "Error");
+        return false;
+    }
+    return true;
+}
+
+bool anisoform(int itf) { return (itf >= 0 && itf <= 5) || itf == 8 || itf == 9; }
 
 }  // namespace
 
@@ -41,6 +138,12 @@ void wshelx()
     recip();
     exportcellcounts();
     const int mult = exportmultiplicity(rec);
+    const std::vector<GroupOp> group = groupops(rec);
+    const GroupOp inversion{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {0, 0, 0}};
+    const bool centric = contains(group, inversion);
+    std::vector<double> coords(3 * static_cast<size_t>(natoms > 0 ? natoms : 0));
+    for (int i = 0; i < natoms; ++i)
+        if (!shelxcoords(rec, atoms[i], &coords[3 * static_cast<size_t>(i)])) return;
 
     // The title is one instruction line; a line end inside it would start another.
     char title[sizeof bc.title];
@@ -49,9 +152,8 @@ void wshelx()
     out.print("TITL %s\n", title);
     out.print("CELL 1.0 %f %f %f %f %f %f\n", rec.cell[0], rec.cell[1], rec.cell[2],
               exportdegrees(rec.cell[3]), exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
-    out.print("LATT %d\n", shelxlatt(rec));
-    const int nsym = rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym;
-    for (int k = 1; k < nsym; ++k) {
+    out.print("LATT %d\n", centric ? lattnumber(rec) : -lattnumber(rec));
+    for (int k : symmcards(rec, centric)) {
         char line[SYMLINELEN + 1];
         copystr(line, rec.symline[k]);
         for (char* p = line; *p; ++p)
@@ -65,7 +167,7 @@ void wshelx()
             _atrec& at = atoms[i];
             const int ne = exportentries(at);
             for (int k = 0; k < ne; ++k) {
-                const std::string el = elemof(at.sub[k]);
+                const std::string el = sfacname(at.sub[k]);
                 size_t pos = 0;
                 while (pos < symbols.size() && symbols[pos] != el) ++pos;
                 if (pos == symbols.size()) symbols.push_back(el);
@@ -77,26 +179,39 @@ void wshelx()
         out.put("\n");
     }
 
+    // The overall scale: SHELX takes the atoms' free occupancies against the free variables
+    // and needs this line before the first atom.
+    out.put("FVAR 1.00000\n");
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
         const int ne = exportentries(at);
         for (int k = 0; k < ne; ++k) {
             const _subat& s = at.sub[k];
-            out.print("%-6.6s %3d %8.6f %8.6f %8.6f %6.3f", exportlabel(s.label), s.iscat, at.xyz[0],
-                      at.xyz[1], at.xyz[2], exportoccupancy(at, s, mult));
-            if (bc.intfkind != 0) {
-                const bool aniso = at.tfflag == 1 ? bc.expconv == 3 : bc.expconv != 2;
-                // An atom without temperature factors gets none: SHELX then takes its default U.
-                if (aniso) {
-                    if (gettfacs(8, i) >= 0)
-                        out.print(" %f %f %f %f %f %f", bc.tfout[1], bc.tfout[2], bc.tfout[3], bc.tfout[6],
-                                  bc.tfout[5], bc.tfout[4]);
-                } else if (gettfacs(10, i) >= 0) {
-                    out.print(" %f", bc.tfout[0]);
-                }
+            // A full site is written as a fixed occupancy (10 added), a partial one as the free
+            // value; both with the digits they need.
+            const double q = exportoccupancy(at, s, mult);
+            char occ[40];
+            occtext(occ, sizeof occ, std::fabs(s.sof - 1.0) < 1e-9 ? 10.0 + q : q);
+            const double* x = &coords[3 * static_cast<size_t>(i)];
+            out.print("%-6.6s %3d %8.6f %8.6f %8.6f %s", exportlabel(s.label), s.iscat, x[0], x[1], x[2], occ);
+            // Each atom in the form it has, unless the options convert all to one form; an atom
+            // marked isotropic stays so unless all are converted to anisotropic.
+            bool aniso = anisoform(at.itf);
+            if (bc.expconv == 2 || (exportmarker(at) == 1 && bc.expconv != 3)) aniso = false;
+            else if (bc.expconv == 3) aniso = true;
+            // An atom without temperature factors gets none: SHELX then takes its default U.
+            if (aniso) {
+                // U11 U22 on the atom line, U33 U23 U13 U12 on its continuation, so that no
+                // line is longer than SHELX's 80 characters.
+                if (gettfacs(8, i) >= 0)
+                    out.print(" %f %f =\n    %f %f %f %f", bc.tfout[1], bc.tfout[2], bc.tfout[3], bc.tfout[6],
+                              bc.tfout[5], bc.tfout[4]);
+            } else if (gettfacs(10, i) >= 0) {
+                out.print(" %f", bc.tfout[0]);
             }
             out.put("\n");
         }
     }
+    out.put("END\n");
     out.finish();
 }

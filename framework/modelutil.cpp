@@ -105,6 +105,20 @@ int getelem(const char* symbol)
     return found;
 }
 
+std::string chargeless(const std::string& type)
+{
+    size_t n = 0;
+    while (n < type.size() && isalpha(static_cast<unsigned char>(type[n]))) ++n;
+    if (n == 0 || n == type.size()) return type;
+    bool sign = false;
+    for (size_t k = n; k < type.size(); ++k) {
+        const char c = type[k];
+        if (c == '+' || c == '-') sign = true;
+        else if (!isdigit(static_cast<unsigned char>(c))) return type;
+    }
+    return sign ? type.substr(0, n) : type;
+}
+
 int setlat(const char* letter)
 {
     static const char letters[] = "PABCFIR";

@@ -3,6 +3,8 @@
 #ifndef VELDRIX_FRAMEWORK_MODELUTIL_H
 #define VELDRIX_FRAMEWORK_MODELUTIL_H
 
+#include <string>
+
 // Grows (or creates) an array of records of recsize bytes whose capacity the caller keeps:
 // to minimum when capacity is below it, else by 20 records. New records are zero; old ones
 // are kept. On failure shows its message and returns null, leaving old and capacity alone.
@@ -15,6 +17,10 @@ void deleteinp();
 // Element number 1-99 of the symbol at the start of symbol (two characters looked at,
 // case folded), 0 when none; a found symbol is left in bc.elsym.
 int getelem(const char* symbol);
+
+// The element part of a type symbol: the letters before a charge such as "4+", "2-" or "+3"
+// ("Ti4+" gives "Ti", "O2-" gives "O"); any other text is returned as it is.
+std::string chargeless(const std::string& type);
 
 // Lattice code of a centring letter: P 1, A 2, B 3, C 4, F 5, I 6, R 7; anything else 1.
 int setlat(const char* letter);

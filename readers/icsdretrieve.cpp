@@ -27,7 +27,9 @@ int icsd_ret(int, bool chosen, int entry)
             atoms = true;
         } else if (at(line, 2, "TF  ")) {
             const std::vector<std::string> w = words(line);
-            form = w.size() >= 3 && w[2][0] == 'B' ? TF_B2 : TF_BETA2;
+            // B(1,1) gives anisotropic B, U(1,1) (as the writer heads U values) anisotropic U,
+            // anything else beta.
+            form = w.size() >= 3 && w[2][0] == 'B' ? TF_B2 : (w.size() >= 3 && w[2][0] == 'U' ? TF_U2 : TF_BETA2);
             aniso = true;
         } else if (at(line, 2, "MINR") || at(line, 2, "NAME")) {
             titles.take(sum, line, 7, at(line, 2, "MINR"));

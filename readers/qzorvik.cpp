@@ -137,7 +137,13 @@ int qzquarn(int fileopen)
                 if (c == '=') c = ' ';
             copystr(sum.hmsym, trimmed(sym).c_str());
             const std::string held = sum.hmsym;
-            if (!held.empty() && (held[0] == 'r' || held[0] == 'R')) {
+            const size_t colon = held.find(':');
+            if (!held.empty() && (held[0] == 'r' || held[0] == 'R') && colon != std::string::npos) {
+                // A setting written out (as the writer copies the symbol) is taken as it is.
+                const size_t at = held.find_first_not_of(' ', colon + 1);
+                const char set = at != std::string::npos ? held[at] : '\0';
+                rhomb = set == 'R' || set == 'r';
+            } else if (!held.empty() && (held[0] == 'r' || held[0] == 'R')) {
                 appendstr(sum.hmsym, ":R");
                 rhomb = true;
             } else if (held.size() > 1) {

@@ -3,6 +3,7 @@
 #include "structure/tempfac.h"
 
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // chargeless
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
 
@@ -255,6 +256,7 @@ void getseq()
             _subat& s = at.sub[j];
             std::string el(s.elem, strnlen(s.elem, sizeof s.elem));
             if (el == "OH2" || el == "OH1") el = "O";
+            el = chargeless(el);   // Ti4+ and Ti3+ are both titanium, numbered in one sequence
             bool found = false;
             for (auto& e : seen) {
                 if (e.first == el) {

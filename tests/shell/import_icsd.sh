@@ -41,9 +41,13 @@ run back_ori 8 "$tmp/out.caos"
 run back_can 7 "$tmp/out.cansnd"
 for b in back_ret back_ori back_can; do
     want $b vlx "CELL 5.640000 5.640000 5.640000 1.5707963500 1.5707963500 1.5707963500 "
-    want $b vlx "     0.500000 0.666670 0.250000 0.000000 0.000000"
     atoms $b 2
 done
+# The imported atoms' temperature factors are written although no native file set the global
+# kind: RETRIEVE and Original carry Cl1's B; CANSND holds anisotropic factors only.
+want back_ret vlx "     0.500000 0.666670 0.250000 1.200000 0.000000"
+want back_ori vlx "     0.500000 0.666670 0.250000 1.200000 0.000000"
+want back_can vlx "     0.500000 0.666670 0.250000 0.000000 0.000000"
 field back_ori SYMA0 2 225
 field back_can SYMA0 2 225
 

@@ -43,14 +43,20 @@ TEST_F(GsasExport, BRecordKind)
 {
     struct Case { int marker; int conv; int itf; const char* want; const char* note; };
     const Case cases[] = {
-        {0, 3, 8, "CRS1  AT  2B  0.012000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU",
-         "unmarked: isotropic even with convert all to aniso"},
+        {0, 3, 8, "CRS1  AT  2B  0.011000  0.012000  0.013000  0.001000 -0.002000  0.003000  A XU",
+         "unmarked anisotropic atom, convert all to aniso: anisotropic"},
+        {0, 0, 8, "CRS1  AT  2B  0.011000  0.012000  0.013000  0.001000 -0.002000  0.003000  A XU",
+         "unmarked anisotropic atom, keep current form: anisotropic, not its equivalent U"},
+        {0, 2, 8, "CRS1  AT  2B  0.012000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU",
+         "unmarked anisotropic atom, convert all to iso: isotropic"},
         {1, 0, 8, "CRS1  AT  2B  0.012000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU",
          "marker 1 without convert all to aniso: isotropic"},
         {1, 3, 8, "CRS1  AT  2B  0.011000  0.012000  0.013000  0.001000 -0.002000  0.003000  A XU",
          "marker 1 with convert all to aniso: anisotropic"},
-        {2, 2, 8, "CRS1  AT  2B  0.011000  0.012000  0.013000  0.001000 -0.002000  0.003000  A XU",
-         "marker 2: anisotropic whatever the convert mode"},
+        {2, 0, 8, "CRS1  AT  2B  0.011000  0.012000  0.013000  0.001000 -0.002000  0.003000  A XU",
+         "marker 2: anisotropic"},
+        {2, 2, 8, "CRS1  AT  2B  0.012000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU",
+         "marker 2 with convert all to iso: isotropic"},
         {2, 0, -1, "CRS1  AT  2B  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  A XU",
          "marker 2 without temperature factor: zeros, not the last atom's values"},
     };

@@ -95,12 +95,29 @@ TEST_F(IcsdExport, CansndLayout)
 
 TEST_F(IcsdExport, NoTemperatureFactorKind)
 {
-    // Kind 0 (no native file read): the coordinates end the file whatever the options.
+    // Kind 0 (no native file read) and no atom with temperature factors: the coordinates end
+    // the file whatever the options.
     pnma();
+    for (int i = 0; i < bc.inatcnt; ++i) inat[0][i].itf = -1;
     bc.expconv = 3;
     EXPECT_EQ(run(wcaos), CAOS_COORDS) << "Original: the coordinate block and one empty line";
     EXPECT_EQ(run(wretrieve), retrievehead() + RET_COORDS);
     EXPECT_EQ(run(wcansnd), CAN_COORDS);
+}
+
+TEST_F(IcsdExport, ImportedAnisotropicFactorsAreKept)
+{
+    // Kind 0, as after an import: the anisotropic atoms still give their U block with "Keep
+    // current form" (the section is wanted for the forms the atoms have).
+    pnma();
+    bc.expconv = 0;
+    const std::string can = run(wcansnd);
+    EXPECT_NE(can.find("ANISOTROPIC TEMPERATURE FACTORS: U FORM\n"
+                       "Fe1  0.011       0.012       0.013       0.001       -0.002      0.003       \n"),
+              std::string::npos)
+        << can;
+    const std::string ret = run(wretrieve);
+    EXPECT_NE(ret.find("      Fe 1    0.0110  0.0120  0.0130  0.0010 -0.0020  0.0030\n"), std::string::npos) << ret;
 }
 
 TEST_F(IcsdExport, SequenceNumbers)

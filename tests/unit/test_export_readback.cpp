@@ -4,9 +4,12 @@
 
 #include "files/importback.h"      // limpfile
 #include "files/importformats.h"
+#include "framework/modelutil.h"   // getelem
 #include "framework/textutil.h"    // stricmp
+#include "structure/unitcell.h"
 #include "structure/tempfac.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -363,6 +366,198 @@ TEST_F(ExportReadback, EdgeStructuresReadBackInEveryFormat)
                 EXPECT_TRUE(ops == 1 || (ops == 0 && stricmp(symm[0].hmsym, "P1") == 0) ||
                             (ops == 0 && stricmp(symm[0].hmsym, "P 1") == 0))
                     << ops << " operations, " << symm[0].hmsym;
+            }
+        }
+    }
+}
+
+// Real structures through every writer and back through the program's own reader: the unit
+// cell holds the same positions with the same elements and occupancies, and each site keeps its
+// displacement values where the format carries them. The structures are those on which the
+// writers went wrong: operator lines that hold the centring (all 192 of F m -3 m, the 8 of
+// C 2/c), charged type symbols, rhombohedral axes, anisotropic U, and cell edges over 100 A.
+struct TripStructure {
+    const char* file;   // under tests/data
+    const char* note;
+};
+
+const TripStructure tripstructures[] = {
+    {"export/trips/nacl_allops.cif", "F m -3 m with all 192 operations listed"},
+    {"export/trips/zabuyelite_ops.cif", "C 2/c with the centring in its 8 lines, a half-occupied site"},
+    {"export/trips/b2o3_charged.cif", "P 31 2 1 with the type symbols B3+ and O2-"},
+    {"export/trips/v2o3_rhomb.cif", "R -3 c on rhombohedral axes"},
+    {"import/rutile_aniso.cif", "P 42/m n m with anisotropic U"},
+    {"export/trips/protein_large.cif", "P 21 21 21, cell edges of 155 and 210 A"},
+};
+
+// What a layout carries besides the positions and elements: the occupancy, and the
+// displacement values (0 none, 1 isotropic only, 2 both forms), with the tolerance of their
+// printed digits in U.
+struct TripWriter {
+    const EdgeWriter* w;
+    bool occupancy;
+    int tf;
+    double utol;
+};
+
+class ExportTrip : public ExportReadback {
+protected:
+    struct Position {
+        std::string occupants;   // "element sof" per occupant
+        std::vector<double> sofs;
+        double xyz[3];
+    };
+    struct Cell {
+        std::vector<Position> positions;
+        std::vector<std::vector<double>> u;   // per site: Uiso, or the six U values
+    };
+
+    static std::string element(const _subat& s)
+    {
+        char e[sizeof s.elem + 1];
+        copystr(e, s.elem);
+        return getelem(e) > 0 ? std::string(bc.elsym) : std::string(e);
+    }
+
+    // The unit cell of the imported structure and the displacement values of its sites as U.
+    static Cell cellof(bool withocc)
+    {
+        Cell c;
+        bc.irec = 0;
+        const int liston = bc.liston;
+        bc.liston = 0;
+        ucarray();
+        unitcell(0, bc.inatcnt, bc.uccnt);
+        bc.liston = liston;
+        recip();
+        for (int i = 0; i < bc.uccnt; ++i) {
+            const _atrec& a = inat[0][uc[i].iatom - 1];
+            Position p;
+            std::vector<std::string> names;
+            for (int k = 0; k < a.nsub; ++k) {
+                names.push_back(element(a.sub[k]));
+                if (withocc) p.sofs.push_back(a.sub[k].sof);
+            }
+            for (const auto& n : names) p.occupants += n + " ";
+            for (int k = 0; k < 3; ++k) p.xyz[k] = wrapcell(uc[i].xyz[k]);
+            c.positions.push_back(p);
+        }
+        for (int i = 0; i < bc.inatcnt; ++i) {
+            std::vector<double> v;
+            const int itf = inat[0][i].itf;
+            if (itf == 6 || itf == 7 || itf == 10) {
+                gettfacs(10, i);
+                v.push_back(bc.tfout[0]);
+            } else if (itf >= 0 && gettfacs(8, i) >= 0) {
+                for (int k = 1; k <= 6; ++k) v.push_back(bc.tfout[k]);
+            }
+            c.u.push_back(v);
+        }
+        return c;
+    }
+
+    static bool near(const Position& a, const Position& b)
+    {
+        if (a.occupants != b.occupants || a.sofs.size() != b.sofs.size()) return false;
+        for (int k = 0; k < 3; ++k) {
+            double d = std::fabs(a.xyz[k] - b.xyz[k]);
+            d = std::min(d, 1.0 - d);
+            if (d > 2e-4) return false;
+        }
+        for (size_t k = 0; k < a.sofs.size(); ++k)
+            if (std::fabs(a.sofs[k] - b.sofs[k]) > 2e-4) return false;
+        return true;
+    }
+
+    static void samecontents(const Cell& want, const Cell& got)
+    {
+        EXPECT_EQ(got.positions.size(), want.positions.size()) << "positions in the unit cell";
+        std::vector<bool> used(got.positions.size(), false);
+        for (const Position& p : want.positions) {
+            size_t j = 0;
+            while (j < got.positions.size() && (used[j] || !near(p, got.positions[j]))) ++j;
+            if (j == got.positions.size()) {
+                std::ostringstream o;
+                o << p.occupants << "at " << p.xyz[0] << " " << p.xyz[1] << " " << p.xyz[2];
+                for (double v : p.sofs) o << " occupancy " << v;
+                ADD_FAILURE() << "no position for " << o.str();
+                return;
+            }
+            used[j] = true;
+        }
+    }
+
+    bool importfile(const std::string& path, int fmt)
+    {
+        deleteinp();
+        bc.irec = 0;
+        wxgen.impsymsrc = 0;
+        wxgen.imptypesrc = 0;
+        copystr(wxgen.imppath, path.c_str());
+        limpfile = fopen(path.c_str(), "r");
+        if (!limpfile) return false;
+        const int rc = switchimport(fmt, true);
+        if (limpfile) {
+            fclose(limpfile);
+            limpfile = nullptr;
+        }
+        return rc != 0;
+    }
+};
+
+const EdgeWriter* edgewriter(const char* name)
+{
+    for (const EdgeWriter& w : edgewriters)
+        if (strcmp(w.name, name) == 0) return &w;
+    return nullptr;
+}
+
+TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
+{
+    const TripWriter writers[] = {
+        {edgewriter("SHELX"), true, 2, 2e-6},
+        {edgewriter("CIF"), true, 2, 6e-4},   // U_iso with three decimals
+        {edgewriter("DBWS"), true, 2, 2e-5},
+        {edgewriter("LHPM"), true, 2, 2e-5},
+        {edgewriter("RETRIEVE"), true, 2, 1e-4},
+        {edgewriter("Original"), true, 2, 1e-5},
+        {edgewriter("RIETAN"), true, 2, 1e-6},
+        {edgewriter("FULLPROF"), true, 2, 2e-5},
+        {edgewriter("GSAS"), true, 2, 2e-6},
+        {edgewriter("ORTEP"), false, 0, 0},   // writes every atom anisotropic: its test above
+        {edgewriter("CANSND"), false, 0, 0},
+        {edgewriter("Free-Form"), false, 2, 2e-6},
+        {edgewriter("Zorvik"), false, 0, 0},
+    };
+    for (const TripStructure& st : tripstructures) {
+        const std::string src = std::string(VELDRIX_SOURCE_DIR) + "/tests/data/" + st.file;
+        for (const TripWriter& tw : writers) {
+            ASSERT_NE(tw.w, nullptr);
+            SCOPED_TRACE(std::string(tw.w->name) + " of " + st.file + " (" + st.note + ")");
+            sui.clear();
+            ASSERT_TRUE(importfile(src, 3)) << "the source does not import";
+            bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
+            const Cell want = cellof(tw.occupancy);
+            if (!roundtrip(tw.w->writer, tw.w->fmt, tw.w->edit)) {
+                ADD_FAILURE() << "not read back";
+                continue;
+            }
+            const Cell got = cellof(tw.occupancy);
+            samecontents(want, got);
+            if (tw.tf == 0) continue;
+            if (got.u.size() != want.u.size()) {
+                ADD_FAILURE() << got.u.size() << " sites read back for " << want.u.size();
+                continue;
+            }
+            for (size_t i = 0; i < want.u.size(); ++i) {
+                if (tw.tf == 1 && want.u[i].size() == 6) continue;
+                if (got.u[i].size() != want.u[i].size()) {
+                    ADD_FAILURE() << "site " << i << ": " << got.u[i].size() << " displacement values read back for "
+                                  << want.u[i].size();
+                    continue;
+                }
+                for (size_t k = 0; k < want.u[i].size(); ++k)
+                    EXPECT_NEAR(got.u[i][k], want.u[i][k], tw.utol) << "site " << i << " value " << k;
             }
         }
     }

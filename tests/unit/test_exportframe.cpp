@@ -2,7 +2,9 @@
 // entries, labels, sections, multiplicities, translations, and the export command.
 #include "test_export_fixture.h"
 
+#include "framework/modelutil.h"   // deleteinp
 #include "structure/unitcell.h"
+#include "symmetry/sgrecord.h"     // dosggroup
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -168,25 +170,38 @@ TEST_F(ExportTest, SectionsFollowTheKindAndTheConvertMode)
 
 TEST_F(ExportTest, GeneralMultiplicity)
 {
+    // M is the number of distinct operations of the group: the lines with the inversion and
+    // the centring added, each operation counted once however the lines were given.
     struct {
-        int nsym, acentric, latcode, m;
+        const char* hm;
+        bool complete;   // false: every operation of the group as a line
+        int m;
         const char* note;
     } cases[] = {
-        {2, 0, LAT_P, 4, "P 21/c"},
-        {4, 1, LAT_P, 4, "P n a 21"},
-        {8, 0, LAT_F, 64, "F m m m"},
-        {4, 1, LAT_I, 8, "I 2 2 2"},
-        {6, 0, LAT_R, 36, "R -3 c"},
-        {6, 0, LAT_T, 36, "T centring tripled like R"},
-        {0, 1, LAT_P, 1, "no operator lines: never a division by zero"},
+        {"P 1 21/c 1", true, 4, "P 21/c"},
+        {"P n a 21", true, 4, "P n a 21"},
+        {"F m m m", true, 32, "F m m m"},
+        {"I 2 2 2", true, 8, "I 2 2 2"},
+        {"R -3 c", true, 36, "R -3 c"},
+        {"F m -3 m", true, 192, "48 lines, centric, F"},
+        {"F m -3 m", false, 192, "192 lines that already hold the centring and the inversion"},
+        {"C 1 2/c 1", false, 8, "8 lines of C 2/c"},
     };
     for (const auto& c : cases) {
-        _symm r{};
-        r.nsym = c.nsym;
-        r.acentric = c.acentric;
-        r.latcode = c.latcode;
-        EXPECT_EQ(exportmultiplicity(r), c.m) << c.note;
+        deleteinp();
+        structure(c.hm, 5, 6, 7, 90, 90, 90);
+        if (!c.complete) {
+            bc.irec = 0;
+            ASSERT_EQ(dosggroup(c.hm, 0, 0, false), 0) << c.hm;
+            symm[0].matok = 0;
+        }
+        EXPECT_EQ(exportmultiplicity(symm[0]), c.m) << c.note;
     }
+    _symm r{};
+    r.acentric = 0;
+    r.latcode = LAT_P;
+    r.matok = 1;
+    EXPECT_EQ(exportmultiplicity(r), 1) << "no operator lines: P 1, never a division by zero";
 }
 
 TEST_F(ExportTest, TranslationsIntoTheCell)

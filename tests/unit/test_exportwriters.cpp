@@ -1,6 +1,9 @@
 // The SHELX, CIF, DBWS/LHPM and RIETAN writers, line by line on structures built in code.
 #include "test_export_fixture.h"
 
+#include "framework/modelutil.h"   // deleteinp
+#include "symmetry/sgrecord.h"     // dosggroup
+
 #include <algorithm>
 
 namespace {
@@ -69,13 +72,16 @@ TEST_F(ExportTest, ShelxLines)
     EXPECT_EQ(inat[0][2].sub[0].iscat, 1);
     EXPECT_EQ(inat[0][2].sub[1].iscat, 2);
     EXPECT_EQ(inat[0][3].sub[0].iscat, 3);
-    // Anisotropic U in the order 11 22 33 23 13 12; the isotropic site converted to a tensor
-    // (convert mode 0 keeps U iso as it is only for marker 1); occupancies scaled by npos / M.
-    EXPECT_TRUE(contains(lines, "Si1      1 0.100000 0.200000 0.300000  1.000 0.011000 0.022000 0.033000 0.023000 0.013000 0.012000"));
-    EXPECT_EQ(starting(lines, "O1       2 0.000000 0.000000 0.000000  0.500").size(), 1u) << "2 of 4 positions";
-    EXPECT_EQ(starting(lines, "M1       1 0.250000 0.100000 0.400000  0.750").size(), 1u);
-    EXPECT_EQ(starting(lines, "O2       2 0.250000 0.100000 0.400000  0.250").size(), 1u);
-    EXPECT_TRUE(contains(lines, "*        3 0.500000 0.500000 0.500000  0.500")) << "no factors without temperature factors";
+    // Anisotropic U in the order 11 22 33 23 13 12, the last four on a continuation line; the
+    // isotropic site stays isotropic; occupancies scaled by npos / M, a full site fixed (10 added).
+    EXPECT_TRUE(contains(lines, "Si1      1 0.100000 0.200000 0.300000 11.00000 0.011000 0.022000 ="));
+    EXPECT_TRUE(contains(lines, "    0.033000 0.023000 0.013000 0.012000"));
+    EXPECT_TRUE(contains(lines, "O1       2 0.000000 0.000000 0.000000 10.50000 0.020000")) << "2 of 4 positions";
+    EXPECT_TRUE(contains(lines, "M1       1 0.250000 0.100000 0.400000 0.75000 0.015000"));
+    EXPECT_TRUE(contains(lines, "O2       2 0.250000 0.100000 0.400000 0.25000 0.015000"));
+    EXPECT_TRUE(contains(lines, "*        3 0.500000 0.500000 0.500000 10.50000")) << "no factors without temperature factors";
+    EXPECT_EQ(lines.back(), "END") << "the reader's end of the instructions";
+    for (const auto& l : lines) EXPECT_LE(l.size(), 80u) << l;
 }
 
 TEST_F(ExportTest, ShelxTemperatureFactorChoice)
@@ -83,16 +89,18 @@ TEST_F(ExportTest, ShelxTemperatureFactorChoice)
     structure("P 1", 5, 5, 5, 90, 90, 90);
     _atrec& a = addsite("C1", 6, 0.1, 0.2, 0.3, "C");
     setiso(a, 10, 0.025);
-    const std::string head = "C1       0 0.100000 0.200000 0.300000  1.000";
+    const std::string head = "C1       0 0.100000 0.200000 0.300000 11.00000";
     struct {
         int kind, marker, mode;
         const char* tail;
         const char* note;
     } cases[] = {
-        {0, 0, 3, "", "kind 0: nothing after the occupancy, whatever the mode"},
+        {0, 0, 0, " 0.025000", "kind 0 (an imported structure): the atom's own factor"},
         {3, 1, 0, " 0.025000", "marker 1: isotropic"},
-        {3, 1, 3, " 0.025000 0.025000 0.025000 0.000000 0.000000 0.000000", "marker 1, all to aniso"},
-        {3, 0, 0, " 0.025000 0.025000 0.025000 0.000000 0.000000 0.000000", "unmarked: anisotropic"},
+        {3, 1, 3, " 0.025000 0.025000 =", "marker 1, all to aniso"},
+        {3, 0, 0, " 0.025000", "unmarked isotropic atom, keep current form: isotropic"},
+        {3, 0, 1, " 0.025000", "unmarked isotropic atom, iso to iso"},
+        {0, 0, 3, " 0.025000 0.025000 =", "unmarked, all to aniso"},
         {3, 0, 2, " 0.025000", "unmarked, all to iso"},
     };
     for (const auto& c : cases) {
@@ -105,6 +113,78 @@ TEST_F(ExportTest, ShelxTemperatureFactorChoice)
         EXPECT_EQ(starting(lines, "C1"), std::vector<std::string>{head + c.tail}) << c.note;
     }
     EXPECT_TRUE(starting(run(wshelx), "SYMM").empty()) << "P 1: the identity is never written";
+}
+
+TEST_F(ExportTest, ShelxCardsAndOccupanciesCountEachOperationOnce)
+{
+    // Operator lines that hold the centring and the inversion (a CIF that lists every
+    // operation) are neither counted twice in M nor written as cards that LATT generates.
+    struct {
+        const char* hm;
+        bool complete;   // false: every operation of the group as a line
+        const char* latt;
+        size_t cards;
+        double x, y, z, occ;
+        const char* note;
+    } cases[] = {
+        {"F m -3 m", false, "LATT 4", 23, 0, 0, 0, 1.0 / 48, "192 lines: Na at 4a of 192"},
+        {"F m -3 m", true, "LATT 4", 23, 0, 0, 0, 1.0 / 48, "the reduced lines give the same"},
+        {"C 1 2/c 1", false, "LATT 7", 1, 0, 0.1, 0.25, 0.5, "8 lines: 4e of 8"},
+        {"P n a 21", true, "LATT -1", 3, 0.1, 0.2, 0.3, 1.0, "acentric P"},
+        {"I 41/a m d", false, "LATT 2", 7, 0, 0, 0, 0.25, "origin choice 2: inversion at the origin, 8c of 32"},
+    };
+    for (const auto& c : cases) {
+        deleteinp();
+        setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
+        ASSERT_TRUE(setgroup(0, c.hm)) << c.hm;
+        if (!c.complete) {
+            bc.irec = 0;
+            ASSERT_EQ(dosggroup(c.hm, 0, 0, false), 0) << c.hm;
+            symm[0].matok = 0;
+        }
+        addsite("Na1", 11, c.x, c.y, c.z, "Na");
+        rui.answers.push_back(UI_NO);
+        const auto lines = run(wshelx);
+        EXPECT_EQ(starting(lines, "LATT"), std::vector<std::string>{c.latt}) << c.note;
+        EXPECT_EQ(starting(lines, "SYMM").size(), c.cards) << c.note;
+        const auto na = starting(lines, "Na1");
+        ASSERT_EQ(na.size(), 1u) << c.note;
+        double v[5];
+        ASSERT_EQ(sscanf(na[0].c_str(), "Na1 %*d %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]), 4) << na[0];
+        EXPECT_NEAR(v[3], 10.0 + c.occ, 1e-8) << c.note << ": a full site, fixed";
+    }
+}
+
+TEST_F(ExportTest, ShelxSfacNamesAreElementSymbols)
+{
+    structure("P 1", 5, 5, 5, 90, 90, 90);
+    const char* const types[] = {"O2-", "Sr2+", "B+3", "O-2", "Co3+"};
+    for (const char* t : types) addsite(t, 0, 0.1, 0.2, 0.3, t);
+    rui.answers.push_back(UI_YES);
+    const auto lines = run(wshelx);
+    EXPECT_EQ(starting(lines, "SFAC"), std::vector<std::string>{"SFAC  O Sr B Co"});
+    EXPECT_EQ(inat[0][3].sub[0].iscat, 1) << "O-2 shares the scattering number of O2-";
+}
+
+TEST_F(ExportTest, ShelxCoordinatesFarFromTheCell)
+{
+    // SHELX reads a coordinate far from the cell as a fixed value or a free-variable reference.
+    // Beyond +-4 (where the strictest reader starts) it is written reduced into the cell along a
+    // periodic axis, and refused along another.
+    structure("P 1", 5, 5, 5, 90, 90, 90);
+    addsite("O1", 8, -9.009, 17.5, 0.25, "O");
+    rui.answers.push_back(UI_NO);
+    EXPECT_EQ(starting(run(wshelx), "O1       0 0.991000 0.500000 0.250000 ").size(), 1u);
+    symm[0].nonper[0] = 1;
+    rui.clear();
+    rui.answers.push_back(UI_NO);
+    EXPECT_TRUE(run(wshelx).empty()) << "nothing written";
+    const auto texts = rui.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Atom O1: coordinate x = -9.009 cannot be written to a SHELX file (beyond +-4 it is read as "
+                        "a fixed value or a free variable)"),
+              texts.end())
+        << ::testing::PrintToString(texts);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -135,7 +215,8 @@ TEST_F(ExportTest, CifBlock)
     };
     ASSERT_GT(lines.size(), head.size());
     for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]);
-    EXPECT_EQ(starting(lines, "    ").size(), 4u + 3u + 3u) << "four operations, three rows in each atom loop";
+    EXPECT_EQ(starting(lines, "    ").size(), 4u + 3u + 1u)
+        << "four operations, three atom rows, a tensor row for the anisotropic atom only";
     EXPECT_TRUE(contains(lines, "_cell_angle_beta    100.000000"));
     EXPECT_TRUE(contains(lines, "    Si1      0.100000   0.200000   0.300000  0.021  1.000 Si")) << "U equivalent";
     EXPECT_TRUE(contains(lines, "    M1       0.250000   0.100000   0.400000  0.020  0.600 Fe")) << "occupancy not scaled";
@@ -188,15 +269,21 @@ TEST_F(ExportTest, CifAnisotropicLoop)
     _atrec& a = addsite("O1", 8, 0.5, 0.25, 0.125, "O");
     setiso(a, 10, 0.01);
     addsite("H1", 1, 0.1, 0.1, 0.1, "H");   // no temperature factor: no tensor row
+    // An isotropic atom gets a tensor row only when all are converted to anisotropic; an
+    // anisotropic one keeps its row unless all are converted to isotropic, also in an imported
+    // structure (global kind 0).
     struct {
-        int kind, mode;
+        int kind, mode, itf;
         bool loop;
     } cases[] = {
-        {0, 0, false}, {0, 2, false}, {0, 3, true}, {2, 0, true}, {2, 1, true}, {2, 2, false},
+        {0, 0, 10, false}, {0, 2, 10, false}, {0, 3, 10, true}, {2, 0, 10, false}, {2, 1, 10, false},
+        {2, 2, 10, false}, {0, 0, 8, true}, {0, 1, 8, true}, {0, 2, 8, false}, {2, 0, 8, true},
     };
     for (const auto& c : cases) {
         bc.intfkind = c.kind;
         bc.expconv = c.mode;
+        inat[0][0].itf = c.itf;
+        for (int k = 0; k < 6; ++k) inat[0][0].taniso[k] = k < 3 ? 0.01 : 0.001;
         const auto lines = run(wcif);
         EXPECT_EQ(contains(lines, "  _atom_site_aniso_label"), c.loop) << c.kind << " " << c.mode;
         EXPECT_EQ(starting(lines, "     O1 ").size(), c.loop ? 1u : 0u);
@@ -395,26 +482,75 @@ TEST_F(ExportTest, RietanSymmetryCards)
     EXPECT_TRUE(contains(lines, "   1.000000 1 0   1.500000-2 0   1.500000 3 0"));
 }
 
+TEST_F(ExportTest, RietanWritesEachOperationOnce)
+{
+    auto cards = [this] {
+        const auto lines = run(wrietan);
+        auto it = std::find(lines.begin(), lines.end(), "  0.0");
+        auto end = std::find(lines.begin(), lines.end(), "ENDSYM");
+        return it == lines.end() || end == lines.end() ? -1 : static_cast<int>(end - it - 1);
+    };
+    struct {
+        const char* hm;
+        bool complete;
+        int nops;
+        const char* note;
+    } cases[] = {
+        {"F m -3 m", true, 192, "48 lines with centring and inversion added"},
+        {"F m -3 m", false, 192, "192 lines that hold the centring: not multiplied again"},
+    };
+    for (const auto& c : cases) {
+        deleteinp();
+        structure(c.hm, 5.64, 5.64, 5.64, 90, 90, 90);
+        if (!c.complete) {
+            bc.irec = 0;
+            ASSERT_EQ(dosggroup(c.hm, 0, 0, false), 0);
+            symm[0].matok = 0;
+        }
+        addsite("Na1", 11, 0, 0, 0, "Na");
+        EXPECT_EQ(cards(), 2 * c.nops - 1) << c.note << ": each operation once, the identity with one line";
+    }
+    // No operator lines at all: P 1, the identity alone, whatever the centre flag says.
+    deleteinp();
+    setcell(0, 5, 5, 5, 90, 90, 90);
+    symm[0].latcode = LAT_P;
+    symm[0].acentric = 0;
+    addsite("Na1", 11, 0.1, 0.2, 0.3, "Na");
+    EXPECT_EQ(cards(), 1);
+}
+
 TEST_F(ExportTest, RietanAtoms)
 {
     structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);
     copystr(bc.title, "Rietan test");
     _atrec& a = addsite("O1", 8, 0, 0, 0, "O");   // 2 of 4 positions
     setiso(a, 6, 0.8);
-    a.tfflag = 1;
+    a.sub[0].sof = 0.5;
     _atrec& b = addsite("Si1", 14, 0.1, 0.2, 0.3, "Si");
     setaniso(b, 8, {0.011, 0.022, 0.033, 0.012, 0.013, 0.023});
     b.tfflag = 2;
-    for (int i = 0; i < 5; ++i) addsite("C", 6, 0.05 * i, 0.1, 0.2);   // unmarked
+    for (int i = 0; i < 5; ++i) addsite("C", 6, 0.05 * i, 0.1, 0.2);   // no temperature factors
+    // The occupancy is the site's own (the reader takes it so), not scaled by npos / M; each
+    // atom in its own form (five numbers with B, ten with U) unless all are converted.
     struct {
         int mode;
         const char* o1;
         const char* si1;
+        size_t o1nums, si1nums;
     } cases[] = {
         {0, "O1                   0.5             0             0             0           0.8",
-         "Si1                    1           0.1           0.2           0.3         0.011         0.022         0.033         0.012         0.013         0.023"},
-        {3, "O1                   0.5             0             0             0             1",
-         "Si1                    1           0.1           0.2           0.3             1"},
+         "Si1                    1           0.1           0.2           0.3         0.011         0.022         0.033         0.012         0.013         0.023",
+         5, 10},
+        {2, "O1                   0.5             0             0             0           0.8",
+         "Si1                    1           0.1           0.2           0.3", 5, 5},
+        {3, "O1                   0.5             0             0             0     0.0101321     0.0101321     0.0101321",
+         "Si1                    1           0.1           0.2           0.3         0.011", 10, 10},
+    };
+    auto numbers = [](const std::string& l) {
+        std::istringstream in(l.substr(9));
+        size_t n = 0;
+        for (double v; in >> v;) ++n;
+        return n;
     };
     for (const auto& c : cases) {
         bc.expconv = c.mode;
@@ -422,8 +558,10 @@ TEST_F(ExportTest, RietanAtoms)
         ASSERT_GT(lines.size(), 6u);
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
                   (std::vector<std::string>{"Rietan test", "    0", "ENDCON1", "   70"}));
-        EXPECT_EQ(lines[4], c.o1) << c.mode;
-        EXPECT_EQ(lines[5], c.si1) << c.mode;
-        EXPECT_EQ(lines[6].substr(lines[6].size() - 14), "             1") << "unmarked atoms end with 1.0";
+        EXPECT_EQ(lines[4].substr(0, strlen(c.o1)), c.o1) << c.mode;
+        EXPECT_EQ(numbers(lines[4]), c.o1nums) << c.mode;
+        EXPECT_EQ(lines[5].substr(0, strlen(c.si1)), c.si1) << c.mode;
+        EXPECT_EQ(numbers(lines[5]), c.si1nums) << c.mode;
+        EXPECT_EQ(lines[6].substr(lines[6].size() - 14), "             1") << "no factors: B of 1.0";
     }
 }
