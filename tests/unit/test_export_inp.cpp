@@ -40,7 +40,8 @@ TEST_F(InpExport, FieldsLine)
 {
     struct Case { int kind; int u; int conv; int aniso; int iso; const char* fields; const char* oline; const char* note; };
     const Case cases[] = {
-        {0, 1, 3, 0, 0, "FIELDS LAB TYP COO", nullptr, "kind 0: no temperature-factor lines"},
+        {0, 1, 3, 0, 0, "FIELDS LAB TYP COO TFU", " 0.015198 0.015198 0.015198 0.000000 0.000000 0.000000",
+         "kind 0 (an import): the atoms' own factors are written, here all as anisotropic U"},
         {3, 1, 0, 0, 0, "FIELDS LAB TYP COO TFU", " 0.015198 0.0 0.0 0.0 0.0 0.0",
          "U file, keep form: the kept B is written as the U the file declares"},
         {3, 0, 0, 0, 0, "FIELDS LAB TYP COO TFB", " 1.200000 0.0 0.0 0.0 0.0 0.0", "beta file, keep form"},
@@ -68,6 +69,15 @@ TEST_F(InpExport, FieldsLine)
         }
         EXPECT_EQ(bc.expiso, c.iso) << "the isotropic preference is put back";
     }
+    // No kind and no atom with factors: no temperature-factor lines.
+    deleteinp();
+    pnma();
+    for (int i = 0; i < bc.inatcnt; ++i) inat[0][i].itf = -1;
+    bc.intfkind = 0;
+    const auto l = lines(run(writeinp));
+    ASSERT_GE(l.size(), 4u);
+    EXPECT_EQ(l[3], "FIELDS LAB TYP COO");
+    EXPECT_EQ(l.size(), 7u);
 }
 
 TEST_F(InpExport, ValuesInTheDeclaredKind)
