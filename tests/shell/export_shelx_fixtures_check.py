@@ -9,31 +9,9 @@ from fractions import Fraction
 
 from shelxfile import Shelxfile
 
-DEGRAD = 0.01745329277777778
+from export_shelx_check import parse_vlx   # the vlx text: cell, and one site per occupant
+
 TOL = 2e-4
-
-
-def parse_vlx(path):
-    lines = open(path).read().split("\n")
-    out = {"entries": []}
-    i = 0
-    while i < len(lines):
-        w = lines[i].split()
-        if w and w[0] == "CELL":
-            out["cell"] = [float(v) for v in w[1:4]] + [float(v) / DEGRAD for v in w[4:7]]
-        elif w and w[0] == "ATOM":
-            pos = [float(v) for v in lines[i + 1].split()]
-            aniso = [float(v) for v in lines[i + 2].split()]
-            k = i + 4
-            while k < len(lines) and lines[k].split()[:1] == ["SUBA"]:
-                s = lines[k].split()
-                out["entries"].append({"label": s[1], "xyz": pos[0:3], "sof": float(s[4]),
-                                       "elem": s[6] if len(s) > 6 else "", "itf": int(w[4]),
-                                       "tiso": pos[3], "aniso": aniso})
-                k += 1
-            i = k - 1
-        i += 1
-    return out
 
 
 def chargeless(t):
@@ -104,9 +82,9 @@ def main():
                    % (len(ours), len(theirs), len(ours & theirs)))
 
     group = len({(tuple(map(tuple, m)), key(t)) for m, t in ops})
-    if len(atoms) != len(want["entries"]):
-        bad.append("atoms: expected %d, read %d" % (len(want["entries"]), len(atoms)))
-    for a, w in zip(atoms, want["entries"]):
+    if len(atoms) != len(want["sites"]):
+        bad.append("atoms: expected %d, read %d" % (len(want["sites"]), len(atoms)))
+    for a, w in zip(atoms, want["sites"]):
         tag = w["label"]
         if w["elem"] and a.element.upper() != chargeless(w["elem"]).upper():
             bad.append("%s element: expected %s, read %s" % (tag, w["elem"], a.element))

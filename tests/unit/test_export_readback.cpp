@@ -56,6 +56,12 @@ protected:
         const std::string text = run(writer, "readback.txt");
         if (text == "(none)") return false;
         if (edit && !writeWholeFile(path, edit(text))) return false;
+        return importfile(path, fmt);
+    }
+
+    // Empties the model and imports path as format fmt the way the command line does.
+    static bool importfile(const std::string& path, int fmt)
+    {
         deleteinp();
         bc.irec = 0;
         wxgen.impsymsrc = 0;
@@ -485,23 +491,6 @@ protected:
             }
             used[j] = true;
         }
-    }
-
-    bool importfile(const std::string& path, int fmt)
-    {
-        deleteinp();
-        bc.irec = 0;
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        if (!limpfile) return false;
-        const int rc = switchimport(fmt, true);
-        if (limpfile) {
-            fclose(limpfile);
-            limpfile = nullptr;
-        }
-        return rc != 0;
     }
 };
 
