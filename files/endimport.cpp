@@ -159,6 +159,8 @@ bool endimport(bool preferops, _lsymm s)
         r.symopt = SYMOPT_CUSTOM;
         r.nmat = 0;
         symcon();
+        // The file's symbol kept beside its lines names the setting the cell has.
+        if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
         if (r.hmsym[0] == '\0') {
             xyz2space();
         } else if (r.sgnum <= 0) {
@@ -183,9 +185,8 @@ bool endimport(bool preferops, _lsymm s)
         if (r.hallsym[0] != '\0') src = 1;
         else if (r.hmsym[0] != '\0') src = 0;
         else if (r.sgnum >= 1 && r.sgnum <= 232) src = 2;
-        // A bare rhombohedral symbol on rhombohedral axes names the rhombohedral setting.
-        if (src == 0 && r.rhombax && toupper(static_cast<unsigned char>(r.hmsym[0])) == 'R' && !strchr(r.hmsym, ':'))
-            appendstr(r.hmsym, ":R");
+        // assignsym takes a bare rhombohedral symbol (or number) on a rhombohedral cell in
+        // its rhombohedral-axes setting.
         if (src >= 0) {
             r.symsrc = src;
             assignsym(src);

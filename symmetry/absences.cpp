@@ -2,14 +2,13 @@
 // reflection list: one reflection of each class of equivalents with its multiplicity.
 #include "symmetry/absences.h"
 
-#include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // dspace
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/seitz.h"        // FreeSgGroupLists, iModPositive
-#include "symmetry/sglookup.h"     // BuildSgGroup
+#include "symmetry/sgrecord.h"     // patterngroup
 
 #include <algorithm>
 #include <cmath>
@@ -194,13 +193,10 @@ void makehkl(int maxh, int maxk, int maxl)
 {
     const int rec = bc.irec == 1 ? 1 : 0;
     _symm& r = symm[rec];
-    const char* sym = r.symsrc == 1 ? r.hallsym : r.symsrc == 2 ? r.sgnumtxt : r.hmsym;
-    char text[64];
-    copystr(text, sym);
     SgError = nullptr;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
-    if (BuildSgGroup(&g, text, r.symsrc, r.volone, true) != 0) {
+    if (patterngroup(r, g) != 0) {
         FreeSgGroupLists(&g);
         ui().message(SgError ? SgError : "", "Message");
         return;

@@ -1,4 +1,5 @@
-// Symmetry assignment: a stored symbol into the complete space group, the axis system derived
+// Symmetry assignment: a stored symbol into the complete space group (a rhombohedral symbol
+// that leaves its axes open read on the axes of a rhombohedral cell), the axis system derived
 // from the cell, the P1 fallback and the merging of input atoms that share a position.
 #include "symmetry/assignsym.h"
 
@@ -10,9 +11,13 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/sglookup.h"     // FindTabSgNameEntry
+#include "symmetry/sgnametab.h"
 #include "symmetry/sgrecord.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,18 +25,82 @@ namespace {
 _symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
 
 bool same(double a, double b) { return fabs(a - b) < 1e-4; }
+
+// Edges of a rhombohedral cell agree to this fraction of their length: files give the one
+// refined edge three times, rounded alike.
+const double RHOMBEDGETOL = 5e-4;
+
+// Rhombohedral axes as the record's classification has them (three equal angles other than
+// 90 degrees) with three equal edges.
+bool rhombohedralcell(const _symm& r)
+{
+    if (r.axsys != 4 || !r.rhombax) return false;
+    const double a = r.cell[0], b = r.cell[1], c = r.cell[2];
+    const double tol = RHOMBEDGETOL * fmax(a, fmax(b, c));
+    return a > 0.0 && fabs(a - b) <= tol && fabs(a - c) <= tol && fabs(b - c) <= tol;
+}
+
+bool blankorunderscore(char ch) { return ch == ' ' || ch == '_' || ch == '\t'; }
 }  // namespace
+
+bool rhombaxessetting(char* symbol, size_t size, int kind)
+{
+    if (!symbol || size == 0 || (kind != 0 && kind != 2)) return false;
+    if (!rhombohedralcell(current())) return false;
+    const size_t len = strnlen(symbol, size);
+    if (len >= size) return false;
+    size_t end = len;
+    // An extension names the setting; a colon with nothing after it names none.
+    if (const char* colon = static_cast<const char*>(memchr(symbol, ':', len))) {
+        for (const char* p = colon + 1; p < symbol + len; ++p)
+            if (!blankorunderscore(*p)) return false;
+        end = static_cast<size_t>(colon - symbol);
+    }
+    while (end > 0 && blankorunderscore(symbol[end - 1])) --end;
+    if (end == 0) return false;
+    // A last letter H or R is the look-up's suffix for the axes: chosen by the symbol.
+    const char last = static_cast<char>(toupper(static_cast<unsigned char>(symbol[end - 1])));
+    if (last == 'H' || last == 'R') return false;
+    if (end + 2 >= size) return false;
+
+    // Only a group that the table holds on both axes, taken on hexagonal axes by default.
+    const T_TabSgNameRow* hex = FindTabSgNameEntry(symbol, 'A');
+    if (!hex || !hex->Extension || strcmp(hex->Extension, "H") != 0) return false;
+    char rhomb[64];
+    if (end + 3 > sizeof rhomb) return false;
+    memcpy(rhomb, symbol, end);
+    memcpy(rhomb + end, ":R", 3);
+    const T_TabSgNameRow* row = FindTabSgNameEntry(rhomb, 'A');
+    if (!row || row->Number != hex->Number || !row->Extension || strcmp(row->Extension, "R") != 0) return false;
+
+    char given[64];
+    memcpy(given, symbol, end);
+    given[end] = '\0';
+    const char* start = given;
+    while (blankorunderscore(*start)) ++start;
+    char msg[256];
+    snprintf(msg, sizeof msg,
+             "Rhombohedral cell: space group %s taken in its rhombohedral-axes setting (%s:R)", start, start);
+    copystr(symbol, size, rhomb);
+    ui().message(msg, "Message");
+    return true;
+}
 
 int assignsym(int source)
 {
     _symm& r = current();
     int kind = 0;
+    // A symbol that leaves the axes of a rhombohedral group open names, on a rhombohedral
+    // cell, its rhombohedral-axes setting; the record keeps that symbol, so every later
+    // rebuild takes the same setting.
     if (source == 2) {
+        rhombaxessetting(r.sgnumtxt, sizeof r.sgnumtxt, 2);
         copystr(r.hallsym, r.sgnumtxt);
         kind = 2;
     } else if (source == 1) {
         kind = 1;
     } else {
+        rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
         copystr(r.hallsym, r.hmsym);
     }
     // The kind, not an unknown source value, names the symbol for later rebuilds.

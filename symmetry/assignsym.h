@@ -3,9 +3,18 @@
 #ifndef VELDRIX_SYMMETRY_ASSIGNSYM_H
 #define VELDRIX_SYMMETRY_ASSIGNSYM_H
 
+#include <cstddef>   // size_t
+
 // Assigns the space group named by the current record's symbol: source 0 the Hermann-Mauguin
 // symbol, 1 the Hall symbol, 2 the number text. Returns 1 when assigned, 0 when not.
 int assignsym(int source);
+
+// On a rhombohedral cell of the current record (rhombohedral axes, a = b = c), a symbol that
+// names a rhombohedral group without choosing its axes (no extension or an empty one, no H or
+// R suffix; kind 0 a Hermann-Mauguin symbol, 2 a number) gets ":R", so that the look-up takes the
+// rhombohedral-axes setting rather than the hexagonal one, and a message says so. True when
+// the symbol was changed; a symbol that would not fit size is left as it is.
+bool rhombaxessetting(char* symbol, size_t size, int kind);
 
 // Derives axsys, rhombax and uniqax of the current record from its cell alone.
 void setisyst();

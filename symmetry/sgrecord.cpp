@@ -1,16 +1,19 @@
 // The space-group engine and the crystal records: a symbol into the current record's
-// symbols, centre flags and operator lines with the checks against the cell; the long-lived
-// group of the absence tests; one operator line into the record's matrices.
+// symbols, centre flags and operator lines with the checks against the cell; the group whose
+// absences and equivalents the diffraction patterns use, and its long-lived copy for the
+// precession absence tests; one operator line into the record's matrices.
 #include "symmetry/sgrecord.h"
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/ui.h"
 #include "symmetry/crystalrec.h"
-#include "symmetry/seitz.h"      // FreeSgGroupLists
-#include "symmetry/sglookup.h"   // BuildSgGroup
+#include "symmetry/seitz.h"        // FreeSgGroupLists
+#include "symmetry/sgcomplete.h"   // ShiftedSettingRow
+#include "symmetry/sglookup.h"     // BuildSgGroup
 #include "symmetry/sgnametab.h"
 #include "symmetry/symxyz.h"
+#include "symmetry/xyz2space.h"    // buildlinesgroup
 
 #include <cmath>
 #include <cstdio>
@@ -82,6 +85,21 @@ void checkAxes(const _symm& r, const T_SgGroup& g)
 }
 }  // namespace
 
+int untabulatedgroup(const T_SgGroup& g)
+{
+    const T_TabSgNameRow* type = ShiftedSettingRow(g.HallSymbol);
+    if (!type) {
+        ui().message("Unable to assign space-group symbols", "Message");
+        return 0;
+    }
+    char msg[160];
+    snprintf(msg, sizeof msg,
+             "Space group %d with its origin shifted - no setting of the table: Hall symbol %s, no H-M symbol",
+             type->Number, g.HallSymbol[0] == ' ' ? g.HallSymbol + 1 : g.HallSymbol);
+    ui().message(msg, "Message");
+    return type->Number;
+}
+
 int dosggroup(const char* symbol, int mode, int volone, bool complete)
 {
     _symm& r = current();
@@ -111,11 +129,13 @@ int dosggroup(const char* symbol, int mode, int volone, bool complete)
         }
     } else if (complete) {
         // A group outside the table (a Hall symbol of another setting): the record must not
-        // keep the number or symbol of the group it held before.
-        r.sgnum = 0;
-        r.sgnumtxt[0] = '\0';
+        // keep the number or symbol of the group it held before. A table setting with its
+        // origin shifted has the number of its type; no H-M symbol, since the table's would
+        // rebuild the operations at the table's origin.
+        r.sgnum = untabulatedgroup(g);
+        if (r.sgnum > 0) snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", r.sgnum);
+        else r.sgnumtxt[0] = '\0';
         if (mode != 0) r.hmsym[0] = '\0';
-        ui().message("Unable to assign space-group symbols", "Message");
     }
     if (mode != 1) copystr(r.hallsym, g.HallSymbol);
     r.acentric = g.CentreFlag != 0 ? 0 : 1;
@@ -150,17 +170,56 @@ int dosggroup(const char* symbol, int mode, int volone, bool complete)
     return result;
 }
 
-int setupsggroup()
+namespace {
+// The group of the lines: completed when the engine can, else the closed list of every
+// operation (a valid set of operators in an orientation the engine's canonical form does not
+// know still has its absences and equivalents). False, with SgError as the failure left it.
+bool ownlinesgroup(const _symm& r, T_SgGroup& g)
 {
-    _symm& r = current();
+    if (buildlinesgroup(r, g, true)) return true;
+    SgError = nullptr;
+    return buildlinesgroup(r, g, false);
+}
+}  // namespace
+
+int patterngroup(const _symm& r, T_SgGroup& g)
+{
+    SgError = nullptr;
+    // The unit cell of a structure with lines of its own is filled from those lines, which a
+    // symbol kept beside them may not match (another setting, another origin).
+    if (r.symopt == SYMOPT_CUSTOM) {
+        if (ownlinesgroup(r, g)) return 0;
+        SgError = nullptr;
+    }
     const char* sym = r.symsrc == 1 ? r.hallsym : r.symsrc == 2 ? r.sgnumtxt : r.hmsym;
     char text[64];
     copystr(text, sym);
+    if (BuildSgGroup(&g, text, r.symsrc, r.volone, true) == 0) return 0;
+    if (r.symopt == SYMOPT_CUSTOM || r.nsym <= 0) return -1;
+    // No group from the symbol (none, or none the table knows): the record's lines, and the
+    // symbol's message when they give none either. The message may sit in the engine's one
+    // buffer, which a later failure would overwrite.
+    const char* why = SgError;
+    char kept[SgErrorBufferSize];
+    copystr(kept, why ? why : "");
+    SgError = nullptr;
+    if (ownlinesgroup(r, g)) {
+        SgError = nullptr;
+        return 0;
+    }
+    if (why == SgErrorBuffer) copystr(SgErrorBuffer, kept);
+    SgError = why;
+    return -1;
+}
+
+int setupsggroup()
+{
+    _symm& r = current();
     SgError = nullptr;
     // A group still held from an earlier set-up is released first.
     FreeSgGroupLists(&MySgGroup);
     memset(&MySgGroup, 0, sizeof MySgGroup);
-    if (BuildSgGroup(&MySgGroup, text, r.symsrc, r.volone, true) != 0) {
+    if (patterngroup(r, MySgGroup) != 0) {
         FreeSgGroupLists(&MySgGroup);
         memset(&MySgGroup, 0, sizeof MySgGroup);
         showSgError();

@@ -11,6 +11,7 @@
 #include "symmetry/seitz.h"
 #include "symmetry/sgcomplete.h"
 #include "symmetry/sgnametab.h"
+#include "symmetry/sgrecord.h"    // untabulatedgroup
 #include "symmetry/symcon.h"      // findcl
 #include "symmetry/symxyz.h"
 
@@ -36,9 +37,10 @@ const T_LatticeInfo* latticeOf(int latcode)
     }
 }
 
-// Builds and completes the group of the record's lines into g; 1 on success, 0 on failure
-// (a parse or closure failure has been shown, anything else is left in SgError).
-int buildFromLines(const _symm& r, T_SgGroup& g, bool quiet = false)
+// Builds the group of the record's lines into g, completed when complete is set (else the
+// closed list of every operation, only sorted); 1 on success, 0 on failure (a parse or closure
+// failure has been shown unless quiet, anything else is left in SgError).
+int buildFromLines(const _symm& r, T_SgGroup& g, bool quiet = false, bool complete = true)
 {
     if (ResetSgGroup(&g) < 0) {
         SetSgError("Not enough memory");
@@ -79,7 +81,7 @@ int buildFromLines(const _symm& r, T_SgGroup& g, bool quiet = false)
         SetSgError("Internal Error: CompleteSgGroup()");
         return 0;
     }
-    return CompleteSgGroup(&g, true) == 0 ? 1 : 0;
+    return CompleteSgGroup(&g, complete) == 0 ? 1 : 0;
 }
 
 // The table symbol of a row: the first H-M label after "=" (or the labels), with the
@@ -113,7 +115,20 @@ void rownumber(const T_TabSgNameRow* row, char* num, size_t size)
     if (ext[0]) snprintf(num, size, "%d:%s", row->Number, ext);
     else snprintf(num, size, "%d", row->Number);
 }
+
+// The space-group type of a completed group that is no table setting, when its canonical Hall
+// symbol is a table symbol with an origin shift; 0 when the engine cannot name it.
+int shiftedtype(const T_SgGroup& g)
+{
+    const T_TabSgNameRow* row = ShiftedSettingRow(g.HallSymbol);
+    return row ? row->Number : 0;
+}
 }  // namespace
+
+bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete)
+{
+    return buildFromLines(r, g, true, complete) != 0;
+}
 
 bool linesgroup(const _symm& r, LinesGroup& out)
 {
@@ -137,6 +152,10 @@ bool linesgroup(const _symm& r, LinesGroup& out)
         rownumber(row, out.sgnumtxt, sizeof out.sgnumtxt);
         copystr(out.hallsym, row->HallSymbol);
         out.sgnum = row->Number;
+    } else if ((out.sgnum = shiftedtype(g)) > 0) {
+        // A table setting with its origin moved: the number of its type, no H-M symbol (the
+        // table's would rebuild the operations at the table's origin).
+        snprintf(out.sgnumtxt, sizeof out.sgnumtxt, "%d", out.sgnum);
     }
     FreeSgGroupLists(&g);
     return true;
@@ -157,10 +176,12 @@ int xyz2space()
 
     int result = 1;
     const T_TabSgNameRow* row = g.TabRow;
+    int type = 0;
     if (!row) {
         // The lines form a group that is no setting of the table: the record keeps the
-        // group's own Hall symbol and claims no table number or symbol.
-        ui().message("Unable to assign space-group symbols", "Message");
+        // group's own Hall symbol and claims no table symbol; a tabulated setting with its
+        // origin moved still has the number of its type.
+        type = untabulatedgroup(g);
         result = 0;
     }
 
@@ -182,8 +203,9 @@ int xyz2space()
     } else {
         copystr(r.hallsym, g.HallSymbol);
         r.hmsym[0] = '\0';
-        r.sgnumtxt[0] = '\0';
-        r.sgnum = 0;
+        r.sgnum = type;
+        if (type > 0) snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", type);
+        else r.sgnumtxt[0] = '\0';
     }
     FreeSgGroupLists(&g);
     return result;

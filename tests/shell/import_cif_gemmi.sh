@@ -1,7 +1,9 @@
 # Small inorganic CIFs imported through vxprobe agree with gemmi's reading of the same files:
-# cell, space group, sites, coordinates, occupancies and displacement parameters.
+# cell, space group, operators, positions in the unit cell, sites, coordinates, occupancies and
+# displacement parameters.
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import"
+check="$VELDRIX_SOURCE_DIR/tests/shell/import_gemmi_check.py"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
@@ -20,6 +22,28 @@ for cif in rutile_aniso.cif quartz_ops.cif monoclinic_esd.cif nacl_symbol.cif; d
     if grep -q '^MSG' "$tmp/err"; then
         echo "FAIL: $cif gave messages"; cat "$tmp/err"; status=1
     fi
-    /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/import_gemmi_check.py" "$data/$cif" "$tmp/out.vlx" || status=1
+    "$VXPROBE" cell "$tmp/out.vlx" >"$tmp/cell" 2>/dev/null
+    /usr/bin/python3 "$check" "$data/$cif" "$tmp/out.vlx" "$tmp/cell" || status=1
 done
+
+# A bare R symbol on rhombohedral axes is read in its rhombohedral-axes setting, as gemmi
+# reads it, whether the file's operators are kept beside it (option 0) or the symbol is the
+# source (option 1); the import says so.
+# file | symbol source | symbol the record keeps | the one message
+while IFS='|' read -r cif src sym msg; do
+    [ -z "$cif" ] && continue
+    "$VXPROBE" import cif "$data/$cif" --symsrc "$src" >"$tmp/out.vlx" 2>"$tmp/err"
+    if ! grep -qx "RESULT 1" "$tmp/err"; then
+        echo "FAIL: $cif (source $src) not imported"; cat "$tmp/err"; status=1; continue
+    fi
+    if [ "$(grep '^MSG' "$tmp/err")" != "MSG [Message] $msg" ]; then
+        echo "FAIL: $cif (source $src): messages differ from '$msg'"; cat "$tmp/err"; status=1
+    fi
+    grep -qx "INTN0 $sym" "$tmp/out.vlx" || { echo "FAIL: $cif (source $src): symbol is not $sym"; status=1; }
+    "$VXPROBE" cell "$tmp/out.vlx" >"$tmp/cell" 2>/dev/null
+    /usr/bin/python3 "$check" "$data/$cif" "$tmp/out.vlx" "$tmp/cell" || { echo "  case: $cif, source $src"; status=1; }
+done <<'CASES'
+corundum_rhomb.cif|0|R -3 c:R|Rhombohedral cell: space group R -3 c taken in its rhombohedral-axes setting (R -3 c:R)
+corundum_rhomb.cif|1|R -3 c:R|Rhombohedral cell: space group R -3 c taken in its rhombohedral-axes setting (R -3 c:R)
+CASES
 exit $status

@@ -1,10 +1,16 @@
 # Compares what `vxprobe import` made of a small-molecule CIF (vlx text) with gemmi's reading of
-# the same file: cell, space-group number, site labels, coordinates, occupancies and the
-# isotropic or anisotropic displacements. Usage: import_gemmi_check.py FILE.cif FILE.vlx
+# the same file: cell, space-group number, the operators (the record's lines with the centring
+# and inversion they leave implied), site labels, coordinates, occupancies and the isotropic or
+# anisotropic displacements; given the output of `vxprobe cell`, also the number of positions in
+# the unit cell. Usage: import_gemmi_check.py FILE.cif FILE.vlx [CELL.txt]
 import math
 import sys
 
 import gemmi
+
+# Centring vectors of the record's lattice codes 1 P to 7 R, in twelfths.
+CENTRING = {1: [], 2: [(0, 6, 6)], 3: [(6, 0, 6)], 4: [(6, 6, 0)], 5: [(0, 6, 6), (6, 0, 6), (6, 6, 0)],
+            6: [(6, 6, 6)], 7: [(8, 4, 4), (4, 8, 8)]}
 
 
 def parse_vlx(path):
@@ -17,6 +23,9 @@ def parse_vlx(path):
             out["cell"] = [float(v) for v in w[1:7]]
         elif w and w[0] == "SYMA0":
             out["nsym"], out["sgnum"] = int(w[1]), int(w[2])
+            out["acentric"], out["latcode"] = int(w[4]), int(w[6])
+        elif w and w[0] == "XYZL0":
+            out.setdefault("lines", []).append(lines[i][6:].replace(";", "").strip())
         elif w and w[0] == "ATOM":
             pos = [float(v) for v in lines[i + 1].split()]
             aniso = [float(v) for v in lines[i + 2].split()]
@@ -32,8 +41,28 @@ def parse_vlx(path):
     return out
 
 
+def seitz(op):
+    """An operator as (rotation, translation in twelfths modulo 12)."""
+    rot = tuple(v // gemmi.Op.DEN for row in op.rot for v in row)
+    tran = tuple(t * 12 // gemmi.Op.DEN % 12 for t in op.tran)
+    return rot, tran
+
+
+def record_operators(got):
+    """The record's lines with the centring vectors of its lattice code and, for a record
+    centric at the origin, the inversion images."""
+    ops = [seitz(gemmi.Op(line.lower())) for line in got.get("lines", [])]
+    full = set(ops)
+    for v in CENTRING.get(got["latcode"], []):
+        full |= {(rot, tuple((t + c) % 12 for t, c in zip(tran, v))) for rot, tran in ops}
+    if got["acentric"] == 0:
+        full |= {(tuple(-r for r in rot), tuple(-t % 12 for t in tran)) for rot, tran in full}
+    return full
+
+
 def main():
     cif, vlx = sys.argv[1], sys.argv[2]
+    cellout = sys.argv[3] if len(sys.argv) > 3 else None
     st = gemmi.read_small_structure(cif)
     got = parse_vlx(vlx)
     bad = []
@@ -50,6 +79,16 @@ def main():
     sg = st.find_spacegroup()
     if sg is None or sg.number != got["sgnum"]:
         bad.append("space group: vxprobe %d, gemmi %s" % (got["sgnum"], sg and sg.number))
+    if sg is not None:
+        mine, theirs = record_operators(got), {seitz(op) for op in sg.operations()}
+        if mine != theirs:
+            bad.append("operators: vxprobe %d, gemmi %d, %d in common" % (len(mine), len(theirs), len(mine & theirs)))
+    if cellout:
+        words = open(cellout).readline().split()
+        positions = int(words[1]) if len(words) == 2 and words[0] == "positions" else -1
+        theirs = len(st.get_all_unit_cell_sites())
+        if positions != theirs:
+            bad.append("positions in the cell: vxprobe %d, gemmi %d" % (positions, theirs))
     if len(st.sites) != len(got["atoms"]):
         bad.append("sites: vxprobe %d, gemmi %d" % (len(got["atoms"]), len(st.sites)))
     for site, atom in zip(st.sites, got["atoms"]):

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Independent check of the powder reflection list that `vxprobe powder` prints.
 
-From the CIF alone, with gemmi's symmetry operations, cell, form-factor coefficients (it92) and
+From the CIF alone, with gemmi's symmetry operations (of the file's symbol, or of its own
+operator loop when the symbol names no group), cell, form-factor coefficients (it92) and
 neutron lengths (neutron92), this computes for every reflection of the list: the spacing, the
 2-theta of each wavelength by Bragg's law, the multiplicity (equivalents with Friedel mates),
 the structure factor summed over the positions of the whole cell (anisotropic displacements
@@ -45,6 +46,21 @@ def parse_probe(path):
     return head, rows
 
 
+def group_ops(cif, st):
+    """The group of the file's symbol; without one, the group its operator loop generates."""
+    sg = st.find_spacegroup()
+    if sg is not None:
+        return sg.operations()
+    block = gemmi.cif.read(cif).sole_block()
+    for tag in ("_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"):
+        rows = [gemmi.cif.as_string(v) for v in block.find_values(tag)]
+        if rows:
+            ops = gemmi.GroupOps([gemmi.Op(r) for r in rows])
+            ops.add_missing_elements()
+            return ops
+    fail("%s names no space group and lists no operators" % cif)
+
+
 def main():
     cif, probe, kind, thmax = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
     lambdas = [float(sys.argv[5])]
@@ -56,7 +72,7 @@ def main():
 
     st = gemmi.read_small_structure(cif)
     cell = st.cell
-    ops = st.find_spacegroup().operations()
+    ops = group_ops(cif, st)
     allops = list(ops)
     rec = cell.reciprocal()
     redge = (rec.a, rec.b, rec.c)

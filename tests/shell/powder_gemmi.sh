@@ -1,8 +1,9 @@
 # The powder reflection lists of a cubic, a monoclinic, an orthorhombic and a hexagonal
 # structure (isotropic and anisotropic displacements, a mixed site, X-rays and neutrons, one and
-# two wavelengths) and of a cell with several thousand reflections against an independent
-# computation from the same CIF with python3-gemmi: spacings, 2-theta, multiplicities, |F|,
-# phases and Lorentz-polarisation intensities.
+# two wavelengths), of a cell with several thousand reflections and of two structures given by
+# operators alone that form no table setting (an origin-shifted P 32 2 1, a 2-fold along a + b)
+# against an independent computation from the same CIF with python3-gemmi: spacings, 2-theta,
+# multiplicities, |F|, phases and Lorentz-polarisation intensities.
 set -u
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -34,5 +35,28 @@ ortho|--mode 4 --nlambda 1.594 --tthmax 90|neutron 45 1.594
 hexa|--mode 3 --xlambda 1.2 --tthmax 80|xray 40 1.2
 mono|--mode 4 --nlambda 2.0 --tthmax 180|neutron 90 2.0
 largecell|--tthmax 120|xray 60 1.5417833333
+p3221_shifted|--tthmax 120|xray 60 1.5417833333
+p3221_shifted|--mode 4 --nlambda 1.2 --tthmax 100|neutron 50 1.2
+diagonal_twofold|--tthmax 90|xray 45 1.5417833333
 CASES
+
+# The origin-shifted P 32 2 1 keeps its own Hall symbol, which gemmi reads as the file's
+# operators, and the number of its type; it claims no H-M symbol.
+vlx="$tmp/p3221_shifted.vlx"
+grep -q '^SYMA0 6 154 ' "$vlx" || { echo "FAIL: p3221_shifted: no number 154"; grep '^SYMA0' "$vlx"; status=1; }
+grep -qx 'INTN0 ' "$vlx" || { echo "FAIL: p3221_shifted: an H-M symbol is claimed"; grep '^INTN0' "$vlx"; status=1; }
+/usr/bin/python3 - "$data/p3221_shifted.cif" "$(sed -n 's/^HALL0 //p' "$vlx")" <<'PY' || status=1
+import sys
+import gemmi
+cif, hall = sys.argv[1], sys.argv[2]
+block = gemmi.cif.read(cif).sole_block()
+want = {gemmi.Op(gemmi.cif.as_string(v)).triplet() for v in block.find_values("_symmetry_equiv_pos_as_xyz")}
+try:
+    got = {op.triplet() for op in gemmi.symops_from_hall(hall)}
+except Exception as e:
+    got = "unreadable (%s)" % e
+if got != want:
+    print("FAIL: p3221_shifted: Hall symbol '%s' gives %s, the file %s" % (hall, got, sorted(want)))
+    sys.exit(1)
+PY
 exit $status

@@ -15,15 +15,22 @@ fail() {
     status=1
 }
 
+# The photograph of one layer of a vlx structure against gemmi.
+photo() {
+    local vlx=$1 hax=$2 oax=$3 level=$4 note=$5
+    local out="$tmp/out.txt"
+    "$VXPROBE" precession "$vlx" --hax "$hax" --oax "$oax" --level "$level" --ext 1 --intfac 1000000 \
+        --width 800 --height 700 > "$out" 2> "$tmp/err" || fail "$note: vxprobe failed"
+    grep -q '^result 1$' "$out" || fail "$note: settings not taken"
+    grep -q '^MSG' "$tmp/err" && { fail "$note: messages"; cat "$tmp/err"; }
+    /usr/bin/python3 "$here/precession_gemmi.py" "$vlx" "$out" "$hax" "$oax" "$level" 0.7107 30 800 700 \
+        > "$tmp/check" 2>&1 || { fail "$note"; cat "$tmp/check"; }
+}
+
 # file|hax|oax|level|what the case catches
 while IFS='|' read -r file hax oax level note; do
     [ -z "$file" ] && continue
-    out="$tmp/out.txt"
-    "$VXPROBE" precession "$src/$file" --hax "$hax" --oax "$oax" --level "$level" --ext 1 --intfac 1000000 \
-        --width 800 --height 700 > "$out" 2> "$tmp/err" || fail "$note: vxprobe failed"
-    grep -q '^result 1$' "$out" || fail "$note: settings not taken"
-    /usr/bin/python3 "$here/precession_gemmi.py" "$src/$file" "$out" "$hax" "$oax" "$level" 0.7107 30 800 700 \
-        > "$tmp/check" 2>&1 || { fail "$note"; cat "$tmp/check"; }
+    photo "$src/$file" "$hax" "$oax" "$level" "$note"
 done <<'X'
 diffraction/nacl.vlx|0|1|0|cubic F zero layer: centring absences
 diffraction/nacl.vlx|0|1|1|cubic F first level
@@ -34,6 +41,13 @@ precession/tric.vlx|0|1|0|triclinic zero layer
 precession/tric.vlx|0|1|1|triclinic hk1: oblique third axis
 precession/tric.vlx|1|2|1|triclinic 1kl
 X
+
+# Operators alone that form no table setting (P 32 2 1 with its origin at c/12): the absences
+# come from the structure's own operators.
+"$VXPROBE" import cif "$src/diffraction/p3221_shifted.cif" > "$tmp/shifted.vlx" 2> /dev/null ||
+    fail "import of p3221_shifted.cif"
+photo "$tmp/shifted.vlx" 0 2 0 "origin-shifted P 32 2 1 h0l: 00l absent unless l = 3n"
+photo "$tmp/shifted.vlx" 0 1 1 "origin-shifted P 32 2 1 hk1"
 
 # A click on a listed spot reads that reflection; |F| and d agree with the powder listing.
 "$VXPROBE" precession "$src/precession/mono.vlx" --hax 0 --oax 2 --level 0 --width 800 --height 700 > "$tmp/p.txt"

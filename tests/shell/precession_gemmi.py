@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Independent check of the precession photograph that `vxprobe precession` lists.
 
-From the cell and space-group symbol of the vlx file alone, with gemmi's unit cell (its
+From the cell and space-group symbol of the vlx file alone (its operator lines, with the
+centring and inversion they leave implied, where it has no symbol), with gemmi's unit cell (its
 fractionalisation matrix gives the reciprocal vectors in Cartesian space) and gemmi's
 space-group operations, this checks every listed spot and absent mark: it lies on the layer
 (the index along the third axis is the level), at the film position that the reciprocal
@@ -24,8 +25,14 @@ def fail(msg):
     sys.exit(1)
 
 
+# Centring vectors of the record's lattice codes 1 P to 7 R, in the Op denominator's units.
+CENTRING = {1: [], 2: [(0, 12, 12)], 3: [(12, 0, 12)], 4: [(12, 12, 0)],
+            5: [(0, 12, 12), (12, 0, 12), (12, 12, 0)], 6: [(12, 12, 12)], 7: [(16, 8, 8), (8, 16, 16)]}
+
+
 def readvlx(path):
     cell = sym = None
+    lines, acentric, latcode = [], 1, 1
     for line in open(path):
         t = line.split()
         if t and t[0] == "CELL":
@@ -33,7 +40,18 @@ def readvlx(path):
             cell = v[:3] + [math.degrees(a) for a in v[3:]]
         if t and t[0] == "INTN0":
             sym = line[5:].strip()
-    return cell, sym
+        if t and t[0] == "SYMA0":
+            acentric, latcode = int(t[4]), int(t[6])
+        if t and t[0] == "XYZL0":
+            lines.append(line[6:].replace(";", "").strip().lower())
+    if sym:
+        return cell, gemmi.SpaceGroup(sym).operations()
+    ops = gemmi.GroupOps([gemmi.Op(x) for x in lines])
+    ops.cen_ops = [[0, 0, 0]] + [list(v) for v in CENTRING.get(latcode, [])]
+    if acentric == 0:
+        ops.add_inversion()
+    ops.add_missing_elements()
+    return cell, ops
 
 
 def main():
@@ -41,9 +59,8 @@ def main():
     hax, oax, level, width, height = int(hax), int(oax), int(level), int(width), int(height)
     lam, angle = float(lam), float(angle)
     tax = 3 - hax - oax
-    cell, sym = readvlx(vlx)
+    cell, ops = readvlx(vlx)
     uc = gemmi.UnitCell(*cell)
-    ops = gemmi.SpaceGroup(sym).operations()
     F = uc.frac.mat.tolist()
     O = uc.orth.mat.tolist()
 

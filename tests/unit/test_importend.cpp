@@ -162,6 +162,9 @@ TEST_F(End, LinesChooseTheSettingOfTheSymbol)
          "-P 3*", "rhombohedral axes from the lines"},
         {"R -3", {5, 5, 5, 55.3, 55.3, 55.3}, {}, 148, "-P 3*", "rhombohedral axes from the cell"},
         {"P 21/c", {5, 6, 7, 90, 100, 90}, {"x,y,z", "-x,-y,-z"}, 14, "-P 2ybc", "lines of another group"},
+        {"P 32 2 1", {4.9, 4.9, 5.4, 90, 90, 120},
+         {"x,y,z", "-y,x-y,z+2/3", "-x+y,-x,z+1/3", "y,x,-z+1/6", "x-y,-y,-z+1/2", "-x,-x+y,-z+5/6"}, 154,
+         " P 32 2\" (0 0 1)", "origin shifted by the lines: their own Hall symbol, the number of the type"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -175,6 +178,42 @@ TEST_F(End, LinesChooseTheSettingOfTheSymbol)
         EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP) << c.note;
         EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
         EXPECT_STREQ(symm[0].hallsym, c.hall) << c.note;
+    }
+}
+
+TEST_F(End, RhombohedralCellNamesTheRhombohedralSetting)
+{
+    // A bare R symbol on a rhombohedral cell, with the file's lines kept beside it or assigned
+    // from it: the record's symbol names the rhombohedral axes, and the message says so once.
+    const std::string msg = "Rhombohedral cell: space group R -3 c taken in its rhombohedral-axes setting (R -3 c:R)";
+    const std::vector<const char*> rlines = {"x,y,z", "z,x,y", "y,z,x", "1/2-y,1/2-x,1/2-z", "1/2-x,1/2-z,1/2-y",
+                                             "1/2-z,1/2-y,1/2-x"};
+    struct Case {
+        int option;
+        std::vector<const char*> lines;
+        int symopt;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, rlines, SYMOPT_CUSTOM, "the file's lines kept, the symbol beside them"},
+        {1, rlines, SYMOPT_SPACEGROUP, "symbol as source, lines of the same setting"},
+        {0, {}, SYMOPT_SPACEGROUP, "symbol alone"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sui.clear();
+        cell(7.6, 7.6, 7.6, 70.1, 70.1, 70.1);
+        copystr(s.hmsym, "R -3 c");
+        s.acentric = 0;
+        for (const char* l : c.lines) addxyz(l);
+        s.opsfound = c.lines.empty() ? 0 : 1;
+        atom("O1", 0.1, 0.2, 0.3);
+        wxgen.impsymsrc = c.option;
+        endimport(false, s);
+        EXPECT_EQ(symm[0].symopt, c.symopt) << c.note;
+        EXPECT_STREQ(symm[0].hmsym, "R -3 c:R") << c.note;
+        EXPECT_EQ(symm[0].sgnum, 167) << c.note;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{msg}) << c.note;
     }
 }
 

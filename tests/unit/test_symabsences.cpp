@@ -10,6 +10,7 @@
 #include "symmetry/seitz.h"
 #include "symmetry/sglookup.h"
 #include "symmetry/sgnametab.h"
+#include "symmetry/symxyz.h"      // ParseSymXYZ
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,35 @@ std::set<Hkl> orbit(const std::vector<FullOp>& ops, const Hkl& h)
 }
 
 bool inBox(const Hkl& h, int m) { return abs(h[0]) <= m && abs(h[1]) <= m && abs(h[2]) <= m; }
+
+// The reflection list of record 0, made with indices up to M, against the full operation set:
+// no absent reflection, multiplicities of the classes, each class once and every class whose
+// members all lie in the box listed, by decreasing spacing.
+void expectEveryClassOnce(const std::vector<FullOp>& ops, int M)
+{
+    std::set<Hkl> covered;
+    const int n = bc.nrefl[0];
+    for (int i = 0; i < n; ++i) {
+        const _hklrec& f = form[0][i];
+        const Hkl h = {f.h, f.k, f.l};
+        ASSERT_TRUE(inBox(h, M) && h[0] >= 0);
+        EXPECT_FALSE(absentRef(ops, h)) << f.h << " " << f.k << " " << f.l;
+        const std::set<Hkl> o = orbit(ops, h);
+        EXPECT_EQ(f.mult, static_cast<int>(o.size())) << f.h << " " << f.k << " " << f.l;
+        EXPECT_EQ(covered.count(h), 0u) << f.h << " " << f.k << " " << f.l << " listed twice";
+        covered.insert(o.begin(), o.end());
+        if (i) { EXPECT_GE(form[0][i - 1].dsp, f.dsp); }
+    }
+    for (int h = -M; h <= M; ++h)
+        for (int k = -M; k <= M; ++k)
+            for (int l = -M; l <= M; ++l) {
+                const Hkl hkl = {h, k, l};
+                if ((!h && !k && !l) || covered.count(hkl) || absentRef(ops, hkl)) continue;
+                bool whole = true;
+                for (const Hkl& m : orbit(ops, hkl)) whole = whole && inBox(m, M);
+                EXPECT_FALSE(whole) << h << " " << k << " " << l << " missing";
+            }
+}
 
 class Absences : public ::testing::Test {
 protected:
@@ -191,29 +221,65 @@ TEST_F(Absences, ReflectionListCoversEveryClassOnce)
         ASSERT_EQ(BuildSgGroup(&g, row->HallSymbol, 1, 0, true), 0);
         const std::vector<FullOp> ops = expand(g);
         FreeSgGroupLists(&g);
+        expectEveryClassOnce(ops, M);
+    }
+}
 
-        std::set<Hkl> covered;
-        const int n = bc.nrefl[0];
-        for (int i = 0; i < n; ++i) {
-            const _hklrec& f = form[0][i];
-            const Hkl h = {f.h, f.k, f.l};
-            ASSERT_TRUE(inBox(h, M) && h[0] >= 0);
-            EXPECT_FALSE(absentRef(ops, h)) << f.h << " " << f.k << " " << f.l;
-            const std::set<Hkl> o = orbit(ops, h);
-            EXPECT_EQ(f.mult, static_cast<int>(o.size())) << f.h << " " << f.k << " " << f.l;
-            EXPECT_EQ(covered.count(h), 0u) << f.h << " " << f.k << " " << f.l << " listed twice";
-            covered.insert(o.begin(), o.end());
-            if (i) { EXPECT_GE(form[0][i - 1].dsp, f.dsp); }
+TEST_F(Absences, ReflectionListOfTheRecordsOwnLines)
+{
+    // The unit cell is filled from the record's lines, so the list takes its absences and
+    // equivalents from them: a record with lines of its own uses them whatever its symbol
+    // says, and any record whose symbol gives no group falls back on them. The reference is
+    // the lines themselves (with the inversion images of a record centric at the origin).
+    struct Case {
+        std::vector<const char*> lines;
+        int acentric;
+        int symopt;
+        const char* hm;      // symbol source 0
+        double cell[6];
+        const char* note;
+    };
+    const Case cases[] = {
+        {{"X,Y,Z", "-Y,X-Y,2/3+Z", "Y-X,-X,1/3+Z", "Y,X,1/6-Z", "X-Y,-Y,1/2-Z", "-X,Y-X,5/6-Z"}, 1, SYMOPT_CUSTOM, "",
+         {5, 5, 6, 90, 90, 120}, "P 32 2 1 with its origin at c/12: no symbol, no table setting"},
+        {{"X,Y,Z", "Z,X,Y", "Y,Z,X"}, 0, SYMOPT_CUSTOM, "R -3", {5, 5, 5, 70, 70, 70},
+         "R -3 on rhombohedral axes under the bare symbol, whose table setting has hexagonal axes"},
+        {{"X,Y,Z", "Y,X,-Z"}, 1, SYMOPT_CUSTOM, "", {5, 5, 6, 95, 85, 70},
+         "a 2-fold along a + b, which the engine cannot complete: the closed list of the lines"},
+        {{"X,Y,Z", "-X,1/2+Y,1/2-Z"}, 0, SYMOPT_SPACEGROUP, "Q 1", {5, 6, 7, 90, 100, 90},
+         "a symbol the table does not know: the lines of P 21/c"},
+    };
+    const int M = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        setrecord("", c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        _symm& r = symm[0];
+        copystr(r.hmsym, c.hm);
+        r.symsrc = 0;
+        r.symopt = c.symopt;
+        r.acentric = c.acentric;
+        r.latcode = LAT_P;
+        copystr(r.latlet, "P");
+        std::vector<FullOp> ops;
+        for (const char* l : c.lines) {
+            copystr(r.symline[r.nsym++], l);
+            T_RTMx m;
+            ASSERT_EQ(ParseSymXYZ(l, &m), 0);
+            FullOp o;
+            memcpy(o.R, m.Rot, sizeof o.R);
+            memcpy(o.T, m.Tr, sizeof o.T);
+            ops.push_back(o);
+            if (c.acentric == 0) {
+                for (int& v : o.R) v = -v;
+                for (int& v : o.T) v = -v;
+                ops.push_back(o);
+            }
         }
-        for (int h = -M; h <= M; ++h)
-            for (int k = -M; k <= M; ++k)
-                for (int l = -M; l <= M; ++l) {
-                    const Hkl hkl = {h, k, l};
-                    if ((!h && !k && !l) || covered.count(hkl) || absentRef(ops, hkl)) continue;
-                    bool whole = true;
-                    for (const Hkl& m : orbit(ops, hkl)) whole = whole && inBox(m, M);
-                    EXPECT_FALSE(whole) << h << " " << k << " " << l << " missing";
-                }
+        sui.clear();
+        makehkl(M, M, M);
+        ASSERT_TRUE(sui.texts().empty()) << sui.texts()[0];
+        ASSERT_GT(bc.nrefl[0], 0);
+        expectEveryClassOnce(ops, M);
     }
 }
 

@@ -174,6 +174,61 @@ TEST_F(Assign, FromStoredSymbol)
     EXPECT_EQ(sui.busyDepth, 0);
 }
 
+TEST_F(Assign, RhombohedralCellTakesTheRhombohedralSetting)
+{
+    // A symbol of an R group that leaves its axes open names, on a rhombohedral cell, the
+    // rhombohedral-axes setting; one that chooses its axes, another cell or another group
+    // keeps what the symbol says.
+    const double R = DEGRAD;
+    const double rhomb[6] = {7.6, 7.6, 7.6, 70.1 * R, 70.1 * R, 70.1 * R};
+    const double hexa[6] = {4.76, 4.76, 12.99, 90 * R, 90 * R, 120 * R};
+    const std::string hexaxes = "Error - crystal axes are rhombohedral and space group is non-rhombohedral";
+    auto told = [](const char* given) {
+        return std::string("Rhombohedral cell: space group ") + given + " taken in its rhombohedral-axes setting (" +
+               given + ":R)";
+    };
+    struct Case {
+        int source;
+        const char* sym;
+        const double* cell;
+        double b;            // edge b, when not the cell's
+        const char* stored;  // the record's symbol afterwards
+        const char* hall;
+        std::vector<std::string> msgs;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, "R -3 c", rhomb, 0, "R -3 c:R", "-P 3* 2n", {told("R -3 c")}, "bare H-M symbol"},
+        {0, "R3", rhomb, 0, "R3:R", " P 3*", {told("R3")}, "short symbol without blanks"},
+        {0, "D3d^6", rhomb, 0, "D3d^6:R", "-P 3* 2n", {told("D3d^6")}, "Schoenflies symbol"},
+        {2, "167", rhomb, 0, "167:R", "-P 3* 2n", {told("167")}, "number"},
+        {0, "R -3 c", rhomb, 7.603, "R -3 c:R", "-P 3* 2n", {told("R -3 c")}, "edges equal within rounding"},
+        {0, "R -3 c :", rhomb, 0, "R -3 c:R", "-P 3* 2n", {told("R -3 c")}, "an empty extension names no axes"},
+        {0, "R -3 c:R", rhomb, 0, "R -3 c:R", "-P 3* 2n", {}, "rhombohedral axes named"},
+        {0, "R -3 c:H", rhomb, 0, "R -3 c:H", "-R 3 2\"c", {hexaxes}, "hexagonal axes named: the axes error"},
+        {0, "R -3 cH", rhomb, 0, "R -3 cH", "-R 3 2\"c", {hexaxes}, "hexagonal axes by the suffix"},
+        {2, "167:H", rhomb, 0, "167:H", "-R 3 2\"c", {hexaxes}, "number with hexagonal axes"},
+        {0, "R -3 c", hexa, 0, "R -3 c", "-R 3 2\"c", {}, "hexagonal cell"},
+        {0, "R -3 c", rhomb, 7.8, "R -3 c", "-R 3 2\"c", {hexaxes}, "equal angles but unequal edges"},
+        {0, "P -1", rhomb, 0, "P -1", "-P 1", {"Warning: space group does not match axis type", hexaxes},
+         "no rhombohedral group"},
+    };
+    for (const Case& c : cases) {
+        memset(&symm[0], 0, sizeof symm[0]);
+        sui.clear();
+        memcpy(symm[0].cell, c.cell, sizeof symm[0].cell);
+        if (c.b > 0) symm[0].cell[1] = c.b;
+        setisyst();
+        char* f = c.source == 2 ? symm[0].sgnumtxt : symm[0].hmsym;
+        copystr(f, 32, c.sym);
+        EXPECT_EQ(assignsym(c.source), 1) << c.note;
+        EXPECT_STREQ(f, c.stored) << c.note;
+        EXPECT_STREQ(symm[0].hallsym, c.hall) << c.note;
+        EXPECT_EQ(sui.texts(), c.msgs) << c.note;
+        for (const ScriptedUi::Event& e : sui.events) EXPECT_EQ(e.caption, "Message") << c.note;
+    }
+}
+
 TEST_F(Assign, P1Fallback)
 {
     for (int src = 0; src <= 2; ++src) {

@@ -251,16 +251,37 @@ TEST_F(Record, Failures)
 
 TEST_F(Record, HallSymbolOutsideTheTable)
 {
-    // P 2 2 2 with its origin at 1/12, 1/12, 1/12: a group, but no tabulated setting.
-    copystr(symm[0].hmsym, "P_2_2_2");
-    copystr(symm[0].sgnumtxt, "16");
-    symm[0].sgnum = 16;
-    EXPECT_EQ(dosggroup(" P 2 2 (1 1 1)", 1, 0, true), 0);
-    EXPECT_TRUE(sui.shown("Unable to assign space-group symbols"));
-    EXPECT_EQ(symm[0].sgnum, 0) << "no number of another group stays";
-    EXPECT_STREQ(symm[0].sgnumtxt, "");
-    EXPECT_STREQ(symm[0].hmsym, "");
-    EXPECT_EQ(symm[0].nsym, 4);
+    // Groups that are no tabulated setting. A table setting with its origin moved keeps the
+    // number of its type; no H-M symbol and no number of the group held before stays.
+    struct Case { const char* hall; int sgnum; const char* num; const char* msg; int nsym; const char* note; };
+    const Case cases[] = {
+        {" P 2 2 (1 1 1)", 16, "16",
+         "Space group 16 with its origin shifted - no setting of the table: "
+         "Hall symbol P 2 2 (1 1 1), no H-M symbol",
+         4,
+         "P 2 2 2 with its origin at 1/12, 1/12, 1/12"},
+        {" P 32 2\" (0 0 1)", 154, "154",
+         "Space group 154 with its origin shifted - no setting of the table: "
+         "Hall symbol P 32 2\" (0 0 1), no H-M symbol",
+         6,
+         "P 32 2 1 with its origin at c/12"},
+        {" C 1", 0, "", "Unable to assign space-group symbols", 1, "no table setting, no shift"},
+        {" C 1 (1 0 0)", 0, "", "Unable to assign space-group symbols", 1,
+         "a shift that the canonical symbol drops (the centring alone is no table setting)"},
+    };
+    for (const Case& c : cases) {
+        memset(&symm[0], 0, sizeof symm[0]);
+        sui.clear();
+        copystr(symm[0].hmsym, "P_21/c = P_1_21/c_1");
+        copystr(symm[0].sgnumtxt, "14:b1");
+        symm[0].sgnum = 14;
+        EXPECT_EQ(dosggroup(c.hall, 1, 0, true), 0) << c.note;
+        EXPECT_TRUE(sui.shown(c.msg)) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note << ": no number of another group stays";
+        EXPECT_STREQ(symm[0].sgnumtxt, c.num) << c.note;
+        EXPECT_STREQ(symm[0].hmsym, "") << c.note;
+        EXPECT_EQ(symm[0].nsym, c.nsym) << c.note;
+    }
 }
 
 TEST_F(Record, LongLivedGroup)
@@ -283,11 +304,35 @@ TEST_F(Record, LongLivedGroup)
     killsggroup();
 }
 
+TEST_F(Record, LongLivedGroupOfOwnLines)
+{
+    // The precession absences of a record with lines of its own and no table symbol (P 32 2 1
+    // with its origin at c/12): the screw axis along c forbids 00l unless l = 3n.
+    setlines({"X,Y,Z; ", "-Y,X-Y,2/3+Z; ", "Y-X,-X,1/3+Z; ", "Y,X,1/6-Z; ", "X-Y,-Y,1/2-Z; ", "-X,Y-X,5/6-Z; "});
+    symm[0].acentric = 1;
+    symm[0].latcode = LAT_P;
+    symm[0].symopt = SYMOPT_CUSTOM;
+    symm[0].symsrc = 0;
+    ASSERT_EQ(setupsggroup(), 1);
+    EXPECT_TRUE(sui.texts().empty());
+    EXPECT_GT(testhkl(0, 0, 1), 0);
+    EXPECT_GT(testhkl(0, 0, 2), 0);
+    EXPECT_EQ(testhkl(0, 0, 3), 0);
+    EXPECT_EQ(testhkl(1, 0, 1), 0);
+    killsggroup();
+}
+
 TEST_F(Record, LinesToGroup)
 {
     const char* p21c[] = {"X,Y,Z; ", "-X,1/2+Y,1/2-Z; "};
     const char* both[] = {"X,Y,Z; ", "-X,1/2+Y,1/2-Z; ", "-X,-Y,-Z; ", "X,1/2-Y,1/2+Z; "};
     const char* ccent[] = {"X,Y,Z; ", "-X,Y,-Z; ", "1/2+X,1/2+Y,+Z; ", "1/2-X,1/2+Y,-Z; "};
+    // P 32 2 1 with its origin at c/12 (as a lattice search may leave it).
+    const char* p3221s[] = {"X,Y,Z; ",    "-Y,X-Y,2/3+Z; ", "Y-X,-X,1/3+Z; ",
+                            "Y,X,1/6-Z; ", "X-Y,-Y,1/2-Z; ", "-X,Y-X,5/6-Z; "};
+    const std::string shifted =
+        "Space group 154 with its origin shifted - no setting of the table: "
+        "Hall symbol P 32 2\" (0 0 1), no H-M symbol";
     const std::string centric = "Incorrect centric/acentric detected";
     const std::string invalid = "Space-group symmetry operations apparently invalid";
     const std::string inv = "Inversion center detected - do you want to remove extra operators?";
@@ -316,6 +361,8 @@ TEST_F(Record, LinesToGroup)
         {{ccent, ccent + 4}, 1, 1, {UI_NO}, 1, " C 2y", "C_1_2_1", 5, "5:b1", 4, {cq, invalid},
          "lines widen the lattice themselves"},
         {{}, 1, 1, {}, 1, " P 1", "P_1", 1, "1", 0, {invalid}, "no lines: P 1, one operation"},
+        {{p3221s, p3221s + 6}, 1, 1, {}, 0, " P 32 2\" (0 0 1)", "", 154, "154", 6, {shifted},
+         "a table setting with its origin shifted: its own Hall symbol and the number of its type"},
     };
     for (const Case& c : cases) {
         memset(&symm[0], 0, sizeof symm[0]);
