@@ -4,12 +4,14 @@
 
 #include "files/exportframe.h"
 #include "framework/jobstate.h"
+#include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "structure/unitcell.h"    // ucvol
 #include "symmetry/crystalrec.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -51,6 +53,37 @@ struct Cartesian {
     }
 };
 
+// A number in ten columns with at most dec decimals, one blank kept before it: GSAS reads the
+// fields by their columns, other readers by the blanks between them, so a value such as
+// 155.426 loses decimals ("155.42600") rather than run into the field before it. False when
+// not even the integer part fits.
+bool col10(char (&text)[24], double v, int dec)
+{
+    for (int d = dec; d >= 0; --d) {
+        snprintf(text, sizeof text, "%10.*f", d, v);
+        if (strlen(text) == 10 && text[0] == ' ') return true;
+    }
+    return false;
+}
+
+// The three fields of a record, or false after a message naming the record.
+bool fields3(char (&out)[80], const char* record, const double v[3], int dec)
+{
+    out[0] = '\0';
+    for (int k = 0; k < 3; ++k) {
+        char t[24];
+        if (!col10(t, v[k], dec)) {
+            char msg[160];
+            snprintf(msg, sizeof msg, "The GSAS %s value %g does not fit its ten columns; nothing is written", record,
+                     v[k]);
+            ui().message(msg, "Error");
+            return false;
+        }
+        strncat(out, t, sizeof out - strlen(out) - 1);
+    }
+    return true;
+}
+
 }  // namespace
 
 void wgsas()
@@ -69,10 +102,12 @@ void wgsas()
     f.put("      DESCR  File written by Veldrix\n");
     f.print("CRS1    PNAM  %s\n", txt(bc.title).c_str());
     f.print("CRS1   NATOM%5d\n", exportentrycount());
-    f.print("CRS1  ABC   %10.6f%10.6f%10.6f    Y    0\n", rec.cell[0], rec.cell[1], rec.cell[2]);
+    char abc[80], ang[80];
+    const double angles[3] = {exportdegrees(rec.cell[3]), exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5])};
+    if (!fields3(abc, "cell edge", rec.cell, 6) || !fields3(ang, "cell angle", angles, 4)) return;
+    f.print("CRS1  ABC   %s    Y    0\n", abc);
     f.put("CRS1  ABCSIG\n");
-    f.print("CRS1  ANGLES%10.4f%10.4f%10.4f    Y    0\n", exportdegrees(rec.cell[3]),
-            exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
+    f.print("CRS1  ANGLES%s    Y    0\n", ang);
     f.put("CRS1  ANGSIG\n");
 
     int n = 0;

@@ -246,7 +246,13 @@ void wcansnd()
     const CellDeg c(rec);
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
-    const std::string sg = compact(txt(rec.hmsym));
+    // The layout marks the axes of a rhombohedral group by a last letter R or H after the
+    // symbol; a setting written after a colon (":R") would leave the colon in the symbol its
+    // reader takes, and the group on hexagonal axes.
+    std::string sg = compact(txt(rec.hmsym));
+    const size_t colon = sg.find(':');
+    if (colon != std::string::npos && colon + 2 == sg.size() && (sg[colon + 1] == 'R' || sg[colon + 1] == 'H'))
+        sg.erase(colon, 1);
 
     f.put("ID: 00001\n");
     f.print("TI: %s\n", txt(bc.title).c_str());

@@ -55,8 +55,10 @@ void cellword(_lsymm& s, const std::string& word)
         } else if (!rest.empty()) {
             std::string sym = rest;
             if (sym.back() == 'R') {
+                // Rhombohedral axes: the code the back-end reads as such (as the other ICSD
+                // layouts give it), so that the group is taken on these axes.
                 sym.pop_back();
-                s.rhombcode = 1;
+                s.rhombcode = 2;
             } else if (sym.back() == 'H') {
                 sym.pop_back();
                 s.rhombcode = 0;

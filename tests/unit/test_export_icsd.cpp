@@ -190,7 +190,8 @@ TEST_F(IcsdExport, IsotropicRowsByPreference)
     struct Case { int iso; std::vector<std::string> rows; };
     const Case cases[] = {
         {1, {" Fe   1  B=  0.95", " Co   1  B=  0.95", " O    1  B=  1.20"}},
-        {0, {" Fe   1  U=  0.01", " Co   1  U=  0.01", " O    1  U=  0.02"}},
+        // U with five decimals: two would keep nothing of a U such as 0.0152.
+        {0, {" Fe   1  U= 0.01200", " Co   1  U= 0.01200", " O    1  U= 0.01520"}},
     };
     for (const Case& c : cases) {
         deleteinp();

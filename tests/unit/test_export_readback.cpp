@@ -414,6 +414,7 @@ protected:
         double xyz[3];
     };
     struct Cell {
+        double edges[6];   // a, b, c, alpha, beta, gamma (radians)
         std::vector<Position> positions;
         std::vector<std::vector<double>> u;   // per site: Uiso, or the six U values
     };
@@ -429,6 +430,7 @@ protected:
     static Cell cellof(bool withocc)
     {
         Cell c;
+        for (int k = 0; k < 6; ++k) c.edges[k] = symm[0].cell[k];
         bc.irec = 0;
         const int liston = bc.liston;
         bc.liston = 0;
@@ -477,6 +479,8 @@ protected:
 
     static void samecontents(const Cell& want, const Cell& got)
     {
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(got.edges[k], want.edges[k], k < 3 ? 1e-4 * want.edges[k] : 1e-5) << "cell value " << k;
         EXPECT_EQ(got.positions.size(), want.positions.size()) << "positions in the unit cell";
         std::vector<bool> used(got.positions.size(), false);
         for (const Position& p : want.positions) {

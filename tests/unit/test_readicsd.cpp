@@ -277,7 +277,7 @@ TEST_F(Icsd, CansndSymbolSuffixes)
         const char* symbol;
         const char* note;
     } cases[] = {
-        {"CE: A=5 ALPHA=60 SYS=R SPGR=R3MR", "R3M", "R suffix removed"},
+        {"CE: A=5 ALPHA=60 SYS=R SPGR=R3MR", "R3M:R", "R suffix: rhombohedral axes, the group in that setting"},
         {"CE: A=5 C=9 SYS=R SPGR=R3MH", "R3M", "H suffix removed"},
         {"CE: A=5 SYS=T C=7 SPGR=P4", "P4", "tetragonal"},
     };
