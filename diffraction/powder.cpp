@@ -59,12 +59,17 @@ int relative(double inten, double imax)
 }
 
 // The phase of A + iB: any angle for a structure without a centre at the origin, 0 or pi
-// for one centric at the origin.
+// for one centric at the origin. The angle is taken in the quadrant of A and B (the arc
+// tangent of B / A alone would give 0 for a negative real amplitude, as a centrosymmetric
+// structure listed with all its operations has), in (-pi, pi]: a B left just below 0 beside a
+// negative A (the sums use the program's 7-digit pi, so the sines of a centric pair cancel
+// only to about 1e-8) gives pi, not -pi.
 double phaseof(double A, double B, bool centricorigin)
 {
     if (centricorigin) return A > 0.0 ? 0.0 : PI_PHASE;
     if (A == 0.0 && B == 0.0) return 0.0;
-    return atan(B / A);
+    const double p = atan2(B, A);
+    return p <= -M_PI + 1e-6 ? fmin(p + 2.0 * M_PI, M_PI) : p;
 }
 
 struct Sums {

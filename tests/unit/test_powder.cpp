@@ -407,7 +407,7 @@ TEST_F(Powder, PhasesFollowTheCentre)
     struct Case { const char* file; bool centric; const char* note; };
     const Case cases[] = {
         {"nacl.vlx", true, "F m -3 m: centric at the origin, phases 0 and pi"},
-        {"ortho.vlx", false, "P 21 21 21: any phase within -pi/2 .. pi/2"},
+        {"ortho.vlx", false, "P 21 21 21: any phase within -pi .. pi"},
     };
     for (const Case& c : cases) {
         deleteinp();
@@ -420,14 +420,41 @@ TEST_F(Powder, PhasesFollowTheCentre)
             if (c.centric) {
                 EXPECT_TRUE(p == 0.0 || p == 3.14159) << c.note << " " << p;
             } else {
-                EXPECT_LE(fabs(p), 1.5707964) << c.note;
-                if (fabs(p) > 0.01 && fabs(p) < 1.56) inner = true;
+                EXPECT_TRUE(p > -M_PI && p <= M_PI) << c.note << " " << p;
+                if (fabs(p) > 0.01 && fabs(fabs(p) - M_PI / 2) > 0.01 && fabs(p) < 3.13) inner = true;
             }
         }
         if (!c.centric) {
             EXPECT_TRUE(inner) << "general phases occur";
         }
     }
+}
+
+TEST_F(Powder, PhaseOfANegativeAmplitudeIsPi)
+{
+    // P -1 given by both its operations as lines, so the record lists every operation: the
+    // amplitudes are real, and a negative one has the phase pi (its quadrant), not 0.
+    deleteinp();
+    load("ortho.vlx");
+    _symm& r = symm[0];
+    r.symopt = SYMOPT_CUSTOM;
+    r.nsym = 2;
+    copystr(r.symline[0], "X,Y,Z; ");
+    copystr(r.symline[1], "-X,-Y,-Z; ");
+    r.acentric = 1;
+    r.latcode = LAT_P;
+    copystr(r.latlet, "P");
+    r.hmsym[0] = r.hallsym[0] = '\0';
+    r.matok = 0;
+    answer([](UiPowderSettings& s) { s.tthmax = 90; });
+    ASSERT_EQ(dopowder(), 0);
+    int negative = 0;
+    for (int i = 0; i < bc.nrefl[0]; ++i) {
+        const double p = form[0][i].phase;
+        EXPECT_TRUE(fabs(p) < 1e-6 || fabs(p - M_PI) < 1e-6) << "reflection " << i << ": phase " << p;
+        if (fabs(p - M_PI) < 1e-6) ++negative;
+    }
+    EXPECT_GT(negative, bc.nrefl[0] / 5) << "negative amplitudes are common";
 }
 
 TEST_F(Powder, TwoWavelengthsAndNeutrons)
@@ -562,7 +589,8 @@ TEST_F(Powder, ListSharedOutAmongThreadsGivesTheSumsOfOnePlan)
         double A = 0, B = 0;
         const double f2 = plan.calc(f.h, f.k, f.l, f.dsp, A, B);
         ASSERT_EQ(f.famp, sqrt(f2)) << "reflection " << i;
-        ASSERT_EQ(f.phase, A == 0.0 && B == 0.0 ? 0.0 : atan(B / A)) << "reflection " << i;
+        const double p = A == 0.0 && B == 0.0 ? 0.0 : atan2(B, A);
+        ASSERT_EQ(f.phase, p <= -M_PI + 1e-6 ? fmin(p + 2.0 * M_PI, M_PI) : p) << "reflection " << i;
     }
     for (int i = 0; i < nsites; ++i) EXPECT_EQ(inat[0][i].work, work[static_cast<size_t>(i)]) << "site " << i;
     free(uc);
