@@ -13,7 +13,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +238,43 @@ void wretrieve()
     f.finish();
 }
 
+namespace {
+
+// Labels for the CANSND layout: its reader takes an atom's label from columns 12-17 but its
+// numbers from column 17 on, and an anisotropic row's label from columns 1-4, so a label is
+// written in at most four characters. One that four characters would make equal to another's
+// gets its element letters and the next free number instead, so each row still finds its atom.
+std::vector<std::string> cansndlabels(const _atrec* atoms, int natoms)
+{
+    std::vector<std::string> out;
+    std::set<std::string> used;
+    for (int i = 0; i < natoms; ++i) {
+        std::string l;
+        for (char ch : std::string(exportlabel(txt(atoms[i].label).c_str())))
+            if (!isspace(static_cast<unsigned char>(ch))) l += ch;
+        if (l.size() > 4) l.erase(4);
+        if (used.count(l)) {
+            size_t n = 0;
+            while (n < l.size() && n < 2 && isalpha(static_cast<unsigned char>(l[n]))) ++n;
+            const std::string letters = l.substr(0, n);
+            for (int k = 1; k < 100000; ++k) {
+                const std::string num = std::to_string(k);
+                if (num.size() > 4) break;
+                const std::string cand = letters.substr(0, 4 - num.size()) + num;
+                if (!used.count(cand)) {
+                    l = cand;
+                    break;
+                }
+            }
+        }
+        used.insert(l);
+        out.push_back(l);
+    }
+    return out;
+}
+
+}  // namespace
+
 void wcansnd()
 {
     ExportFile f;
@@ -260,9 +299,10 @@ void wcansnd()
     f.print("    alpha=%f beta=%f gamma=%f spgr=%-s\n", c.v[3], c.v[4], c.v[5], sg.c_str());
     f.print("SG: %s\n", sg.c_str());
     f.put("AT COORDS: ATOM     X         Y         Z\n");
+    const std::vector<std::string> labels = cansndlabels(atoms, natoms);
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
-        f.print("           %-6.6s  %9.5f %9.5f %9.5f\n", exportlabel(txt(at.label).c_str()), at.xyz[0],
+        f.print("           %-6.6s  %9.5f %9.5f %9.5f\n", labels[static_cast<size_t>(i)].c_str(), at.xyz[0],
                 at.xyz[1], at.xyz[2]);
     }
     if (!exporttfwanted() || !exportanisowanted()) {
@@ -274,8 +314,8 @@ void wcansnd()
     for (int i = 0; i < natoms; ++i) {
         if (!anisoform(gettfacs(-1, i))) continue;
         const double* t = bc.tfout + 1;
-        f.print("%-4.4s %-11g %-11g %-11g %-11g %-11g %-11g \n", exportlabel(txt(atoms[i].label).c_str()), t[0],
-                t[1], t[2], t[3], t[4], t[5]);
+        f.print("%-4.4s %-11g %-11g %-11g %-11g %-11g %-11g \n", labels[static_cast<size_t>(i)].c_str(), t[0], t[1],
+                t[2], t[3], t[4], t[5]);
     }
     f.finish();
 }

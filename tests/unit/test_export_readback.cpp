@@ -186,6 +186,41 @@ TEST_F(ExportReadback, FreeFormKeptBInUFile)
     EXPECT_NEAR(inat[0][1].tiso, 1.2 / 78.956835, 1e-6) << "read back as the same displacement";
 }
 
+// CANSND takes an atom's label from columns 12-17 but its coordinates from column 17 on, and an
+// anisotropic row's label from columns 1-4: six-character labels, and labels equal in their
+// first four characters, still give every atom its position and its own factors.
+TEST_F(ExportReadback, CansndLabelsFitTheirColumns)
+{
+    setcell(0, 5.1, 6.2, 7.3, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "P 1"));
+    struct {
+        const char* label;
+        double x, y, z, u11;
+    } sites[] = {
+        {"Ca1234", 0.125, 0.25, 0.375, 0.011},
+        {"CaLCIU", 0.3, 0.1, 0.2, 0.012},
+        {"Ca1235", 0.6, 0.7, 0.8, 0.013},
+    };
+    for (const auto& c : sites) {
+        _atrec& a = addsite(c.label, 20, c.x, c.y, c.z, "Ca");
+        a.itf = 8;
+        const double u[6] = {c.u11, 0.02, 0.03, 0, 0, 0};
+        for (int k = 0; k < 6; ++k) a.taniso[k] = u[k];
+    }
+    ASSERT_TRUE(roundtrip(wcansnd, 7));
+    ASSERT_EQ(bc.inatcnt, 3);
+    for (int i = 0; i < 3; ++i) {
+        const _atrec& a = inat[0][i];
+        EXPECT_NEAR(a.xyz[0], sites[i].x, 1e-5) << sites[i].label;
+        EXPECT_NEAR(a.xyz[1], sites[i].y, 1e-5) << sites[i].label;
+        EXPECT_NEAR(a.xyz[2], sites[i].z, 1e-5) << sites[i].label;
+        EXPECT_EQ(a.itf, 8) << sites[i].label;
+        EXPECT_NEAR(a.taniso[0], sites[i].u11, 1e-6) << sites[i].label << ": its own factors";
+        EXPECT_LE(strlen(a.label), 4u);
+    }
+    EXPECT_STRNE(inat[0][0].label, inat[0][2].label) << "labels stay apart";
+}
+
 // The phase block merged into a control file: a head without profile lines (profile switch,
 // the fifteenth control value, set), the block's lines up to the last atom, the phase tail
 // lines before the cell, the block's cell line and the lines after it.
