@@ -248,6 +248,16 @@ const char* exportlabel(const char* label)
 
 double exportdegrees(double rad) { return rad / DEGRAD; }
 
+bool exportfield(char* text, size_t size, double v, int width, int dec, bool blank)
+{
+    if (!std::isfinite(v) || width < 1 || size < static_cast<size_t>(width) + 1) return false;
+    for (int d = dec; d >= 0; --d) {
+        const int n = snprintf(text, size, "%*.*f", width, d, v);
+        if (n == width && (!blank || text[0] == ' ')) return true;
+    }
+    return false;
+}
+
 namespace {
 
 bool anisoform(int itf) { return (itf >= 0 && itf <= 5) || itf == 8 || itf == 9; }

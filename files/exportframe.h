@@ -107,6 +107,12 @@ int exportentrycount();
 // The label as written: "*" for an empty label or one of blanks and line ends only.
 const char* exportlabel(const char* label);
 
+// A number in a fixed field of width columns with at most dec decimals, fewer where it needs
+// the room ("-11.2860" in nine columns rather than "-11.286000" in ten, which a reader of
+// columns would split), and with a blank before it when blank is set (for readers that split
+// at blanks). False when not even the integer part fits; text holds at least width + 1 bytes.
+bool exportfield(char* text, size_t size, double v, int width, int dec, bool blank);
+
 // Angle in degrees from the stored radians (divided by the program's degree factor).
 double exportdegrees(double rad);
 

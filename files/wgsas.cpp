@@ -53,26 +53,15 @@ struct Cartesian {
     }
 };
 
-// A number in ten columns with at most dec decimals, one blank kept before it: GSAS reads the
-// fields by their columns, other readers by the blanks between them, so a value such as
-// 155.426 loses decimals ("155.42600") rather than run into the field before it. False when
-// not even the integer part fits.
-bool col10(char (&text)[24], double v, int dec)
-{
-    for (int d = dec; d >= 0; --d) {
-        snprintf(text, sizeof text, "%10.*f", d, v);
-        if (strlen(text) == 10 && text[0] == ' ') return true;
-    }
-    return false;
-}
-
 // The three fields of a record, or false after a message naming the record.
 bool fields3(char (&out)[80], const char* record, const double v[3], int dec)
 {
     out[0] = '\0';
     for (int k = 0; k < 3; ++k) {
+        // One blank kept before each value: GSAS reads the fields by their columns, other
+        // readers by the blanks between them.
         char t[24];
-        if (!col10(t, v[k], dec)) {
+        if (!exportfield(t, sizeof t, v[k], 10, dec, true)) {
             char msg[160];
             snprintf(msg, sizeof msg, "The GSAS %s value %g does not fit its ten columns; nothing is written", record,
                      v[k]);

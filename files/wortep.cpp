@@ -4,12 +4,14 @@
 
 #include "files/exportframe.h"
 #include "framework/jobstate.h"
+#include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/groupops.h"
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,10 +66,28 @@ void wortep()
         symcard(f, k + 1 == ops.size(), t, r);
     }
 
+    // The cards are read by their columns: every value must fit its field (a coordinate such as
+    // -11.286 loses decimals); one that cannot ends the export before anything is kept.
+    auto fields = [&](std::string& out, const double* v, int n, int firstwidth, const char* what, const _atrec& at) {
+        for (int k = 0; k < n; ++k) {
+            char t[32];
+            if (!exportfield(t, sizeof t, v[k], k == 0 ? firstwidth : 9, 6, false)) {
+                char msg[160];
+                snprintf(msg, sizeof msg, "Atom %.8s: the %s value %g does not fit the ORTEP card; nothing is written",
+                         at.label, what, v[k]);
+                ui().message(msg, "Error");
+                return false;
+            }
+            out += t;
+        }
+        return true;
+    };
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
-        f.print("%-6.6s   %9.6f%9.6f%9.6f%9.6f%9.6f\n", exportlabel(txt(at.label).c_str()), 0.0, 0.0, at.xyz[0],
-                at.xyz[1], at.xyz[2]);
+        const double pos[5] = {0.0, 0.0, at.xyz[0], at.xyz[1], at.xyz[2]};
+        std::string card;
+        if (!fields(card, pos, 5, 9, "coordinate", at)) return;
+        f.print("%-6.6s   %s\n", exportlabel(txt(at.label).c_str()), card.c_str());
         double v[6] = {0, 0, 0, 0, 0, 0};
         int code = 0;
         const int form = gettfacs(-2, i);
@@ -83,8 +103,9 @@ void wortep()
         } else {
             v[0] = 1.0;
         }
-        f.print("%1c%8.6f%9.6f%9.6f%9.6f%9.6f%9.6f%9.0f\n", i == natoms - 1 ? '1' : ' ', v[0], v[1], v[2], v[3],
-                v[4], v[5], static_cast<double>(code));
+        std::string tf;
+        if (!fields(tf, v, 6, 8, "temperature-factor", at)) return;
+        f.print("%1c%s%9.0f\n", i == natoms - 1 ? '1' : ' ', tf.c_str(), static_cast<double>(code));
     }
     f.finish();
 }

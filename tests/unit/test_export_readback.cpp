@@ -186,6 +186,27 @@ TEST_F(ExportReadback, FreeFormKeptBInUFile)
     EXPECT_NEAR(inat[0][1].tiso, 1.2 / 78.956835, 1e-6) << "read back as the same displacement";
 }
 
+// ORTEP and GSAS read their numbers by columns: a value too wide for its field at the usual
+// decimals (a coordinate of -11.286 in ORTEP's nine columns, a cell edge of 155.4 in GSAS's
+// ten) is written with fewer decimals, not into the next field.
+TEST_F(ExportReadback, WideValuesKeepTheirColumns)
+{
+    for (const auto& w : {std::make_pair(wortep, 9), std::make_pair(wgsas, 12)}) {
+        deleteinp();
+        setcell(0, 87.8432, 155.426, 209.866, 90, 90, 90);
+        ASSERT_TRUE(setgroup(0, "P 1"));
+        _atrec& a = addsite("O1", 8, -11.286, 1.756, -1.468, "O");
+        a.itf = 6;
+        a.tiso = 1.5;
+        ASSERT_TRUE(roundtrip(w.first, w.second)) << w.second;
+        ASSERT_EQ(bc.inatcnt, 1) << w.second;
+        const double want[3] = {-11.286, 1.756, -1.468};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(inat[0][0].xyz[k], want[k], 1e-4) << w.second << " axis " << k;
+        const double cell[3] = {87.8432, 155.426, 209.866};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(symm[0].cell[k], cell[k], 1e-3) << w.second << " edge " << k;
+    }
+}
+
 // CANSND takes an atom's label from columns 12-17 but its coordinates from column 17 on, and an
 // anisotropic row's label from columns 1-4: six-character labels, and labels equal in their
 // first four characters, still give every atom its position and its own factors.
