@@ -238,8 +238,18 @@ void putfloat(std::string& out, double v, std::chars_format form, int precision)
 // value (1e300 among them) makes a record longer than the reader takes.
 void putreal(std::string& out, double v)
 {
-    if (std::fabs(v) < 1e7 || !std::isfinite(v)) putfloat(out, v, std::chars_format::fixed, 6);
-    else putfloat(out, v, std::chars_format::general, 10);
+    if (std::fabs(v) < 1e7 || !std::isfinite(v)) {
+        putfloat(out, v, std::chars_format::fixed, 6);
+    } else if (std::fabs(v) > 1.7976931348e308) {
+        // Ten digits would round the top of the double range up past it (1.797693135e+308
+        // reads back as infinity, which the reader refuses): the shortest form that reads back
+        // to the same value.
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ec == std::errc() ? r.ptr : buf);
+    } else {
+        putfloat(out, v, std::chars_format::general, 10);
+    }
 }
 
 void putint(std::string& out, int v)

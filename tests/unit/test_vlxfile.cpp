@@ -394,6 +394,8 @@ TEST_F(Vlx, ExtremeValuesComeBackFromTheFile)
         {-123456789.125, -1e6, 999999.999999, "large value keeps its digits"},
         {2.5e7, 999999.5, 1e-6, "just past the fixed form; the smallest edge the fixed form keeps"},
         {-0.375, -0.375, 4.0, "ordinary value as before"},
+        {1.7976931348623157e308, 0.5, 4.0, "the top of the double range: ten digits would round it to infinity"},
+        {-1.7976931348623157e308, 0.5, 4.0, "and its negative"},
     };
     for (const Case& c : cases) {
         inat[0][0].xyz[0] = c.xyz;
@@ -418,9 +420,10 @@ TEST_F(Vlx, NumbersAreWrittenAsPrintfWritesThem)
     const double v[] = {0.0078125, -0.0078125, -0.0, -1e-9, 0.0000015, 9999999.9999995, 1e7, -2.5e-7,
                         1.0 / 3.0, 123456.0000005, 0.1, -98765.4321, 5e-324, 1.7976931348623157e308, 2.5,
                         4.4408920985006262e-16};
+    // The top of the double range in its shortest exact form: "%.10g" would round it up past it.
     auto real = [](double x) {
         char b[400];
-        snprintf(b, sizeof b, std::fabs(x) < 1e7 ? "%f" : "%.10g", x);
+        snprintf(b, sizeof b, std::fabs(x) < 1e7 ? "%f" : std::fabs(x) > 1.7976931348e308 ? "%.17g" : "%.10g", x);
         return std::string(b);
     };
     const int n = static_cast<int>(sizeof v / sizeof v[0]);
