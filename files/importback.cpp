@@ -231,6 +231,31 @@ bool impfileok(FILE* f)
     return !exact || linesbounded(f);
 }
 
+FILE* impwithoutbom(FILE* f)
+{
+    if (!f) return f;
+    rewind(f);
+    unsigned char head[3] = {0, 0, 0};
+    const size_t got = fread(head, 1, sizeof head, f);
+    if (got < 3 || head[0] != 0xEF || head[1] != 0xBB || head[2] != 0xBF) {
+        rewind(f);
+        return f;
+    }
+    FILE* copy = tmpfile();
+    bool ok = copy != nullptr;
+    unsigned char block[65536];
+    for (size_t n; ok && (n = fread(block, 1, sizeof block, f)) > 0;) ok = fwrite(block, 1, n, copy) == n;
+    ok = ok && !ferror(f) && fflush(copy) == 0;
+    fclose(f);
+    if (!ok) {
+        if (copy) fclose(copy);
+        ui().message("File open failed", "Message");
+        return nullptr;
+    }
+    rewind(copy);
+    return copy;
+}
+
 void impatline(long line) { heldline = line > 0 ? line : 0; }
 
 long impline()

@@ -149,6 +149,12 @@ bool imppathok(const char* path);
 // shown, false. The stream is left at its start.
 bool impfileok(FILE* f);
 
+// A UTF-8 byte-order mark before the first line (as some editors save) is no part of any
+// format: for a stream that starts with one, a stream of the rest of the file (a private
+// temporary copy) in its place, f closed; any other stream back as it is, at its start. Null,
+// with f closed and "File open failed" shown, when the copy cannot be made.
+FILE* impwithoutbom(FILE* f);
+
 // The line of the import file last read from (1 for the first), counted on the open import
 // stream (limpfile, or the record-reader unit while it is open); 0 when unknown.
 long impline();

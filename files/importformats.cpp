@@ -89,6 +89,7 @@ int switchimport(int n, bool fileopen)
         closeimpfile();
         return 0;
     }
+    if (fileopen && limpfile && !(limpfile = impwithoutbom(limpfile))) return 0;
     const int rc = importformats[n].reader(fileopen ? 1 : 0);
     if (!impfailed()) return rc;
     // A refused value leaves no structure behind.
@@ -159,7 +160,8 @@ int getimpname(int open)
         closeimpfile();
         return 0;
     }
-    return 1;
+    limpfile = impwithoutbom(limpfile);
+    return limpfile ? 1 : 0;
 }
 
 bool doimpgen()

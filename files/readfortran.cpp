@@ -507,3 +507,5 @@ void zrewind(int)
 int zuerr(int) { return st.iferr; }
 
 FILE* zufp(int) { return st.unit1; }
+
+void zsetfp(int, FILE* f) { st.unit1 = f; }

@@ -161,6 +161,8 @@ int zuerr(int unit);
 
 // The unit's open file, null when none is open.
 FILE* zufp(int unit);
+// Puts f in place of the unit's open file (which the caller has closed or handed on).
+void zsetfp(int unit, FILE* f);
 
 // Parses a FORMAT string into the field table (level 0, expanded); the number of fields.
 // Resets the error code, the current field and the column.

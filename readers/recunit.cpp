@@ -18,6 +18,12 @@ int zopenfunit(int unit)
         zclose_unit(unit, "");
         return 0;
     }
+    FILE* f = impwithoutbom(zufp(unit));
+    zsetfp(unit, f);
+    if (!f) {
+        zclose_unit(unit, "");
+        return 0;
+    }
     return 1;
 }
 
