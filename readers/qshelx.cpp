@@ -34,7 +34,8 @@ enum {
     MAXSFAC = 20,      // element names
     MAXEXYZ = 10,      // EXYZ lines counted before the limit warning
     PHYSLEN = 127,     // characters of one physical line
-    JOINLEN = 256      // bytes of a joined instruction
+    JOINLEN = 256,     // bytes of a word or name taken from an instruction
+    MAXJOIN = 65536    // characters of an instruction joined over continuation lines
 };
 
 enum Command { C_END, C_CELL, C_FVAR, C_LATT, C_SYMM, C_FRAG, C_FEND, C_SFAC, C_EXYZ };
@@ -91,7 +92,7 @@ struct Shelx {
     int depth = 0;                    // include files open
     int includes = 0;                 // '+' lines met, at every level
     bool told[NREFUSAL] = {};
-    char cont[JOINLEN] = "";
+    std::string cont;                 // an instruction continued on the next line
     bool contflag = false;
     double fv[MAXFVAR] = {};
     int nfv = 0;
@@ -475,10 +476,10 @@ int qshelx(int fileopen)
 
     std::string phys;
     for (;;) {
-        char line[JOINLEN];
+        std::string text;
         if (!readwhole(limpfile, phys)) {
             ui().message("End of file or read error", "Error");
-            copystr(line, "END");
+            text = "END";
             st.contflag = false;
         } else {
             const size_t nul = phys.find('\0');
@@ -486,40 +487,40 @@ int qshelx(int fileopen)
             // One physical line is 127 characters; the rest of a longer one is dropped, not
             // taken as an instruction of its own.
             if (phys.size() > PHYSLEN) phys.erase(PHYSLEN);
-            copystr(line, phys.c_str());
-            if (line[0] == '+') {
-                include(st, line);
+            if (!phys.empty() && phys[0] == '+') {
+                include(st, phys.c_str());
                 continue;
             }
-            if (st.contflag) {
-                char joined[JOINLEN];
-                copystr(joined, st.cont);
-                appendstr(joined, line);
-                copystr(line, joined);
+            // An instruction continued over several lines is joined whole (a FVAR line of forty
+            // values among them): a cut would fall inside a number.
+            text = st.contflag ? st.cont + phys : phys;
+            if (text.size() > MAXJOIN) {
+                char msg[128];
+                snprintf(msg, sizeof msg, "Import stopped: an instruction continued over more than %d characters",
+                         static_cast<int>(MAXJOIN));
+                ui().message(msg, "Error");
+                closeall(st);
+                setarrow();
+                return 0;
             }
         }
 
-        if (strnicmp(line, "TITL", 4) == 0) {
-            title(st, line);
+        if (strnicmp(text.c_str(), "TITL", 4) == 0) {
+            title(st, text.c_str());
             st.contflag = false;
             continue;
         }
         st.contflag = false;
-        for (char* p = line; *p; ++p) {
-            if (*p == '!') {
-                *p = '\0';
-                break;
-            }
-            if (*p == '=') {
-                *p = '\0';
-                st.contflag = true;
-                break;
-            }
+        const size_t cut = text.find_first_of("!=");
+        if (cut != std::string::npos) {
+            st.contflag = text[cut] == '=';
+            text.erase(cut);
         }
         if (st.contflag) {
-            copystr(st.cont, line);
+            st.cont = text;
             continue;
         }
+        const char* line = text.c_str();
         bool blank = true;
         for (const char* p = line; *p && blank; ++p) blank = isspace(static_cast<unsigned char>(*p)) != 0;
         if (blank) continue;

@@ -96,6 +96,25 @@ TEST_F(Shelx, FreeVariablesOfJoinedFvarLine)
     EXPECT_NEAR(inat[0][0].sub[0].sof, 0.7, 1e-12) << "fv(12) from the continued line";
 }
 
+TEST_F(Shelx, FvarOverManyLinesIsNotCut)
+{
+    // Forty free variables over five continued lines, more than 255 characters joined: no value
+    // is cut (fv(30) = 0.79 read as 0.70) and none past the cut is lost (fv(31) = 0.89).
+    std::string fvar = "FVAR 1.00000";
+    for (int k = 2; k <= 40; ++k) {
+        char v[16];
+        snprintf(v, sizeof v, " %.5f", k == 30 ? 0.79 : k == 31 ? 0.89 : 0.5 + 0.001 * k);
+        fvar += v;
+        if (k % 8 == 0) fvar += " =\n ";
+    }
+    ASSERT_GT(fvar.size(), 300u);
+    const std::string text = std::string(head) + "LATT 1\n" + fvar + "\nNA1 4 0.1 0.2 0.3 301.0\nNA2 4 0.3 0.2 0.1 311.0\nEND\n";
+    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(bc.inatcnt, 2);
+    EXPECT_NEAR(inat[0][0].sub[0].sof, 0.79, 1e-12) << "fv(30)";
+    EXPECT_NEAR(inat[0][1].sub[0].sof, 0.89, 1e-12) << "fv(31)";
+}
+
 TEST_F(Shelx, TemperatureFactors)
 {
     const std::string text = std::string(head)
