@@ -154,16 +154,48 @@ double ueq(const _lsymm& s, const double u[6])
     return sum / 3.0;
 }
 
-// Opens the file a '+' line names: as written, or else beside the main import file.
-FILE* openinclude(const char* name)
+// Opens one candidate path of an include file. An include gets the checks the import file
+// gets: a FIFO or device would block the open or give endless input, so only a regular file is
+// opened, and one whose first block is not text is closed again. notext is set for a file
+// that exists but is refused.
+FILE* opentextfile(const std::string& path, bool& notext)
 {
-    FILE* f = fopen(name, "r");
-    if (f || name[0] == '/' || name[0] == '\0') return f;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+        notext = true;
+        return nullptr;
+    }
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return nullptr;
+    unsigned char block[4096];
+    const size_t got = fread(block, 1, sizeof block, f);
+    size_t control = 0;
+    for (size_t i = 0; i < got; ++i) {
+        const unsigned char c = block[i];
+        if (c == 0 || (c < 0x20 && !strchr("\t\n\r\f\v\x1a", c)) || c == 0x7f) ++control;
+        if (c == 0) control = got;
+    }
+    if (control * 10 > got) {
+        fclose(f);
+        notext = true;
+        return nullptr;
+    }
+    rewind(f);
+    return f;
+}
+
+// Opens the file a '+' line names: as written, or else beside the main import file.
+FILE* openinclude(const char* name, bool& notext)
+{
+    notext = false;
+    FILE* f = opentextfile(name, notext);
+    if (f || notext || name[0] == '/' || name[0] == '\0') return f;
     std::string dir = wxgen.imppath;
     const size_t slash = dir.rfind('/');
     if (slash == std::string::npos) return nullptr;
     dir.erase(slash + 1);
-    return fopen((dir + name).c_str(), "r");
+    return opentextfile(dir + name, notext);
 }
 
 // True the first time a refusal of its kind comes up in this import.
@@ -193,11 +225,15 @@ void include(Shelx& st, const char* line)
         if (firsttime(st, R_NESTED)) toomany(st.depth + 1, "nested include files");
         return;
     }
-    FILE* f = openinclude(name);
+    bool notext = false;
+    FILE* f = openinclude(name, notext);
     if (!f) {
         if (firsttime(st, R_OPEN)) {
-            char msg[JOINLEN + 64];
-            snprintf(msg, sizeof msg, "Open failed for include file \"%s\" ", name);
+            char msg[JOINLEN + 96];
+            if (notext)
+                snprintf(msg, sizeof msg, "Include file \"%s\" is not a text file - it is not included", name);
+            else
+                snprintf(msg, sizeof msg, "Open failed for include file \"%s\" ", name);
             ui().message(msg, "Error");
         }
         return;

@@ -4,6 +4,9 @@
 #include "test_readers_fixture.h"
 #include "readers/qshelx.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -228,6 +231,30 @@ TEST_F(Shelx, ContinuationAndComments)
     EXPECT_DOUBLE_EQ(inat[0][1].xyz[2], 0.8);
     EXPECT_STREQ(bc.title, "test");
     EXPECT_EQ(asked(), 0);
+}
+
+TEST_F(Shelx, IncludesThatAreNoTextFiles)
+{
+    // A FIFO would block the open for ever, a device give endless input, a binary file be read
+    // as instructions: each is refused with a message, and the import goes on without it.
+    const std::string fifo = dir + "/pipe.inc";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    writeWholeFile(dir + "/binary.inc", std::string("C1 1 0.1 0.2 0.3\n\0\0\x01\x02\0", 22));
+    struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"pipe.inc", "Include file \"pipe.inc\" is not a text file - it is not included"},
+        {"/dev/urandom", "Include file \"/dev/urandom\" is not a text file - it is not included"},
+        {"binary.inc", "Include file \"binary.inc\" is not a text file - it is not included"},
+    };
+    for (const auto& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(std::string(head) + "LATT 1\n+" + c.name + "\nO1 4 0.9 0.2 0.3\nEND\n"), 1) << c.name;
+        EXPECT_TRUE(sui.shown(c.shown)) << c.name;
+        EXPECT_EQ(bc.inatcnt, 1) << c.name;
+    }
+    unlink(fifo.c_str());
 }
 
 TEST_F(Shelx, IncludeFiles)
