@@ -12,6 +12,14 @@ size_t copystr(char* dst, size_t size, const char* src)
             dst[n] = src[n];
             ++n;
         }
+        // A cut inside a UTF-8 character drops that character's first bytes too, so the text
+        // stays valid UTF-8 (a label "ABCDE" followed by a Chinese character in six bytes).
+        // Bytes that do not lead such a sequence (Latin-1 text) are cut where they fall.
+        if (src[n] != '\0' && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) {
+            size_t m = n;
+            while (m > 0 && (static_cast<unsigned char>(src[m]) & 0xC0) == 0x80) --m;
+            if (static_cast<unsigned char>(src[m]) >= 0xC0) n = m;
+        }
     }
     dst[n] = '\0';
     return n;

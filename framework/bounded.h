@@ -5,8 +5,9 @@
 
 #include <cstddef>
 
-// Copies src into dst (size bytes including the terminating zero), cutting what does not fit.
-// Returns the length of the stored text. A null src stores the empty text.
+// Copies src into dst (size bytes including the terminating zero), cutting what does not fit,
+// at a character boundary of UTF-8 text. Returns the length of the stored text. A null src
+// stores the empty text.
 size_t copystr(char* dst, size_t size, const char* src);
 
 // Appends src to the text in dst, cutting what does not fit. Returns the new length.

@@ -13,12 +13,16 @@ TEST(Bounded, CopyCutsAndTerminates)
         {"abcdefgh", 4, "abc"},   // cut to size-1
         {"", 4, ""},
         {nullptr, 4, ""},          // null stores empty
+        {"ABCDE\xe4\xb8\xad", 7, "ABCDE"},           // a UTF-8 character that does not fit is left out whole
+        {"ABCD\xe4\xb8\xad", 8, "ABCD\xe4\xb8\xad"},   // one that fits is kept
+        {"ABCDE\xc3\xa9", 7, "ABCDE"},               // two-byte character
+        {"ab\xb0\xb0c", 4, "ab\xb0"},                // Latin-1 bytes (no lead byte) are cut where they fall
     };
     for (const auto& c : cases) {
         char buf[16];
         memset(buf, 'x', sizeof buf);
         copystr(buf, c.size, c.src);
-        EXPECT_STREQ(buf, c.want);
+        EXPECT_STREQ(buf, c.want) << c.size;
         EXPECT_EQ(buf[c.size], 'x') << "wrote past the field";
     }
 }

@@ -384,6 +384,61 @@ TEST_F(Vlx, SaveWritesThroughLinksAndOnlyOverRegularFiles)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+TEST_F(Vlx, SaveRespectsWhatTheFileIs)
+{
+    buildStructure();
+    auto names = [this] {
+        std::vector<std::string> n;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') n.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    // A document the user may not write is refused and stays as it was (root may write it).
+    const std::string ro = path("readonly.vlx");
+    writeWholeFile(ro, "old contents\n");
+    chmod(ro.c_str(), 0444);
+    copystr(wxgen.docpath, ro.c_str());
+    if (geteuid() != 0) {
+        EXPECT_FALSE(wrtfile());
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed"});
+        EXPECT_EQ(readWholeFile(ro), "old contents\n");
+    }
+    unlink(ro.c_str());
+
+    // A file with a second hard link is written in place: both names see the new structure,
+    // and the file keeps its mode.
+    sui.clear();
+    const std::string a = path("a.vlx"), b = path("b.vlx");
+    writeWholeFile(a, "old contents\n");
+    chmod(a.c_str(), 0640);
+    ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
+    copystr(wxgen.docpath, a.c_str());
+    EXPECT_TRUE(wrtfile());
+    EXPECT_EQ(readWholeFile(b), snapshot()) << "the other link holds the saved structure too";
+    struct stat st;
+    ASSERT_EQ(stat(a.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    unlink(b.c_str());
+
+    // A dangling link is written through: the file it names is made, the link stays a link.
+    sui.clear();
+    const std::string dangling = path("dangling.vlx"), named = path("named.vlx");
+    ASSERT_EQ(symlink("named.vlx", dangling.c_str()), 0);
+    copystr(wxgen.docpath, dangling.c_str());
+    EXPECT_TRUE(wrtfile());
+    ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readWholeFile(named), snapshot());
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.vlx", "dangling.vlx", "named.vlx", "snapshot.vlx"}))
+        << "nothing else left beside";
+    EXPECT_TRUE(sui.texts().empty());
+}
+
 TEST_F(Vlx, ExtremeValuesComeBackFromTheFile)
 {
     // Every value the reader takes comes back from a save: reals without a bound (the
@@ -410,6 +465,28 @@ TEST_F(Vlx, ExtremeValuesComeBackFromTheFile)
         EXPECT_NEAR(symm[0].cell[2], c.edge, 1e-9) << c.note;
         EXPECT_EQ(snapshot(), first) << c.note;
     }
+}
+
+TEST_F(Vlx, LabelsComeBackAsTheyWereSaved)
+{
+    // An occupant label of seven characters (the atom's field holds six) and a label cut inside
+    // a UTF-8 character come back from the saved file as the import left them, and the saved
+    // file is valid UTF-8.
+    buildStructure();
+    _atrec& a = inat[0][0];
+    copystr(a.label, "ABCDEFG");
+    copystr(a.sub[0].label, "ABCDEFG");
+    _atrec& b = inat[0][1];
+    copystr(b.label, "ABCDE\xe4\xb8\xad");
+    copystr(b.sub[0].label, "ABCDE\xe4\xb8\xad");
+    EXPECT_STREQ(b.label, "ABCDE") << "cut before the character, not inside it";
+    const std::string first = snapshot();
+    ASSERT_EQ(rdfile(path("snapshot.vlx").c_str()), 1);
+    EXPECT_STREQ(inat[0][0].label, "ABCDEF");
+    EXPECT_STREQ(inat[0][0].sub[0].label, "ABCDEFG") << "the occupant keeps its seven characters";
+    EXPECT_STREQ(inat[0][1].sub[0].label, "ABCDE");
+    EXPECT_EQ(first.find('\xe4'), std::string::npos) << "no byte of a cut character in the file";
+    EXPECT_EQ(snapshot(), first);
 }
 
 TEST_F(Vlx, NumbersAreWrittenAsPrintfWritesThem)
