@@ -1063,4 +1063,16 @@ bool writevlxto(const char* path)
     return ok;
 }
 
-bool wrtfile() { return savevlx(wxgen.docpath); }
+bool wrtfile()
+{
+    // A cell the reader refuses would make a document that never opens again: nothing is
+    // written, and the user is told why.
+    char why[160];
+    if (cellfault(symm[0].cell, why, sizeof why)) {
+        char m[224];
+        snprintf(m, sizeof m, "File not saved: %s", why);
+        say(m);
+        return false;
+    }
+    return savevlx(wxgen.docpath);
+}

@@ -11,7 +11,8 @@
 int rdfile(const char* path);
 
 // Writes the current structure to the document path of wxgen. The old file is replaced only
-// when every write succeeded; false after a message otherwise, the old file then untouched.
+// when every write succeeded; false after a message otherwise, the old file then untouched. A
+// structure whose cell the reader would refuse is not written ("File not saved: " and why).
 bool wrtfile();
 
 // Writes the current structure as vlx text to path in the same safe way as wrtfile, or to

@@ -437,6 +437,16 @@ TEST_F(Vlx, SaveRespectsWhatTheFileIs)
     EXPECT_EQ(names(), (std::vector<std::string>{"a.vlx", "dangling.vlx", "named.vlx", "snapshot.vlx"}))
         << "nothing else left beside";
     EXPECT_TRUE(sui.texts().empty());
+
+    // A cell the reader would refuse (a record left all zero) is never saved: the file would not
+    // open again.
+    sui.clear();
+    symm[0].cell[0] = 0.0;
+    copystr(wxgen.docpath, a.c_str());
+    const std::string before = readWholeFile(a);
+    EXPECT_FALSE(wrtfile());
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File not saved: cell edge a = 0 is not above 0"});
+    EXPECT_EQ(readWholeFile(a), before);
 }
 
 TEST_F(Vlx, ExtremeValuesComeBackFromTheFile)
