@@ -73,8 +73,8 @@ void load_tables(const std::string& dir)
     }
 }
 
-// Opens the log. When standard output already goes to that very file (the GUI runs
-// "./gorvant < gorvant.in > gorvant.log"), a second writer would overwrite it at its own offsets, so the
+// Opens the log. When standard output already goes to that very file (the GUI runs the finder
+// with its standard output on the log of the run's folder, which QEVPWD names), a second writer would overwrite it at its own offsets, so the
 // log lines are not written again: standard output carries them already, in the same order.
 std::ostream* open_log(const std::string& path, std::ofstream& log)
 {
@@ -118,8 +118,11 @@ void read_lattice(DeckReader& deck, Deck& d)
         l[3] = angle(g[1][2], l[1], l[2]);
         l[4] = angle(g[0][2], l[0], l[2]);
         l[5] = angle(g[0][1], l[0], l[1]);
-        // A zero vector has no angles: refuse it instead of echoing undefined values.
-        if (!(l[0] > 0 && l[1] > 0 && l[2] > 0)) {
+        // A zero vector has no angles, and a vector too long to square has no length: refuse them
+        // instead of echoing undefined values.
+        bool defined = l[0] > 0 && l[1] > 0 && l[2] > 0;
+        for (int k = 0; k < 6; ++k) defined = defined && std::isfinite(l[k]);
+        if (!defined) {
             write_out(free_line("Error 004 in find_symmetry"));
             write_out(free_line("Invalid input:  vectors a,b,c are coplanar"));
             bomb();
@@ -215,6 +218,20 @@ void read_unit_cell(DeckReader& deck, Deck& d)
     }
 }
 
+// The tolerance must be small against the cell: below a quarter of its shortest edge. Within half
+// an edge every position lies near some translate of every other, so no symmetry could be told
+// apart, and the lattice search would keep every lattice vector near the basis lengths (a
+// tolerance of 1000 A on a 4 A cell asked for 14 GB).
+void check_tolerance(const Deck& d)
+{
+    const double shortest = std::min(d.lattice[0], std::min(d.lattice[1], d.lattice[2]));
+    if (!(d.tolerance < shortest / 4)) {
+        write_out(free_line("Error in gorvant: Invalid input for tolerance."));
+        write_out(free_line("Must be less than a quarter of the shortest cell edge."));
+        bomb();
+    }
+}
+
 void read_atoms(DeckReader& deck, Deck& d)
 {
     write_both("Number of atoms in unit cell:");
@@ -287,6 +304,7 @@ void run(int argc, std::istream& in, std::ofstream& logfile)
     write_both("Tolerance: " + fmt_f(d.tolerance, 10, 5));
 
     read_lattice(deck, d);
+    check_tolerance(d);
     read_unit_cell(deck, d);
     read_atoms(deck, d);
     read_keywords(deck);

@@ -22,6 +22,11 @@ constexpr double max_lines = 4e6;
 constexpr double max_choices = 2e8;
 // More candidates than this for one basis vector mark a cell long and thin for the tolerance.
 constexpr size_t max_candidates = 100;
+// The most lattice vectors kept for one basis vector while the lattice is walked, in either walk.
+// A tolerance small against the cell gives some tens; one as large as the cell itself gives
+// millions (a tolerance of 1000 A on a 4 A cell once filled 14 GB). At this bound the lists take
+// some tens of MB.
+constexpr size_t max_found = 200000;
 
 [[noreturn]] void internal_error(const char* number)
 {
@@ -198,6 +203,14 @@ Walk metric_ops(const Basis& b, double tol, bool strict, std::vector<IMat3>& ops
         write_out(free_line("Check the lattice parameters and the unit cell vectors of the deck."));
         bomb();
     }
+    // The candidates of b_m are the lattice vectors in the shell |b_m| - tol .. |b_m| + tol, about
+    // its volume over the cell's; a shell that holds more than the lists may keep is not walked.
+    const double cellvol = std::fabs(ddet(b.data(), 3, 3));
+    for (int m = 0; m < 3; ++m) {
+        const double outer = abc[m][m] + tol, inner = std::max(0.0, abc[m][m] - tol);
+        const double shell = 4.18879020478639 * (outer * outer * outer - inner * inner * inner);
+        if (!(shell < static_cast<double>(max_found) * cellvol)) return Walk::too_many_candidates;
+    }
     int bound[3];
     for (int r = 0; r < 3; ++r) bound[r] = static_cast<int>(lim[r]);
     const int maxn = bound[axis];
@@ -282,7 +295,10 @@ Walk metric_ops(const Basis& b, double tol, bool strict, std::vector<IMat3>& ops
                     const double l = vector_at(r, c);
                     const int n = std::max(m0, std::abs(r));
                     if (n == 0 || !(l < rmax)) continue;
-                    if (std::fabs(l - abc[m][m]) < tol) found[m].push_back({n, c});
+                    if (std::fabs(l - abc[m][m]) < tol) {
+                        if (found[m].size() >= max_found) return Walk::too_many_candidates;
+                        found[m].push_back({n, c});
+                    }
                 }
             }
         }
@@ -369,7 +385,7 @@ std::vector<IMat3> dlatmat2(const Basis& b, double tol)
     Walk w = metric_ops(b, tol, false, ops);
     if (w != Walk::done) w = metric_ops(b, tol, true, ops);
     for (double t = tol / 2; w != Walk::done && t >= 1e-6; t /= 2) w = metric_ops(b, t, true, ops);
-    if (w == Walk::too_many_choices) {
+    if (w == Walk::too_many_choices || w == Walk::too_many_candidates) {
         write_out(free_line("Error in dlatmat:  nmax too small"));
         bomb();
     }

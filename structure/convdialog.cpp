@@ -5,7 +5,9 @@
 #include "framework/jobstate.h"
 #include "framework/numvalid.h"   // numshow
 #include "framework/ui.h"
-#include "structure/transform.h"   // doconvert
+#include "framework/wxgen.h"   // degrad
+#include "structure/finderrun.h"   // findertolrefusal
+#include "structure/transform.h"   // doconvert, cellfrommatrix
 #include "symmetry/crystalrec.h"
 
 #include <cstdio>
@@ -109,6 +111,20 @@ int convhklchooser(int mode, char* title, char* ext, char* typeName, char* out)
     }
     memcpy(out, path, sizeof path);
     return 1;
+}
+
+std::string convsymtolrefusal(double tol, const double* xmat, int newsymindex, int applymode)
+{
+    if (newsymindex != 2 || applymode != 2) return std::string();
+    double old[6];
+    for (int k = 0; k < 6; ++k) old[k] = symm[0].cell[k];
+    for (int k = 0; k < 3; ++k) {
+        if (old[k] == 0) old[k] = 1.0;
+        if (old[3 + k] == 0) old[3 + k] = 90.0 * wxgen.degrad;
+    }
+    double cell[6];
+    cellfrommatrix(old, xmat, cell);
+    return findertolrefusal(tol, cell);
 }
 
 bool convaccept(const _convfields& f)

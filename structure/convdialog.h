@@ -10,6 +10,7 @@
 #include "structure/stdmatrix.h"    // _convfields
 
 #include <cstddef>
+#include <string>
 
 // The second item of the symmetry choice for crystal record 1: "Use specified symmetry -
 // Space group: %s" (symopt 1), "Use specified symmetry - Custom: %s" (symopt 4), else
@@ -46,6 +47,13 @@ bool convhkl(const _convfields& f, HklFileChooser choose);
 // file that is the chosen input file itself is refused with a message: opening it for writing
 // would empty it before it is read.
 int convhklchooser(int mode, char* title, char* ext, char* typeName, char* out);
+
+// The check of the "Tolerance for GORVANT" field: empty when the tolerance is taken, else the
+// message. It applies only when the finder is to run (full unit cells, symmetry by GORVANT):
+// then the tolerance must be above 0 and below a quarter of the shortest edge of the new cell,
+// the cell of crystal record 0 under the row-major matrix xmat (a zero edge of record 0 taken
+// as 1 and a zero angle as 90 degrees, as the transformation takes them).
+std::string convsymtolrefusal(double tol, const double* xmat, int newsymindex, int applymode);
 
 // Transform: stores f, keeps the tolerance at least 0.00001 and runs the transformation.
 // False when the matrix could not be inverted (nothing transformed).

@@ -1,4 +1,5 @@
-// The symmetry-finder run: input deck, the one shell command, and the reading of its log.
+// The symmetry-finder run: input deck, the run of the installed finder with its deck and log in a
+// private folder, the check that its report is whole, and the reading of its log.
 #include "structure/finderrun.h"
 
 #include "framework/bounded.h"
@@ -15,30 +16,38 @@
 #include "symmetry/sgrecord.h"
 
 #include <chrono>
+#include <climits>   // PATH_MAX
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string>
-#include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-const char* const FINDERCOMMAND = "./gorvant < gorvant.in > gorvant.log";
 int finderlimit = 300;
 
 namespace {
 
-// Runs the finder's command line through the shell and waits at most finderlimit seconds; a run
-// that takes longer is stopped (the shell and the finder with it). Returns the wait status, -1
-// when the shell cannot be started, -2 when the run was stopped.
-int runfinder()
+// Runs the installed finder ("./gorvant" in the working directory, which is the install
+// directory) with the file in as its standard input and out as its standard output, and waits
+// at most finderlimit seconds; a run that takes longer is stopped with everything it started.
+// No shell takes part, so no name is ever read as a command. Returns the wait status, -1 when
+// the finder cannot be started, -2 when the run was stopped.
+int runfinder(int in, int out)
 {
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         setpgid(0, 0);
-        execl("/bin/sh", "sh", "-c", FINDERCOMMAND, static_cast<char*>(nullptr));
+        if (dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(127);
+        char name[] = "gorvant";
+        char* const argv[] = {name, nullptr};   // no argument: no drawing files
+        execv("./gorvant", argv);
         _exit(127);
     }
     setpgid(pid, pid);
@@ -54,6 +63,101 @@ int runfinder()
             return -2;
         }
         usleep(10000);
+    }
+}
+
+// The private folder of one finder run: made with mkdtemp (a fresh name, mode 0700), so no other
+// user can have placed a file or a link in it; removed with what is in it when the run ends.
+struct RunFolder {
+    std::string path;
+    RunFolder() = default;
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    ~RunFolder() { remove(); }
+    bool make()
+    {
+        std::string name = findertempbase() + "/veldrix-gorvant-XXXXXX";
+        if (!mkdtemp(&name[0])) return false;
+        path = name;
+        return true;
+    }
+    std::string file(const char* name) const { return path + "/" + name; }
+    void remove()
+    {
+        if (path.empty()) return;
+        if (DIR* d = opendir(path.c_str())) {
+            const int fd = dirfd(d);
+            while (const dirent* e = readdir(d)) {
+                if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+                if (unlinkat(fd, e->d_name, 0) != 0) unlinkat(fd, e->d_name, AT_REMOVEDIR);
+            }
+            closedir(d);
+        }
+        rmdir(path.c_str());
+        path.clear();
+    }
+};
+
+// An environment variable set for the finder's run and given back its earlier value afterwards.
+struct EnvFor {
+    std::string name, old;
+    bool had = false;
+    EnvFor(const char* n, const std::string& value) : name(n)
+    {
+        const char* v = getenv(n);
+        had = v != nullptr;
+        if (had) old = v;
+        setenv(n, value.c_str(), 1);
+    }
+    EnvFor(const EnvFor&) = delete;
+    EnvFor& operator=(const EnvFor&) = delete;
+    ~EnvFor()
+    {
+        if (had) setenv(name.c_str(), old.c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
+// A file of the run folder, created by this call only: never an existing file, never through a
+// link.
+int createprivate(const std::string& path)
+{
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// One line of the report for the check: up to 255 characters kept (the rest of a longer line
+// skipped), a CR before the line end dropped; ended tells whether a line end closed it. False
+// at the end of the file.
+bool reportline(FILE* f, std::string& line, bool& ended)
+{
+    line.clear();
+    ended = false;
+    bool any = false;
+    int c;
+    while ((c = getc(f)) != EOF) {
+        any = true;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (line.size() < 255) line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+// Lattice points of the conventional cell of a group by its centring letter; R counts three on
+// hexagonal axes (alpha = beta = 90, gamma = 120 degrees in cell) and one on rhombohedral axes.
+// 0 for a letter that names no centring.
+int latticepoints(char centring, const double* cell)
+{
+    switch (centring) {
+    case 'P': return 1;
+    case 'A': case 'B': case 'C': case 'I': return 2;
+    case 'F': return 4;
+    case 'R':
+        return std::fabs(cell[3] - 90) < 0.01 && std::fabs(cell[4] - 90) < 0.01 && std::fabs(cell[5] - 120) < 0.01 ? 3 : 1;
+    default: return 0;
     }
 }
 
@@ -182,6 +286,115 @@ void readfinderlog(FILE* log, const std::vector<std::vector<int>>& extra)
     listline("\n *** End of GORVANT output\n\n");
 }
 
+double findertolmax(const double* cell)
+{
+    double shortest = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!(cell[k] > 0) || !std::isfinite(cell[k])) return 0;
+        if (k == 0 || cell[k] < shortest) shortest = cell[k];
+    }
+    return shortest / 4;
+}
+
+std::string findertolrefusal(double tol, const double* cell)
+{
+    const double most = findertolmax(cell);
+    char text[160];
+    if (!(tol > 0) || !std::isfinite(tol)) {
+        snprintf(text, sizeof text, "Tolerance for GORVANT must be above 0");
+        return text;
+    }
+    if (!(tol < most)) {
+        snprintf(text, sizeof text,
+                 "Tolerance for GORVANT of %g must be below %g, a quarter of the shortest edge of the new cell", tol,
+                 most);
+        return text;
+    }
+    return std::string();
+}
+
+bool finderreportcomplete(FILE* log, int deckatoms)
+{
+    std::string line;
+    bool ended = false;
+    bool group = false, origin = false, vectors = false, values = false, positions = false;
+    char centring = 0;
+    double v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0}, cell[6] = {0, 0, 0, 0, 0, 0};
+    int members = 0, orbits = 0, inorbit = 0;
+    while (reportline(log, line, ended)) {
+        // A line without its line end is one the finder was cut off in.
+        if (!ended) return false;
+        const char* l = line.c_str();
+        if (positions) {
+            // After the positions head: Wyckoff lines, each followed by its member lines, and
+            // nothing else (an error of the finder, a cut line).
+            if (strstr(l, "Wyckoff position")) {
+                if (orbits > 0 && inorbit == 0) return false;
+                ++orbits;
+                inorbit = 0;
+                continue;
+            }
+            int n = 0;
+            double x[3];
+            char rest[8] = "";
+            if (orbits == 0 || mysscanf(l, " %d %lf %lf %lf %s", &n, &x[0], &x[1], &x[2], rest) != 4) return false;
+            if (n < 1 || n > deckatoms) return false;
+            ++members;
+            ++inorbit;
+        } else if (strstr(l, "Space Group")) {
+            char word[128] = "";
+            int num = 0;
+            if (mysscanf(l, " %s %s %d %s %s", word, word, &num, word, word) < 4) return false;
+            centring = word[0];
+            group = true;
+        } else if (strstr(l, "Origin at")) {
+            char word[128];
+            double o[3];
+            if (mysscanf(l, " %s %s %lf %lf %lf", word, word, &o[0], &o[1], &o[2]) < 5) return false;
+            origin = true;
+        } else if (strstr(l, "Vectors a,b,c")) {
+            // Three lines, one new cell vector (a column) each, in the deck's cell.
+            for (int k = 0; k < 3; ++k) {
+                if (!reportline(log, line, ended) || !ended) return false;
+                if (mysscanf(line.c_str(), " %lf %lf %lf", &v[3 * k], &v[3 * k + 1], &v[3 * k + 2]) < 3) return false;
+            }
+            vectors = true;
+        } else if (strstr(l, "Values of a,b,c")) {
+            if (!reportline(log, line, ended) || !ended) return false;
+            if (mysscanf(line.c_str(), " %lf %lf %lf %lf %lf %lf", &cell[0], &cell[1], &cell[2], &cell[3], &cell[4],
+                         &cell[5]) < 6)
+                return false;
+            values = true;
+        } else if (strstr(l, "Atomic positions in terms of a,b,c")) {
+            if (!(group && origin && vectors && values)) return false;
+            positions = true;
+        }
+    }
+    if (!positions || orbits == 0 || inorbit == 0) return false;
+    // The members are the atoms of one primitive cell of the structure found. The new cell is
+    // |det V| deck cells and holds `points` primitive cells, so the deck holds
+    // members * points / |det V| positions.
+    const int points = latticepoints(centring, cell);
+    const double det = std::fabs(v[0] * (v[4] * v[8] - v[5] * v[7]) - v[3] * (v[1] * v[8] - v[2] * v[7]) +
+                                 v[6] * (v[1] * v[5] - v[2] * v[4]));
+    if (points == 0 || !(det > 1e-6) || !std::isfinite(det)) return false;
+    const double expected = deckatoms * det / points;
+    return std::fabs(members - expected) < 0.5;
+}
+
+std::string findertempbase()
+{
+    const char* t = getenv("TMPDIR");
+    std::string base = t ? t : "";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    struct stat st;
+    // Room for the folder's own name and the file names below the longest path.
+    if (base.empty() || base[0] != '/' || base.size() + 64 > PATH_MAX || stat(base.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
+        base = "/tmp";
+    return base;
+}
+
 bool finderreduce(const std::vector<std::vector<int>>& extra)
 {
     // The finder runs only from a known install directory.
@@ -189,22 +402,49 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
         ui().message("Execution of GORVANT failed", "Message");
         return false;
     }
-    std::string data = std::string(wxgen.instdir) + "/";
-    setenv("QEVDATA", data.c_str(), 1);
+    // A tolerance that is not small against the new cell is refused before anything is run.
+    const std::string refusal = findertolrefusal(bc.symtol, symm[1].cell);
+    if (!refusal.empty()) {
+        ui().message(refusal.c_str(), "Message");
+        return false;
+    }
+    setenv("QEVDATA", (std::string(wxgen.instdir) + "/").c_str(), 1);
 
-    FILE* deck = fopen("gorvant.in", "w");
+    // The deck and the log in a folder of this run alone: another user cannot have put a link
+    // there, and another instance running the finder at the same time has its own.
+    RunFolder run;
+    const std::string deckpath = run.make() ? run.file("gorvant.in") : std::string();
+    const int deckfd = deckpath.empty() ? -1 : createprivate(deckpath);
+    FILE* deck = deckfd >= 0 ? fdopen(deckfd, "w") : nullptr;
     if (!deck) {
+        if (deckfd >= 0) close(deckfd);
         ui().message("Output file open failed - be sure directory is not write-protected", "Message");
         return false;
     }
     writedeck(deck);
-    const bool written = fclose(deck) == 0;
-    if (!written) {
+    const bool written = !ferror(deck);
+    if (fclose(deck) != 0 || !written) {
+        ui().message("Output file open failed - be sure directory is not write-protected", "Message");
+        return false;
+    }
+    // The finder writes its log where QEVPWD says; its standard output goes to the same file.
+    const std::string logpath = run.file("gorvant.log");
+    const int in = open(deckpath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int out = createprivate(logpath);
+    if (in < 0 || out < 0) {
+        if (in >= 0) close(in);
+        if (out >= 0) close(out);
         ui().message("Output file open failed - be sure directory is not write-protected", "Message");
         return false;
     }
     if (bc.listfile) fflush(bc.listfile);
-    const int st = runfinder();
+    int st;
+    {
+        const EnvFor pwd("QEVPWD", run.path + "/");
+        st = runfinder(in, out);
+    }
+    close(in);
+    close(out);
     if (st == -2) {
         char text[128];
         snprintf(text, sizeof text, "GORVANT did not finish within %d seconds - run stopped", finderlimit);
@@ -215,17 +455,32 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
         ui().message("Execution of GORVANT failed", "Message");
         return false;
     }
-    FILE* log = fopen("gorvant.log", "r");
+    const int logfd = open(logpath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    FILE* log = logfd >= 0 ? fdopen(logfd, "r") : nullptr;
     if (!log) {
+        if (logfd >= 0) close(logfd);
         ui().message("gorvant.log file not found", "Message");
         return false;
     }
+    // A report cut short (a full disk, a stopped finder) is not taken: the listing shows what
+    // the finder wrote, and nothing of the structure changes.
+    if (!finderreportcomplete(log, bc.nccnt)) {
+        rewind(log);
+        char line[128];
+        listline("\n *** Finding symmetry with GORVANT\n");
+        while (xgets(line, sizeof line, log)) listline(line);
+        listline("\n *** GORVANT report incomplete\n\n");
+        fclose(log);
+        ui().message("GORVANT report incomplete - symmetry not found", "Message");
+        return false;
+    }
+    rewind(log);
     readfinderlog(log, extra);
     fclose(log);
+    run.remove();
     if (wxgen.datadir[0]) {
         if (chdir(wxgen.datadir) != 0) { /* the working directory stays the install directory */ }
     }
-
     _symm& r = symm[1];
     if (bc.listfile) fprintf(bc.listfile, " New Symmetry (from GORVANT) - Space group: %s\n", r.hmsym);
     bc.irec = 1;

@@ -4,7 +4,8 @@
 
 #include "framework/gui/validators.h"   // wxDblValidator
 #include "framework/gui/wxgenui.h"   // wxgui.btnsize
-#include "framework/gui/wxui.h"      // towx
+#include "framework/gui/wxui.h"      // towx, fromwx
+#include "framework/numvalid.h"      // numtextdouble, NUMCAP_REAL
 #include "framework/ui.h"
 #include "framework/wxgen.h"         // dlgborder
 #include "structure/convdialog.h"
@@ -21,6 +22,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -76,6 +78,35 @@ public:
     }
 };
 
+// The "Tolerance for GORVANT" field: a number, and when the finder is to run one small against
+// the new cell the matrix fields give (the rule is convsymtolrefusal's).
+class SymTolValidator : public wxDblValidator {
+public:
+    explicit SymTolValidator(double* val) : wxDblValidator(val, false, 0.0, 0.0) {}
+    wxObject* Clone() const override { return new SymTolValidator(*this); }
+    bool Validate(wxWindow* parent) override
+    {
+        if (!wxDblValidator::Validate(parent)) return false;
+        wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(GetWindow());
+        if (!t || !t->IsEnabled()) return true;
+        wxWindow* dlg = wxGetTopLevelParent(t);
+        double m[9];
+        for (int i = 0; i < 9; ++i) {
+            wxTextCtrl* c = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(ID_MATRIX + i));
+            // A matrix field that is no number is reported by its own validator.
+            if (!c || !numtextdouble(fromwx(c->GetValue()).c_str(), m[i])) return true;
+        }
+        wxRadioBox* sym = dynamic_cast<wxRadioBox*>(dlg->FindWindow(ID_SYMCHOICE));
+        wxRadioBox* apply = dynamic_cast<wxRadioBox*>(dlg->FindWindow(ID_APPLY));
+        if (!sym || !apply) return true;
+        const std::string msg = convsymtolrefusal(lastval, m, sym->GetSelection(), apply->GetSelection());
+        if (msg.empty()) return true;
+        t->SetFocus();
+        wxMessageBox(towx(msg.c_str()), towx(NUMCAP_REAL), wxOK | wxICON_NONE | wxCENTRE, nullptr);
+        return false;
+    }
+};
+
 void bindexact(wxWindow* root, int id, double& value, bool check = false, double lo = 0.0, double hi = 0.0)
 {
     if (wxWindow* w = root->FindWindow(id)) w->SetValidator(ExactDblValidator(&value, check, lo, hi));
@@ -112,7 +143,7 @@ int CTransform::dodialog(wxWindow* parent)
     for (int i = 0; i < 3; ++i) bindexact(this, ID_PRETRNS + i, f.trns[3 + i]);
     for (int i = 0; i < 3; ++i) bindexact(this, ID_TRNX + i, f.trnx[i]);
     DDX_Text(0, ID_ATOMTOL, f.atomtol, false, -BIG, BIG);
-    DDX_Text(0, ID_SYMTOL, f.symtol, false, -BIG, BIG);
+    if (wxWindow* w = FindWindow(ID_SYMTOL)) w->SetValidator(SymTolValidator(&f.symtol));
     DDX_Text(0, ID_HKLCOL1, f.hklcol[0], false, -65535, 65535);
     DDX_Text(0, ID_HKLCOL2, f.hklcol[1], false, -65535, 65535);
     DDX_Text(0, ID_HKLCOL3, f.hklcol[2], false, -65535, 65535);

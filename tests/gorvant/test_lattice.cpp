@@ -123,6 +123,16 @@ TEST(LatticeOperations, LongThinCells)
     EXPECT_EQ(dlatmat2(cell(4000, 5, 3000, 90, 90, 90), 0.001).size(), 8u);
 }
 
+// A tolerance as large as the cell or larger would keep millions of lattice vectors as candidates (1000 A on a
+// 4 A cube once filled 14 GB); the lists are bounded before they are filled, and the walks with the halved
+// tolerance still find the lattice's operations.
+TEST(LatticeOperations, CandidateListsBoundedForAHugeTolerance)
+{
+    std::ostringstream out;
+    set_channels(&out, nullptr);
+    EXPECT_EQ(dlatmat2(cell(4, 4, 4, 90, 90, 90), 1000).size(), 48u);
+}
+
 // The labels must form an isomorphism onto table point operations: kinds agree, products agree, and the
 // Cartesian matrices are rotations.
 TEST(LatticeSymmetry, LabelsRespectProductsAndKinds)

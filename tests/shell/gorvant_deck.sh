@@ -195,6 +195,38 @@ Tolerance:    0.00100" " Error in gorvant: Invalid input for choice of form of l
  Must be 1 or 2.
 $bombed"
 
+# A tolerance not small against the cell, a quarter of the shortest edge or more, is refused once the lattice is read.
+for tol in 1000 1.0; do
+    check "tolerance_$tol" whole "Test deck
+$tol
+2
+4.0 5.0 6.0 90 90 90
+" "$banner
+Test deck
+Tolerance: $(printf '%10.5f' "$tol")
+Lattice parameters, a,b,c,alpha,beta,gamma:
+   4.00000   5.00000   6.00000  90.00000  90.00000  90.00000" " Error in gorvant: Invalid input for tolerance.
+ Must be less than a quarter of the shortest cell edge.
+$bombed"
+done
+
+# A lattice vector too long to square has no length: refused without echoing its lattice parameters.
+check huge_vector whole "Test deck
+0.01
+1
+1e308 1e308 0
+0 4 0
+0 0 4
+" "$banner
+Test deck
+Tolerance:    0.01000
+Lattice vectors in cartesian coordinates:
+********************   0.00000
+   0.00000   4.00000   0.00000
+   0.00000   0.00000   4.00000" " Error 004 in find_symmetry
+ Invalid input:  vectors a,b,c are coplanar
+$bombed"
+
 check unit_cell_form whole "${head_deck}0
 " "$head_echo" " Error in gorvant: Invalid input for choice of form of unit cell vectors.
  Must be 1 or 2.

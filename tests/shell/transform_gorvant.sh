@@ -8,10 +8,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-# A private copy of the finder and its tables: the run writes gorvant.in and gorvant.log in the
-# install directory, and tests run side by side.
+# A private copy of the finder and its tables, behind a wrapper that keeps the deck the finder
+# was given as gorvant.deck (the run's own deck and log go with its private folder); the
+# finder's report is read from the listing, which copies it.
 mkdir -p "$tmp/inst"
-cp "$inst/gorvant" "$inst/data_space.bin" "$inst/data_wyckoff.bin" "$tmp/inst/"
+cp "$inst/data_space.bin" "$inst/data_wyckoff.bin" "$tmp/inst/"
+cp "$inst/gorvant" "$tmp/inst/gorvant.real"
+printf '#!/bin/sh\ntee gorvant.deck | ./gorvant.real\n' > "$tmp/inst/gorvant"
+chmod +x "$tmp/inst/gorvant"
 cd "$tmp"
 
 # case|input|matrix|post translation|group|cell|atoms|unit-cell positions|note
@@ -26,7 +30,7 @@ while IFS='|' read -r name in mat post group cell atoms npos note; do
     grep -qx "positions $npos" "$name.cell" || fail "$note: $(head -1 "$name.cell")"
     # Every position of the new structure, moved by the reported origin, is one of the deck's
     # positions (the finder's basis is the unit matrix in these cases).
-    /usr/bin/python3 - "$tmp/inst/gorvant.log" "$tmp/inst/gorvant.in" "$name.cell" <<'PY' || fail "$note: positions do not match the deck"
+    /usr/bin/python3 - "$name.vlt" "$tmp/inst/gorvant.deck" "$name.cell" <<'PY' || fail "$note: positions do not match the deck"
 import sys
 log = open(sys.argv[1]).read().splitlines()
 org = [float(v) for v in next(l for l in log if l.startswith("Origin at")).split()[2:5]]
@@ -49,6 +53,6 @@ CASES
     --symtol 0.001 --instdir "$tmp/inst" --answer no > cu.txt 2> cu.err
 grep -q '^RESULT atoms 1 symmetry "Fm-3m"$' cu.txt || fail "Cu primitive cell: $(grep RESULT cu.txt) $(cat cu.err)"
 grep -q '^RESULT cell 3.615000 3.615000 3.615000 90.0000 90.0000 90.0000$' cu.txt || fail "Cu cell: $(grep 'RESULT cell' cu.txt)"
-grep -qx 'Space Group 225  Fm-3m     Fm-3m     ' "$tmp/inst/gorvant.log" || fail "Cu report: $(grep 'Space Group' "$tmp/inst/gorvant.log")"
+grep -qx 'Space Group 225  Fm-3m     Fm-3m     ' cu.vlt || fail "Cu report: $(grep 'Space Group' cu.vlt)"
 
 exit $status

@@ -260,3 +260,27 @@ TEST(ConvFields, ShownValueKeptExactly)
     for (const auto& c : cases) EXPECT_EQ(convkeepsvalue(c.text, c.v), c.keeps) << c.note;
     EXPECT_FALSE(convkeepsvalue(nullptr, 0.0));
 }
+
+TEST_F(ConvDialog, FinderToleranceSmallAgainstTheNewCell)
+{
+    setcell(0, 4, 6, 8, 90, 90, 90);
+    struct Case {
+        double tol;
+        double m[9];
+        int newsym, apply;   // the dialog's choices: 2 the finder, 2 full unit cells
+        bool taken;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0.5, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 2, true, "below a quarter of a = 4"},
+        {1.0, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 2, false, "a quarter of a = 4"},
+        {1.5, {2, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 2, false, "the new cell's shortest edge is b = 6"},
+        {1.4, {2, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 2, true, "below a quarter of the new b"},
+        {0.9, {0.5, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 2, false, "a halved a of 2 A"},
+        {1000, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 2, false, "1000 A"},
+        {0, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 2, false, "zero"},
+        {1000, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1, 2, true, "no finder: the field is not used"},
+        {1000, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 1, true, "input atoms only: the finder does not run"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(convsymtolrefusal(c.tol, c.m, c.newsym, c.apply).empty(), c.taken) << c.note;
+}

@@ -304,6 +304,87 @@ TEST_F(Transform, FinderReportRead)
     inat[2] = nullptr;
 }
 
+namespace {
+
+// A finder report: group line, the three new cell vectors, the cell values and the orbit block.
+std::string finderreport(const char* group, const char* vectors, const char* values, const char* orbits)
+{
+    return std::string("GORVANT, Version 3.2.3, August 2007\n\n------------------------------------------\n") +
+           "Space Group " + group + "\nOrigin at    0.00000   0.00000   0.00000\nVectors a,b,c:\n" + vectors +
+           "Values of a,b,c,alpha,beta,gamma:\n" + values + "\nAtomic positions in terms of a,b,c:\n" + orbits;
+}
+
+const char* const UNITV = "   1.00000   0.00000   0.00000\n   0.00000   1.00000   0.00000\n   0.00000   0.00000   1.00000\n";
+const char* const HALFA = "   0.50000   0.00000   0.00000\n   0.00000   1.00000   0.00000\n   0.00000   0.00000   1.00000\n";
+const char* const CUBIC = "   4.00000   4.00000   4.00000  90.00000  90.00000  90.00000";
+const char* const HEXAX = "   4.00000   4.00000   9.00000  90.00000  90.00000 120.00000";
+const char* const RHOAX = "   4.00000   4.00000   4.00000  70.00000  70.00000  70.00000";
+const char* const CMCM = " 63  Cmcm      Cmcm      ";
+const char* const TWO = "Wyckoff position c, y =  0.83333\n   2   0.00000   0.83333   0.75000\n   3   0.00000   0.16667   0.25000\n";
+
+} // namespace
+
+TEST_F(Transform, FinderReportCompleteness)
+{
+    struct Case {
+        std::string report;
+        int deck;
+        bool complete;
+        const char* note;
+    };
+    const std::string whole = finderreport(CMCM, UNITV, CUBIC, TWO);
+    const Case cases[] = {
+        {whole, 4, true, "C: two lattice points, two members, four deck atoms"},
+        {whole, 8, false, "members that do not account for the whole deck (a cut-off orbit list)"},
+        {whole.substr(0, whole.size() - 1), 4, false, "the last line without its line end"},
+        {whole.substr(0, whole.size() - 8), 4, false, "cut in the last line"},
+        {whole.substr(0, whole.size() - 35), 4, false, "the last member line missing"},
+        {whole + " Error in 010 find_symmetry\n This program has bombed.\n", 4, false, "the finder's error after the block"},
+        {whole.substr(0, whole.find("Atomic")), 4, false, "cut before the positions"},
+        {finderreport(CMCM, UNITV, CUBIC, ""), 4, false, "no orbit"},
+        {finderreport(CMCM, UNITV, CUBIC, "Wyckoff position a\nWyckoff position c, y =  0.83333\n   2   0.00000   0.83333   0.75000\n   3   0.00000   0.16667   0.25000\n"), 4, false, "an orbit without members"},
+        {finderreport(CMCM, UNITV, CUBIC, "Wyckoff position c, y =  0.83333\n   2   0.00000   0.83333   0.75000\n   9   0.00000   0.16667   0.25000\n"), 4, false, "a deck atom the deck does not have"},
+        {whole.substr(whole.find("Origin")), 4, false, "no Space Group line"},
+        {finderreport("225  Fm-3m     Fm-3m     ", UNITV, CUBIC, "Wyckoff position a\n   1   0.00000   0.00000   0.00000\n"), 4, true, "F: four lattice points"},
+        {finderreport("221  Pm-3m     Pm-3m     ", HALFA, CUBIC, "Wyckoff position a\n   1   0.00000   0.00000   0.00000\n"), 2, true, "a deck cell of two new cells"},
+        {finderreport("166  R-3m      R-3m      ", UNITV, HEXAX, "Wyckoff position a\n   1   0.00000   0.00000   0.00000\n"), 3, true, "R on hexagonal axes: three points"},
+        {finderreport("166  R-3m      R-3m      ", UNITV, RHOAX, "Wyckoff position a\n   1   0.00000   0.00000   0.00000\n"), 3, false, "R on rhombohedral axes: one point"},
+        {finderreport("166  R-3m      R-3m      ", UNITV, RHOAX, "Wyckoff position a\n   1   0.00000   0.00000   0.00000\n"), 1, true, "R on rhombohedral axes, one atom"},
+    };
+    const std::string path = dir + "/report";
+    for (const Case& c : cases) {
+        writeWholeFile(path, c.report);
+        FILE* f = fopen(path.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(finderreportcomplete(f, c.deck), c.complete) << c.note;
+        fclose(f);
+    }
+}
+
+TEST(FinderTolerance, SmallAgainstTheCell)
+{
+    struct Case {
+        double tol;
+        double cell[3];
+        bool taken;
+        const char* note;
+    };
+    const Case cases[] = {
+        {2e-5, {4, 4, 4}, true, "the default"},
+        {0.99, {4, 5, 6}, true, "just below a quarter of the shortest edge"},
+        {1.0, {4, 5, 6}, false, "a quarter of the shortest edge"},
+        {1.0, {6, 5, 4}, false, "the shortest edge is c"},
+        {1000, {4, 4, 4}, false, "1000 A on a 4 A cell (the finder once grew to 14 GB)"},
+        {0, {4, 4, 4}, false, "zero"},
+        {-0.01, {4, 4, 4}, false, "negative"},
+        {0.01, {0, 4, 4}, false, "a cell without an edge"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(findertolrefusal(c.tol, c.cell).empty(), c.taken) << c.note;
+    const double cell[3] = {4, 5, 6};
+    EXPECT_DOUBLE_EQ(findertolmax(cell), 1.0);
+    EXPECT_NE(findertolrefusal(1000, cell).find("below 1,"), std::string::npos) << findertolrefusal(1000, cell);
+}
+
 TEST(StandardMatrices, Table)
 {
     EXPECT_STREQ(stdmatrices[7].label, "F -> P");
