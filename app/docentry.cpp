@@ -9,9 +9,6 @@
 #include "diffraction/powderplot.h"   // installpowderdrawers
 #include "files/docmenus.h"
 #include "files/document.h"
-#include "files/openfile.h"
-#include "files/vlxfile.h"
-#include "framework/bounded.h"
 #include "framework/fontlet.h"       // convertlet
 #include "framework/gui/dlgsgen.h"   // Chelpdialog
 #include "framework/gui/textframe.h"
@@ -31,23 +28,9 @@
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
-
-// The document's folder and file name.
-void splitdoc(const char* path, std::string& folder, std::string& name)
-{
-    const char* slash = strrchr(path, '/');
-    if (!slash) {
-        folder = ".";
-        name = path;
-        return;
-    }
-    folder = slash == path ? std::string("/") : std::string(path, static_cast<size_t>(slash - path));
-    name = slash + 1;
-}
 
 bool mainexists() { return mnframe != nullptr; }
 
@@ -57,6 +40,22 @@ void takevalues()
 }
 
 void addrecent(const char* path) { wxgui.fhist.AddFileToHistory(towx(path)); }
+
+void removerecent(const char* path)
+{
+    const wxString name = towx(path);
+    for (size_t i = 0; i < wxgui.fhist.GetCount(); ++i) {
+        if (wxgui.fhist.GetHistoryFile(i) == name) {
+            wxgui.fhist.RemoveFileFromHistory(i);
+            return;
+        }
+    }
+}
+
+void closewindows(int which)
+{
+    if (mnframe) mnframe->closechildren(which);
+}
 
 void titleaxes() { dlg_titleaxes(iniframe); }
 void getsymmetry() { dlg_getsymmetry(); }
@@ -74,6 +73,8 @@ void installshellhooks()
     dochooks.mainexists = mainexists;
     dochooks.takevalues = takevalues;
     dochooks.addrecent = addrecent;
+    dochooks.removerecent = removerecent;
+    dochooks.closewindows = closewindows;
     dochooks.titleaxes = titleaxes;
     dochooks.getsymmetry = getsymmetry;
     dochooks.atomdialog = atomdialog;
@@ -89,14 +90,8 @@ void installshellhooks()
 void doopenimport(int format)
 {
     bool cancelled = false;
-    const bool ok = importdocument(format, cancelled);
-    if (cancelled) return;
-    if (ok) {
-        newmainwin();
-    } else if (mnframe) {
-        // The old structure is gone: the window shows the empty one, which has no file.
-        newmainwin();
-    }
+    // A failed or cancelled import leaves the open document, so its window stays as it is.
+    if (importdocument(format, cancelled)) newmainwin();
 }
 
 bool commandimport(wxString ext, wxString path)
@@ -126,32 +121,15 @@ void initdonew()
 
 void initdoopen()
 {
-    if (!savechanges()) return;
-    if (!openafile(0)) return;
-    addrecent(wxgen.docpath);
-    newmainwin();
+    if (opendocument()) newmainwin();
 }
 
 void doMRUfile(int index)
 {
-    if (!savechanges()) return;
-    if (index < 0 || static_cast<size_t>(index) >= wxgui.fhist.GetCount()) return;
-    const std::string name = fromwx(wxgui.fhist.GetHistoryFile(static_cast<size_t>(index)));
-    if (name.empty()) return;
-    if (name.size() >= sizeof wxgen.docpath) {
-        ui().message("File path too long", "Message");
-        return;
-    }
-    if (!rdfile(name.c_str())) return;
-    std::string folder, file;
-    splitdoc(name.c_str(), folder, file);
-    copystr(wxgen.docname, file.c_str());
-    copystr(wxgen.docpath, name.c_str());
-    copystr(wxgen.lastdir, folder.c_str());
-    copystr(wxgen.datadir, folder.c_str());
-    wxgen.modified = true;
-    addrecent(wxgen.docpath);
-    newmainwin();
+    std::string name;
+    if (index >= 0 && static_cast<size_t>(index) < wxgui.fhist.GetCount())
+        name = fromwx(wxgui.fhist.GetHistoryFile(static_cast<size_t>(index)));
+    if (openrecent(name.c_str())) newmainwin();
 }
 
 void makewindowmenu(wxMenu* menu)

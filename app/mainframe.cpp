@@ -6,6 +6,7 @@
 #include "app/initframe.h"
 #include "app/mainpanel.h"
 #include "app/shelldialogs.h"
+#include "diffraction/gui/patternframe.h"
 #include "files/document.h"
 #include "framework/gui/helpconn.h"    // ViewHelpFile
 #include "framework/gui/letterfont.h"  // dofontdialog
@@ -166,6 +167,21 @@ void MainFrame::windowcommand(int id)
         Raise();
     } else if (k >= 0 && k < NCHILD && open[k] && child[k]) {
         child[k]->Raise();
+    }
+}
+
+void MainFrame::closechildren(int which)
+{
+    for (int k = 0; k < NCHILD; ++k) {
+        if (!open[k] || !child[k] || (which >= 0 && childstructure(k) != which)) continue;
+        wxFrame* w = child[k];
+        // The window forgets this window's records before it goes, so that it cannot clear
+        // those of a window opened in its place before its deferred destruction.
+        if (patternframe* p = dynamic_cast<patternframe*>(w)) p->detach();
+        else if (TextFrame* t = dynamic_cast<TextFrame*>(w)) t->openflag = nullptr;
+        open[k] = false;
+        child[k] = nullptr;
+        w->Close(true);
     }
 }
 

@@ -3,7 +3,7 @@
 #ifndef VELDRIX_APP_MAINFRAME_H
 #define VELDRIX_APP_MAINFRAME_H
 
-#include "files/docmenus.h"   // NCHILD
+#include "files/docmenus.h"   // NCHILD, childstructure
 
 #include <wx/frame.h>
 
@@ -47,6 +47,10 @@ public:
 
     // Raises the child window of a Window item (18804 to 18813).
     void windowcommand(int id);
+
+    // Closes the listing and pattern windows of structure which (0 input, 1 transformed, -1
+    // both); their slots are free at once, so a window opened next does not meet them.
+    void closechildren(int which);
 
     void DoSave(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent& event);

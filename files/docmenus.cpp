@@ -65,6 +65,22 @@ int windowchild(int id)
     return -2;
 }
 
+int childstructure(int k)
+{
+    static const int shows[NCHILD] = {
+        0,   // CHILD_POWTEXT0
+        1,   // CHILD_POWTEXT1
+        1,   // CHILD_TRANSTEXT: the transformation that made the transformed structure
+        0,   // CHILD_BONDTEXT0
+        1,   // CHILD_BONDTEXT1
+        0,   // CHILD_POWDER0
+        1,   // CHILD_POWDER1
+        0,   // CHILD_PRECESS0
+        1,   // CHILD_PRECESS1
+    };
+    return k >= 0 && k < NCHILD ? shows[k] : -1;
+}
+
 const ImportItem* importitem(int id)
 {
     for (const ImportItem& it : importitems)

@@ -51,6 +51,10 @@ enum {
 // The child window a Window item raises (-1 the main window, -2 not a Window item).
 int windowchild(int id);
 
+// The structure child window k shows: 0 the input structure, 1 the transformed one (the
+// transformed-data listing included); -1 for no child window.
+int childstructure(int k);
+
 // The item of a command id, or null.
 const ImportItem* importitem(int id);
 const ExportItem* exportitem(int id);

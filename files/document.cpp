@@ -4,18 +4,24 @@
 
 #include "files/importback.h"      // limpfile
 #include "files/importformats.h"
+#include "files/openfile.h"
 #include "files/vlxfile.h"
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
+#include "framework/structsnap.h"
 #include "framework/textutil.h"    // addext
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/celledit.h"   // cellpossible
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,9 +51,23 @@ void takevalues()
     if (dochooks.takevalues) dochooks.takevalues();
 }
 
+// A regular file is there at path: only such a name goes into the recent files.
+bool fileexists(const char* path)
+{
+    struct stat st;
+    return path && path[0] && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void addrecent(const char* path)
 {
-    if (dochooks.addrecent && path[0]) dochooks.addrecent(path);
+    if (dochooks.addrecent && fileexists(path)) dochooks.addrecent(path);
+}
+
+// The structures which (0 input, 1 transformed, -1 both) were replaced: no window may go on
+// showing them under the new document.
+void closewindows(int which)
+{
+    if (dochooks.closewindows) dochooks.closewindows(which);
 }
 
 }  // namespace
@@ -67,6 +87,13 @@ bool savedocumentas()
     UiFileRequest req;
     req.title = "Save a VELDRIX Data File";
     req.dir = wxgen.lastdir;
+    // The name an import proposed is offered in the folder of the imported file.
+    char proposeddir[WXGEN_PATHLEN];
+    char proposedname[WXGEN_PATHLEN];
+    if (wxgen.docproposed && wxgen.docpath[0]) {
+        splitpath(wxgen.docpath, proposeddir, proposedname);
+        req.dir = proposeddir;
+    }
     req.name = wxgen.docname;
     req.ext = "vlx";
     req.filter = "VELDRIX data files (*.vlx)|*.vlx;*.VLX";
@@ -80,6 +107,8 @@ bool savedocumentas()
     copystr(wxgen.lastdir, folder);
     copystr(wxgen.datadir, folder);
     copystr(wxgen.docpath, path);
+    // The user chose this file (and agreed to replace it if it was there).
+    wxgen.docproposed = false;
     if (!wrtfile()) return false;
     wxgen.modified = false;
     addrecent(wxgen.docpath);
@@ -89,9 +118,47 @@ bool savedocumentas()
 bool savedocument()
 {
     takevalues();
-    if (wxgen.docpath[0] == '\0') return savedocumentas();
+    // A name only proposed may be that of another document: the user confirms it first.
+    if (wxgen.docpath[0] == '\0' || wxgen.docproposed) return savedocumentas();
     if (!wrtfile()) return false;
     wxgen.modified = false;
+    addrecent(wxgen.docpath);
+    return true;
+}
+
+bool opendocument()
+{
+    if (!savechanges()) return false;
+    if (!openafile(0)) return false;
+    closewindows(-1);
+    addrecent(wxgen.docpath);
+    return true;
+}
+
+bool openrecent(const char* path)
+{
+    if (!savechanges()) return false;
+    if (!path || path[0] == '\0') return false;
+    if (strlen(path) >= sizeof wxgen.docpath) {
+        ui().message("File path too long", "Message");
+        return false;
+    }
+    if (!rdfile(path)) {
+        // A name whose file is gone would fail again at every choice.
+        if (!fileexists(path) && dochooks.removerecent) dochooks.removerecent(path);
+        return false;
+    }
+    char folder[WXGEN_PATHLEN];
+    char name[WXGEN_PATHLEN];
+    splitpath(path, folder, name);
+    copystr(wxgen.docname, name);
+    copystr(wxgen.docpath, path);
+    copystr(wxgen.lastdir, folder);
+    copystr(wxgen.datadir, folder);
+    wxgen.docproposed = false;
+    wxgen.modified = true;
+    closewindows(-1);
+    addrecent(wxgen.docpath);
     return true;
 }
 
@@ -101,7 +168,10 @@ void newrecord()
     for (int i = 0; i < 3; ++i) {
         r.cell[i] = 1.0;
         r.cell[i + 3] = 90.0 * wxgen.degrad;
-        r.nonper[i] = 1;
+        // A structure given by a cell and a space group is a crystal: periodic on every axis,
+        // so that bonds across the cell faces are found and the group is checked against
+        // the cell.
+        r.nonper[i] = 0;
     }
     copystr(r.latlet, "P");
     r.latcode = LAT_P;
@@ -126,6 +196,7 @@ bool newdocument()
     if (!fresh) return false;
 
     // A new document starts from nothing: no atoms, cells or records of the previous one.
+    closewindows(-1);
     deleteinp();
     newrecord();
     bc.irec = 0;
@@ -147,6 +218,7 @@ bool newdocument()
     copystr(wxgen.docname, "Untitled.vlx");
     // No path: the first Save asks for a file, so no earlier document is overwritten.
     wxgen.docpath[0] = '\0';
+    wxgen.docproposed = false;
     wxgen.modified = true;
     return true;
 }
@@ -154,21 +226,15 @@ bool newdocument()
 void nameimported()
 {
     addext(wxgen.docpath, wxgen.imppath, ".vlx");
+    // A file of that name may exist and hold another document: the first Save asks.
+    wxgen.docproposed = true;
     wxgen.modified = true;
     char folder[WXGEN_PATHLEN];
     char name[WXGEN_PATHLEN];
     splitpath(wxgen.docpath, folder, name);
     copystr(wxgen.docname, name);
     copystr(wxgen.lastdir, folder);
-    addrecent(wxgen.docpath);
-}
-
-void forgetimport()
-{
-    wxgen.docpath[0] = '\0';
-    copystr(wxgen.docname, "Untitled.vlx");
-    wxgen.modified = false;
-    bc.isel = 0;
+    // No file of this document exists yet: the name joins the recent files when it is saved.
 }
 
 bool importdocument(int format, bool& cancelled)
@@ -178,13 +244,25 @@ bool importdocument(int format, bool& cancelled)
         cancelled = true;
         return false;
     }
+    // The import is read into an empty structure while the open one is held aside: only a
+    // structure that was imported replaces it, so a failed or cancelled import leaves the
+    // document, its path, name and modified flag as they were.
+    StructureSnapshot open;
+    if (!open.take()) {
+        ui().message("Not enough memory to import a structure", "Message");
+        return false;
+    }
     bc.irec = 0;
-    deleteinp();
     const bool ok = switchimport(format) != 0;
     closeimpfile();
-    if (ok) nameimported();
-    else forgetimport();
-    return ok;
+    if (!ok) {
+        open.restore();
+        return false;
+    }
+    open.release();
+    closewindows(-1);
+    nameimported();
+    return true;
 }
 
 int cmdimportformat(const char* ext)
@@ -227,6 +305,7 @@ bool cmdimportfile(const char* ext, const char* path)
     // The named file is read as it stands; the reader does not ask for another one.
     const bool ok = switchimport(format, true) != 0;
     closeimpfile();
+    if (ok) closewindows(-1);
     return ok;
 }
 
@@ -234,6 +313,15 @@ bool transformedtoinput()
 {
     if (bc.newcnt < 1 || !inat[1]) {
         ui().message("There are no Transformed (New) atoms", "Message");
+        return false;
+    }
+    // A record the transformation never filled (an "Apply to" that made no new cell) holds no
+    // cell: taken over, it would give a document that cannot be saved or opened again.
+    const double* c = symm[1].cell;
+    bool cellok = true;
+    for (int k = 0; k < 6 && cellok; ++k) cellok = std::isfinite(c[k]) && c[k] > 0.0;
+    if (!cellok || !cellpossible(c)) {
+        ui().message("The transformed structure has no valid cell - nothing is converted", "Message");
         return false;
     }
     if (ui().ask("Do you want to convert the New (transformed) atoms and parameters to Input (or Old, original)?",
@@ -257,14 +345,19 @@ bool transformedtoinput()
         // The saved document keeps its file; the converted one is new and has none yet.
         copystr(wxgen.docname, "untitled.vlx");
         wxgen.docpath[0] = '\0';
+        wxgen.docproposed = false;
     }
-    symm[1].axsys = 1;
     symm[0] = symm[1];
     memcpy(inat[0], inat[1], static_cast<size_t>(bc.newcnt) * sizeof(_atrec));
     bc.irec = 0;
     bc.inatcnt = bc.newcnt;
+    // The axes are those of the new cell in its group's terms, so the group is checked against
+    // the cell it really has (a fixed triclinic system would fail every other group).
+    setgroupaxes();
     assignsym(symm[0].symsrc);
     clampselection();
+    // The transformed structure keeps its windows; those of the input showed what is gone.
+    closewindows(0);
     wxgen.modified = true;
     return true;
 }

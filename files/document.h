@@ -1,7 +1,8 @@
-// The document: the save-changes question, Save and Save As, New, the naming of an imported
-// document, the command-line import, Transformed to Input, and adding and deleting input atoms.
-// The windows install the hooks through which these steps reach them (the main window's
-// existence, the recent-file list, the dialogs that are not part of this library).
+// The document: the save-changes question, Save and Save As, Open and the recent files, New,
+// the import and the naming of an imported document, the command-line import, Transformed to
+// Input, and adding and deleting input atoms. The windows install the hooks through which
+// these steps reach them (the main window's existence, the recent-file list, the windows of
+// the structures, the dialogs that are not part of this library).
 #ifndef VELDRIX_FILES_DOCUMENT_H
 #define VELDRIX_FILES_DOCUMENT_H
 
@@ -10,6 +11,10 @@ struct DocHooks {
     bool (*mainexists)() = nullptr;            // the main window is open
     void (*takevalues)() = nullptr;            // the main panel's fields into the data (setvals)
     void (*addrecent)(const char* path) = nullptr;   // puts path first in the recent files
+    void (*removerecent)(const char* path) = nullptr;   // takes path out of the recent files
+    // Closes the listing and pattern windows of structure which (0 input, 1 transformed, -1
+    // both): the document replaced what they show.
+    void (*closewindows)(int which) = nullptr;
     void (*titleaxes)() = nullptr;             // the title-and-cell dialog on record 0
     void (*getsymmetry)() = nullptr;           // the symmetry dialogs on the current record
     void (*atomdialog)(int atom, bool isnew) = nullptr;   // the atom dialog; isnew: removes it on Cancel
@@ -22,39 +27,57 @@ extern DocHooks dochooks;
 // file choice or a failed write), stop the command, so no change is lost unasked.
 bool savechanges();
 
-// Save As: asks for a vlx path (starting in lastdir with docname), makes it the document's
-// path, name, lastdir and datadir, writes the file and adds it to the recent files. False when
-// cancelled (nothing changed) or when the write failed (modified stays set).
+// The recent files name only files that exist: a name is added after the file was opened or
+// written, never for a document that has no file yet.
+
+// Save As: asks for a vlx path (starting in lastdir with docname; for a name an import
+// proposed, in that name's folder), makes it the document's path, name, lastdir and datadir,
+// writes the file and adds it to the recent files. False when cancelled (nothing changed) or
+// when the write failed (modified stays set).
 bool savedocumentas();
 
-// Save: takes the panel's values, writes the document to docpath and clears modified; a
-// document without a path (new, or renamed by Transformed to Input) goes through Save As.
-// False when nothing was written.
+// Save: takes the panel's values, writes the document to docpath and clears modified. A
+// document without a path (new, or renamed by Transformed to Input) and one whose path an
+// import only proposed (docproposed) go through Save As, so the user confirms the file, and
+// the file dialog asks before it replaces one. The file goes first in the recent files. False
+// when nothing was written.
 bool savedocument();
 
+// Open: the save-changes question, then the file choice and the read (openafile); the file
+// read goes first in the recent files and the windows of the old structures close. False when
+// nothing was opened (the document unchanged).
+bool opendocument();
+
+// A recent file: the save-changes question, then the file at path is read. On success the
+// document is that file (its name, path, folder as lastdir and datadir), modified, and first
+// in the recent files, and the windows of the old structures close. An empty path does nothing; one too long for the document path gives
+// "File path too long". A failed read leaves the document as it was (the reader names the
+// file), and a path whose file is gone is taken out of the recent files. True when opened.
+bool openrecent(const char* path);
+
 // New: the save-changes question, then a fresh P1 structure with a unit cube and one atom,
-// after the title, symmetry and atom dialogs (their answers do not stop it). The document is
+// after the title, symmetry and atom dialogs (their answers do not stop it); the windows of the
+// old structures are closed first. The document is
 // "Untitled.vlx" without a path, and modified. False when the question was cancelled or the
 // atom array could not be made; then nothing has changed.
 bool newdocument();
 
 // Prepares the input crystal record as New starts it: unit cube, P1, "X,Y,Z;", unit
-// Cartesian axes, every axis non-periodic, symmetry option 1, matrices to be rebuilt.
+// Cartesian axes, periodic on every axis, symmetry option 1, matrices to be rebuilt.
 void newrecord();
 
 // After an import that succeeded: the document is the import path with extension vlx
-// (nothing is written), modified, its folder lastdir, and first in the recent files.
+// (nothing is written), only proposed (docproposed), modified, and its folder lastdir. It
+// joins the recent files once it is saved.
 void nameimported();
 
-// After an import that failed or was cancelled (its data are empty): the document has no path
-// and is not modified, so a later Save asks for a file and never overwrites the previous one.
-void forgetimport();
-
-// Import from the menus: the save-changes question, then the input record is made current,
-// the structure data emptied and the format's reader run with its dialogs; the document is
-// then named after the import (nameimported) or left without a path (forgetimport). True when
-// a structure was imported; false also when the question was cancelled (nothing changed then,
-// and cancelled is set).
+// Import from the menus: the save-changes question, then the format's reader runs with its
+// dialogs into an empty structure (the input record current) while the open one is held
+// aside. A structure that was imported becomes the document, named after the import
+// (nameimported), and the windows of the old structures close; when the reader fails or is cancelled the open structure comes back and the
+// document, its path, name and modified flag stay as they were. True when a structure was
+// imported; false also when the question was cancelled (nothing changed then, and cancelled is
+// set).
 bool importdocument(int format, bool& cancelled);
 
 // The format number of a command-line extension (upper case, with its dot): the first of the
@@ -68,8 +91,10 @@ int cmdimportformat(const char* ext);
 bool cmdimportfile(const char* ext, const char* path);
 
 // Transformed to Input: after its questions, the transformed record and atoms become the input
-// ones. With Yes to the save question the old document is saved and the new one is
-// "untitled.vlx" without a path. False when nothing was converted.
+// ones (the axis system that of the cell for its group, setgroupaxes, so the group is warned
+// about only when it does not fit the cell), and the windows of the old input structure close. With Yes to the save question the
+// old document is saved and the new one is "untitled.vlx" without a path. False when nothing
+// was converted.
 bool transformedtoinput();
 
 // Adds one cleared input atom (no temperature factor) at the end and selects it; its 0-based

@@ -68,6 +68,7 @@ int openafile(int)
 
     // Only a file that read becomes the document.
     wxgen.modified = false;
+    wxgen.docproposed = false;
     copystr(wxgen.docname, name);
     copystr(wxgen.docpath, path);
     copystr(wxgen.datadir, folder);

@@ -808,7 +808,10 @@ int rdfile(const char* path)
     FILE* f = path && (stat(path, &st) != 0 || S_ISREG(st.st_mode)) ? fopen(path, "r") : nullptr;
     if (!f || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
         if (f) fclose(f);
-        say("File open failed");
+        // The file is named: Open and the recent files reach files the user did not pick just now.
+        std::string m = "File open failed";
+        if (path) m += std::string(": ") + path;
+        say(m.c_str());
         return 0;
     }
     auto s = std::make_unique<Scratch>();

@@ -6,7 +6,8 @@
 #include <cstdio>
 
 // Reads the vlx file at path into the input atoms, both crystal records, the title and the
-// job-state values the file keeps. 1 read; 0 failed after a message, and then nothing of the
+// job-state values the file keeps. 1 read; 0 failed after a message (a file that cannot be
+// opened as a regular file: "File open failed: " and the path), and then nothing of the
 // current structure has changed.
 int rdfile(const char* path);
 

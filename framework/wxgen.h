@@ -179,6 +179,8 @@ public:
     char impext[NIMPFMT][5];             // default extension of each import format, with its dot
     char epstitle[128];                  // text of the EPS title comment
     bool modified;                       // the document has unsaved changes
+    bool docproposed;                    // docpath is only the name an import proposed: the
+                                         //   document was never read from or written to it
     _winpos initpos;                     // start-up window
     _winpos mainpos;                     // main structure window
     _winpos txtpos;                      // text window the command line opens

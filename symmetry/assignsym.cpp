@@ -1,6 +1,7 @@
 // Symmetry assignment: a stored symbol into the complete space group (a rhombohedral symbol
 // that leaves its axes open read on the axes of a rhombohedral cell), the axis system derived
-// from the cell, the P1 fallback and the merging of input atoms that share a position.
+// from the cell (or taken from the group where the cell has its shape), the P1 fallback and
+// the merging of input atoms that share a position.
 #include "symmetry/assignsym.h"
 
 #include "framework/bounded.h"
@@ -11,6 +12,7 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
 #include "symmetry/sgrecord.h"
@@ -156,6 +158,47 @@ void setisyst()
     } else if (same(al, right) && same(be, right)) {
         r.axsys = 2;
         r.uniqax = 2;
+    }
+}
+
+void setgroupaxes()
+{
+    setisyst();
+    _symm& r = current();
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    const bool built = patterngroup(r, g) == 0;
+    const int xtal = g.CrystalSystem;
+    const int uniq = g.UniqueAxis;
+    FreeSgGroupLists(&g);
+    // An unknown group is reported by the assignment that follows, not here.
+    SgError = nullptr;
+    if (!built) return;
+
+    const double right = r.cell[3] < 7.0 ? 90.0 * wxgen.degrad : 90.0;
+    const bool ra = same(r.cell[3], right), rb = same(r.cell[4], right), rc = same(r.cell[5], right);
+    switch (xtal) {
+    case XS_Triclinic:
+        r.axsys = 1;
+        r.rhombax = 0;
+        break;
+    case XS_Monoclinic:
+        // The angle at the unique axis is free; the other two are right.
+        if (uniq == 'y' && ra && rc) r.uniqax = 0;
+        else if (uniq == 'x' && rb && rc) r.uniqax = 1;
+        else if (uniq == 'z' && ra && rb) r.uniqax = 2;
+        else break;
+        r.axsys = 2;
+        r.rhombax = 0;
+        break;
+    case XS_Orthorhombic:
+        if (ra && rb && rc) r.axsys = 3;
+        break;
+    case XS_Tetragonal:
+        if (ra && rb && rc && same(r.cell[0], r.cell[1])) r.axsys = 5;
+        break;
+    default:
+        break;
     }
 }
 

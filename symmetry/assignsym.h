@@ -19,6 +19,14 @@ bool rhombaxessetting(char* symbol, size_t size, int kind);
 // Derives axsys, rhombax and uniqax of the current record from its cell alone.
 void setisyst();
 
+// The axis system of the current record for the group it holds: the cell's own (setisyst),
+// unless the group is of a lower system whose shape the cell has (a cell may have more
+// symmetry than its group). Then the group's system is taken: triclinic for any cell,
+// monoclinic for right angles at the group's unique axis (with that axis), orthorhombic for
+// three right angles, tetragonal for these and a = b. So the check against the cell warns only
+// about a group the cell cannot hold. A record whose group cannot be built keeps the cell's.
+void setgroupaxes();
+
 // Merges input atoms on the same position into one site with several occupants.
 void remdup();
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # wxVeldrix started with a CIF on its command line imports it: after the import options the
-# main window opens titled "VELDRIX [name.vlx]"; Ctrl+S writes name.vlx beside the CIF, and
-# Ctrl+Q with nothing unsaved asks only whether to quit, then the program ends cleanly.
+# main window opens titled "VELDRIX [name.vlx]"; Ctrl+S asks for the file with name.vlx beside
+# the CIF proposed and writes it there, and Ctrl+Q with nothing unsaved asks only whether to
+# quit, then the program ends cleanly.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 src="${VELDRIX_SOURCE_DIR:-$here/../..}"
@@ -52,9 +53,14 @@ if [ -n "${VELDRIX_SHOTS:-}" ]; then
     import -window "$main" "$VELDRIX_SHOTS/mainwindow.png" || echo "screenshot failed"
 fi
 
+# The first save of an imported document asks for its file, proposing halite.vlx beside the
+# CIF; Return takes it.
 keys "$main" ctrl+s
+save="$(waitwin '^Save a VELDRIX Data File$')" || fail "Ctrl+S did not ask for the file"
+[ -e "$tmp/halite.vlx" ] && fail "halite.vlx was written before the file was chosen"
+keys "$save" Return
 for _ in $(seq 1 40); do [ -s "$tmp/halite.vlx" ] && break; sleep 0.5; done
-[ -s "$tmp/halite.vlx" ] || fail "Ctrl+S did not write halite.vlx"
+[ -s "$tmp/halite.vlx" ] || fail "the save did not write halite.vlx"
 head -1 "$tmp/halite.vlx" | grep -qx 'VELDRIX' || fail "halite.vlx is no vlx file"
 grep -q 'Na1' "$tmp/halite.vlx" || fail "halite.vlx lacks the atom Na1"
 grep -q '^CELL 5.640200 5.640200 5.640200' "$tmp/halite.vlx" || fail "halite.vlx lacks the cell"

@@ -1,7 +1,8 @@
 // The start-up window and the main structure window driven as a user drives them: menus,
 // panel buttons, the command-line import, New, Save As, Close and the recent files, imports
 // and exports through the menus, atom edits from the panel, Exit and the save-changes
-// question, the Window menu and the text window's shared commands.
+// question, the Window menu and the text window's shared commands, and the listing and pattern
+// windows of a structure that a new document replaces.
 #include "tests/gui/support/guitest.h"
 
 #include "app/docentry.h"
@@ -28,8 +29,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using namespace guitest;
 
@@ -108,6 +111,41 @@ void importfile(int format, const std::string& path)
     doopenimport(format);
     ASSERT_TRUE(waitHandled());
     ASSERT_NE(mnframe, nullptr);
+}
+
+// Opens the input structure's powder pattern, powder listing, precession pattern and bond
+// listing from their commands.
+void openinputwindows()
+{
+    // Each dialog's structure choice (6054, 6100) set to the input structure; the powder
+    // output (6053) to the graph, then to the listing.
+    for (int output : {1, 0}) {
+        want(answerDialog("Powder Diffraction", [output](wxDialog* d) {
+            select(d, 6054, 0);
+            select(d, 6053, output);
+        }, wxID_OK));
+        menu(mnframe, ID_MF_POWDER);
+        ASSERT_TRUE(waitHandled());
+    }
+    want(answerDialog("Precession Pattern", [](wxDialog* d) { select(d, 6054, 0); }, wxID_OK));
+    menu(mnframe, ID_MF_PRECESS);
+    ASSERT_TRUE(waitHandled());
+    want(answerDialog("Bond Lengths and Angles", [](wxDialog* d) { select(d, 6100, 0); }, wxID_OK));
+    click(mnframe, ID_MP_BONDS);
+    ASSERT_TRUE(waitHandled());
+    for (int k : {CHILD_POWDER0, CHILD_POWTEXT0, CHILD_PRECESS0, CHILD_BONDTEXT0}) ASSERT_TRUE(mnframe->open[k]) << k;
+}
+
+// Titles of the frames on screen besides the main and start-up windows.
+std::vector<std::string> otherframes()
+{
+    std::vector<std::string> t;
+    for (wxWindow* w : wxTopLevelWindows) {
+        wxFrame* f = dynamic_cast<wxFrame*>(w);
+        if (!f || f == mnframe || f == iniframe || !f->IsShown() || f->IsBeingDeleted()) continue;
+        t.push_back(title(f));
+    }
+    return t;
 }
 
 }  // namespace
@@ -201,8 +239,10 @@ TEST(MainWindow, CifOnTheCommandLineOpensItsAtomsAndCell)
     EXPECT_EQ(getText(mnframe, ID_MP_A), wxT("5.6402"));
     EXPECT_EQ(getText(mnframe, ID_MP_GAMMA), wxT("90"));
     EXPECT_TRUE(wxgen.modified);
-    EXPECT_EQ(std::string(wxgui.fhist.GetHistoryFile(0).utf8_str()), dir + "/rock salt.vlx");
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8((dir + "/rock salt.vlx").c_str()))) << "nothing is written";
+    for (size_t i = 0; i < wxgui.fhist.GetCount(); ++i)
+        EXPECT_NE(std::string(wxgui.fhist.GetHistoryFile(i).utf8_str()), dir + "/rock salt.vlx")
+            << "a document without a file is no recent file";
     EXPECT_FALSE(iniframe->IsShown());
 }
 
@@ -251,6 +291,93 @@ TEST(MainWindow, SaveAsCloseAndOpenAgainFromTheRecentFiles)
     EXPECT_EQ(title(mnframe), "VELDRIX [saved.vlx]");
     EXPECT_EQ(listlines(), 2);
     EXPECT_TRUE(wxgen.modified) << "a recent file opens modified";
+}
+
+TEST(MainWindow, FirstSaveAfterAnImportAsksForTheFile)
+{
+    closemain();
+    const std::string dir = scratch();
+    // Quartz.vlx beside Quartz.ins holds another document.
+    const std::string vlx = copyfile("tests/data/diffraction/nacl.vlx", dir + "/Quartz.vlx");
+    const std::string other = slurp(vlx);
+    importfile(2, copyfile("data/Samples/Quartz.ins", dir + "/Quartz.ins"));
+    ASSERT_EQ(title(mnframe), "VELDRIX [Quartz.vlx]");
+
+    // Save opens the save dialog with that name; taking it as it stands, the dialog asks
+    // before it replaces the other document. Cancel there and in the dialog keeps it.
+    std::string name;
+    want([&](Modal& m) {
+        ASSERT_EQ(m.kind, Modal::FILE);
+        EXPECT_TRUE(m.save);
+        EXPECT_EQ(m.title, "Save a VELDRIX Data File");
+        gchar* n = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(m.native));
+        name = n ? n : "";
+        g_free(n);
+        respond(m, wxID_OK);
+    });
+    want(answerMessage("Quartz.vlx” already exists", wxID_CANCEL));
+    want(answer(wxID_CANCEL));
+    menu(mnframe, ID_MF_SAVE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(name, "Quartz.vlx");
+    EXPECT_EQ(slurp(vlx), other);
+    EXPECT_TRUE(wxgen.modified);
+
+    // Replace: the document is written there, and the next Save writes it without a word.
+    want(answer(wxID_OK));
+    want([](Modal& m) {
+        EXPECT_EQ(m.kind, Modal::MESSAGE);
+        respond(m, GTK_RESPONSE_ACCEPT);   // the chooser's Replace button
+    });
+    menu(mnframe, ID_MF_SAVE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_NE(slurp(vlx).find("SI1"), std::string::npos);
+    EXPECT_FALSE(wxgen.modified);
+    EXPECT_EQ(title(mnframe), "VELDRIX [Quartz.vlx]");
+    clearSeen();
+    setText(mnframe, ID_MP_TITLE, wxT("quartz typed"));
+    menu(mnframe, ID_MF_SAVE);
+    pump(300);
+    EXPECT_TRUE(seen().empty());
+    EXPECT_NE(slurp(vlx).find("\nquartz typed\n"), std::string::npos);
+}
+
+TEST(MainWindow, RecentFilesListOnlyFilesThatExist)
+{
+    closemain();
+    const std::string dir = scratch();
+    const std::string saved = dir + "/kept.vlx";
+    const std::string gone = dir + "/gone.vlx";
+    importfile(3, copyfile("data/Samples/NaCl.cif", dir + "/gone.cif"));
+    auto listed = [](const std::string& p) {
+        for (size_t i = 0; i < wxgui.fhist.GetCount(); ++i)
+            if (std::string(wxgui.fhist.GetHistoryFile(i).utf8_str()) == p) return static_cast<int>(i);
+        return -1;
+    };
+    auto inmenu = [](const std::string& p) {
+        for (const wxMenuItem* it : mnframe->recentmenu->GetMenuItems())
+            if (it->GetItemLabelText().utf8_string().find(p.substr(p.rfind('/') + 1)) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_EQ(listed(gone), -1) << "the import's name has no file";
+    want(chooseFile(saved));
+    menu(mnframe, ID_MF_SAVEAS);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(listed(saved), 0) << "saved: first in the list";
+
+    // A name whose file has gone since (as names of earlier runs may be): choosing it says which
+    // file failed and takes the name off the list; the open document stays.
+    wxgui.fhist.AddFileToHistory(wxString::FromUTF8(gone.c_str()));
+    ASSERT_EQ(listed(gone), 0);
+    EXPECT_TRUE(inmenu(gone));
+    want(answerMessage("File open failed: " + gone, wxID_OK));
+    menu(mnframe, ID_RECENT_FIRST);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(listed(gone), -1);
+    EXPECT_FALSE(inmenu(gone));
+    EXPECT_EQ(title(mnframe), "VELDRIX [kept.vlx]");
+    EXPECT_EQ(listlines(), 2);
+    EXPECT_EQ(listed(saved), 0);
 }
 
 TEST(MainWindow, CloseAsksAboutUnsavedChanges)
@@ -548,23 +675,130 @@ TEST(MainWindow, PowderGraphAndListing)
     EXPECT_GT(t->textctrl->GetLastPosition(), 0);
 }
 
-TEST(MainWindow, CancelledImportShowsTheEmptyStructureWithoutAFile)
+TEST(MainWindow, FailedOrCancelledImportKeepsTheOpenStructure)
+{
+    closemain();
+    const std::string dir = scratch();
+    importfile(3, copyfile("data/Samples/NaCl.cif", dir + "/nacl.cif"));
+    const std::string shelx = copyfile("data/Samples/Quartz.ins", dir + "/quartz.ins");
+    const std::string path = wxgen.docpath;
+    // The CIF item: the save question answered No, the options confirmed, then the file
+    // choice cancelled, or a SHELX file chosen that the CIF reader refuses.
+    struct Case { bool cancel; const char* note; };
+    for (const Case& c : {Case{true, "file choice cancelled"}, Case{false, "no CIF: the reader fails"}}) {
+        clearSeen();
+        want(answerMessage("nacl.vlx", wxID_NO));
+        want(answerDialog("", nullptr, wxID_OK));
+        if (c.cancel) {
+            want([](Modal& m) {
+                EXPECT_EQ(m.kind, Modal::FILE);
+                respond(m, wxID_CANCEL);
+            });
+        } else {
+            want(chooseFile(shelx));
+            want(answerMessage("No data_ line found", wxID_OK));
+        }
+        menu(mnframe, 18828);
+        ASSERT_TRUE(waitHandled()) << c.note;
+        pump(100);
+        EXPECT_TRUE(unexpected().empty()) << c.note;
+        EXPECT_EQ(title(mnframe), "VELDRIX [nacl.vlx]") << c.note;
+        EXPECT_EQ(listlines(), 2) << c.note;
+        EXPECT_NE(atomlist()->GetString(1).Find(wxT("Cl1")), wxNOT_FOUND) << c.note;
+        EXPECT_EQ(getText(mnframe, ID_MP_A), wxT("5.6402")) << c.note;
+        EXPECT_EQ(std::string(wxgen.docpath), path) << c.note;
+        EXPECT_TRUE(wxgen.modified) << c.note << ": the unsaved import stays unsaved";
+        ASSERT_NE(find(mnframe, ID_MP_PATH), nullptr);
+        EXPECT_EQ(std::string(find(mnframe, ID_MP_PATH)->GetLabel().utf8_str()), "File: " + path) << c.note;
+    }
+}
+
+TEST(MainWindow, ReplacingTheDocumentClosesTheWindowsOfTheOldStructure)
+{
+    // Each way to a new document, with the windows of the structure before it open: none of
+    // them stays to show the old structure's peaks, spots or listings under the new one.
+    closemain();
+    const std::string dir = scratch();
+    const std::vector<std::string> before = otherframes();
+    importfile(3, copyfile("data/Samples/NaCl.cif", dir + "/nacl.cif"));
+    const std::string saved = dir + "/nacl.vlx";
+    want(chooseFile(saved));   // a file for Open and the recent files
+    menu(mnframe, ID_MF_SAVE);
+    ASSERT_TRUE(waitHandled());
+    const std::string rutile = copyfile("data/Samples/Rutile.cif", dir + "/rutile.cif");
+    struct Step {
+        const char* note;
+        std::function<void()> replace;
+        const char* title;   // the main window's afterwards
+    };
+    const Step steps[] = {
+        {"import", [&] {
+             want(answerDialog("", nullptr, wxID_OK));
+             want(chooseFile(rutile));
+             menu(mnframe, 18828);
+         }, "VELDRIX [rutile.vlx]"},
+        {"recent file", [&] { menu(mnframe, ID_RECENT_FIRST); }, "VELDRIX [nacl.vlx]"},
+        {"Open", [&] {
+             want(chooseFile(saved));
+             menu(mnframe, ID_MF_OPEN);
+         }, "VELDRIX [nacl.vlx]"},
+        {"New", [&] {
+             for (int i = 0; i < 4; ++i) want(cancelorYes());
+             menu(mnframe, ID_MF_NEW);
+         }, "VELDRIX [Untitled.vlx]"},
+    };
+    for (const Step& st : steps) {
+        openinputwindows();
+        EXPECT_EQ(otherframes().size(), before.size() + 4) << st.note;
+        if (std::string(st.note) == "import") docshot(mnframe->child[CHILD_POWDER0], "powder-before-import.png");
+        clearSeen();
+        want(answerMessage("", wxID_NO));   // the save-changes question: the patterns marked it modified
+        st.replace();
+        ASSERT_TRUE(waitHandled()) << st.note;
+        pump(200);
+        EXPECT_TRUE(unexpected().empty()) << st.note << ": " << (unexpected().empty() ? "" : unexpected()[0].text);
+        EXPECT_EQ(title(mnframe), st.title) << st.note;
+        for (int k = 0; k < NCHILD; ++k) EXPECT_FALSE(mnframe->open[k]) << st.note << ": child " << k;
+        EXPECT_EQ(otherframes(), before) << st.note;
+        wxUpdateUIEvent ev(18810);   // the Window item of the old powder pattern
+        mnframe->OnWindowUI(ev);
+        EXPECT_FALSE(ev.GetEnabled()) << st.note;
+    }
+}
+
+TEST(MainWindow, TransformedToInputClosesTheWindowsOfTheOldInput)
 {
     closemain();
     importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
-    want(answerMessage("nacl.vlx", wxID_NO));
-    want(answerDialog("", nullptr, wxID_OK));
+    // F to P on the whole cell: the transformed-data window opens.
     want([](Modal& m) {
-        EXPECT_EQ(m.kind, Modal::FILE);
-        respond(m, wxID_CANCEL);
+        ASSERT_EQ(m.kind, Modal::DIALOG);
+        wxDialog* d = m.dialog;
+        d->CallAfter([d]() {
+            want(answerMessage("F -> P", wxID_OK));
+            select(d, 6051, 7);
+            pump(100);
+            select(d, 6053, 2);
+            click(d, ID_DLG_OK);
+        });
     });
-    menu(mnframe, 18828);
+    click(mnframe, ID_MP_TRANSFORM);
     ASSERT_TRUE(waitHandled());
-    EXPECT_EQ(title(mnframe), "VELDRIX [Untitled.vlx]");
-    EXPECT_EQ(listlines(), 0);
-    EXPECT_STREQ(wxgen.docpath, "");
-    ASSERT_NE(find(mnframe, ID_MP_PATH), nullptr);
-    EXPECT_EQ(find(mnframe, ID_MP_PATH)->GetLabel(), wxT("File: "));
+    ASSERT_TRUE(mnframe->open[CHILD_TRANSTEXT]);
+    wxFrame* transformed = mnframe->child[CHILD_TRANSTEXT];
+    openinputwindows();
+
+    want(answerMessage("convert the New (transformed) atoms", wxID_OK));
+    want(answerMessage("Do you want to save the file nacl.vlx", wxID_NO));
+    click(mnframe, ID_MP_NEWTOOLD);
+    ASSERT_TRUE(waitHandled());
+    pump(200);
+    for (int k : {CHILD_POWDER0, CHILD_POWTEXT0, CHILD_PRECESS0, CHILD_BONDTEXT0})
+        EXPECT_FALSE(mnframe->open[k]) << "child " << k << " showed the old input";
+    EXPECT_TRUE(mnframe->open[CHILD_TRANSTEXT]) << "the transformed structure is still there";
+    EXPECT_EQ(mnframe->child[CHILD_TRANSTEXT], transformed);
+    const std::vector<std::string> left = otherframes();
+    EXPECT_EQ(left, std::vector<std::string>{"VELDRIX - Transformed Data"});
 }
 
 TEST(MainWindow, AddAndEditAnAtomFromThePanel)

@@ -22,9 +22,11 @@ full.vlx yes
 oldhex.vlx no
 CASES
 
-# fixture | message on standard error | (the last bar keeps trailing blanks in view)
+# fixture | message on standard error, @ standing for the file's path | (the last bar keeps
+# trailing blanks in view)
 while IFS='|' read -r name want _; do
     [ -z "$name" ] && continue
+    want="${want//@/$dir/$name}"
     out=$("$VXPROBE" vlx "$dir/$name" 2> "$tmp/err")
     [ -z "$out" ] || fail "$name: wrote output after a failed read"
     grep -qxF "MSG [Message] $want" "$tmp/err" || fail "$name: expected '$want', got: $(cat "$tmp/err")"
@@ -35,6 +37,6 @@ overlong_label.vlx|File read error: ATOM Fe12345 26 2 8 |
 too_many_ops.vlx|File read error: XYZL0 x,y,z|
 too_many_occupants.vlx|File read error: ATOM Mn2 25 11 10 2a|
 garbage.vlx|Not a valid VELDRIX file|
-no_such_file.vlx|File open failed|
+no_such_file.vlx|File open failed: @|
 CASES
 exit $status

@@ -36,6 +36,23 @@ TEST_F(DocMenusTest, WindowItemsInMenuOrderWithTheirChildren)
     EXPECT_EQ(windowchild(18803), -2);
 }
 
+TEST_F(DocMenusTest, EachChildWindowShowsTheStructureOfItsWindowItem)
+{
+    // The Window items name the structure of each window: "Old Atoms" the input structure,
+    // "New Atoms" and the transformed-data window the transformed one.
+    int seen = 0;
+    for (const WindowItem& w : windowitems) {
+        if (w.child < 0) continue;
+        ++seen;
+        const std::string label = w.label;
+        const int want = label.find("Old Atoms") != std::string::npos ? 0 : 1;
+        EXPECT_EQ(childstructure(w.child), want) << label;
+    }
+    EXPECT_EQ(seen, NCHILD);
+    EXPECT_EQ(childstructure(-1), -1);
+    EXPECT_EQ(childstructure(NCHILD), -1);
+}
+
 TEST_F(DocMenusTest, ExportRows)
 {
     struct Case { int id; bool runs; bool check; bool note; const char* note_; };

@@ -7,11 +7,18 @@
 
 #include "files/importback.h"   // limpfile
 #include "files/vlxfile.h"
+#include "structure/celledit.h"
+#include "structure/convdialog.h"
+#include "structure/stdmatrix.h"
+#include "symmetry/sgchoice.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,12 +38,14 @@ protected:
         dochooks.mainexists = [] { return mainopen; };
         dochooks.takevalues = [] { calls.push_back("takevalues"); };
         dochooks.addrecent = [](const char* p) { calls.push_back(std::string("recent ") + p); };
+        dochooks.removerecent = [](const char* p) { calls.push_back(std::string("unlist ") + p); };
         dochooks.titleaxes = [] { calls.push_back("titleaxes"); };
         dochooks.getsymmetry = [] { calls.push_back("getsymmetry"); };
         dochooks.atomdialog = [](int a, bool isnew) {
             calls.push_back("atom " + std::to_string(a) + (isnew ? " new" : " old"));
         };
         wxgen.docpath[0] = '\0';
+        wxgen.docproposed = false;
         copystr(wxgen.docname, "old.vlx");
         copystr(wxgen.lastdir, dir.c_str());
         wxgen.modified = false;
@@ -56,6 +65,7 @@ protected:
         addsite("Cl1", 17, 0.5, 0.5, 0.5);
         copystr(wxgen.docpath, (dir + "/" + name).c_str());
         copystr(wxgen.docname, name);
+        wxgen.docproposed = false;
         ASSERT_TRUE(wrtfile());
         wxgen.modified = false;
     }
@@ -114,6 +124,7 @@ TEST_F(DocumentTest, YesWithoutAPathAndTheFileChoiceCancelledStops)
 
 TEST_F(DocumentTest, SaveAsNamesTheDocumentAndAddsItToTheRecentFiles)
 {
+    setcell(0, 4, 4, 4, 90, 90, 90);   // a cell the file can hold (a zero cell is never saved)
     addsite("O1", 8, 0.1, 0.2, 0.3);
     wxgen.modified = true;
     const std::string path = dir + "/sub.vlx";
@@ -158,6 +169,7 @@ TEST_F(DocumentTest, NewGivesAModifiedP1StructureOfOneAtomWithoutAPath)
     EXPECT_DOUBLE_EQ(symm[0].cell[0], 1.0);
     EXPECT_NEAR(symm[0].cell[5], 90 * wxgen.degrad, 1e-12);
     EXPECT_EQ(symm[0].symopt, SYMOPT_NONE);   // left for the symmetry dialogs to set
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(symm[0].nonper[i], 0) << "periodic along axis " << i;
     EXPECT_STREQ(symm[1].hmsym, "P1");
     EXPECT_STREQ(wxgen.docname, "Untitled.vlx");
     EXPECT_STREQ(wxgen.docpath, "");
@@ -168,6 +180,50 @@ TEST_F(DocumentTest, NewGivesAModifiedP1StructureOfOneAtomWithoutAPath)
     EXPECT_FALSE(savedocument());
     EXPECT_EQ(events("file"), 1);
     EXPECT_EQ(readWholeFile(dir + "/prev.vlx"), before);
+}
+
+TEST_F(DocumentTest, NewStructureIsACrystalCheckedAgainstItsCell)
+{
+    // The cell of the title dialog and the group of the space-group dialog, as those dialogs
+    // store them: a group that does not fit the cell is warned about, as on import.
+    struct Case {
+        int system;   // index of the crystal-system choice
+        double cell[6];
+        const char* group;
+        bool warned;
+        const char* note;
+    };
+    static const Case cases[] = {
+        {3, {5, 6, 7, 90, 90, 90}, "P n m a", false, "orthorhombic group, orthorhombic cell"},
+        {3, {5, 6, 7, 90, 90, 90}, "P 4/m m m", true, "tetragonal group, orthorhombic cell"},
+        {2, {5, 6, 7, 90, 100, 90}, "P 21/c", false, "monoclinic, b unique"},
+        {8, {5, 5, 5, 90, 90, 90}, "F m -3 m", false, "cubic"},
+        {7, {3.2, 3.2, 5.2, 90, 90, 120}, "P 63/m m c", false, "hexagonal"},
+    };
+    static const Case* now = nullptr;
+    dochooks.titleaxes = [] {
+        _tlxfields f;
+        tlxopen(f);
+        f.system = now->system;
+        for (int i = 0; i < 6; ++i) f.cell[i] = now->cell[i];
+        ASSERT_EQ(tlxapply(f), 1);
+    };
+    dochooks.getsymmetry = [] {
+        SgChoiceValues v;
+        sgchoice_load(v);
+        copystr(v.hm, now->group);
+        v.source = 0;
+        ASSERT_EQ(sgchoice_store(v), 1);
+    };
+    const std::string axis = "Warning: space group does not match axis type";
+    for (const Case& c : cases) {
+        now = &c;
+        sui.clear();
+        ASSERT_TRUE(newdocument()) << c.note;
+        EXPECT_EQ(sui.shown(axis), c.warned) << c.note << ": " << testing::PrintToString(sui.texts());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(symm[0].nonper[i], 0) << c.note;
+        wxgen.modified = false;
+    }
 }
 
 TEST_F(DocumentTest, ImportNamesTheDocumentAfterTheFileWithoutWritingIt)
@@ -183,26 +239,213 @@ TEST_F(DocumentTest, ImportNamesTheDocumentAfterTheFileWithoutWritingIt)
     EXPECT_EQ(std::string(wxgen.docpath), dir + "/cell.vlx");
     EXPECT_STREQ(wxgen.lastdir, dir.c_str());
     EXPECT_TRUE(wxgen.modified);
-    EXPECT_EQ(calls.back(), "recent " + dir + "/cell.vlx");
+    EXPECT_TRUE(calls.empty()) << "no file of that name yet: not among the recent files";
     EXPECT_EQ(bc.inatcnt, 2);
     EXPECT_NEAR(symm[0].cell[0], 5.6402, 1e-4);
     EXPECT_EQ(readWholeFile(dir + "/cell.vlx"), "");
 }
 
-TEST_F(DocumentTest, CancelledImportLeavesNoPathThatASaveWouldOverwrite)
+TEST_F(DocumentTest, FailedOrCancelledImportKeepsTheOpenDocument)
 {
-    saveddoc("prev.vlx");
-    const std::string before = readWholeFile(wxgen.docpath);
-    sui.files.push_back("");   // the import's file choice cancelled
-    bool cancelled = true;
-    EXPECT_FALSE(importdocument(3, cancelled));
-    EXPECT_FALSE(cancelled);
-    EXPECT_EQ(bc.inatcnt, 0);
-    EXPECT_STREQ(wxgen.docpath, "");
-    EXPECT_FALSE(wxgen.modified);
-    sui.files.push_back("");
+    // The import is read apart from the open structure, which stays with its file, name and
+    // modified flag when nothing was imported.
+    const std::string shelx = dir + "/p21c.ins";
+    ASSERT_TRUE(writeWholeFile(shelx, readWholeFile(sourcePath("tests/data/import/shelx/p21c.ins"))));
+    struct Case {
+        std::string file;   // answer to the reader's file choice
+        bool modified;
+        const char* message;   // the reader's own, or null
+        const char* note;
+    };
+    const Case cases[] = {
+        {"", false, nullptr, "file choice cancelled"},
+        {"", true, nullptr, "cancelled with unsaved changes"},
+        {shelx, true, "No data_ line found", "a SHELX file read as CIF"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        saveddoc("prev.vlx");
+        const std::string before = readWholeFile(wxgen.docpath);
+        copystr(bc.title, "previous title");
+        wxgen.modified = c.modified;
+        calls.clear();
+        sui.clear();
+        if (c.modified) sui.answers.push_back(UI_NO);   // the save-changes question
+        sui.files.push_back(c.file);
+        bool cancelled = true;
+        EXPECT_FALSE(importdocument(3, cancelled)) << c.note;
+        EXPECT_FALSE(cancelled) << c.note;
+        if (c.message) {
+            EXPECT_TRUE(sui.shown(c.message)) << c.note << ": " << testing::PrintToString(sui.texts());
+        }
+        ASSERT_EQ(bc.inatcnt, 2) << c.note;
+        ASSERT_NE(inat[0], nullptr) << c.note;
+        EXPECT_STREQ(inat[0][1].label, "Cl1") << c.note;
+        EXPECT_DOUBLE_EQ(symm[0].cell[0], 4.0) << c.note;
+        EXPECT_STREQ(symm[0].hmsym, "P 1") << c.note;
+        EXPECT_STREQ(bc.title, "previous title") << c.note;
+        EXPECT_EQ(std::string(wxgen.docpath), dir + "/prev.vlx") << c.note;
+        EXPECT_STREQ(wxgen.docname, "prev.vlx") << c.note;
+        EXPECT_EQ(wxgen.modified, c.modified) << c.note;
+        for (const std::string& k : calls) EXPECT_EQ(k.rfind("recent", 0), std::string::npos) << c.note << ": " << k;
+        EXPECT_EQ(readWholeFile(dir + "/prev.vlx"), before) << c.note;
+    }
+    // Save still writes the document to its own file, as before the import.
+    bc.inatcnt = 1;
+    EXPECT_TRUE(savedocument());
+    EXPECT_EQ(readWholeFile(dir + "/prev.vlx").find("Cl1"), std::string::npos);
+}
+
+TEST_F(DocumentTest, FirstSaveOfAnImportedDocumentAsksForItsFile)
+{
+    // The import of dir/quartz.ins names the document dir/quartz.vlx, where another document
+    // is kept. Save asks for the file with that name proposed in that folder; only a file the
+    // user chose is written, and from then on Save writes it without asking.
+    struct Recording : ScriptedUi {
+        std::vector<std::string> asked;   // folder and name of each file request
+        bool chooseFile(const UiFileRequest& req, char* path, size_t size) override
+        {
+            asked.push_back(std::string(req.dir ? req.dir : "") + " | " + (req.name ? req.name : ""));
+            return ScriptedUi::chooseFile(req, path, size);
+        }
+    } ui;
+    setUi(&ui);
+    saveddoc("quartz.vlx");
+    const std::string other = readWholeFile(dir + "/quartz.vlx");
+    const std::string ins = dir + "/quartz.ins";
+    ASSERT_TRUE(writeWholeFile(ins, readWholeFile(sourcePath("data/Samples/Quartz.ins"))));
+    copystr(wxgen.lastdir, "/elsewhere");   // a later file dialog went somewhere else
+    ui.files.push_back(ins);
+    bool cancelled = false;
+    ASSERT_TRUE(importdocument(2, cancelled));
+    ASSERT_EQ(std::string(wxgen.docpath), dir + "/quartz.vlx");
+    copystr(wxgen.lastdir, "/elsewhere");
+    ui.asked.clear();
+
+    const std::string proposed = dir + " | quartz.vlx";
+    ui.files.push_back("");   // the file dialog cancelled
     EXPECT_FALSE(savedocument());
-    EXPECT_EQ(readWholeFile(dir + "/prev.vlx"), before);
+    EXPECT_EQ(ui.asked, std::vector<std::string>{proposed});
+    EXPECT_EQ(readWholeFile(dir + "/quartz.vlx"), other) << "the other document is kept";
+    EXPECT_TRUE(wxgen.modified);
+
+    // The save-changes question's Yes saves the same way.
+    ui.asked.clear();
+    ui.answers.push_back(UI_YES);
+    ui.files.push_back("");
+    EXPECT_FALSE(savechanges());
+    EXPECT_EQ(ui.asked, std::vector<std::string>{proposed});
+    EXPECT_EQ(readWholeFile(dir + "/quartz.vlx"), other);
+
+    // The user takes the proposed file (the file dialog has asked about replacing it).
+    ui.asked.clear();
+    ui.files.push_back(dir + "/quartz.vlx");
+    EXPECT_TRUE(savedocument());
+    EXPECT_NE(readWholeFile(dir + "/quartz.vlx").find("SI1"), std::string::npos);
+    EXPECT_FALSE(wxgen.modified);
+
+    ui.asked.clear();
+    copystr(inat[0][0].label, "SI9");
+    EXPECT_TRUE(savedocument());
+    EXPECT_TRUE(ui.asked.empty()) << "a document saved to its file saves without asking";
+    EXPECT_NE(readWholeFile(dir + "/quartz.vlx").find("SI9"), std::string::npos);
+    setUi(&sui);
+}
+
+TEST_F(DocumentTest, RecentFilesNameOnlyFilesThatWereOpenedOrWritten)
+{
+    // An import's document has no file until it is saved; a file read or written is listed.
+    const std::string cif = dir + "/cell.cif";
+    ASSERT_TRUE(writeWholeFile(cif, readWholeFile(sourcePath("tests/data/import/nacl_symbol.cif"))));
+    sui.files.push_back(cif);
+    bool cancelled = false;
+    ASSERT_TRUE(importdocument(3, cancelled));
+    EXPECT_TRUE(calls.empty());
+
+    const std::string saved = dir + "/cell.vlx";
+    sui.files.push_back(saved);
+    ASSERT_TRUE(savedocument());   // Save As for the proposed name
+    EXPECT_EQ(calls.back(), "recent " + saved);
+
+    calls.clear();
+    ASSERT_TRUE(savedocument());
+    const std::vector<std::string> listed = {"takevalues", "recent " + saved};
+    EXPECT_EQ(calls, listed) << "Save lists it first again";
+
+    calls.clear();
+    wxgen.modified = false;
+    sui.files.push_back(saved);
+    ASSERT_TRUE(opendocument());
+    EXPECT_EQ(calls.back(), "recent " + saved);
+    EXPECT_FALSE(wxgen.modified);
+
+    calls.clear();
+    sui.clear();
+    sui.files.push_back(dir + "/none.vlx");
+    EXPECT_FALSE(opendocument());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open failed: " + dir + "/none.vlx"});
+    EXPECT_EQ(std::string(wxgen.docpath), saved) << "the open document stays";
+}
+
+TEST_F(DocumentTest, OpenARecentFile)
+{
+    saveddoc("listed.vlx");
+    const std::string listed = dir + "/listed.vlx";
+    const std::string text = dir + "/notes.vlx";
+    ASSERT_TRUE(writeWholeFile(text, "not a structure\n"));
+    const std::string gone = dir + "/gone.vlx";
+    const std::string toolong = dir + "/" + std::string(sizeof wxgen.docpath, 'x') + ".vlx";
+    struct Case {
+        std::string path;
+        bool opened;
+        std::vector<std::string> msgs;
+        std::vector<std::string> hooks;   // the recent-file hooks reached
+        const char* note;
+    };
+    const Case cases[] = {
+        {listed, true, {}, {"recent " + listed}, "read: first in the list"},
+        {gone, false, {"File open failed: " + gone}, {"unlist " + gone}, "file gone: named and taken off the list"},
+        {text, false, {"Not a valid VELDRIX file"}, {}, "no vlx file: stays listed"},
+        {"", false, {}, {}, "no name: nothing happens"},
+        {toolong, false, {"File path too long"}, {}, "longer than the document path"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        addsite("K1", 19, 0, 0, 0);
+        copystr(wxgen.docpath, "/elsewhere/open.vlx");
+        copystr(wxgen.docname, "open.vlx");
+        wxgen.modified = false;
+        wxgen.docproposed = true;
+        calls.clear();
+        sui.clear();
+        EXPECT_EQ(openrecent(c.path.c_str()), c.opened) << c.note;
+        EXPECT_EQ(sui.texts(), c.msgs) << c.note;
+        std::vector<std::string> hooks;
+        for (const std::string& k : calls)
+            if (k.rfind("recent", 0) == 0 || k.rfind("unlist", 0) == 0) hooks.push_back(k);
+        EXPECT_EQ(hooks, c.hooks) << c.note;
+        if (c.opened) {
+            EXPECT_STREQ(wxgen.docname, "listed.vlx") << c.note;
+            EXPECT_EQ(std::string(wxgen.docpath), listed) << c.note;
+            EXPECT_STREQ(wxgen.lastdir, dir.c_str()) << c.note;
+            EXPECT_STREQ(wxgen.datadir, dir.c_str()) << c.note;
+            EXPECT_TRUE(wxgen.modified) << c.note;
+            EXPECT_FALSE(wxgen.docproposed) << c.note;
+            EXPECT_EQ(bc.inatcnt, 2) << c.note;
+        } else {
+            EXPECT_STREQ(wxgen.docpath, "/elsewhere/open.vlx") << c.note;
+            EXPECT_STREQ(wxgen.docname, "open.vlx") << c.note;
+            EXPECT_STREQ(inat[0][0].label, "K1") << c.note;
+        }
+    }
+    // The save-changes question comes first; Cancel there reads nothing.
+    wxgen.modified = true;
+    sui.clear();
+    sui.answers.push_back(UI_CANCEL);
+    EXPECT_FALSE(openrecent(listed.c_str()));
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"open.vlx"});
+    wxgen.docproposed = false;
 }
 
 TEST_F(DocumentTest, CommandLineExtensionChoosesTheFormat)
@@ -256,6 +499,24 @@ TEST_F(DocumentTest, TransformedToInputWithoutTransformedAtomsOnlySaysSo)
     EXPECT_EQ(sui.events[0].text, "There are no Transformed (New) atoms");
 }
 
+TEST_F(DocumentTest, TransformedToInputRefusesARecordWithoutACell)
+{
+    // "Apply to: Translation only" leaves the transformed record as it was after start-up (all
+    // zero): taking it over would give a document that cannot be saved or opened again.
+    saveddoc("old.vlx");
+    const _symm before = symm[0];
+    int cap = 0;
+    inat[1] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), cap, 3));
+    bc.newcap = cap;
+    bc.newcnt = 3;
+    memset(&symm[1], 0, sizeof symm[1]);
+    sui.clear();
+    EXPECT_FALSE(transformedtoinput());
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"The transformed structure has no valid cell - nothing is converted"});
+    EXPECT_EQ(bc.inatcnt, 2);
+    EXPECT_EQ(memcmp(&symm[0], &before, sizeof before), 0) << "the input record is untouched";
+}
+
 TEST_F(DocumentTest, TransformedToInputQuestions)
 {
     struct Case { int first, second; bool converted; const char* note; };
@@ -303,7 +564,7 @@ TEST_F(DocumentTest, TransformedToInputWithYesSavesTheOldAndLeavesTheNewWithoutA
     EXPECT_STREQ(wxgen.docpath, "");
     EXPECT_EQ(bc.inatcnt, 45);
     EXPECT_GE(bc.inatcap, 45);
-    EXPECT_EQ(symm[0].axsys, symm[1].axsys);
+    EXPECT_EQ(symm[0].axsys, 1) << "P 1 takes triclinic axes on any cell";
     EXPECT_EQ(bc.irec, 0);
 
     // The next Save asks for a file instead of overwriting the old one.
@@ -311,6 +572,90 @@ TEST_F(DocumentTest, TransformedToInputWithYesSavesTheOldAndLeavesTheNewWithoutA
     sui.files.push_back("");
     EXPECT_FALSE(savedocument());
     EXPECT_EQ(readWholeFile(oldpath), saved);
+}
+
+TEST_F(DocumentTest, TransformedToInputWarnsOnlyWhenTheGroupDoesNotFitTheCell)
+{
+    // The transformed record as a transformation leaves it (its cell, its group, its axes),
+    // converted with OK and No. A cell with more symmetry than its group fits it.
+    const std::string axis = "Warning: space group does not match axis type";
+    const std::string uniq = "Monoclinic - Symmetry and unit cell do not agree (unique axis)";
+    const std::string rhomb = "Error - crystal axes are rhombohedral and space group is non-rhombohedral";
+    struct Case {
+        double cell[6];
+        const char* group;
+        std::vector<std::string> msgs;   // the checks' messages
+        int axsys;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{5.6402, 5.6402, 5.6402, 90, 90, 90}, "F m -3 m", {}, 7, "rock salt as the finder gives it"},
+        {{3.988, 3.988, 3.988, 60, 60, 60}, "P 1", {}, 1, "primitive rock salt in P 1"},
+        {{3.988, 3.988, 3.988, 60, 60, 60}, "R -3 m:R", {}, 4, "primitive rock salt in R -3 m"},
+        {{5, 6, 7, 90, 100, 90}, "P 21/c", {}, 2, "monoclinic cell"},
+        {{5, 6, 7, 90, 90, 90}, "P 21/c", {}, 2, "monoclinic group, right-angled cell"},
+        {{5, 5, 7, 90, 90, 90}, "P n m a", {}, 3, "orthorhombic group, a = b"},
+        {{5, 5, 5, 90, 90, 90}, "P 4/m m m", {}, 5, "tetragonal group, cubic cell"},
+        {{4, 4, 6, 90, 90, 120}, "P 63/m m c", {}, 6, "hexagonal"},
+        {{5, 6, 7, 90, 90, 90}, "P 4/m m m", {axis}, 3, "tetragonal group, a and b unequal"},
+        {{5, 6, 7, 90, 90, 100}, "P 21/c", {uniq}, 2, "b-unique group, cell with gamma free"},
+        {{3.988, 3.988, 3.988, 60, 60, 60}, "F m -3 m", {axis, rhomb}, 4, "cubic group, rhombohedral cell"},
+    };
+    for (const Case& c : cases) {
+        saveddoc("old.vlx");
+        int cap = 0;
+        inat[1] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), cap, 2));
+        bc.newcap = cap;
+        bc.newcnt = 2;
+        copystr(inat[1][0].label, "X1");
+        copystr(inat[1][1].label, "X2");
+        setcell(1, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        ScriptedUi quiet;   // the transformation's own checks are not the conversion's
+        setUi(&quiet);
+        ASSERT_TRUE(setgroup(1, c.group)) << c.note;
+        setUi(&sui);
+        sui.clear();
+        sui.answers = {UI_OK, UI_NO};
+        ASSERT_TRUE(transformedtoinput()) << c.note;
+        std::vector<std::string> msgs;
+        for (const ScriptedUi::Event& e : sui.events)
+            if (e.kind == "message") msgs.push_back(e.text);
+        EXPECT_EQ(msgs, c.msgs) << c.note;
+        EXPECT_EQ(symm[0].axsys, c.axsys) << c.note;
+        EXPECT_EQ(symm[0].sgnum, symm[1].sgnum) << c.note;
+        deleteinp();
+    }
+}
+
+TEST_F(DocumentTest, RockSaltThroughFToPAndTheFinderConvertsWithoutAWarning)
+{
+    // F -> P on the whole cell of rock salt with the symmetry finder (in a scratch install
+    // directory), then Transformed to Input: the finder's cubic cell and group fit.
+    const std::string inst = dir + "/inst";
+    ASSERT_EQ(mkdir(inst.c_str(), 0700), 0);
+    for (const char* f : {"gorvant", "data_space.bin", "data_wyckoff.bin"})
+        ASSERT_EQ(symlink(instPath(f).c_str(), (inst + "/" + f).c_str()), 0) << f;
+    copystr(wxgen.instdir, inst.c_str());
+    copystr(wxgen.datadir, dir.c_str());
+    setcell(0, 5.6402, 5.6402, 5.6402, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "F m -3 m"));
+    addsite("Na1", 11, 0, 0, 0);
+    addsite("Cl1", 17, 0.5, 0.5, 0.5);
+    copystr(wxgen.docpath, (dir + "/nacl.vlx").c_str());
+    _convfields f;
+    loadconvfields(f);
+    memcpy(f.xmat, stdmatrices[7].m, sizeof f.xmat);   // F -> P
+    f.applymode = 2;
+    f.newsymindex = 2;   // the symmetry finder
+    ASSERT_TRUE(convaccept(f));
+    ASSERT_GT(bc.newcnt, 0);
+    ASSERT_EQ(symm[1].sgnum, 225) << testing::PrintToString(sui.texts());
+    sui.clear();
+    sui.answers = {UI_OK, UI_NO};
+    ASSERT_TRUE(transformedtoinput());
+    EXPECT_EQ(sui.events.size(), 2u) << testing::PrintToString(sui.texts());
+    EXPECT_FALSE(sui.shown("Warning: space group does not match axis type"));
+    EXPECT_EQ(symm[0].sgnum, symm[1].sgnum);
 }
 
 TEST_F(DocumentTest, DeleteKeepsTheSelectionInRange)

@@ -313,7 +313,7 @@ TEST_F(Vlx, DamagedFilesLeaveTheStructureAsItWas)
 
     sui.clear();
     EXPECT_EQ(rdfile(path("missing.vlx").c_str()), 0);
-    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open failed"});
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open failed: " + path("missing.vlx")});
 }
 
 TEST_F(Vlx, FailedSaveKeepsTheOldFile)
@@ -617,7 +617,7 @@ TEST_F(Vlx, OnlyRegularFilesAreRead)
     for (const std::string& p : {std::string("/dev/zero"), fifo, dir}) {
         sui.clear();
         EXPECT_EQ(rdfile(p.c_str()), 0) << p;
-        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open failed"}) << p;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open failed: " + p}) << p;
     }
 }
 

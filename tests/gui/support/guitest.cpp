@@ -45,6 +45,7 @@ bool inPoll = false;
 
 // A file chooser that was told its file and is accepted once it shows it as chosen.
 GtkWidget* pendingChooser = nullptr;
+int pendingResponses = 0;   // chooser responses given from an idle call, not yet given
 std::string pendingPath;
 Clock::time_point pendingSince;
 
@@ -65,12 +66,21 @@ bool nativeUsed(GtkWidget* w)
 bool topModal(Modal& m, const void*& key)
 {
     GList* all = gtk_window_list_toplevels();
-    GtkWidget* native = nullptr;
+    std::vector<GtkWidget*> open;
     for (GList* l = all; l; l = l->next) {
         GtkWidget* w = GTK_WIDGET(l->data);
-        if (nativeUsed(w) && gtk_widget_get_visible(w) && gtk_window_get_modal(GTK_WINDOW(w))) native = w;
+        if (nativeUsed(w) && gtk_widget_get_visible(w) && gtk_window_get_modal(GTK_WINDOW(w))) open.push_back(w);
     }
     g_list_free(all);
+    // Of native windows opened over one another (a save chooser's question whether to replace
+    // a file), the one no other is transient for is on top.
+    GtkWidget* native = nullptr;
+    for (GtkWidget* w : open) {
+        bool under = false;
+        for (GtkWidget* o : open)
+            if (o != w && gtk_window_get_transient_for(GTK_WINDOW(o)) == GTK_WINDOW(w)) under = true;
+        if (!under) native = w;
+    }
     if (native) {
         m = Modal();
         m.native = native;
@@ -122,6 +132,27 @@ int gtkResponse(int id)
 
 void markHandled(Modal& m, const void* key);
 
+// Ends a file chooser. Accepting may open a modal window over it (a save chooser asks before
+// it replaces a file), whose loop runs inside the response: the response is given from an idle
+// call, because the watcher's timer is not called again while it is inside its own call.
+void chooserResponse(GtkWidget* w, int response)
+{
+    struct Answer {
+        GtkWidget* w;
+        int response;
+    };
+    g_object_ref(G_OBJECT(w));
+    ++pendingResponses;
+    g_idle_add(+[](gpointer p) -> gboolean {
+        Answer* a = static_cast<Answer*>(p);
+        --pendingResponses;
+        if (gtk_widget_get_visible(a->w)) gtk_dialog_response(GTK_DIALOG(a->w), a->response);
+        g_object_unref(G_OBJECT(a->w));
+        delete a;
+        return G_SOURCE_REMOVE;
+    }, new Answer{w, response});
+}
+
 void poll()
 {
     if (inPoll) return;
@@ -133,7 +164,7 @@ void poll()
             if (now != pendingPath) ADD_FAILURE() << "file chooser did not take " << pendingPath << " (shows '" << now << "')";
             GtkWidget* w = pendingChooser;
             pendingChooser = nullptr;
-            gtk_dialog_response(GTK_DIALOG(w), now == pendingPath ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+            chooserResponse(w, now == pendingPath ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
         }
         inPoll = false;
         return;
@@ -232,7 +263,8 @@ void respond(Modal& m, int id)
         GtkWidget* w = static_cast<GtkWidget*>(m.native);
         int r = gtkResponse(id);
         if (m.kind == Modal::FILE && id == wxID_OK) r = GTK_RESPONSE_ACCEPT;
-        gtk_dialog_response(GTK_DIALOG(w), r);
+        if (m.kind == Modal::FILE) chooserResponse(w, r);
+        else gtk_dialog_response(GTK_DIALOG(w), r);
         return;
     }
     wxDialog* d = m.dialog;
@@ -330,7 +362,7 @@ bool waitFor(const std::function<bool()>& pred, int timeout_ms)
 bool waitHandled(int timeout_ms)
 {
     runLoopFor(20);
-    return waitFor([] { return handlers.empty() && !pendingChooser; }, timeout_ms);
+    return waitFor([] { return handlers.empty() && !pendingChooser && pendingResponses == 0; }, timeout_ms);
 }
 
 wxWindow* find(wxWindow* root, int id)

@@ -1,0 +1,117 @@
+// The structure held aside around a command that may fail (see structsnap.h).
+#include "framework/structsnap.h"
+
+#include "framework/bigblock.h"   // bigfree
+#include "framework/jobstate.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// The records are copied (a fixed size, whatever the structure); the arrays only change hands.
+struct HeldStructure {
+    _symm symm[2];
+    _bc bc;
+    _hkllist form[2];
+    _atrec* inat[3];
+    _ucat* uc;
+    _ucat* nc;
+    int noldcell;
+};
+
+namespace {
+
+// Frees the arrays and the grown reflection lists of the globals.
+void freeglobals()
+{
+    for (auto& a : inat) {
+        bigfree(a);
+        a = nullptr;
+    }
+    bigfree(uc);
+    uc = nullptr;
+    bigfree(nc);
+    nc = nullptr;
+    for (auto& f : form) {
+        free(f.ext);
+        f.ext = nullptr;
+        f.extcap = 0;
+    }
+}
+
+}  // namespace
+
+StructureSnapshot::~StructureSnapshot() { restore(); }
+
+bool StructureSnapshot::take()
+{
+    if (held_) return false;
+    HeldStructure* h = new (std::nothrow) HeldStructure;
+    if (!h) return false;
+    memcpy(h->symm, symm, sizeof symm);
+    memcpy(&h->bc, &bc, sizeof bc);
+    memcpy(h->form, form, sizeof form);
+    for (int i = 0; i < 3; ++i) h->inat[i] = inat[i];
+    h->uc = uc;
+    h->nc = nc;
+    h->noldcell = noldcell;
+
+    // The globals as deleteinp leaves them, without freeing what is now held.
+    for (auto& a : inat) a = nullptr;
+    uc = nullptr;
+    nc = nullptr;
+    bc.inatcap = 0;
+    bc.inatcnt = 0;
+    bc.newcap = 0;
+    bc.newcnt = 0;
+    bc.uccnt = 0;
+    bc.uccap = 0;
+    bc.nccnt = 0;
+    bc.nccap = 0;
+    memset(symm, 0, sizeof symm);
+    // The reflections belong to the structure held, not to the one built next.
+    for (auto& f : form) {
+        f.ext = nullptr;
+        f.extcap = 0;
+    }
+    bc.nrefl[0] = 0;
+    bc.nrefl[1] = 0;
+    held_ = h;
+    return true;
+}
+
+void StructureSnapshot::restore()
+{
+    if (!held_) return;
+    HeldStructure* h = held_;
+    held_ = nullptr;
+    freeglobals();
+    memcpy(symm, h->symm, sizeof symm);
+    memcpy(form, h->form, sizeof form);
+    for (int i = 0; i < 3; ++i) inat[i] = h->inat[i];
+    uc = h->uc;
+    nc = h->nc;
+    noldcell = h->noldcell;
+    FILE* const listfile = bc.listfile;
+    double* const scattab = bc.scattab;
+    const int nscat = bc.nscat;
+    memcpy(&bc, &h->bc, sizeof bc);
+    bc.listfile = listfile;
+    bc.scattab = scattab;
+    bc.nscat = nscat;
+    delete h;
+}
+
+void StructureSnapshot::release()
+{
+    if (!held_) return;
+    HeldStructure* h = held_;
+    held_ = nullptr;
+    for (_atrec* a : h->inat) bigfree(a);
+    bigfree(h->uc);
+    bigfree(h->nc);
+    for (const _hkllist& f : h->form) free(f.ext);
+    delete h;
+}

@@ -1,0 +1,38 @@
+// The whole structure held aside while a command builds a new one in its place: both crystal
+// records, the atom and cell arrays, the job state and the reflection lists. A command that
+// fails gives the held structure back as it was; one that succeeds lets it go.
+#ifndef VELDRIX_FRAMEWORK_STRUCTSNAP_H
+#define VELDRIX_FRAMEWORK_STRUCTSNAP_H
+
+struct HeldStructure;
+
+class StructureSnapshot {
+public:
+    StructureSnapshot() = default;
+    // A structure still held is given back.
+    ~StructureSnapshot();
+    StructureSnapshot(const StructureSnapshot&) = delete;
+    StructureSnapshot& operator=(const StructureSnapshot&) = delete;
+
+    // Takes the structure out of the globals, which are left empty as deleteinp leaves them
+    // (no atoms, no cell positions, both crystal records zero), with empty reflection lists.
+    // The arrays change hands without being copied, so this costs the same for any number of
+    // atoms. False, with nothing taken, when the room for the records cannot be had (or a
+    // structure is held already).
+    bool take();
+
+    // Frees what the globals hold now and puts the held structure back: the same arrays, the
+    // records and the job state as take found them. The job state's open listing file and
+    // scattering table stay as they are now: they belong to the code that set them.
+    void restore();
+
+    // Keeps the structure the globals hold now and frees the held one.
+    void release();
+
+    bool holding() const { return held_ != nullptr; }
+
+private:
+    HeldStructure* held_ = nullptr;
+};
+
+#endif
