@@ -42,7 +42,7 @@ void* malgen(void* old, unsigned recsize, int& capacity, long minimum)
     return block;
 }
 
-void deleteinp()
+void freestructarrays()
 {
     for (auto& a : inat) {
         bigfree(a);
@@ -52,6 +52,11 @@ void deleteinp()
     uc = nullptr;
     bigfree(nc);
     nc = nullptr;
+}
+
+void deleteinp()
+{
+    freestructarrays();
     bc.inatcap = 0;
     bc.inatcnt = 0;
     bc.newcap = 0;

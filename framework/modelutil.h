@@ -14,6 +14,9 @@ void* malgen(void* old, unsigned recsize, int& capacity, long minimum);
 // both crystal records.
 void deleteinp();
 
+// Frees the three atom arrays, uc and nc and sets them null; counts and records stay.
+void freestructarrays();
+
 // Element number 1-99 of the symbol at the start of symbol (two characters looked at,
 // case folded), 0 when none; a found symbol is left in bc.elsym.
 int getelem(const char* symbol);

@@ -3,6 +3,7 @@
 
 #include "framework/bigblock.h"   // bigfree
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"  // freestructarrays
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
 
@@ -26,14 +27,7 @@ namespace {
 // Frees the arrays and the grown reflection lists of the globals.
 void freeglobals()
 {
-    for (auto& a : inat) {
-        bigfree(a);
-        a = nullptr;
-    }
-    bigfree(uc);
-    uc = nullptr;
-    bigfree(nc);
-    nc = nullptr;
+    freestructarrays();
     for (auto& f : form) {
         free(f.ext);
         f.ext = nullptr;
