@@ -3,7 +3,7 @@
 
 #include "framework/bigblock.h"   // bigfree
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"  // freestructarrays
+#include "framework/modelutil.h"  // deleteinp, freestructarrays
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
 
@@ -52,19 +52,12 @@ bool StructureSnapshot::take()
     h->nc = nc;
     h->noldcell = noldcell;
 
-    // The globals as deleteinp leaves them, without freeing what is now held.
+    // The globals as deleteinp leaves them, without freeing what is now held: the arrays are
+    // let go first, so deleteinp has nothing left to free.
     for (auto& a : inat) a = nullptr;
     uc = nullptr;
     nc = nullptr;
-    bc.inatcap = 0;
-    bc.inatcnt = 0;
-    bc.newcap = 0;
-    bc.newcnt = 0;
-    bc.uccnt = 0;
-    bc.uccap = 0;
-    bc.nccnt = 0;
-    bc.nccap = 0;
-    memset(symm, 0, sizeof symm);
+    deleteinp();
     // The reflections belong to the structure held, not to the one built next.
     for (auto& f : form) {
         f.ext = nullptr;
