@@ -4,7 +4,10 @@
 #include "framework/bounded.h"
 
 #include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool exedirectory(const char* exepath, char* dir, size_t size)
@@ -33,4 +36,17 @@ bool findinstdir(char* dir, size_t size)
     if (n <= 0 || static_cast<size_t>(n) >= sizeof target - 1) return false;   // unreadable or maybe cut
     target[n] = '\0';
     return exedirectory(target, dir, size);
+}
+
+std::string usertempfolder()
+{
+    const char* t = getenv("TMPDIR");
+    std::string base = t ? t : "";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    struct stat st;
+    // Room for a file's own name below the longest path.
+    if (base.empty() || base[0] != '/' || base.size() + 64 > PATH_MAX || stat(base.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
+        base = "/tmp";
+    return base;
 }

@@ -4,6 +4,7 @@
 #define VELDRIX_FRAMEWORK_INSTDIR_H
 
 #include <cstddef>
+#include <string>
 
 // Stores the directory part of exepath (everything before its last '/'; "/" for a file in
 // the root) in dir (size bytes). A path without '/' or a directory too long for dir is
@@ -13,5 +14,10 @@ bool exedirectory(const char* exepath, char* dir, size_t size);
 // Reads "/proc/<pid>/exe" and stores the directory of the executable in dir. Returns false,
 // with dir empty, when the link cannot be read or its target does not fit.
 bool findinstdir(char* dir, size_t size);
+
+// The user's folder for files of one run (finder decks, print jobs): $TMPDIR when it names an
+// absolute folder that exists, else /tmp. Files made there take fresh names (mkstemp,
+// mkdtemp), so a link another user placed is never followed.
+std::string usertempfolder();
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "framework/bounded.h"
 #include "framework/filedlg.h"    // getfilename
+#include "framework/instdir.h"    // usertempfolder
 #include "framework/modelutil.h"  // setarrow, setwatch, stpeep, enpeep
 #include "framework/textutil.h"   // timeanddate
 #include "framework/ui.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +25,9 @@ extern char** environ;
 
 void (*drawforpostsc)(int, double, double, double, double) = pspatternpage;
 
-static const char kTempFile[] = "temp$$$.ps";
+// The print job is made under a fresh name in the user's temporary folder, never at a fixed
+// name in a shared folder where a link could lead the write to another file.
+static const char kTempName[] = "/veldrix-print-XXXXXX.ps";
 static const char kOpenError[] = "Error opening PostScript output file";
 
 static void runlpr(const char* path)
@@ -96,7 +100,23 @@ static bool closepage()
 static bool openpage(char* path, size_t size, bool chooser)
 {
     if (wxgen.outset.psdest != 1) {
-        copystr(path, size, kTempFile);
+        // mkstemps creates the file with O_CREAT|O_EXCL and mode 0600: an existing name or a
+        // link placed there is never opened.
+        std::string name = usertempfolder();
+        if (name.size() + sizeof kTempName > size) name = "/tmp";
+        name += kTempName;
+        copystr(path, size, name.c_str());
+        const int fd = mkstemps(path, 3);
+        wxgen.psfile = fd < 0 ? nullptr : fdopen(fd, "w");
+        if (!wxgen.psfile) {
+            if (fd >= 0) {
+                close(fd);
+                std::remove(path);
+            }
+            ui().message(kOpenError, "Error");
+            return false;
+        }
+        return true;
     } else if (chooser) {
         char dir[WXGEN_PATHLEN] = "";
         if (!getcwd(dir, sizeof dir)) dir[0] = '\0';

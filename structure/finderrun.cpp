@@ -3,6 +3,7 @@
 #include "structure/finderrun.h"
 
 #include "framework/bounded.h"
+#include "framework/instdir.h"
 #include "framework/jobstate.h"
 #include "framework/textutil.h"
 #include "framework/ui.h"
@@ -384,15 +385,7 @@ bool finderreportcomplete(FILE* log, int deckatoms)
 
 std::string findertempbase()
 {
-    const char* t = getenv("TMPDIR");
-    std::string base = t ? t : "";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    struct stat st;
-    // Room for the folder's own name and the file names below the longest path.
-    if (base.empty() || base[0] != '/' || base.size() + 64 > PATH_MAX || stat(base.c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode))
-        base = "/tmp";
-    return base;
+    return usertempfolder();
 }
 
 bool finderreduce(const std::vector<std::vector<int>>& extra)

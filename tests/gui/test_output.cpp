@@ -6,6 +6,7 @@
 #include "tests/gui/support/guitest.h"
 
 #include "framework/bounded.h"
+#include "framework/instdir.h"
 #include "framework/gui/validialog.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/wxgen.h"
@@ -267,7 +268,10 @@ TEST_F(Output, PrintGoesToTheSpoolerWithItsArguments)
         doprintout(parent(), c.view);
         ASSERT_TRUE(waitHandled());
     pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
-        EXPECT_EQ(readWholeFile(log), "1\ntemp$$$.ps\n");
+        // One argument: the job's own fresh file in the user's temporary folder.
+        const std::string args = readWholeFile(log);
+        EXPECT_EQ(args.rfind("1\n" + usertempfolder() + "/veldrix-print-", 0), 0u) << args;
+        const std::string job = args.size() > 2 ? args.substr(2, args.size() - 3) : "";
         const std::string page = readWholeFile(copy);
         EXPECT_EQ(page.rfind("%!PS-Adobe-3.0", 0), 0u);
         EXPECT_EQ(page.find("%%BoundingBox"), std::string::npos);
@@ -280,7 +284,7 @@ TEST_F(Output, PrintGoesToTheSpoolerWithItsArguments)
         EXPECT_EQ(wxgen.outset.graphkind, c.view);
         EXPECT_FALSE(wxgen.outset.norepaint);
         struct stat st;
-        EXPECT_NE(stat((instdir() + "/temp$$$.ps").c_str(), &st), 0) << "the print file is removed";
+        EXPECT_NE(stat(job.c_str(), &st), 0) << "the print file is removed";
     }
     setenv("PATH", oldpath.c_str(), 1);
 }

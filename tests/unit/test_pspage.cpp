@@ -11,17 +11,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 std::string spooled;       // what the spooler was handed, with the file's content
 std::string spooledText;
+unsigned spooledMode = 0;   // permission bits of the print file the spooler got
 
 void fakespool(const char* path)
 {
     spooled = path;
     spooledText = readWholeFile(path);
+    struct stat st;
+    spooledMode = stat(path, &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
 }
 
 void drawbox(int, double, double, double width, double height)
@@ -130,16 +134,31 @@ TEST_F(PageWriter, ResolutionDefaults)
 
 TEST_F(PageWriter, PrinterDestination)
 {
+    // A link planted at the old fixed name in the working folder must not be followed, and the
+    // job goes to a fresh owner-only file in the user's temporary folder.
     char cwd[1024];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::string victim = dir + "/victim";
+    writeWholeFile(victim, "keep");
+    ASSERT_EQ(symlink(victim.c_str(), "temp$$$.ps"), 0);
+    const std::string tmp = dir + "/tmp";
+    mkdir(tmp.c_str(), 0700);
+    const char* oldtmp = getenv("TMPDIR");
+    const std::string saved = oldtmp ? oldtmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
     wxgen.outset.psdest = 0;
     psout(0, 0, 600, 600, 1);
-    EXPECT_EQ(spooled, "temp$$$.ps");
+    if (oldtmp) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+    EXPECT_EQ(spooled.rfind(tmp + "/veldrix-print-", 0), 0u) << spooled;
+    EXPECT_EQ(spooled.substr(spooled.size() - 3), ".ps");
+    EXPECT_EQ(spooledMode, 0600u);
     EXPECT_EQ(spooledText.find("%!PS-Adobe-3.0 EPSF-3.0\ntrue setstrokeadjust\n/atdict"), 0u)
         << "no EPS comments for the printer";
-    EXPECT_EQ(std::fopen("temp$$$.ps", "r"), nullptr) << "temporary file deleted";
+    EXPECT_EQ(std::fopen(spooled.c_str(), "r"), nullptr) << "temporary file deleted";
+    EXPECT_EQ(readWholeFile(victim), "keep");
     EXPECT_TRUE(sui.events.empty());
+    unlink("temp$$$.ps");
     ASSERT_EQ(chdir(cwd), 0);
 }
 
