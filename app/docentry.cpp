@@ -200,12 +200,6 @@ void setwatch(int on)
     else setarrow();
 }
 
-void notavailable(const char* command)
-{
-    std::string text = std::string(command) + " is not available yet";
-    ui().message(text.c_str(), "Message");
-}
-
 bool readafile(char* /*path*/) { return false; }
 void deleteall() {}
 bool saveoldquery() { return false; }

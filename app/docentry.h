@@ -45,8 +45,6 @@ void aboutbox();
 // 0: the normal cursor; anything else the busy cursor.
 void setwatch(int on);
 
-// A command whose dialog is not part of the program yet: "<command> is not available yet".
-void notavailable(const char* command);
 
 // Installs the document hooks, the text window's Page Setup, About and Window commands, and
 // the PostScript drawing hook of the pattern windows.

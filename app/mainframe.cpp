@@ -234,7 +234,7 @@ void MainFrame::OnExport(wxCommandEvent& event)
 void MainFrame::OnInputTitleaxes(wxCommandEvent&)
 {
     panel->setvals();
-    if (dlg_titleaxes(this) == DLG_MISSING) return;
+    dlg_titleaxes(this);
     panel->todialog();
     wxgen.modified = true;
 }
@@ -245,7 +245,7 @@ void MainFrame::OnInputSymmetry(wxCommandEvent&)
     // The window shows the input structure: after an export or a pattern of the transformed
     // one, the symmetry is still that of the structure on show.
     bc.irec = 0;
-    if (dlg_getsymmetry() == DLG_MISSING) return;
+    dlg_getsymmetry();
     panel->todialog();
     wxgen.modified = true;
 }
@@ -267,7 +267,7 @@ void MainFrame::Onpowder(wxCommandEvent&)
 {
     panel->setvals();
     const int r = dlg_powder(this);
-    if (r == DLG_MISSING || r < 0) return;
+    if (r < 0) return;
     bc.patkind = 0;
     const int which = bc.irec == 1 ? 1 : 0;
     if (r == 1) {
@@ -288,7 +288,6 @@ void MainFrame::Onprecess(wxCommandEvent&)
 {
     panel->setvals();
     const int r = dlg_precess(this);
-    if (r == DLG_MISSING) return;
     if (r == 1) {
         bc.patkind = 1;
         const int which = bc.irec == 1 ? 1 : 0;

@@ -199,7 +199,7 @@ void MainPanel::OnButsym(wxCommandEvent&)
 {
     setvals();
     bc.irec = 0;
-    if (dlg_getsymmetry() == DLG_MISSING) return;
+    dlg_getsymmetry();
     todialog();
     wxgen.modified = true;
 }
@@ -222,7 +222,7 @@ void MainPanel::OnButedit(wxCommandEvent&)
     const int a = selectedatom();
     if (a < 0) return;   // no atom on show: nothing to edit
     bc.isel = a;
-    if (dlg_atom(bc.isel, false, this) == DLG_MISSING) return;
+    dlg_atom(bc.isel, false, this);
     todialog();
     wxgen.modified = true;
 }
@@ -239,18 +239,10 @@ void MainPanel::OnButdel(wxCommandEvent&)
 void MainPanel::OnButadd(wxCommandEvent&)
 {
     setvals();
-    const int keep = bc.isel;
     const int keepcount = bc.inatcnt;
     const int a = addinputatom();
     if (a < 0) return;
     const int r = dlg_atom(a, true, this);
-    if (r == DLG_MISSING) {
-        // Without the atom dialog the cleared record is taken back.
-        --bc.inatcnt;
-        bc.isel = keep;
-        clampselection();
-        return;
-    }
     // Cancel takes the new site back but keeps what was stored on the way (Yes on Next or
     // Last): the list is shown again either way, and any change of the sites counts as one.
     const bool changed = r == 1 || bc.inatcnt != keepcount;

@@ -1,7 +1,6 @@
 // The other subsystems' dialogs and pattern windows behind the shell's commands.
 #include "app/shelldialogs.h"
 
-#include "app/docentry.h"   // notavailable
 #include "diffraction/gui/cprecess.h"
 #include "diffraction/gui/dopowder.h"
 #include "diffraction/gui/powframe.h"
@@ -19,11 +18,10 @@ int dlg_titleaxes(wxWindow* parent)
     return dlg.dodialog(parent) == 1 ? 1 : 0;
 }
 
-int dlg_getsymmetry()
+void dlg_getsymmetry()
 {
     // The dialogs open over the modal dialog that is up, else over the program's top window.
     getsymmetry(nullptr);
-    return 1;
 }
 
 int dlg_atom(int atom, bool isnew, wxWindow* parent)

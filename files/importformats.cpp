@@ -31,7 +31,7 @@
 
 namespace {
 
-// Formats whose reader is not part of this program, or not yet present, import nothing and
+// Formats whose reader is not part of this program import nothing and
 // say nothing. An already opened file is closed, since no reader will.
 int noreader(int fileopen)
 {

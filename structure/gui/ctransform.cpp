@@ -10,10 +10,7 @@
 #include "framework/wxgen.h"         // dlgborder
 #include "structure/convdialog.h"
 
-#if __has_include("symmetry/gui/getsymmetry.h")
 #include "symmetry/gui/getsymmetry.h"   // getsymmetry
-#define VELDRIX_HAVE_GETSYMMETRY 1
-#endif
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -54,15 +51,8 @@ const double BIG = 1e10;
 // The window the symmetry dialogs open over (the Transform dialog while its button runs them).
 wxWindow* symparent = nullptr;
 
-// The symmetry dialogs of the current record, when they are part of the program.
-void runsymmetry()
-{
-#ifdef VELDRIX_HAVE_GETSYMMETRY
-    getsymmetry(symparent);
-#else
-    ui().message("The symmetry dialogs are not available yet", "Message");
-#endif
-}
+// The symmetry dialogs of the current record.
+void runsymmetry() { getsymmetry(symparent); }
 
 // The program's real validator, except that a field left as it was shown keeps the exact
 // value (a third of a standard matrix stays a third).
