@@ -1,7 +1,11 @@
 // Names of the help link.
 #include "framework/helppage.h"
 
+#include "framework/helpsocket.h"
+
 #include <cctype>
+#include <cstdlib>
+#include <unistd.h>
 
 const char* const HELP_INDEX = "index.htm";
 const char* const HELP_CONTROL = "control.htm";
@@ -19,7 +23,50 @@ std::string helppagename(const char* key)
 
 std::string helprequesttext(const std::string& page) { return page.substr(0, 255); }
 
-std::string helpservice(const char* appname) { return std::string("/tmp/") + (appname ? appname : "") + "-helpview"; }
+namespace {
+
+const size_t NAMEPART = 32;   // longest appname or display part of a socket name
+
+// text with every character but letters, digits, '.', '-' and '_' turned into '_', cut to
+// NAMEPART characters.
+std::string filenamepart(const char* text)
+{
+    std::string part;
+    for (const char* c = text; c && *c && part.size() < NAMEPART; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        part += isalnum(u) || u == '.' || u == '-' || u == '_' ? static_cast<char>(u) : '_';
+    }
+    return part;
+}
+
+}  // namespace
+
+std::string helpservicename(const char* appname, const char* runtimedir, const char* display, unsigned long uid)
+{
+    const std::string app = filenamepart(appname);
+    if (display && display[0] == ':') ++display;
+    std::string disp = filenamepart(display);
+    if (disp.empty()) disp = "none";
+
+    if (runtimedir && runtimedir[0] == '/') {
+        std::string dir = runtimedir;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        const std::string path = (dir == "/" ? "" : dir) + "/" + app + "-helpview-" + disp;
+        if (path.size() <= HELPSOCKET_MAXPATH) return path;
+    }
+    // At most 5 + 32 + 1 + 20 + 10 + 32 characters: always fits a socket address.
+    return "/tmp/" + app + "-" + std::to_string(uid) + "/helpview-" + disp;
+}
+
+std::string helpservice(const char* appname)
+{
+    const uid_t me = getuid();
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime && !privatefolder(runtime, me)) runtime = nullptr;
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display) display = getenv("WAYLAND_DISPLAY");
+    return helpservicename(appname, runtime, display, static_cast<unsigned long>(me));
+}
 
 std::string helpwindowname(const char* appname)
 {

@@ -18,7 +18,17 @@ std::string helppagename(const char* key);
 // The text an execute request carries for a page: at most 255 characters of it.
 std::string helprequesttext(const std::string& page);
 
-// The viewer's IPC service: "/tmp/" + appname + "-helpview" (a path, so a local socket).
+// The viewer's IPC service: a local socket path of one user on one display, so that a
+// program only ever reaches the viewer of its own user and display. In runtimedir
+// (XDG_RUNTIME_DIR) as "<runtimedir>/<appname>-helpview-<display>" when runtimedir is absolute
+// and the path fits a socket address; otherwise in a folder of the user's own under /tmp,
+// "/tmp/<appname>-<uid>/helpview-<display>". Of appname and display, letters, digits, '.', '-'
+// and '_' are kept and every other character becomes '_' (a display's leading ':' is dropped,
+// so ":0" gives "0" and "host:10.0" gives "host_10.0"), at most 32 of each; no display gives
+// "none".
+std::string helpservicename(const char* appname, const char* runtimedir, const char* display, unsigned long uid);
+// The same for this process: XDG_RUNTIME_DIR when it names a folder private to this user,
+// DISPLAY (WAYLAND_DISPLAY where DISPLAY is unset) and the real user id.
 std::string helpservice(const char* appname);
 // The viewer's window name: appname + " Help" with every blank turned into '_'.
 std::string helpwindowname(const char* appname);

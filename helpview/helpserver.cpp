@@ -3,11 +3,13 @@
 
 #include "helpframe.h"
 
+#include "framework/helpsocket.h"
+
 #include <wx/app.h>
 #include <wx/log.h>
 
 #include <cstring>
-#include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 
 wxConnectionBase* HelpServer::OnAcceptConnection(const wxString& topic)
@@ -18,11 +20,14 @@ wxConnectionBase* HelpServer::OnAcceptConnection(const wxString& topic)
 
 bool HelpServer::start(const wxString& service)
 {
-    const wxScopedCharBuffer path = service.fn_str();
-    struct stat st;
-    // Only a socket of our own is taken for a stale one; anything else at that path stays.
-    if (lstat(path.data(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid()) unlink(path.data());
-    return Create(service);
+    const wxScopedCharBuffer name = service.fn_str();
+    const std::string path(name.data(), name.length());
+    const uid_t me = getuid();
+    // Served only in a folder private to this user, on a socket only this user can use: no
+    // other user's program can reach this viewer, nor answer in its place. A stale socket of
+    // this user's is replaced; anything else at the path is left alone and refused.
+    if (!claimhelpsocket(path, me)) return false;
+    return Create(service) && sealhelpsocket(path, me);
 }
 
 bool HelpViewConnection::OnExecute(const wxString& topic, const void* data, size_t size, wxIPCFormat format)

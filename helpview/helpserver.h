@@ -12,8 +12,10 @@ public:
     explicit HelpServer(HelpFrame* frame) : frame(frame) {}
     wxConnectionBase* OnAcceptConnection(const wxString& topic) override;
 
-    // Serves on service (a file-system path: a local socket). A socket file left behind by a
-    // viewer that did not end cleanly is removed first.
+    // Serves on service (an absolute path: a local socket) in a folder private to this user
+    // (made when missing), with the socket readable and writable by its owner only. A socket
+    // left behind by a viewer of this user's that did not end cleanly is replaced; false when
+    // the folder or the path belongs to someone else, or a viewer still serves there.
     bool start(const wxString& service);
 
 private:

@@ -3,6 +3,7 @@
 
 #include "framework/gui/wxui.h"
 #include "framework/helppage.h"
+#include "framework/helpsocket.h"
 #include "framework/wxgen.h"
 
 #include <wx/log.h>
@@ -106,12 +107,32 @@ bool wxHelpConnection::startviewer()
     return true;
 }
 
+bool wxHelpConnection::tryconnect()
+{
+    const std::string path = fromwx(service);
+    const uid_t me = getuid();
+    // Only a socket of this user's, in a folder nobody else can change, is ever talked to;
+    // and the viewer at the other end must run as this user too.
+    if (!ownhelpsocket(path, me)) return false;
+    conn = static_cast<MyConnection*>(client->MakeConnection(HELP_HOST, service, HELP_TOPIC));
+    if (connected && !(conn && socketpeeris(conn->peerfd(), me))) {
+        MyConnection* c = conn;
+        conn = nullptr;
+        if (c) {
+            c->Disconnect();
+            delete c;   // clears connected
+        }
+        connected = false;
+    }
+    return connected;
+}
+
 bool wxHelpConnection::DoConnection()
 {
     if (!client) client = new MyClient(&connected);
     wxLogNull quiet;   // failed attempts leave no log messages; restored on every way out
 
-    if (!connected) conn = static_cast<MyConnection*>(client->MakeConnection(HELP_HOST, service, HELP_TOPIC));
+    if (!connected) tryconnect();
     if (!connected) {
         if (!startviewer()) return false;
         int waits = 0;
@@ -122,7 +143,7 @@ bool wxHelpConnection::DoConnection()
                                            wxT("Help Connection Error"), wxYES_NO | wxCANCEL | wxICON_ERROR, nullptr);
                 if (a != wxYES) return false;   // the started viewer keeps running
             }
-            conn = static_cast<MyConnection*>(client->MakeConnection(HELP_HOST, service, HELP_TOPIC));
+            tryconnect();
         }
     }
     if (!conn || !conn->StartAdvise(HELP_ITEM)) {

@@ -1,12 +1,13 @@
 // The one link to the outside help viewer: it starts the viewer on the first help request,
-// talks to it through the toolkit's IPC over a local socket (topic "HELP", advise item
-// "Item", one execute request per page) and stops it at exit.
+// talks to it through the toolkit's IPC over a local socket of the user's own (topic "HELP",
+// advise item "Item", one execute request per page) and stops it at exit.
 #ifndef VELDRIX_FRAMEWORK_GUI_HELPCONN_H
 #define VELDRIX_FRAMEWORK_GUI_HELPCONN_H
 
 #include <wx/ipc.h>
 #include <wx/object.h>
 #include <wx/process.h>
+#include <wx/socket.h>   // wxSocketBase::GetSocket
 #include <wx/string.h>
 
 class wxEvtHandler;
@@ -19,6 +20,8 @@ public:
     bool OnAdvise(const wxString& topic, const wxString& item, const void* data, size_t size,
                   wxIPCFormat format) override;
     bool OnDisconnect() override;
+    // The descriptor of the connected socket, -1 before the connection is made.
+    int peerfd() const { return m_sock ? static_cast<int>(m_sock->GetSocket()) : -1; }
 
     bool* connected;
 };
@@ -67,7 +70,7 @@ public:
     ViewerProcess* process = nullptr;
     long pid = 0;
     wxString viewer;    // "./helpview", relative to the install directory
-    wxString service;   // "/tmp/<appname>-helpview"
+    wxString service;   // the user's and display's socket path (helpservice)
     wxString window;    // "<appname>_Help"
     wxString book;      // "./html/<helpbook>"
     // The directory the viewer is started in (the install directory); while it is empty no
@@ -76,6 +79,7 @@ public:
 
 private:
     bool startviewer();
+    bool tryconnect();
 };
 
 // The link the application object owns; the application sets it at start-up and clears it

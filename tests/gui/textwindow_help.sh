@@ -3,12 +3,18 @@
 # name.vlt"; its Help Topics (Ctrl+H) starts the help viewer, which shows the help book's
 # "main_index.htm"; a viewer closed by the user is started again on the next request; an
 # edited text asks "Save changes to file:" on close and Yes writes it; at exit the viewer is
-# stopped.
+# stopped. The viewer serves on a socket of this test's own (its own XDG_RUNTIME_DIR), readable
+# and writable by its owner only, so no other program or viewer on the machine takes part.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 inst="${VELDRIX_INSTDIR:?VELDRIX_INSTDIR not set}"
 tmp="$(mktemp -d)"
 export HOME="$tmp"
+export XDG_RUNTIME_DIR="$tmp/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The socket name: the display with its leading ':' dropped, made file-name safe.
+disp="$(printf '%s' "${DISPLAY#:}" | tr -c 'A-Za-z0-9._-' '_')"
+service="$XDG_RUNTIME_DIR/VELDRIX-helpview-${disp:-none}"
 pid=""
 fail() {
     echo "FAIL: $*"
@@ -67,13 +73,17 @@ sleep 1
 xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+h
 help="$(waitwin '^VELDRIX Help: Help Topics$')" || fail "help viewer did not show main_index.htm"
 viewer="$(waitviewer)" || fail "no help viewer process under wxVeldrix"
-tr '\0' ' ' < "/proc/$viewer/cmdline" | grep -q "helpview /tmp/VELDRIX-helpview VELDRIX_Help ./html/wxVeldrix.hhp" ||
-    fail "viewer started as '$(tr '\0' ' ' < "/proc/$viewer/cmdline")'"
+tr '\0' ' ' < "/proc/$viewer/cmdline" | grep -qF "helpview $service VELDRIX_Help ./html/wxVeldrix.hhp" ||
+    fail "viewer started as '$(tr '\0' ' ' < "/proc/$viewer/cmdline")', wanted the service $service"
+[ -S "$service" ] || fail "no socket at $service"
+[ "$(stat -c '%a %u' "$service")" = "600 $(id -u)" ] ||
+    fail "socket $service is '$(stat -c '%a %u' "$service")', wanted mode 600 and owner $(id -u)"
 import -window root "$tmp/help.png" 2>/dev/null
 
 # The user closes the viewer; the next request starts a new one.
 /usr/bin/python3 "$here/xclose.py" "$help" || fail "close request to the viewer not sent"
 gone "$viewer" || fail "help viewer still running after its window was closed"
+[ ! -e "$service" ] || fail "the closed viewer left its socket $service"
 sleep 1
 xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+h
 waitwin '^VELDRIX Help: Help Topics$' > /dev/null || fail "no new help viewer after the first was closed"
