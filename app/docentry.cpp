@@ -11,6 +11,7 @@
 #include "files/document.h"
 #include "framework/fontlet.h"       // convertlet
 #include "framework/gui/dlgsgen.h"   // Chelpdialog
+#include "framework/gui/ownerwin.h"
 #include "framework/gui/textframe.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
@@ -57,9 +58,11 @@ void closewindows(int which)
     if (mnframe) mnframe->closechildren(which);
 }
 
-void titleaxes() { dlg_titleaxes(iniframe); }
+// New from the main window runs these while the start-up window is hidden: they open over the
+// owner window (the main window then, the start-up window before it exists).
+void titleaxes() { dlg_titleaxes(ownerwindow()); }
 void getsymmetry() { dlg_getsymmetry(); }
-void atomdialog(int atom, bool isnew) { dlg_atom(atom, isnew, iniframe); }
+void atomdialog(int atom, bool isnew) { dlg_atom(atom, isnew, ownerwindow()); }
 
 void windowcommand(wxWindow* /*from*/, int id)
 {

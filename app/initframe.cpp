@@ -9,10 +9,13 @@
 #include "framework/gui/helpconn.h"  // ViewHelpFile
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
+#include "framework/winrect.h"
 #include "framework/wxgen.h"
 
 #include <wx/choice.h>
 #include <wx/menu.h>
+
+#include <algorithm>
 
 InitFrame* iniframe = nullptr;
 
@@ -123,9 +126,49 @@ void InitFrame::OnCloseWindow(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    const wxPoint p = GetPosition();
-    const wxSize s = GetSize();
-    wxgen.initpos = _winpos{p.x, p.y, s.GetWidth(), s.GetHeight(), 0};
+    wxgen.initpos = keptrect();
     Destroy();
     iniframe = nullptr;
+}
+
+wxSize InitFrame::contentsize() const
+{
+    const int margin = 10;   // the picture's distance from the panel's left edge
+    int w = 0, h = 0;
+    if (panel) {
+        for (const wxWindow* c : panel->GetChildren()) {
+            const wxRect r = c->GetRect();
+            w = std::max(w, r.GetRight() + 1 + margin);
+            h = std::max(h, r.GetBottom() + 1 + margin);
+        }
+    }
+    return wxSize(w, h);
+}
+
+void InitFrame::applyrect(const _winpos& stored)
+{
+    const wxSize need = contentsize();
+    const _winpos r = fitwinrect(stored, 400, 300, need.GetWidth(), need.GetHeight());
+    Move(r.x, r.y);
+    // The same measure keptrect reads back: the area inside the frame and below the menu bar,
+    // which the window manager's decorations do not change.
+    SetClientSize(r.width, r.height);
+}
+
+_winpos InitFrame::keptrect() const
+{
+    const wxPoint p = GetPosition();
+    const wxSize s = GetClientSize();
+    return _winpos{p.x, p.y, s.GetWidth(), s.GetHeight(), 0};
+}
+
+InitFrame* makeinitframe(const _winpos& stored)
+{
+    const _winpos r = fixwinrect(stored, 400, 300);
+    InitFrame* f = new InitFrame(nullptr, towx(wxgen.appname) + wxT(" Startup Window"), wxPoint(r.x, r.y),
+                                 wxSize(r.width, r.height));
+    f->panel = new InitPanel(f, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), 0, wxT("StartUp"));
+    // The stored size is the client area, and the panel's picture always shows whole.
+    f->applyrect(stored);
+    return f;
 }

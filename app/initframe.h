@@ -3,6 +3,8 @@
 #ifndef VELDRIX_APP_INITFRAME_H
 #define VELDRIX_APP_INITFRAME_H
 
+#include "framework/fontlet.h"   // _winpos
+
 #include <wx/frame.h>
 
 class InitPanel;
@@ -38,6 +40,15 @@ public:
     void OnAbout(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
+    // Moves the window to the stored rectangle, corrected, and gives it a client area of the
+    // stored size, enlarged where the panel's controls and picture need more room to show whole.
+    void applyrect(const _winpos& stored);
+    // The window's place and client-area size, flag 0: what the next start opens it with.
+    _winpos keptrect() const;
+    // The client-area size that shows every control and the picture of the panel whole, with
+    // the panel's left margin kept on the right and below.
+    wxSize contentsize() const;
+
     InitPanel* panel = nullptr;   // created by the start-up right after the frame
     wxMenu* filemenu = nullptr;
     wxMenu* helpmenu = nullptr;
@@ -51,5 +62,9 @@ private:
 
 // The one start-up window while it exists, else null.
 extern InitFrame* iniframe;
+
+// Creates a start-up window titled after the program, with its panel, at the stored rectangle
+// (see InitFrame::applyrect); it is not shown yet and not stored in iniframe.
+InitFrame* makeinitframe(const _winpos& stored);
 
 #endif

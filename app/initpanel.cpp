@@ -2,6 +2,7 @@
 #include "app/initpanel.h"
 
 #include "framework/bounded.h"
+#include "framework/gui/choicesize.h"
 #include "framework/gui/wxui.h"   // towx
 #include "framework/wxgen.h"
 
@@ -59,7 +60,8 @@ InitPanel::InitPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     wxArrayString names;
     const int n = wxgen.nimplist < 0 ? 0 : (wxgen.nimplist > NIMPLIST ? NIMPLIST : wxgen.nimplist);
     for (int i = 0; i < n; ++i) names.Add(towx(wxgen.implist[i]));
-    impchoice = new wxChoice(this, ID_INIT_CHOICE, wxPoint(262, 104), wxSize(120, 26), names);
+    // At least 120 x 26, and as wide and high as its longest entry needs.
+    impchoice = fitchoice(new wxChoice(this, ID_INIT_CHOICE, wxPoint(262, 104), wxSize(120, 26), names));
     if (wxgen.initimp >= 0 && wxgen.initimp < n) impchoice->SetSelection(wxgen.initimp);
 
     button(this, ID_INIT_QUIT, wxT("Quit"), 14, 138);

@@ -10,6 +10,7 @@
 #include "files/document.h"
 #include "framework/gui/helpconn.h"    // ViewHelpFile
 #include "framework/gui/letterfont.h"  // dofontdialog
+#include "framework/gui/ownerwin.h"    // setmainwindow
 #include "framework/gui/textframe.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
@@ -55,6 +56,8 @@ wxEND_EVENT_TABLE()
 MainFrame::MainFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxFrame(parent, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, wxT("frame"))
 {
+    // Boxes and dialogs opened without a parent of their own open over this window.
+    setmainwindow(this);
     panel = new MainPanel(this, wxID_ANY, wxPoint(60, 60), wxSize(800, 600), 0, wxT("Veldrix Main"));
 
     importmenu = new wxMenu;
@@ -113,13 +116,13 @@ MainFrame::MainFrame(wxFrame* parent, const wxString& title, const wxPoint& pos,
     menubar->Append(helpmenu, wxT("&Help"));
     SetMenuBar(menubar);
 
-    // The stored size is kept unless it would hide part of the panel (the row of buttons at
-    // the foot): then the window grows to what the panel needs.
+    // The stored size is the client area, the measure OnCloseWindow keeps, so the window opens
+    // at the size it closed with whatever the window manager adds around it. It is kept unless
+    // it would hide part of the panel (the row of buttons at the foot): then the window grows
+    // to what the panel needs.
     const wxSize need = panel->GetBestSize();
-    const wxSize have = GetClientSize();
     SetMinClientSize(need);
-    if (have.GetWidth() < need.GetWidth() || have.GetHeight() < need.GetHeight())
-        SetClientSize(wxSize(std::max(have.GetWidth(), need.GetWidth()), std::max(have.GetHeight(), need.GetHeight())));
+    SetClientSize(wxSize(std::max(size.GetWidth(), need.GetWidth()), std::max(size.GetHeight(), need.GetHeight())));
 
     if (parent) parent->Hide();
 }
@@ -132,6 +135,7 @@ MainFrame::~MainFrame()
     if (recentmenu) wxgui.fhist.RemoveMenu(recentmenu);
     if (iniframe) iniframe->Show(true);
     if (mnframe == this) mnframe = nullptr;
+    if (mainwindow() == this) setmainwindow(nullptr);
 }
 
 void MainFrame::retitle()
@@ -326,7 +330,7 @@ void MainFrame::OnCloseWindow(wxCloseEvent& event)
         return;
     }
     const wxPoint p = GetPosition();
-    const wxSize s = GetSize();
+    const wxSize s = GetClientSize();
     wxgen.mainpos.x = p.x;
     wxgen.mainpos.y = p.y;
     wxgen.mainpos.width = s.GetWidth();
@@ -337,6 +341,7 @@ void MainFrame::OnCloseWindow(wxCloseEvent& event)
     }
     // From here on the document has no window: the start-up window is the way back.
     if (mnframe == this) mnframe = nullptr;
+    if (mainwindow() == this) setmainwindow(nullptr);
     if (iniframe) iniframe->Show(true);
     Destroy();
 }

@@ -3,11 +3,12 @@
 
 #include "app/initframe.h"
 #include "app/docentry.h"
-#include "app/initpanel.h"
 #include "files/document.h"   // nameimported
 #include "framework/bounded.h"
 #include "framework/cmdline.h"
+#include "framework/fontlet.h"   // firstface
 #include "framework/gui/helpconn.h"
+#include "framework/gui/letterfont.h"   // faceavailable, textwindowfont
 #include "framework/gui/settingsstore.h"
 #include "framework/gui/textframe.h"
 #include "framework/gui/wxgenui.h"
@@ -16,7 +17,6 @@
 #include "framework/instdir.h"
 #include "framework/progconst.h"   // geninit
 #include "framework/vazuru.h"
-#include "framework/winrect.h"
 #include "framework/wxgen.h"
 
 #include <wx/fileconf.h>
@@ -71,25 +71,18 @@ bool cmdimport(const char* ext, const char* path)
     return true;
 }
 
-// The fixed-pitch font of dialogs, lists and the main panel: the first face the toolkit takes.
+// The fixed-pitch font of dialogs, lists and the main panel: the first of its faces that the
+// machine has, else the toolkit's normal face (a face the toolkit refuses would leave no font).
 wxFont makefixfont()
 {
+    static const char* const faces[] = {"Monospace", "Fixed", "Courier", "MiscFixed"};
     wxFont f = *wxNORMAL_FONT;
     f.SetFamily(wxFONTFAMILY_MODERN);
     f.SetStyle(wxFONTSTYLE_NORMAL);
     f.SetWeight(wxFONTWEIGHT_NORMAL);
-    for (const wxChar* face : {wxT("Monospace"), wxT("Fixed"), wxT("Courier"), wxT("MiscFixed")})
-        if (f.SetFaceName(face)) break;
+    const int k = firstface(faces, static_cast<int>(sizeof faces / sizeof faces[0]), faceavailable);
+    if (k >= 0) f.SetFaceName(towx(faces[k]));
     f.SetPointSize(wxgen.dlgfontpt);
-    return f;
-}
-
-wxFont maketxtfont()
-{
-    wxFont f = *wxNORMAL_FONT;
-    f.SetStyle(wxFONTSTYLE_NORMAL);
-    f.SetFaceName(towx(wxgen.txtlet.face));
-    f.SetPointSize(wxgen.txtlet.size);
     return f;
 }
 
@@ -177,12 +170,9 @@ bool MyApp::OnInit()
     wxgen.modified = false;
 
     wxgui.fixfont = makefixfont();
-    wxgui.txtfont = maketxtfont();
+    wxgui.txtfont = textwindowfont(wxgen.txtlet);
 
-    const _winpos r = fixwinrect(wxgen.initpos, 400, 300);
-    iniframe = new InitFrame(nullptr, towx(wxgen.appname) + wxT(" Startup Window"), wxPoint(r.x, r.y),
-                             wxSize(r.width, r.height));
-    iniframe->panel = new InitPanel(iniframe, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), 0, wxT("StartUp"));
+    iniframe = makeinitframe(wxgen.initpos);
     iniframe->Show(true);
 
     installshellhooks();

@@ -20,7 +20,7 @@ int dlg_titleaxes(wxWindow* parent)
 
 void dlg_getsymmetry()
 {
-    // The dialogs open over the modal dialog that is up, else over the program's top window.
+    // The dialogs open over the modal dialog that is up, else over the main window.
     getsymmetry(nullptr);
 }
 

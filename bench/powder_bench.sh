@@ -1,13 +1,18 @@
 #!/bin/bash
-# Benchmark of the powder pattern window: a 2,000-atom structure in P 1 (cell 30 A, so that the
-# pattern from 0 to 120 degrees fills the list of 999 reflections), computed once, then its
-# repaint timed at the window's size and after two resizes; prints each time.
-# Usage: bench/powder_bench.sh [BUILD_DIR]   (needs Xvfb; a Release build gives the real times)
+# Benchmark of the powder pattern window with a large cell: a 2,000-atom structure in P 1 (cell
+# about 30 A: 88,392 reflections from 0 to 120 degrees) is computed once, then the window's own
+# paint is timed at three sizes: repaints, and the paints after resizes. Prints each time and
+# whether repaint and resize stay under 50 ms. The program (bench/powderpaint.cpp) is built in
+# BUILD_DIR on request; a Release or RelWithDebInfo build gives the real times.
+# Usage: bench/powder_bench.sh [BUILD_DIR]   (needs Xvfb)
+# POWDER_BENCH_SHOT=file.png keeps a screenshot of the window; POWDER_BENCH_RUNS sets the runs.
 set -eu
-build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+cmake --build "$build" --target powderpaint_bench -- -j4 > "$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; exit 1; }
 
 # Sites spread by a low-discrepancy sequence, so that no two of them coincide.
 {
@@ -33,5 +38,5 @@ trap 'rm -rf "$tmp"' EXIT
         } }'
 } > "$tmp/bench.vlx"
 
-POWDER_BENCH_VLX="$tmp/bench.vlx" bash "$here/tests/gui/withx.sh" "$build/veldrix/guitest_powder" \
-    --gtest_also_run_disabled_tests --gtest_filter='PowderBench.*' | grep -E "atoms|repaint|OK|FAIL"
+POWDER_BENCH_VLX="$tmp/bench.vlx" bash "$here/tests/gui/support/withx.sh" "$build/veldrix/powderpaint_bench" \
+    | grep -E "structure|paint|resize|drawing|screenshot|FAIL"

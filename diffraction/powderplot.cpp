@@ -2,17 +2,21 @@
 // read-out (see powderplot.h).
 #include "diffraction/powderplot.h"
 
+#include "diffraction/powderlabels.h"
 #include "framework/jobstate.h"
+#include "framework/workers.h"   // runranges
 #include "framework/wxgen.h"
-#include "output/drawhooks.h"   // pspatterns
+#include "output/drawhooks.h"    // pspatterns
 #include "output/drawing.h"
 #include "output/psdrawing.h"
+#include "output/textfit.h"      // fitlines
 #include "symmetry/crystalrec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -41,29 +45,45 @@ struct Peak {
     double I;
 };
 
-// Peaks of every reflection and wavelength in use with some intensity, sorted by 2-theta.
-std::vector<Peak> sortedpeaks(int k)
-{
-    std::vector<Peak> p;
-    const int n = reflcount(k), nw = nwaves();
-    p.reserve(static_cast<size_t>(n) * nw);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < nw; ++j) {
-            const _hklrec& f = form[k][i];
-            if (std::isfinite(f.tth[j]) && std::isfinite(f.inten[j]) && f.inten[j] > 0.0)
-                p.push_back({f.tth[j], f.inten[j]});
-        }
-    std::sort(p.begin(), p.end(), [](const Peak& a, const Peak& b) { return a.t < b.t; });
-    return p;
-}
+// One reflection as the drawing uses it: its 2-theta and intensity at each wavelength in use
+// (the second left 0 with one wavelength) and its indices.
+struct Refl {
+    double tth[2];
+    double inten[2];
+    int h, k, l;
+};
 
 // Whether a reflection's angle at wavelength j is one to draw: in range, and not the marker
 // of a second wavelength that cannot diffract.
-bool drawn(const PowderLayout& L, const _hklrec& f, int j)
+bool drawn(const PowderLayout& L, const Refl& f, int j)
 {
     const double t = f.tth[j];
     if (!(t >= L.tmin && t <= L.tmax)) return false;
     return !(j == 1 && t >= UNDEFINED_2TH && !(f.inten[j] > 0.0));
+}
+
+// "h k l" of a label, as "%d %d %d" gives it (a large cell asks for it tens of thousands of
+// times). buf holds at least 36 characters.
+void hkltext(char* buf, int h, int k, int l)
+{
+    char* p = buf;
+    const int v[3] = {h, k, l};
+    for (int i = 0; i < 3; ++i) {
+        if (i) *p++ = ' ';
+        long n = v[i];
+        if (n < 0) {
+            *p++ = '-';
+            n = -n;
+        }
+        char digits[12];
+        int m = 0;
+        do {
+            digits[m++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0 && m < 11);
+        while (m > 0) *p++ = digits[--m];
+    }
+    *p = '\0';
 }
 
 // Bounded copy of a fixed text field that need not be terminated.
@@ -133,9 +153,161 @@ PowderLayout powderlayout(int W, int H, double dpi, int e)
     return L;
 }
 
-PowderCurve powdercurve(const PowderLayout& L)
+namespace {
+
+// A reflection in the order in which its label is placed, with the label's text.
+struct Ranked {
+    int idx;          // in the list
+    double I;         // its intensity at the first wavelength
+    char lab[24];     // "h k l"; empty when longer (made when it is drawn)
+};
+
+// What the drawing of one structure was last made from, and what it computed from it: the
+// reflections bit for bit as the list held them, and from these the peaks in order of 2-theta
+// and the labels in order of strength; the sums at the peaks' centres for one width and range;
+// the samples on the regular grid and the merged curve for one step as well. A repaint or a
+// resize takes all of it as it is while the list and the settings it depends on stay.
+struct PowderStore {
+    bool valid = false;
+    int nw = 0;
+    std::vector<Refl> refl;
+    std::vector<Peak> peaks;
+    std::vector<Ranked> ranked;
+    bool centred = false;
+    double sigma = 0.0, tmin = 0.0, tmax = 0.0;
+    std::vector<double> ct, cc;
+    bool sampled = false;
+    double h = 0.0;
+    size_t ng = 0;
+    PowderCurve curve;
+};
+
+PowderStore& powderstore(int k)
 {
-    PowderCurve C;
+    static PowderStore store[2];
+    return store[k == 1 ? 1 : 0];
+}
+
+bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Strength of a reflection for its label: its intensity at the first wavelength.
+double strength(const Refl& r) { return std::isfinite(r.inten[0]) ? r.inten[0] : 0.0; }
+
+// The store of structure k, taken anew from its list when the list or the wavelengths in use
+// have changed since.
+PowderStore& takeinput(int k)
+{
+    PowderStore& s = powderstore(k);
+    const int n = reflcount(k), nw = nwaves();
+    bool same = s.valid && s.nw == nw && s.refl.size() == static_cast<size_t>(n);
+    for (int i = 0; same && i < n; ++i) {
+        const _hklrec& f = form[k][i];
+        const Refl& r = s.refl[i];
+        for (int j = 0; j < nw; ++j)
+            if (!samebits(r.tth[j], f.tth[j]) || !samebits(r.inten[j], f.inten[j])) same = false;
+        if (r.h != f.h || r.k != f.k || r.l != f.l) same = false;
+    }
+    if (same) return s;
+
+    s = PowderStore();
+    s.valid = true;
+    s.nw = nw;
+    s.refl.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const _hklrec& f = form[k][i];
+        Refl& r = s.refl[i];
+        for (int j = 0; j < 2; ++j) {
+            r.tth[j] = j < nw ? f.tth[j] : 0.0;
+            r.inten[j] = j < nw ? f.inten[j] : 0.0;
+        }
+        r.h = f.h;
+        r.k = f.k;
+        r.l = f.l;
+    }
+    s.peaks.reserve(static_cast<size_t>(n) * nw);
+    for (const Refl& r : s.refl)
+        for (int j = 0; j < nw; ++j)
+            if (std::isfinite(r.tth[j]) && std::isfinite(r.inten[j]) && r.inten[j] > 0.0)
+                s.peaks.push_back({r.tth[j], r.inten[j]});
+    std::sort(s.peaks.begin(), s.peaks.end(), [](const Peak& a, const Peak& b) { return a.t < b.t; });
+
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return strength(s.refl[a]) > strength(s.refl[b]); });
+    s.ranked.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Refl& r = s.refl[order[i]];
+        char lab[48];
+        hkltext(lab, r.h, r.k, r.l);
+        s.ranked[i].idx = order[i];
+        s.ranked[i].I = r.inten[0];
+        if (strlen(lab) < sizeof s.ranked[i].lab) memcpy(s.ranked[i].lab, lab, strlen(lab) + 1);
+        else s.ranked[i].lab[0] = '\0';
+    }
+    return s;
+}
+
+// The sum at the centre of every peak in [tmin, tmax], over its neighbours within reach.
+void centresums(PowderStore& s, double sigma, double tmin, double tmax)
+{
+    const std::vector<Peak>& peaks = s.peaks;
+    const double reach = std::sqrt(WINDOW_U2) * sigma;
+    const size_t first = std::lower_bound(peaks.begin(), peaks.end(), tmin,
+                                          [](const Peak& p, double t) { return p.t < t; }) - peaks.begin();
+    size_t last = first;
+    while (last < peaks.size() && peaks[last].t <= tmax) ++last;
+    s.ct.assign(last - first, 0.0);
+    s.cc.assign(last - first, 0.0);
+    runranges(static_cast<long>(last - first), 1024, [&](long b, long e) {
+        const double t0 = peaks[first + b].t;
+        size_t lo = std::lower_bound(peaks.begin(), peaks.end(), t0 - reach,
+                                     [](const Peak& p, double t) { return p.t < t; }) - peaks.begin();
+        for (long p = b; p < e; ++p) {
+            const double t = peaks[first + p].t;
+            while (lo < peaks.size() && peaks[lo].t < t - reach) ++lo;
+            double sum = 0.0;
+            for (size_t q = lo; q < peaks.size() && peaks[q].t <= t + reach; ++q) {
+                const double u = (t - peaks[q].t) / sigma;
+                if (u * u <= WINDOW_U2) sum += peaks[q].I * std::exp(-0.5 * u * u);
+            }
+            s.ct[p] = t;
+            s.cc[p] = sum;
+        }
+    });
+}
+
+// The regular grid of ng + 1 samples h apart from tmin: each sample adds the peaks within
+// reach in 2-theta order, as if each peak in turn added to the samples it reaches.
+std::vector<double> gridsums(const std::vector<Peak>& peaks, double sigma, double tmin, double h, size_t ng)
+{
+    const double reach = std::sqrt(WINDOW_U2) * sigma;
+    std::vector<double> grid(ng + 1, 0.0);
+    runranges(static_cast<long>(ng + 1), 512, [&](long b, long e) {
+        // Every peak whose reach meets samples b to e - 1, with a step's margin either side.
+        const double tlo = tmin + (static_cast<double>(b) - 1.0) * h - reach;
+        const double thi = tmin + (static_cast<double>(e) + 1.0) * h + reach;
+        size_t p = std::lower_bound(peaks.begin(), peaks.end(), tlo,
+                                    [](const Peak& q, double t) { return q.t < t; }) - peaks.begin();
+        for (; p < peaks.size() && peaks[p].t <= thi; ++p) {
+            const Peak& pk = peaks[p];
+            const double lo = std::ceil((pk.t - reach - tmin) / h), hi = std::floor((pk.t + reach - tmin) / h);
+            if (hi < static_cast<double>(b) || lo > static_cast<double>(e - 1)) continue;
+            const size_t i0 = lo < static_cast<double>(b) ? static_cast<size_t>(b) : static_cast<size_t>(lo);
+            const size_t i1 = hi > static_cast<double>(e - 1) ? static_cast<size_t>(e - 1) : static_cast<size_t>(hi);
+            for (size_t i = i0; i <= i1; ++i) {
+                const double u = (tmin + static_cast<double>(i) * h - pk.t) / sigma;
+                if (u * u <= WINDOW_U2) grid[i] += pk.I * std::exp(-0.5 * u * u);
+            }
+        }
+    });
+    return grid;
+}
+
+} // namespace
+
+const PowderCurve& powdercurve(const PowderLayout& L)
+{
     const int k = currentrec();
     double sigma = std::fabs(powdersigma(bc.fwhm));
     if (!(sigma > 1e-6) || !std::isfinite(sigma)) sigma = 1e-6;
@@ -148,39 +320,24 @@ PowderCurve powdercurve(const PowderLayout& L)
     if (ng > MAXGRID) ng = MAXGRID;
     h = range / static_cast<double>(ng);
 
-    const std::vector<Peak> peaks = sortedpeaks(k);
-    const double reach = std::sqrt(WINDOW_U2) * sigma;
-
-    // The regular grid: each peak adds to the samples within its reach.
-    std::vector<double> grid(ng + 1, 0.0);
-    for (const Peak& pk : peaks) {
-        double lo = std::ceil((pk.t - reach - L.tmin) / h), hi = std::floor((pk.t + reach - L.tmin) / h);
-        if (hi < 0.0 || lo > static_cast<double>(ng)) continue;
-        const size_t i0 = lo < 0.0 ? 0 : static_cast<size_t>(lo);
-        const size_t i1 = hi > static_cast<double>(ng) ? ng : static_cast<size_t>(hi);
-        for (size_t i = i0; i <= i1; ++i) {
-            const double u = (L.tmin + static_cast<double>(i) * h - pk.t) / sigma;
-            if (u * u <= WINDOW_U2) grid[i] += pk.I * std::exp(-0.5 * u * u);
-        }
+    PowderStore& s = takeinput(k);
+    if (!s.centred || !samebits(s.sigma, sigma) || !samebits(s.tmin, L.tmin) || !samebits(s.tmax, L.tmax)) {
+        centresums(s, sigma, L.tmin, L.tmax);
+        s.centred = true;
+        s.sigma = sigma;
+        s.tmin = L.tmin;
+        s.tmax = L.tmax;
+        s.sampled = false;
     }
+    if (s.sampled && samebits(s.h, h) && s.ng == ng) return s.curve;
 
-    // The centre of every peak in range, summed over its neighbours within reach.
-    std::vector<double> ct, cc;
-    size_t lo = 0;
-    for (size_t p = 0; p < peaks.size(); ++p) {
-        const double t = peaks[p].t;
-        if (t < L.tmin || t > L.tmax) continue;
-        while (lo < peaks.size() && peaks[lo].t < t - reach) ++lo;
-        double sum = 0.0;
-        for (size_t q = lo; q < peaks.size() && peaks[q].t <= t + reach; ++q) {
-            const double u = (t - peaks[q].t) / sigma;
-            if (u * u <= WINDOW_U2) sum += peaks[q].I * std::exp(-0.5 * u * u);
-        }
-        ct.push_back(t);
-        cc.push_back(sum);
-    }
+    const std::vector<double> grid = gridsums(s.peaks, sigma, L.tmin, h, ng);
+    const std::vector<double>& ct = s.ct;
+    const std::vector<double>& cc = s.cc;
 
     // Both sample sets in order of 2-theta.
+    PowderCurve& C = s.curve;
+    C = PowderCurve();
     C.t.reserve(grid.size() + ct.size());
     C.c.reserve(grid.size() + ct.size());
     size_t g = 0, c = 0;
@@ -196,22 +353,43 @@ PowderCurve powdercurve(const PowderLayout& L)
     }
     for (double v : C.c)
         if (v > C.cmax) C.cmax = v;
+    s.sampled = true;
+    s.h = h;
+    s.ng = ng;
     return C;
+}
+
+void powdercurveforget()
+{
+    powderstore(0) = PowderStore();
+    powderstore(1) = PowderStore();
 }
 
 double powderbarmax(const PowderLayout& L)
 {
-    const int k = currentrec(), n = reflcount(k), nw = nwaves();
+    const PowderStore& s = takeinput(currentrec());
     double top = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < nw; ++j) {
-            const _hklrec& f = form[k][i];
+    for (const Refl& f : s.refl)
+        for (int j = 0; j < s.nw; ++j)
             if (drawn(L, f, j) && std::isfinite(f.inten[j]) && f.inten[j] > top) top = f.inten[j];
-        }
     return top;
 }
 
-void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colour, const char* face)
+int powdertickstep(double tmin, double tmax)
+{
+    static const int steps[] = {1, 2, 5, 10, 20};
+    const double lo = std::isfinite(tmin) ? std::max(0.0, std::ceil(tmin)) : 0.0;
+    const double hi = std::isfinite(tmax) ? std::min(179.0, std::floor(tmax + 0.1)) : 179.0;
+    for (int s : steps) {
+        int count = 0;
+        for (double d = lo; d <= hi; ++d)
+            if (static_cast<int>(d) % s == 0) ++count;
+        if (count <= 10) return s;
+    }
+    return 20;
+}
+
+void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face)
 {
     // A drawing for output leaves no trace in the job state.
     std::unique_ptr<_bc> saved;
@@ -226,7 +404,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colou
 
     const bool bars = bc.powgraph == 0;
     const double V = bc.vscale > 0.0 && std::isfinite(bc.vscale) ? bc.vscale : 1.0;
-    const PowderCurve C = powdercurve(L);
+    const PowderCurve& C = powdercurve(L);
     const double ref = bars ? powderbarmax(L) : C.cmax;   // the relative height 1
     const bool empty = !(ref >= EMPTY_LIMIT);
     const double K = ref / V;
@@ -241,6 +419,36 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colou
     const double S = 0.8 * L.pt * L.dpi / 72.0 * fscale;   // label font size
     const int hs = std::max(1, rnd(0.5 * S));              // label grouping distance and gap
     const bool labels = bc.powindex != 0;
+
+    // The heading: title, radiation, space group and cell, in the text font where the widest
+    // line fits between the x origin and the right margin, else in a smaller one.
+    const _symm& r = symm[k];
+    const double dg = wxgen.degrad;
+    char head[3][200];
+    fieldtext(head[0], sizeof head[0], bc.title, sizeof bc.title);
+    if (nwaves() > 1)
+        snprintf(head[1], sizeof head[1], "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f", bc.lambda1,
+                 bc.lambda2, bc.vscale, bc.fwhm);
+    else
+        snprintf(head[1], sizeof head[1], "Lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f", bc.lambda1, bc.vscale, bc.fwhm);
+    char hm[48];
+    fieldtext(hm, sizeof hm, r.hmsym, sizeof r.hmsym);
+    snprintf(head[2], sizeof head[2], "Space grp: %s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f", hm, r.cell[0],
+             r.cell[1], r.cell[2], r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
+    const char* const headlines[3] = {head[0], head[1], head[2]};
+    d.face(face);
+    d.font(L.F, false);
+    const double headsize = fitlines(d, headlines, 3, L.F, W - L.x0 - L.m, 1.0);
+    const int ascent = rnd(0.8 * L.F);
+    std::vector<LabelBox> headboxes;
+    for (int i = 0; i < 3; ++i) {
+        LabelBox b;
+        b.x1 = L.x0;
+        b.x2 = L.x0 + d.textwidth(head[i]);
+        b.y1 = e + L.h2 + i * L.F;
+        b.y2 = b.y1 + L.F;
+        if (head[i][0]) headboxes.push_back(b);
+    }
 
     if (!empty && !bars) {
         // The curve through its samples, clipped at the relative height 1.
@@ -258,68 +466,128 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colou
     }
 
     if (!empty) {
+        const PowderStore& st = takeinput(k);
+        const std::vector<Refl>& refl = st.refl;
+        const int n = static_cast<int>(refl.size());
+        // Where the labels stand: each above its own line at the first wavelength, the
+        // labels of lines within hs of their group's first stacked, the strongest first.
+        std::vector<double> foot;
         if (labels) {
             d.face("times");
             d.font(S, false);
-        }
-        const int n = reflcount(k);
-        const double dashlen = std::max(3, rnd(L.dpi / 100.0));
-        int labelx = -10, stack = 0;
-        for (int j = nwaves() - 1; j >= 0; --j) {
-            if (j == 1) {
-                if (colour) d.colour(1.0, 0.0, 0.0);
-                else {
-                    d.grey(0.0);
-                    d.dash(dashlen, dashlen);
+            const double across = std::ceil(d.textheight());
+            // A label is as wide as its characters (digits, minus signs and blanks).
+            double cw[128];
+            for (double& w : cw) w = -1.0;
+            auto width = [&](const char* t) {
+                double w = 0.0;
+                for (const unsigned char* p = reinterpret_cast<const unsigned char*>(t); *p; ++p) {
+                    if (*p >= 128) return d.textwidth(t);
+                    if (cw[*p] < 0.0) {
+                        const char one[2] = {static_cast<char>(*p), '\0'};
+                        cw[*p] = d.textwidth(one);
+                    }
+                    w += cw[*p];
                 }
-            } else {
-                d.grey(0.0);
-                d.solid();
-            }
+                return w;
+            };
+            // The groups, in list order.
+            std::vector<int> xs(static_cast<size_t>(n), 0), group(static_cast<size_t>(n), -1);
+            int labelx = -10, g = -1;
             for (int i = 0; i < n; ++i) {
-                const _hklrec& f = form[k][i];
-                if (!drawn(L, f, j)) continue;
-                const int x = L.xof(f.tth[j]);
-                if (j == 0 && x - labelx > hs) {
+                if (!drawn(L, refl[i], 0)) continue;
+                const int x = L.xof(refl[i].tth[0]);
+                if (x - labelx > hs) {
                     labelx = x;
-                    stack = 0;
+                    ++g;
                 }
-                const double I = std::isfinite(f.inten[j]) ? f.inten[j] : 0.0;
-                if (bars)
-                    d.line(x, L.y0, x, L.y0 - rnd(std::max(I, 0.0) * L.ysc / ref));
-                else
-                    d.line(x, L.y0, x, L.y0 + L.tick / 2);
-                if (j != 0 || !labels) continue;
+                xs[i] = x;
+                group[i] = g;
+            }
+            // The wishes, strongest first.
+            std::vector<LabelWish> wishes;
+            std::vector<int> whose;
+            wishes.reserve(static_cast<size_t>(n));
+            whose.reserve(static_cast<size_t>(n));
+            for (const Ranked& rk : st.ranked) {
+                const int i = rk.idx;
+                if (group[i] < 0) continue;
+                const double I = std::isfinite(rk.I) ? rk.I : 0.0;
                 double v = std::max(0.0, std::min(I, K));
                 // A Ka1/Ka2 doublet adds up to about 1.5 times the first line on the curve;
                 // a bar stands alone.
                 if (bc.radmode == 1 && !bars) v *= 1.5;
                 const int hL = rnd(v * L.ysc / K);
+                // A line that does not rise a whole device unit shows nothing to name: the
+                // strongest come first, so the rest are weaker still.
+                if (hL < 1) break;
                 char lab[48];
-                snprintf(lab, sizeof lab, "%d %d %d", f.h, f.k, f.l);
-                const int yb = L.y0 - hL - hs - stack;
-                const int tw = rnd(d.textwidth(lab));
+                if (!rk.lab[0]) hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
+                LabelWish w;
+                w.x = xs[i];
+                w.foot = L.y0 - hL - hs;
+                w.across = across;
+                w.length = std::ceil(width(rk.lab[0] ? rk.lab : lab));
+                w.strength = I;
+                w.group = group[i];
+                wishes.push_back(w);
+                whose.push_back(i);
+            }
+            std::vector<int> order(wishes.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+            LabelBox area;
+            area.x2 = W;
+            area.y2 = H;
+            const std::vector<double> placed = placelabels(wishes, order, hs, area, headboxes);
+            foot.assign(static_cast<size_t>(n), std::numeric_limits<double>::quiet_NaN());
+            for (size_t w = 0; w < placed.size(); ++w) foot[whose[w]] = placed[w];
+        }
+
+        const double dashlen = std::max(3, rnd(L.dpi / 100.0));
+        for (int j = st.nw - 1; j >= 0; --j) {
+            if (j == 1 && second == POWDER_KA2_RED) {
+                d.colour(1.0, 0.0, 0.0);
+            } else if (j == 1 && second == POWDER_KA2_DASHED) {
+                d.grey(0.0);
+                d.dash(dashlen, dashlen);
+            } else {
+                d.grey(0.0);
+                d.solid();
+            }
+            for (int i = 0; i < n; ++i) {
+                const Refl& f = refl[i];
+                if (!drawn(L, f, j)) continue;
+                const int x = L.xof(f.tth[j]);
+                const double I = std::isfinite(f.inten[j]) ? f.inten[j] : 0.0;
+                if (bars)
+                    d.line(x, L.y0, x, L.y0 - rnd(std::max(I, 0.0) * L.ysc / ref));
+                else
+                    d.line(x, L.y0, x, L.y0 + L.tick / 2);
+                if (j != 0 || !labels || !std::isfinite(foot[i])) continue;
+                char lab[48];
+                hkltext(lab, f.h, f.k, f.l);
                 // Reading upwards, centred on the bar: the baseline a third of the size right.
-                // A label that starts above the drawing area lies wholly outside it.
-                if (yb >= 0) d.text(x + rnd(S / 3.0), yb, lab, 90.0, DRAW_LEFT);
-                stack += tw + hs;
+                d.text(x + rnd(S / 3.0), foot[i], lab, 90.0, DRAW_LEFT);
             }
         }
     }
 
-    // The 2-theta scale on both frame lines, the numbers below the lower one.
+    // The 2-theta scale on both frame lines, the numbers below the lower one at the multiples
+    // of the step the range asks for.
     d.grey(0.0);
     d.solid();
     d.face(face);
     d.font(L.F, false);
+    const int step = powdertickstep(L.tmin, L.tmax);
     const int upper = L.top - L.m, lower = L.y0 + L.m;
     for (int deg = 0; deg <= 179; ++deg) {
         if (!(L.tmin <= deg && deg <= L.tmax + 0.1)) continue;
         const int x = L.xof(deg);
-        const int len = deg % 10 == 0 ? L.tick : L.tick / 2;
+        const bool major = deg % step == 0;
+        const int len = major ? L.tick : L.tick / 2;
         d.line(x, upper, x, upper + len);
         d.line(x, lower, x, lower - len);
-        if (deg % 10 == 0) {
+        if (major) {
             char num[8];
             snprintf(num, sizeof num, "%d", deg);
             d.text(x, H - L.h2 - 10 + e, num, 0.0, DRAW_CENTRE);
@@ -329,24 +597,17 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colou
     d.line(L.x0, upper, L.x0 + len, upper);
     d.line(L.x0, lower, L.x0 + len, lower);
 
-    // The heading: title, radiation, space group and cell.
-    const _symm& r = symm[k];
-    const double dg = wxgen.degrad;
-    char head[3][200];
-    fieldtext(head[0], sizeof head[0], bc.title, sizeof bc.title);
-    if (nwaves() > 1)
-        snprintf(head[1], sizeof head[1], "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f", bc.lambda1,
-                 bc.lambda2, bc.vscale, bc.fwhm);
-    else
-        snprintf(head[1], sizeof head[1], "Lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f", bc.lambda1, bc.vscale, bc.fwhm);
-    char hm[48];
-    fieldtext(hm, sizeof hm, r.hmsym, sizeof r.hmsym);
-    snprintf(head[2], sizeof head[2], "Space grp: %s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f", hm, r.cell[0],
-             r.cell[1], r.cell[2], r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
-    const int ascent = rnd(0.8 * L.F);
+    if (headsize != L.F) d.font(headsize, false);
     for (int i = 0; i < 3; ++i) d.text(L.x0, e + L.h2 + i * L.F + ascent, head[i], 0.0, DRAW_LEFT);
 
     if (saved) bc = *saved;
+}
+
+int powderdevicepen(int out) { return out == 0 || wxgen.outset.prcolour != 0 ? POWDER_KA2_RED : POWDER_KA2_FIRST; }
+
+void drawpowderdevice(Drawing& d, int width, int height, int out, double dpi, int extra)
+{
+    drawpowder(d, width, height, out, dpi, extra, powderdevicepen(out), bc.diffont.face);
 }
 
 int dmspec(int width, int height, int out, double dpi, int extra)
@@ -356,10 +617,10 @@ int dmspec(int width, int height, int out, double dpi, int extra)
     const int H = landscape ? width : height;
     if (out && wxgen.outset.devcode == 2) {
         PsDrawing d(bc.psfontname, landscape, H);
-        drawpowder(d, W, H, out, dpi, extra, wxgen.outset.bwflag == 0, nullptr);
+        drawpowder(d, W, H, out, dpi, extra, wxgen.outset.bwflag == 0 ? POWDER_KA2_RED : POWDER_KA2_DASHED, nullptr);
     } else {
         NullDrawing d;
-        drawpowder(d, W, H, out, dpi, extra, true, nullptr);
+        drawpowder(d, W, H, out, dpi, extra, POWDER_KA2_RED, nullptr);
     }
     return 1;
 }

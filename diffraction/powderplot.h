@@ -2,7 +2,10 @@
 // Gaussian curve and the bars of the reflection list, the h k l labels, the PostScript drawer
 // `dmspec` and the mouse read-out that inverts the layout. Toolkit-free: the window, the
 // printout and raster files draw through a device context (diffraction/gui/powderdc.h), pages
-// and EPS files through the PostScript channel, both over output/drawing.h.
+// and EPS files through the PostScript channel, both over output/drawing.h. What a drawing
+// computes from the reflection list and the settings alone (the sampled curve, the order of
+// the labels) is kept for the next drawing of the same structure, so that a large cell's
+// pattern repaints and resizes at once.
 #ifndef VELDRIX_DIFFRACTION_POWDERPLOT_H
 #define VELDRIX_DIFFRACTION_POWDERPLOT_H
 
@@ -56,19 +59,52 @@ struct PowderCurve {
 // quarter of sigma and at most one device unit (never below a sixteenth of one), and the
 // 2-theta of every reflection in range is a sample too, so that each peak is drawn at its
 // full height however narrow it is. A peak adds only within 5 sigma of its centre.
-PowderCurve powdercurve(const PowderLayout& L);
+//
+// The samples are kept for each structure until its reflection list, the wavelengths in use,
+// the peak width, the range or the step change: a repaint or a resize that keeps the step
+// takes them as they are, and the sums are the same to the last bit as a fresh computation
+// (shared among the worker threads, each sum is still added up in the same order). The
+// reference stays valid until the next call for that structure.
+const PowderCurve& powdercurve(const PowderLayout& L);
+
+// Forgets the kept samples of both structures.
+void powdercurveforget();
 
 // The largest intensity of the reflections drawn (in range, any wavelength in use): the scale
 // of the bars, on which the strongest bar reaches the relative height 1.
 double powderbarmax(const PowderLayout& L);
 
+// The step of the numbered degrees of the 2-theta scale for a range: the smallest of 1, 2, 5,
+// 10 and 20 degrees that puts at most ten numbers on it, so that a narrow range shows at least
+// four and a wide one is not crowded (0 to 60 or 0 to 90 keep the numbers at every tenth
+// degree). The numbers stand at the multiples of the step from 0 to 179 within the range (its
+// maximum taken 0.1 further); a range narrower than three degrees has fewer than four.
+int powdertickstep(double tmin, double tmax);
+
+// How the second wavelength's bars and marks are drawn: in the first pen (black, solid), in
+// red, or dashed in black.
+enum PowderSecondPen { POWDER_KA2_FIRST = 0, POWDER_KA2_RED = 1, POWDER_KA2_DASHED = 2 };
+
 // Draws the whole pattern of the current structure on d: the curve or the bars, the reflection
 // marks and labels, the scale, the frame lines and the heading. out is the output flag (1 for
-// a page, a printout or a raster file); colour draws the second wavelength in red, else dashed.
-// face is the font face of the heading and scale (null: the target's own). A screen drawing
-// (out 0) stores the layout's origin and scales as the read-out values of the current
-// structure; a drawing for output leaves the job state exactly as it found it.
-void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, bool colour, const char* face);
+// a page, a printout or a raster file); second is the pen of the second wavelength
+// (PowderSecondPen). face is the font face of the heading and scale (null: the target's own).
+// A screen drawing (out 0) stores the layout's origin and scales as the read-out values of the
+// current structure; a drawing for output leaves the job state exactly as it found it.
+//
+// The h k l labels never overprint one another nor the heading: where there is no room for a
+// label the weaker reflection's is left out (powderlabels.h), and a reflection whose label
+// would stand less than one device unit above the baseline (a line too weak to see) has none. The heading keeps the text size
+// where it fits the width of the drawing and takes a smaller one where it does not.
+void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face);
+
+// The pen of the second wavelength on a device context: red on the screen (out 0) and, for a
+// printout or a raster file, where the print colour flag asks for colour; else the first pen.
+int powderdevicepen(int out);
+
+// The device-context drawer's drawing on d (any target but a PostScript page): the second
+// wavelength as powderdevicepen says, the heading and scale in the diffraction font's face.
+void drawpowderdevice(Drawing& d, int width, int height, int out, double dpi, int extra);
 
 // The PostScript drawer: the pattern of the current structure into the page in progress, at
 // dpi. Writes only when out is nonzero and a PostScript page is being written (output device

@@ -11,6 +11,7 @@
 #include "framework/wxgen.h"
 #include "output/drawing.h"
 #include "output/psdrawing.h"
+#include "output/textfit.h"          // fitlines
 #include "structure/atoms.h"               // uc
 #include "structure/tempfac.h"            // recip
 #include "structure/unitcell.h"
@@ -352,6 +353,10 @@ void drawprecession(Drawing& d, const PrecessPicture& pic, bool colour, double p
     }
 
     black();
+    // The header in the picture's font where its widest line fits between the margins, else in
+    // a smaller one.
+    const char* const lines[3] = {pic.header[0], pic.header[1], pic.header[2]};
+    fitlines(d, lines, 3, pic.fontsize, pic.W - 2 * pic.m, 1.0);
     for (int n = 0; n < 3; ++n) {
         // A page places the baseline at the line's y, the screen the top of the line.
         const double y = pic.page ? pic.headery[n] : pic.headery[n] + pic.fh;

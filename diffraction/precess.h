@@ -66,7 +66,8 @@ int precesspicture(int width, int height, int out, double dpi, int extra, bool p
 // picture's page flag selects the PostScript rendering (round spots, a white blind region, an open
 // origin circle); otherwise the screen rendering (square spots, a black blind disc with a
 // white rim, a filled origin disc). colour: grid and marks red, else black and dashed.
-// penwidth in dots.
+// penwidth in dots. The header keeps the picture's font size where its widest line fits
+// between the margins, else takes a smaller one.
 void drawprecession(Drawing& d, const PrecessPicture& pic, bool colour, double penwidth);
 
 // The photograph as PostScript into the page in progress (wxgen.psfile), for the page hook:

@@ -3,6 +3,7 @@
 
 #include "framework/bounded.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,4 +45,28 @@ void convertface(char* face, int fallback)
             return;
         }
     }
+}
+
+FaceSource textfacesource(const char* face, const FaceAvailable& available)
+{
+    if (!face || !available) return FACE_FIXEDFAMILY;
+    // The name the toolkit is asked about is always ended within the record's 256 bytes.
+    char name[sizeof(_letter::face)];
+    size_t n = 0;
+    bool blank = true;
+    for (; n + 1 < sizeof name && face[n] != '\0'; ++n) {
+        name[n] = face[n];
+        if (!isspace(static_cast<unsigned char>(face[n]))) blank = false;
+    }
+    name[n] = '\0';
+    if (blank) return FACE_FIXEDFAMILY;
+    return available(name) ? FACE_NAMED : FACE_FIXEDFAMILY;
+}
+
+int firstface(const char* const* faces, int n, const FaceAvailable& available)
+{
+    if (!faces || !available) return -1;
+    for (int i = 0; i < n; ++i)
+        if (faces[i] && faces[i][0] != '\0' && available(faces[i])) return i;
+    return -1;
 }

@@ -3,6 +3,8 @@
 #ifndef VELDRIX_FRAMEWORK_FONTLET_H
 #define VELDRIX_FRAMEWORK_FONTLET_H
 
+#include <functional>
+
 // A font description as the settings keep it. The toolkit font is built from it at the GUI edge.
 struct _letter {
     int size;        // point size; may be stored negative, users take the absolute value
@@ -33,5 +35,23 @@ void convertlet(_letter& rec, int);
 
 // Maps face names of another platform to X font families, in place (the face holds 256 bytes).
 void convertface(char* face, int fallback);
+
+// Whether the machine has a face of that name; the toolkit answers it at the GUI edge.
+using FaceAvailable = std::function<bool(const char* face)>;
+
+// Where a font built from a record takes its face.
+enum FaceSource {
+    FACE_NAMED,        // the face the record names
+    FACE_FIXEDFAMILY   // the toolkit's fixed-pitch family
+};
+
+// The face a text window's font uses: the record's face when the machine has it, else the
+// fixed-pitch family, so that the columns of the listings still line up where the named face
+// is not installed (a missing face would otherwise come out in a proportional one). A blank
+// name is never looked up. The face holds at most 256 bytes; the scan stops there.
+FaceSource textfacesource(const char* face, const FaceAvailable& available);
+
+// Index of the first of the n faces that the machine has, or -1 when it has none of them.
+int firstface(const char* const* faces, int n, const FaceAvailable& available);
 
 #endif

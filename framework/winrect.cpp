@@ -14,3 +14,11 @@ _winpos fixwinrect(_winpos r, int defwidth, int defheight)
     r.height = fixsize(r.height, defheight);
     return r;
 }
+
+_winpos fitwinrect(_winpos r, int defwidth, int defheight, int needwidth, int needheight)
+{
+    r = fixwinrect(r, defwidth, defheight);
+    if (r.width < needwidth) r.width = needwidth;
+    if (r.height < needheight) r.height = needheight;
+    return r;
+}

@@ -1,5 +1,9 @@
 // The correction a stored window rectangle gets before a window opens with it, so a window
 // never opens off the screen or at a size nobody can use.
+//
+// The start-up and main windows keep their client-area size (inside the frame, below the menu
+// bar) in their rectangles: a window reads back the same measure it was opened with, so its
+// size does not change from one run to the next whatever the window manager adds around it.
 #ifndef VELDRIX_FRAMEWORK_WINRECT_H
 #define VELDRIX_FRAMEWORK_WINRECT_H
 
@@ -8,5 +12,10 @@
 // x or y below 0 becomes 0 and above 1000 becomes 20; a width outside 100 to 4000 becomes
 // defwidth, a height outside that range defheight. The flag is left alone.
 _winpos fixwinrect(_winpos r, int defwidth, int defheight);
+
+// The rectangle a window whose contents need needwidth x needheight opens at: fixwinrect's
+// correction, then the width and height raised to the need where they fall short, so the
+// contents show whole. The stored record is not changed.
+_winpos fitwinrect(_winpos r, int defwidth, int defheight, int needwidth, int needheight);
 
 #endif

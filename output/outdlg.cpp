@@ -256,6 +256,14 @@ void rasdlgok(const RasDlg& d, double& pixw, double& pixh)
     o.rasbwflag = o.rasdepth == 1 ? 1 : 0;
 }
 
+double rasdrawres(const RasDlg& d)
+{
+    if (outunit(d.shownunit) == UNIT_DOTS) return SCREEN_DPI;
+    double pw, ph, dpu;
+    rasdlgpixels(d, pw, ph, dpu);
+    return dpu;
+}
+
 std::string rasreslabel(double drawres)
 {
     char line[96];

@@ -76,6 +76,12 @@ void rasdlgpixels(const RasDlg& d, double& pixw, double& pixh, double& dpu);
 std::string rasdlgcheck(const RasDlg& d);
 // OK: stores the settings; the image size in pixels comes back in pixw, pixh.
 void rasdlgok(const RasDlg& d, double& pixw, double& pixh);
+// The resolution the pattern windows paint at, dots per inch.
+const double SCREEN_DPI = 72.0;
+// The drawing resolution of the image OK writes: in dots the screen's, so that the image shows
+// the pattern as the window does whatever dots per unit an earlier choice of inches or
+// centimetres left; in inches and centimetres the image's own dots per inch.
+double rasdrawres(const RasDlg& d);
 // The line "Current screen resolution (dots per in.): 72" for a drawing resolution.
 std::string rasreslabel(double drawres);
 

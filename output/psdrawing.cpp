@@ -5,6 +5,7 @@
 #include "framework/wxgen.h"
 #include "output/psout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,23 @@
 #include <vector>
 
 namespace {
+
+// Advance widths of the printable ASCII characters (space to tilde) in thousandths of an em,
+// as the standard PostScript fonts Times-Roman and Helvetica have them.
+const short TIMES_WIDTHS[95] = {
+    250, 333, 408, 500, 500, 833, 778, 333, 333, 333, 500, 564, 250, 333, 250, 278,   // space to /
+    500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 278, 278, 564, 564, 564, 444,   // 0 to ?
+    921, 722, 667, 667, 722, 611, 556, 722, 722, 333, 389, 722, 611, 889, 722, 722,   // @ to O
+    556, 722, 667, 556, 611, 722, 722, 944, 722, 722, 611, 333, 278, 333, 469, 500,   // P to _
+    333, 444, 500, 444, 500, 444, 333, 500, 500, 278, 278, 500, 278, 778, 500, 500,   // ` to o
+    500, 500, 333, 389, 278, 500, 500, 722, 500, 500, 444, 480, 200, 480, 541};       // p to ~
+const short HELVETICA_WIDTHS[95] = {
+    278, 278, 355, 556, 556, 889, 667, 222, 333, 333, 389, 584, 278, 333, 278, 278,
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
+    222, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
 
 // Longest page line: the line buffer holds 127 characters.
 const size_t LINEMAX = sizeof(wxgen.psline) - 1;
@@ -164,10 +182,24 @@ void PsDrawing::text(double x, double y, const char* s, double angle, int align)
 
 double PsDrawing::textwidth(const char* s)
 {
-    // Times-Roman: digits half an em, a space a quarter, letters about half on average.
+    // The page measures its texts only when it shows them; the widths of the standard fonts'
+    // characters (thousandths of an em) stand in for that here. A face of another family is
+    // taken as wide as the wider of Times and Helvetica, so that a text said to fit does.
+    const bool courier = strncmp(fontname_, "Courier", 7) == 0;
+    const bool times = strncmp(fontname_, "Times", 5) == 0;
+    const bool helvetica = strncmp(fontname_, "Helvetica", 9) == 0;
     double w = 0.0;
-    for (const char* p = s ? s : ""; *p; ++p) w += *p == ' ' ? 0.25 : 0.5;
-    return w * size_;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s ? s : ""); *p; ++p) {
+        if (courier) {
+            w += 600;
+        } else if (*p < 32 || *p > 126) {
+            w += 600;
+        } else {
+            const int t = TIMES_WIDTHS[*p - 32], h = HELVETICA_WIDTHS[*p - 32];
+            w += times ? t : helvetica ? h : std::max(t, h);
+        }
+    }
+    return w * size_ / 1000.0;
 }
 
 double PsDrawing::textheight() { return size_; }

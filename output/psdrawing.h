@@ -19,7 +19,8 @@ public:
     void circle(double x, double y, double r, bool filled) override;
     void rect(double x, double y, double w, double h, bool filled) override;
     void text(double x, double y, const char* s, double angle, int align) override;
-    // Estimated from average glyph widths: the page centres and right-aligns texts itself.
+    // From the character widths of the standard fonts (the page centres and right-aligns
+    // texts itself, with the font it has).
     double textwidth(const char* s) override;
     double textheight() override;
     void font(double size, bool bold) override;

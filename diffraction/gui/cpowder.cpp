@@ -2,6 +2,7 @@
 #include "diffraction/gui/cpowder.h"
 
 #include "diffraction/powdersettings.h"
+#include "framework/gui/choicesize.h"
 #include "framework/gui/wxui.h"
 #include "framework/wxgen.h"
 #include "output/gui/outlayout.h"
@@ -112,7 +113,7 @@ void Cpowder::wxDesignerfunc()
             rad->Add(label(this, ID_PLAIN, "Radiation:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
             wxArrayString targets;
             for (const XrayTarget& t : xraytargets) targets.Add(towx(t.choice));
-            rad->Add(new wxChoice(this, ID_POW_TARGET, wxDefaultPosition, wxSize(77, -1), targets), 0,
+            rad->Add(fitchoice(new wxChoice(this, ID_POW_TARGET, wxDefaultPosition, wxSize(77, -1), targets)), 0,
                      wxALIGN_CENTER | wxALL, 2);
             break;
         }

@@ -2,6 +2,7 @@
 #include "diffraction/gui/cprecess.h"
 
 #include "diffraction/precesssettings.h"
+#include "framework/gui/choicesize.h"
 #include "framework/gui/wxui.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -22,7 +23,7 @@ wxChoice* choice(wxWindow* parent, int id, int width, const char* const* names, 
 {
     wxArrayString a;
     for (int i = 0; i < n; ++i) a.Add(towx(names[i]));
-    return new wxChoice(parent, id, wxDefaultPosition, wxSize(width, -1), a);
+    return fitchoice(new wxChoice(parent, id, wxDefaultPosition, wxSize(width, -1), a));
 }
 
 void add(wxSizer* row, wxWindow* w, int border = 2) { row->Add(w, 0, wxALIGN_CENTER | wxALL, border); }

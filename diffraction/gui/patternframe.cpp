@@ -9,6 +9,7 @@
 #include "framework/jobstate.h"
 #include "framework/wxgen.h"
 #include "output/gui/patternout.h"
+#include "output/outdlg.h"   // SCREEN_DPI
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -117,10 +118,10 @@ void patternframe::OnPaint(wxPaintEvent& event)
     int w = 0, h = 0;
     GetClientSize(&w, &h);
     wxPaintDC dc(this);
-    wxgen.outset.drawres = 72.0;
+    wxgen.outset.drawres = SCREEN_DPI;
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    kind_.draw(&dc, w, h, 0, 72.0, 0);
+    kind_.draw(&dc, w, h, 0, SCREEN_DPI, 0);
 }
 
 void patternframe::OnSize(wxSizeEvent& event)

@@ -2,7 +2,6 @@
 #include "diffraction/gui/powderdc.h"
 
 #include "diffraction/powderplot.h"
-#include "framework/jobstate.h"
 #include "framework/wxgen.h"
 #include "output/gui/dcdrawing.h"
 
@@ -13,7 +12,6 @@ int wxdmspec(wxDC* dc, int width, int height, int out, double dpi, int extra)
     if (out && wxgen.outset.devcode == 2) return dmspec(width, height, out, dpi, extra);
     if (!dc) return 1;
     DcDrawing d(*dc);
-    const bool colour = out == 0 || wxgen.outset.rasbwflag == 0;
-    drawpowder(d, width, height, out, dpi, extra, colour, bc.diffont.face);
+    drawpowderdevice(d, width, height, out, dpi, extra);
     return 1;
 }

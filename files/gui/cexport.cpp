@@ -32,7 +32,7 @@ wxEND_EVENT_TABLE()
 
 int Cexport::dodialog(bool checkSymbol, wxWindow* /*parent*/)
 {
-    // The seam's dialog opens over the program's top window.
+    // The seam's dialog opens over the owner window (the main window while it exists).
     return exportoptions(checkSymbol);
 }
 

@@ -7,16 +7,38 @@
 #include <wx/colour.h>
 #include <wx/dcclient.h>
 #include <wx/fontdlg.h>
+#include <wx/fontenum.h>
 #include <wx/window.h>
 
 #include <cstdlib>
 
+bool faceavailable(const char* face)
+{
+    // A face the toolkit does not list would be matched by the font system to some other,
+    // usually proportional, face.
+    return face && face[0] != '\0' && wxFontEnumerator::IsValidFacename(towx(face));
+}
+
 wxFont letterfont(const _letter& rec)
 {
     const int pt = std::abs(rec.size) > 0 ? std::abs(rec.size) : 10;
-    wxFont f(pt, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, towx(rec.face));
+    const wxString face = textfacesource(rec.face, faceavailable) == FACE_NAMED ? towx(rec.face) : wxString();
+    wxFont f(pt, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face);
     if (rec.weight > 50) f.SetWeight(wxFONTWEIGHT_BOLD);
     if (rec.italic > 0) f.SetStyle(wxFONTSTYLE_ITALIC);
+    return f;
+}
+
+wxFont textwindowfont(const _letter& rec)
+{
+    wxFont f = *wxNORMAL_FONT;
+    f.SetStyle(wxFONTSTYLE_NORMAL);
+    if (textfacesource(rec.face, faceavailable) == FACE_NAMED)
+        f.SetFaceName(towx(rec.face));
+    else
+        f.SetFamily(wxFONTFAMILY_TELETYPE);
+    const int pt = std::abs(rec.size);
+    if (pt > 0) f.SetPointSize(pt);
     return f;
 }
 

@@ -2,7 +2,7 @@
 #include "framework/gui/textframe.h"
 
 #include "framework/gui/helpconn.h"     // ViewHelpFile
-#include "framework/gui/letterfont.h"   // dofontdialog
+#include "framework/gui/letterfont.h"   // dofontdialog, textwindowfont
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/helppage.h"
@@ -43,17 +43,6 @@ enum {
     ID_WINDOW_FIRST = 18804,
     ID_WINDOW_LAST = 18813
 };
-
-// The font of the text windows: the normal stock font with the face and size of the record.
-wxFont textwinfont(const _letter& rec)
-{
-    wxFont f = *wxNORMAL_FONT;
-    f.SetStyle(wxFONTSTYLE_NORMAL);
-    f.SetFaceName(towx(rec.face));
-    const int pt = std::abs(rec.size);
-    if (pt > 0) f.SetPointSize(pt);
-    return f;
-}
 
 // The font the printout uses: fixed pitch, the record's size, weight and slant.
 wxFont printfont()
@@ -143,7 +132,7 @@ TextFrame::TextFrame(_winpos* p, bool* flag, const char* file, wxWindow* parent,
     textctrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(504, 300),
                               wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP, wxDefaultValidator, wxT("text"));
     wxgen.txtlet.size = std::abs(wxgen.txtlet.size);
-    wxgui.txtfont = textwinfont(wxgen.txtlet);
+    wxgui.txtfont = textwindowfont(wxgen.txtlet);
     textctrl->SetFont(wxgui.txtfont);
 
     loadtext(filename);
@@ -237,7 +226,7 @@ void TextFrame::OnPageSetup(wxCommandEvent&)
 void TextFrame::OnFont(wxCommandEvent&)
 {
     dofontdialog(wxT("Text Font"), &wxgen.txtlet, this);
-    wxgui.txtfont = textwinfont(wxgen.txtlet);
+    wxgui.txtfont = textwindowfont(wxgen.txtlet);
     textctrl->SetFont(wxgui.txtfont);
 }
 

@@ -1,22 +1,28 @@
 // Bases of the program's dialogs and of the main window's panel, and their layout helpers.
 #include "framework/gui/validialog.h"
 
+#include "framework/dlgkeys.h"
 #include "framework/gui/helpconn.h"   // ViewHelpFile
 #include "framework/gui/validators.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/helppage.h"
 
+#include <wx/anybutton.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 #include <wx/valtext.h>
+
+#include <vector>
 
 namespace {
 
@@ -105,6 +111,35 @@ wxSizer* listcolumn(wxWindow* self, wxWindow* parent, int headerId, int listId, 
     return row;
 }
 
+// The kind of a control, as the keyboard rules tell them apart.
+DlgControl controlkind(wxWindow* w)
+{
+    if (!w) return DLGC_OTHER;
+    if (dynamic_cast<wxAnyButton*>(w)) return DLGC_BUTTON;
+    if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(w)) {
+        if (!t->IsEditable()) return DLGC_OTHER;
+        return t->IsMultiLine() ? DLGC_MULTILINE : DLGC_TEXT;
+    }
+    // A combo box is a choice with a text field: it takes typing.
+    if (dynamic_cast<wxComboBox*>(w)) return DLGC_TEXT;
+    if (dynamic_cast<wxChoice*>(w)) return DLGC_CHOICE;
+    if (dynamic_cast<wxListBox*>(w)) return DLGC_LIST;
+    if (dynamic_cast<wxRadioBox*>(w) || dynamic_cast<wxRadioButton*>(w)) return DLGC_RADIO;
+    if (dynamic_cast<wxCheckBox*>(w)) return DLGC_CHECK;
+    return DLGC_OTHER;
+}
+
+// The enabled, shown controls under w in tab order (the order of creation), looking into the
+// static boxes and panels that hold controls of their own.
+void taborder(wxWindow* w, std::vector<wxWindow*>& out)
+{
+    for (wxWindow* c : w->GetChildren()) {
+        if (c->IsTopLevel() || !c->IsShown() || !c->IsEnabled()) continue;
+        if (controlkind(c) != DLGC_OTHER) out.push_back(c);
+        else taborder(c, out);
+    }
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(Validialog, wxDialog)
@@ -120,13 +155,75 @@ bool Validialog::initvalidialog(wxWindow* parent, wxWindow* /*self*/, const char
     SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
     helppage = towx(helppagename(fromwx(key).c_str()).c_str());
     SetCursor(wxgui.cursors[CUR_ARROW]);
+    // Enter and Escape are taken before the focused control sees them (a choice would pop
+    // up its list on Enter); the static table keeps its one entry.
+    Bind(wxEVT_CHAR_HOOK, &Validialog::OnKeyHook, this);
+    Bind(wxEVT_INIT_DIALOG, &Validialog::OnInitFocus, this);
     return true;
 }
 
 int Validialog::MyShowModal()
 {
     if (wxButton* ok = dynamic_cast<wxButton*>(FindWindow(ID_DLG_OK))) ok->SetDefault();
+    // The close box ends the dialog as Cancel, never as OK (the toolkit's fallback where a
+    // dialog has no Cancel button).
+    SetEscapeId(wxID_CANCEL);
     return ShowModal();
+}
+
+wxWindow* Validialog::firstfocus()
+{
+    std::vector<wxWindow*> controls;
+    taborder(this, controls);
+    std::vector<DlgControl> kinds;
+    for (wxWindow* c : controls) kinds.push_back(controlkind(c));
+    const int k = dlgfirstfocus(kinds.data(), static_cast<int>(kinds.size()));
+    if (k >= 0) return controls[static_cast<size_t>(k)];
+    wxWindow* ok = FindWindow(ID_DLG_OK);
+    return ok && ok->IsShown() && ok->IsEnabled() ? ok : nullptr;
+}
+
+void Validialog::OnInitFocus(wxInitDialogEvent& event)
+{
+    // The toolkit's own transfer of the bound values follows.
+    event.Skip();
+    // Else the toolkit focuses the first button, Help in most dialogs, and Enter opens the
+    // help page instead of pressing OK. The dialog is up by now: a radio box or a choice
+    // takes the focus only once it is shown.
+    if (wxWindow* w = firstfocus()) w->SetFocus();
+}
+
+void Validialog::OnKeyHook(wxKeyEvent& event)
+{
+    // The control the key was typed into; the toolkit's record of the focus can lag behind
+    // (it misses a drop-down list's focus under GTK).
+    wxWindow* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!focus) focus = wxWindow::FindFocus();
+    // A key meant for another window (a dialog opened over this one) is not this dialog's.
+    if (focus && wxGetTopLevelParent(focus) != this) {
+        event.Skip();
+        return;
+    }
+    const int code = event.GetKeyCode();
+    const DlgKey key = code == WXK_RETURN || code == WXK_NUMPAD_ENTER ? DLGK_ENTER
+                       : code == WXK_ESCAPE                          ? DLGK_ESCAPE
+                                                                     : DLGK_OTHER;
+    const int m = event.GetModifiers();
+    const int mods = ((m & wxMOD_CONTROL) ? DLGM_CTRL : 0) | ((m & (wxMOD_ALT | wxMOD_META)) ? DLGM_ALT : 0) |
+                     ((m & wxMOD_SHIFT) ? DLGM_SHIFT : 0);
+    switch (dlgkeyaction(key, mods, controlkind(focus))) {
+    case DLGA_OK:
+        // The click runs the dialog's OK: validation, transfer and its own checks.
+        if (EmulateButtonClickIfPresent(ID_DLG_OK)) return;
+        break;
+    case DLGA_CANCEL:
+        // The dialog's Cancel button where it has one, so that its own Cancel handling runs.
+        if (!EmulateButtonClickIfPresent(ID_DLG_CANCEL) && IsModal()) EndModal(ID_DLG_CANCEL);
+        return;
+    case DLGA_PASS:
+        break;
+    }
+    event.Skip();
 }
 
 void Validialog::SetDlgItemText(int id, const char* text) { setitemtext(this, id, text); }

@@ -1,7 +1,8 @@
 // Bases of every modal dialog (`Validialog`) and of the main window's panel (`Valipanel`):
 // the window made with a key that also names its help page, controls bound to member
-// variables by the DDX_ binders, OK as the default button, and Help opening the page in the
-// outside viewer. Also the small layout helpers the dialogs share.
+// variables by the DDX_ binders, OK as the default button with the keyboard focus on the first
+// field, Enter pressing OK and Escape cancelling, and Help opening the page in the outside
+// viewer. Also the small layout helpers the dialogs share.
 #ifndef VELDRIX_FRAMEWORK_GUI_VALIDIALOG_H
 #define VELDRIX_FRAMEWORK_GUI_VALIDIALOG_H
 
@@ -25,12 +26,22 @@ public:
 
     // Creates the dialog window (title, at 30,30, default size and dialog style, name
     // "dialog") and sets helppage from key. False, with nothing else changed, when the window
-    // cannot be made. self is not used; callers pass the dialog itself.
+    // cannot be made. self is not used; callers pass the dialog itself. From here on the
+    // dialog opens with the keyboard focus on firstfocus(), and its keys follow the rules of
+    // framework/dlgkeys.h: Enter presses OK (a focused button is pressed itself, a list box
+    // activates its row, which runs the dialog's double-click action where it has one),
+    // Ctrl+Enter presses OK from a field or a button, Escape ends the dialog as Cancel.
     bool initvalidialog(wxWindow* parent, wxWindow* self, const char* title, const wxString& key);
 
     // Makes the child with id 5100, when there is one, the default button, shows the dialog
-    // modally and returns the id it ended with (5100 OK, 5101 Cancel).
+    // modally and returns the id it ended with (5100 OK, 5101 Cancel; Escape and the close
+    // box end it with 5101).
     int MyShowModal();
+
+    // The control that has the focus when the dialog opens: of the enabled, shown controls in
+    // tab order, the first text field or choice, else the first radio box, check box or list
+    // box, else the OK button; null when there is none of them.
+    wxWindow* firstfocus();
 
     // Sets the label of the child with that id (empty for null); nothing when there is none.
     void SetDlgItemText(int id, const char* text);
@@ -59,6 +70,8 @@ public:
     wxString headtext;   // header text of the last list column built by dolistbox
 
 private:
+    void OnInitFocus(wxInitDialogEvent& event);
+    void OnKeyHook(wxKeyEvent& event);
     wxDECLARE_EVENT_TABLE();
 };
 

@@ -3,6 +3,7 @@
 
 #include "framework/bounded.h"
 #include "framework/gui/dlgsgen.h"   // Cciflst
+#include "framework/gui/ownerwin.h"
 #include "files/gui/cexport.h"
 #include "files/gui/cimpgen.h"
 
@@ -29,9 +30,9 @@ std::string fromwx(const wxString& s)
 
 void WxUi::message(const char* text, const char* caption)
 {
-    // Notes and warnings (the limit warning among them) open centred on the screen, over no
-    // window, as the program's boxes do.
-    wxMessageBox(towx(text), towx(caption), wxOK | wxCENTRE, nullptr);
+    // Every box of the seam opens over the window the user works in (the main window while it
+    // exists), never over the hidden start-up window, where it could open behind.
+    wxMessageBox(towx(text), towx(caption), wxOK | wxCENTRE, ownerwindow());
 }
 
 int WxUi::ask(const char* text, const char* caption, int buttons)
@@ -43,7 +44,7 @@ int WxUi::ask(const char* text, const char* caption, int buttons)
     case UI_BTN_YES_NO_CANCEL: style = wxYES_NO | wxCANCEL; break;
     default: break;
     }
-    int r = wxMessageBox(towx(text), towx(caption), style, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    int r = wxMessageBox(towx(text), towx(caption), style, ownerwindow());
     switch (r) {
     case wxYES: return UI_YES;
     case wxNO: return UI_NO;
@@ -55,12 +56,12 @@ int WxUi::ask(const char* text, const char* caption, int buttons)
 bool WxUi::chooseFile(const UiFileRequest& req, char* path, size_t size)
 {
     long style = req.save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    wxFileDialog dlg(nullptr, towx(req.title), towx(req.dir), towx(req.name), towx(req.filter), style);
+    wxFileDialog dlg(ownerwindow(), towx(req.title), towx(req.dir), towx(req.name), towx(req.filter), style);
     if (dlg.ShowModal() != wxID_OK) return false;
     const std::string chosen = fromwx(dlg.GetPath());
     if (chosen.size() >= size) {
         // A cut path would name another file.
-        wxMessageBox(wxT("File path too long"), wxT("Message"), wxOK | wxCENTRE, nullptr);
+        wxMessageBox(wxT("File path too long"), wxT("Message"), wxOK | wxCENTRE, ownerwindow());
         return false;
     }
     copystr(path, size, chosen.c_str());
@@ -69,22 +70,20 @@ bool WxUi::chooseFile(const UiFileRequest& req, char* path, size_t size)
 
 int WxUi::chooseDataSet(const char (*names)[32], int count)
 {
-    // The data-set chooser opens over the start-up window, the program's top window.
     Cciflst dlg;
-    return dlg.dodialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, names, count);
+    return dlg.dodialog(ownerwindow(), names, count);
 }
 
 bool WxUi::importOptions(UiImportOptions& opt)
 {
-    // The import options open over the start-up window, the program's top window.
     Cimpgen dlg;
-    return dlg.dodialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, opt) == 1;
+    return dlg.dodialog(ownerwindow(), opt) == 1;
 }
 
 int WxUi::exportOptions(UiExportOptions& opt)
 {
     Cexport dlg;
-    return dlg.showdialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, opt);
+    return dlg.showdialog(ownerwindow(), opt);
 }
 
 void WxUi::busy(bool on)

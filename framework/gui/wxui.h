@@ -1,4 +1,5 @@
-// The wx implementation of the user-interface seam, installed by the program at start-up.
+// The wx implementation of the user-interface seam, installed by the program at start-up. Its
+// boxes, choosers and dialogs open over the owner window (framework/gui/ownerwin.h).
 #ifndef VELDRIX_FRAMEWORK_GUI_WXUI_H
 #define VELDRIX_FRAMEWORK_GUI_WXUI_H
 
@@ -12,8 +13,8 @@ public:
     int ask(const char* text, const char* caption, int buttons) override;
     bool chooseFile(const UiFileRequest& req, char* path, size_t size) override;
     int chooseDataSet(const char (*names)[32], int count) override;
-    // The Import File and Export Data File dialogs over the top window; a dialog that cannot
-    // be shown answers as Cancel does (false, 0).
+    // The Import File and Export Data File dialogs; a dialog that cannot be shown answers as
+    // Cancel does (false, 0).
     bool importOptions(UiImportOptions& opt) override;
     int exportOptions(UiExportOptions& opt) override;
     void busy(bool on) override;

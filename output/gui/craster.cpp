@@ -86,7 +86,7 @@ int Craster::dodialog(int view, wxWindow* parent, const wxString& ttl)
     _outset& o = wxgen.outset;
     o.norepaint = true;
     const double keep = o.drawres;
-    o.drawres = o.rasdpu;
+    o.drawres = rasdrawres(vals);
     if (!(get3D() && view == 0)) wximgout(view, pixw, pixh);
     o.drawres = keep;
     o.norepaint = false;

@@ -1,5 +1,13 @@
 // The drawing interface on a toolkit device context: the pattern windows, the toolkit
 // printout and raster files draw through it.
+//
+// A large cell's pattern draws tens of thousands of bars and marks on a few hundred columns
+// of pixels and a curve of as many points: the device is spared the strokes that add no
+// pixel. With a solid pen (round ends and joins, as the toolkit's pens have) the vertical
+// lines drawn in one colour and width are gathered and each column's overlapping ones drawn
+// as one line when the pen changes or the drawing ends, and a polyline's run of points in one
+// column (or one row) is drawn through its first, lowest, highest and last points only: the
+// pen covers the same pixels either way.
 #ifndef VELDRIX_OUTPUT_GUI_DCDRAWING_H
 #define VELDRIX_OUTPUT_GUI_DCDRAWING_H
 
@@ -10,6 +18,8 @@
 #include <wx/font.h>
 #include <wx/pen.h>
 #include <wx/string.h>
+
+#include <vector>
 
 class DcDrawing : public Drawing {
 public:
@@ -37,6 +47,8 @@ public:
 
 private:
     void applypen();
+    // Draws the gathered vertical lines, overlapping ones of a column as one.
+    void flush();
     void applyfont();
     // Width of one character in the current font, measured once per font.
     double charwidth(unsigned char c);
@@ -54,6 +66,11 @@ private:
     double ascent_ = 0.0;
     double height_ = 0.0;
     double widths_[128];
+    // Vertical lines waiting: column, top and bottom, pixels.
+    struct Vertical {
+        int x, y1, y2;
+    };
+    std::vector<Vertical> verticals_;
 };
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "framework/bounded.h"
 #include "framework/gui/wxgenui.h"
+#include "framework/gui/choicesize.h"
 #include "framework/gui/wxui.h"
 #include "framework/jobstate.h"
 #include "framework/wxgen.h"
@@ -75,7 +76,7 @@ void Csymcu::layout()
     row3->Add(new wxStaticText(this, wxID_STATIC, wxT("Bravais lattice:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, b);
     wxArrayString letters;
     for (const char* l : SYMCU_LATTICES) letters.Add(towx(l));
-    row3->Add(new wxChoice(this, ID_SYMCU_LATTICE, wxDefaultPosition, wxSize(60, -1), letters), 0,
+    row3->Add(fitchoice(new wxChoice(this, ID_SYMCU_LATTICE, wxDefaultPosition, wxSize(60, -1), letters)), 0,
               wxALIGN_CENTER_VERTICAL | wxALL, b);
     const wxString centres[2] = {wxT("Center at origin"), wxT("Acentric or center off origin")};
     row3->Add(new wxRadioBox(this, ID_SYMCU_CENTRE, wxT("Inversion center"), wxDefaultPosition, wxDefaultSize, 2,

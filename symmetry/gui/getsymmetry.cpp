@@ -2,14 +2,11 @@
 // and destroyed; the loop itself is the core's.
 #include "symmetry/gui/getsymmetry.h"
 
+#include "framework/gui/ownerwin.h"
 #include "symmetry/gui/cpropsymbasic.h"
 #include "symmetry/gui/csymcu.h"
 #include "symmetry/gui/csymdlg.h"
 #include "symmetry/symloop.h"
-
-#include <wx/app.h>
-#include <wx/dialog.h>
-#include <wx/toplevel.h>
 
 #include <memory>
 
@@ -32,24 +29,13 @@ private:
     wxWindow* parent;
 };
 
-// The window the dialogs open over when the caller names none: a modal dialog that is up
-// (the transformation dialog's Symmetry button), else the application's top window.
-wxWindow* defaultparent()
-{
-    wxWindow* modal = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-        wxDialog* d = dynamic_cast<wxDialog*>(w);
-        if (d && d->IsModal() && d->IsShown() && !d->IsBeingDeleted()) modal = d;
-    }
-    if (modal) return modal;
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-}
-
 }  // namespace
 
 void getsymmetry(wxWindow* parent)
 {
-    if (!parent) parent = defaultparent();
+    // Without a parent of the caller's, the dialogs open over the modal dialog that is up (the
+    // transformation dialog's Symmetry button), else over the main window.
+    if (!parent) parent = ownerwindow();
     WxSymmetryDialogs dialogs(parent);
     symmetryloop(dialogs);
 }

@@ -6,8 +6,8 @@
 class wxWindow;
 
 // Works on symm[bc.irec]; on return its symopt is nonzero. The dialogs are children of
-// parent (the main window); null makes them children of the modal dialog that is up, if
-// any, else of the application's top window.
+// parent; null makes them children of the owner window (framework/gui/ownerwin.h): the modal
+// dialog that is up, if any, else the main window.
 void getsymmetry(wxWindow* parent = nullptr);
 
 #endif

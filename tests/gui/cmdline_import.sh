@@ -43,8 +43,8 @@ cd "$inst" || fail "no install directory $inst"
 pid=$!
 
 opts="$(waitwin '^Import File$')" || fail "no import options dialog"
-# Help, Cancel, OK in focus order: Return on the focused button.
-keys "$opts" Tab Tab Return
+# The dialog opens with the focus on its extension field: Return presses OK.
+keys "$opts" Return
 
 main="$(waitwin '^VELDRIX \[halite\.vlx\]$')" || fail "no main window titled 'VELDRIX [halite.vlx]'"
 [ -e "$tmp/halite.vlx" ] && fail "the import wrote halite.vlx before a save"

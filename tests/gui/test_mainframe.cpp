@@ -1,9 +1,11 @@
 // The start-up window and the main structure window driven as a user drives them: menus,
-// panel buttons, the command-line import, New, Save As, Close and the recent files, imports
-// and exports through the menus, atom edits from the panel, Exit and the save-changes
-// question, the Window menu and the text window's shared commands, and the listing and pattern
-// windows of a structure that a new document replaces.
+// panel buttons, the start-up window's size over a restart, the listings' fixed-pitch face,
+// the command-line import, New, Save As, Close and the recent files, imports and exports
+// through the menus, atom edits from the panel, Exit and the save-changes question, the Window
+// menu and the text window's shared commands, and the listing and pattern windows of a
+// structure that a new document replaces.
 #include "tests/gui/support/guitest.h"
+#include "tests/gui/choicefit.h"
 
 #include "app/docentry.h"
 #include "app/initframe.h"
@@ -11,6 +13,8 @@
 #include "app/mainframe.h"
 #include "app/mainpanel.h"
 #include "app/realapp.h"
+#include "framework/bounded.h"
+#include "framework/gui/letterfont.h"   // faceavailable, textwindowfont
 #include "framework/gui/textframe.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/jobstate.h"
@@ -27,11 +31,13 @@
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 using namespace guitest;
@@ -148,6 +154,35 @@ std::vector<std::string> otherframes()
     return t;
 }
 
+// The start-up picture of a start-up window's panel, null when there is none.
+wxStaticBitmap* startpicture(InitFrame* f)
+{
+    if (!f || !f->panel) return nullptr;
+    for (wxWindow* w : f->panel->GetChildren())
+        if (wxStaticBitmap* b = dynamic_cast<wxStaticBitmap*>(w)) return b;
+    return nullptr;
+}
+
+// Shows a start-up window made from the stored rectangle and lets it settle.
+InitFrame* showinitframe(const _winpos& stored)
+{
+    InitFrame* f = makeinitframe(stored);
+    f->Show(true);
+    waitFor([f] { return f->IsShown(); });
+    pump(200);
+    return f;
+}
+
+// Sizes and places as pairs, which a failed comparison prints readably.
+std::pair<int, int> dims(const wxSize& s) { return {s.GetWidth(), s.GetHeight()}; }
+std::pair<int, int> dims(const wxPoint& p) { return {p.x, p.y}; }
+
+void dropinitframe(InitFrame* f)
+{
+    f->Destroy();
+    pump(100);
+}
+
 }  // namespace
 
 TEST(StartupWindow, MenusPanelAndPicture)
@@ -178,6 +213,8 @@ TEST(StartupWindow, MenusPanelAndPicture)
     EXPECT_EQ(choice->GetCount(), 22u);
     EXPECT_EQ(choice->GetStringSelection(), wxT("Free-Form .INP"));
     EXPECT_EQ(choice->GetPosition(), wxPoint(262, 104));
+    EXPECT_GE(choice->GetSize().GetWidth(), 120);
+    choicetest::expectfits(choice, "import choice");
 
     bool picture = false;
     for (wxWindow* w : iniframe->panel->GetChildren())
@@ -219,6 +256,99 @@ TEST(StartupWindow, ImportChoiceEntryGivesItsFormat)
     EXPECT_EQ(mnframe, nullptr) << "a cancelled import from the start-up window opens nothing";
     select(iniframe, ID_INIT_CHOICE, 0);
     wxgen.initimp = 0;
+}
+
+// The start-up window keeps its client-area size, the measure it opens with: a stop and a
+// restart give the same window, and a stored size too small for the picture is enlarged so the
+// picture shows whole.
+TEST(StartupWindow, ShowsThePictureWholeAndKeepsItsSizeOverARestart)
+{
+    closemain();
+    wxStaticBitmap* pic = startpicture(iniframe);
+    ASSERT_NE(pic, nullptr);
+    ASSERT_GT(pic->GetBitmap().GetWidth(), 100) << "DEFAULT.PNG is loaded";
+    const wxRect pr = pic->GetRect();
+    const wxSize running = iniframe->GetClientSize();
+    EXPECT_GE(running.GetWidth(), pr.GetRight() + 1) << "the running window shows the picture whole";
+    EXPECT_GE(running.GetHeight(), pr.GetBottom() + 1);
+
+    struct Case { _winpos stored; wxPoint place; wxSize size; const char* note; };
+    const wxSize fitted(0, 0);   // a size to be worked out from the picture
+    const Case cases[] = {
+        {{10, 10, 500, 400, 0}, wxPoint(10, 10), wxSize(500, 400), "the built-in rectangle"},
+        {{30, 40, 640, 480, 0}, wxPoint(30, 40), wxSize(640, 480), "a larger stored size"},
+        {{10, 10, 300, 200, 0}, wxPoint(10, 10), fitted, "too small for the picture"},
+        {{-5, 2000, 50, 5000, 0}, wxPoint(0, 20), fitted, "out of range: corrected, then fitted"},
+    };
+    for (const Case& c : cases) {
+        InitFrame* f = showinitframe(c.stored);
+        wxStaticBitmap* p = startpicture(f);
+        ASSERT_NE(p, nullptr) << c.note;
+        const wxRect r = p->GetRect();
+        const wxSize cs = f->GetClientSize();
+        EXPECT_GE(cs.GetWidth(), r.GetRight() + 1) << c.note << ": the picture shows whole";
+        EXPECT_GE(cs.GetHeight(), r.GetBottom() + 1) << c.note;
+        if (c.size != fitted) {
+            EXPECT_EQ(dims(cs), dims(c.size)) << c.note << ": the client area has the stored size";
+        }
+        EXPECT_EQ(dims(f->GetPosition()), dims(c.place)) << c.note;
+
+        // What closing keeps is what the window shows, and a restart with it gives it again.
+        const _winpos kept = f->keptrect();
+        EXPECT_EQ(std::make_pair(kept.width, kept.height), dims(cs)) << c.note;
+        EXPECT_EQ(kept.flag, 0) << c.note;
+        dropinitframe(f);
+        InitFrame* again = showinitframe(kept);
+        const _winpos back = again->keptrect();
+        EXPECT_EQ(std::make_pair(back.x, back.y), std::make_pair(kept.x, kept.y)) << c.note << ": restarted";
+        EXPECT_EQ(std::make_pair(back.width, back.height), std::make_pair(kept.width, kept.height))
+            << c.note << ": restarted";
+        dropinitframe(again);
+    }
+}
+
+// Listing windows show their text in a fixed-pitch face, so the columns line up: the stored
+// face where the machine has it, else the toolkit's fixed-pitch family.
+TEST(TextWindow, ListingsAreInAFixedPitchFace)
+{
+    closemain();
+    const std::string path = scratch() + "/listing.vlt";
+    std::ofstream(path) << "  h  k  l     d      2theta\n  1  1  1  3.2563   27.369\n";
+    const _letter saved = wxgen.txtlet;
+    EXPECT_STREQ(saved.face, "lucidux mono") << "the built-in face of the text windows";
+    for (const char* face : {"lucidux mono", "No Such Face Anywhere", ""}) {
+        copystr(wxgen.txtlet.face, face);
+        wxgen.txtlet.size = -11;
+        _winpos pos{40, 40, 500, 400, 0};
+        bool open = false;
+        TextFrame* t = new TextFrame(&pos, &open, path.c_str(), iniframe, wxID_ANY, wxT("Listing"),
+                                     wxDEFAULT_FRAME_STYLE);
+        ASSERT_TRUE(waitFor([t] { return t->IsShown(); })) << face;
+        const wxFont f = t->textctrl->GetFont();
+        ASSERT_TRUE(f.IsOk()) << face;
+        EXPECT_TRUE(f.IsFixedWidth()) << "face '" << face << "' gives " << std::string(f.GetFaceName().utf8_str());
+        EXPECT_EQ(f.GetPointSize(), 11) << face;
+        // Narrow and wide letters take the same room.
+        EXPECT_EQ(t->textctrl->GetTextExtent(wxT("iiiiiiiiii")).GetWidth(),
+                  t->textctrl->GetTextExtent(wxT("WWWWWWWWWW")).GetWidth())
+            << face;
+        EXPECT_EQ(wxgui.txtfont.GetFaceName(), f.GetFaceName()) << "later text windows take the same font";
+        t->Close(true);
+        EXPECT_TRUE(waitFor([&open] { return !open; })) << face;
+    }
+    // A face the machine has is taken as it is, fixed pitch or not: the user chose it.
+    if (faceavailable("DejaVu Sans")) {
+        copystr(wxgen.txtlet.face, "DejaVu Sans");
+        _winpos pos{40, 40, 500, 400, 0};
+        bool open = false;
+        TextFrame* t = new TextFrame(&pos, &open, path.c_str(), iniframe, wxID_ANY, wxT("Listing"),
+                                     wxDEFAULT_FRAME_STYLE);
+        EXPECT_EQ(t->textctrl->GetFont().GetFaceName(), wxT("DejaVu Sans"));
+        t->Close(true);
+        EXPECT_TRUE(waitFor([&open] { return !open; }));
+    }
+    wxgen.txtlet = saved;
+    wxgui.txtfont = textwindowfont(saved);
 }
 
 TEST(MainWindow, CifOnTheCommandLineOpensItsAtomsAndCell)
@@ -654,6 +784,26 @@ TEST(MainWindow, PrecessionDialogAndWindow)
     EXPECT_TRUE(waitFor([] { return !mnframe->open[CHILD_PRECESS0]; }));
 }
 
+// The main window keeps its client-area size as the start-up window does: it opens with the
+// stored size (or the panel's, where that is larger) and stores what it shows.
+TEST(MainWindow, KeepsItsSizeFromOneOpeningToTheNext)
+{
+    closemain();
+    wxgen.mainpos = _winpos{30, 30, 900, 700, 0};
+    for (int round = 0; round < 2; ++round) {
+        const _winpos stored = wxgen.mainpos;
+        importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+        ASSERT_TRUE(waitFor([] { return mnframe->IsShown(); }));
+        pump(200);
+        const wxSize need = mnframe->panel->GetBestSize();
+        const wxSize cs = mnframe->GetClientSize();
+        EXPECT_EQ(dims(cs), std::make_pair(std::max(stored.width, need.GetWidth()), std::max(stored.height, need.GetHeight())))
+            << "opening " << round;
+        closemain();
+        EXPECT_EQ(std::make_pair(wxgen.mainpos.width, wxgen.mainpos.height), dims(cs)) << "closing " << round;
+    }
+}
+
 TEST(MainWindow, PowderGraphAndListing)
 {
     closemain();
@@ -673,6 +823,7 @@ TEST(MainWindow, PowderGraphAndListing)
     ASSERT_NE(t, nullptr);
     EXPECT_NE(t->filename.Find(wxT("Powder1.vlt")), wxNOT_FOUND);
     EXPECT_GT(t->textctrl->GetLastPosition(), 0);
+    EXPECT_TRUE(t->textctrl->GetFont().IsFixedWidth()) << "the listing's columns line up";
 }
 
 TEST(MainWindow, FailedOrCancelledImportKeepsTheOpenStructure)
@@ -850,6 +1001,7 @@ TEST(MainWindow, BondLengthsListingAndExpandLayers)
     TextFrame* t = dynamic_cast<TextFrame*>(mnframe->child[CHILD_BONDTEXT0]);
     ASSERT_NE(t, nullptr);
     EXPECT_NE(t->textctrl->GetValue().Find(wxT("Na1")), wxNOT_FOUND);
+    EXPECT_TRUE(t->textctrl->GetFont().IsFixedWidth()) << "the listing's columns line up";
 
     // The Input menu's item does the same and reloads the open window.
     want(answerDialog("Bond Lengths and Angles", nullptr, wxID_OK));

@@ -2,13 +2,20 @@
 // printing through the spooler (a stand-in "lpr" on PATH), the raster dialog writing BMP,
 // PCX, TIFF and PNG files, their refusals and Cancel, the settings dialogs they open, and the
 // print, plotter and printout windows that no command opens yet. The pattern drawers are
-// stand-ins that draw a frame and its diagonals and record how they were called.
+// stand-ins that draw a frame and its diagonals and record how they were called, except where
+// the real powder and precession drawers are what is tested (the resolution of a raster image
+// in dots, the heading of a narrow PostScript frame).
 #include "tests/gui/support/guitest.h"
 
+#include "diffraction/gui/powderdc.h"
+#include "diffraction/powderplot.h"
+#include "diffraction/precess.h"
+#include "files/vlxfile.h"
 #include "framework/bounded.h"
 #include "framework/instdir.h"
 #include "framework/gui/validialog.h"
 #include "framework/gui/wxgenui.h"
+#include "framework/jobstate.h"
 #include "framework/wxgen.h"
 #include "output/drawhooks.h"
 #include "output/gui/cgprint.h"
@@ -20,6 +27,7 @@
 #include "output/gui/myprintout.h"
 #include "output/gui/outlayout.h"
 #include "output/gui/patternout.h"
+#include "output/outdlg.h"
 #include "output/psout.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +37,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -316,7 +325,8 @@ TEST_F(Output, RasterFilesOfEveryType)
         EXPECT_EQ(imagesize(file), c.size) << c.ext;
         EXPECT_EQ(lastdc.view, c.view);
         EXPECT_EQ(lastdc.out, 1);
-        EXPECT_DOUBLE_EQ(lastdc.dpi, wxgen.outset.rasdpu) << "drawn at the raster dots per unit";
+        // In dots at the screen's resolution, else at the image's dots per inch.
+        EXPECT_DOUBLE_EQ(lastdc.dpi, c.unit == 0 ? SCREEN_DPI : wxgen.outset.rasdpu) << c.ext;
         EXPECT_EQ(wxgen.outset.rastype, c.type + 1);
         EXPECT_FALSE(wxgen.outset.norepaint);
         EXPECT_DOUBLE_EQ(wxgen.outset.drawres, keepout.drawres) << "the drawing resolution is put back";
@@ -326,6 +336,92 @@ TEST_F(Output, RasterFilesOfEveryType)
     ASSERT_TRUE(img.LoadFile(wxString::FromUTF8((dir + "/pattern.bmp").c_str())));
     EXPECT_EQ(img.GetRed(0, 0), 0);
     EXPECT_EQ(img.GetRed(100, 10), 255);
+}
+
+TEST_F(Output, RasterInDotsDrawsAtTheScreenResolution)
+{
+    // An image in inches at 150 dots per inch first, then one of 800 by 500 dots: the second is
+    // the powder pattern as a window of that size shows it, its text at the screen's size, not
+    // at the 150 dots per inch the first left.
+    ASSERT_EQ(rdfile(VELDRIX_SOURCE_DIR "/tests/data/diffraction/nacl.vlx"), 1);
+    bc.irec = 0;
+    dcpatterns[1] = wxdmspec;
+    struct Step { int unit; const char* w; const char* h; const char* dpu; const char* file; };
+    const Step steps[] = {{1, "2", "1", "150", "inches.png"}, {0, "800", "500", "1", "dots.png"}};
+    for (const Step& st : steps) {
+        expect(answerDialog("Raster (Bitmap) File - ", [&](wxDialog* d) {
+            select(d, ID_OUT_RADIO1, 3);
+            select(d, ID_OUT_UNITS, st.unit);
+            setText(d, ID_RAS_WIDTH, wxString::FromUTF8(st.w));
+            setText(d, ID_RAS_HEIGHT, wxString::FromUTF8(st.h));
+            setText(d, ID_OUT_DPU, wxString::FromUTF8(st.dpu));
+        }, ID_DLG_OK));
+        expect(chooseFile(dir + "/" + st.file));
+        dorasterout(parent(), 1);
+        ASSERT_TRUE(waitHandled());
+        pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+    }
+    EXPECT_DOUBLE_EQ(wxgen.outset.rasdpu, 150) << "the stored dots per unit stays";
+    ASSERT_EQ(imagesize(dir + "/dots.png"), "800 500");
+    wxImage png;
+    ASSERT_TRUE(png.LoadFile(wxString::FromUTF8((dir + "/dots.png").c_str())));
+    auto drawnat = [](double dpi) {
+        wxBitmap bmp(800, 500, 24);
+        {
+            wxMemoryDC mem(bmp);
+            mem.SetBackground(*wxWHITE_BRUSH);
+            mem.Clear();
+            wxdmspec(&mem, 800, 500, 1, dpi, 0);
+        }
+        return bmp.ConvertToImage();
+    };
+    auto differing = [&png](const wxImage& im) {
+        long n = 0;
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 800; ++x)
+                n += png.GetRed(x, y) != im.GetRed(x, y) || png.GetGreen(x, y) != im.GetGreen(x, y) ||
+                     png.GetBlue(x, y) != im.GetBlue(x, y);
+        return n;
+    };
+    EXPECT_EQ(differing(drawnat(SCREEN_DPI)), 0) << "the pattern as the screen draws it";
+    EXPECT_GT(differing(drawnat(150)), 1000) << "not at the dots per inch of the image before";
+}
+
+TEST_F(Output, NarrowPostScriptFrameShowsTheWholeHeading)
+{
+    // A frame 2 inches wide: the heading lines, 10 points high, would run far past its right
+    // edge; they take a smaller size and end inside it, as Ghostscript renders the page.
+    ASSERT_EQ(rdfile(VELDRIX_SOURCE_DIR "/tests/data/diffraction/nacl.vlx"), 1);
+    bc.irec = 0;
+    pspatterns[1] = dmspec;
+    pspatterns[2] = prspec;
+    struct Case { int view; const char* caption; };
+    const Case cases[] = {
+        {1, "Direct PostScript Output - Powder Diffraction"},
+        {2, "Direct PostScript Output - Precession Diffraction"},
+    };
+    for (const Case& c : cases) {
+        const std::string eps = dir + "/narrow" + std::to_string(c.view) + ".eps";
+        const std::string png = dir + "/narrow" + std::to_string(c.view) + ".png";
+        expect(answerDialog(c.caption, psframe(1, 0, 600, 900), ID_DLG_OK));
+        expect(chooseFile(eps));
+        dopsoutput(parent(), c.view);
+        ASSERT_TRUE(waitHandled());
+        pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+        ASSERT_EQ(rendered(eps, true, png), "144 216") << c.view;
+        wxImage im;
+        ASSERT_TRUE(im.LoadFile(wxString::FromUTF8(png.c_str())));
+        // The heading's band, above the pattern: 36 points from the top.
+        int inked = 0, rightmost = -1;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < im.GetWidth(); ++x)
+                if (im.GetRed(x, y) < 128 && im.GetGreen(x, y) < 128 && im.GetBlue(x, y) < 128) {
+                    ++inked;
+                    rightmost = std::max(rightmost, x);
+                }
+        EXPECT_GT(inked, 40) << c.view << ": the heading is drawn";
+        EXPECT_LT(rightmost, im.GetWidth() - 3) << c.view << ": and ends inside the frame";
+    }
 }
 
 TEST_F(Output, RefusalsKeepTheDialogOpen)

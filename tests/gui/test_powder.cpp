@@ -2,6 +2,7 @@
 // pattern window drawn on screen (pixels checked against the computed reflection list), the
 // read-out under the mouse, refusals that keep the dialog open, and the window's bookkeeping.
 #include "tests/gui/patternwindow.h"
+#include "tests/gui/choicefit.h"
 
 #include "diffraction/gui/cpowder.h"
 #include "diffraction/gui/dopowder.h"
@@ -16,13 +17,13 @@
 #include <gtest/gtest.h>
 #include <wx/statusbr.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace guitest;
 using patterntest::client;
@@ -228,6 +229,23 @@ TEST(PowderWindow, RefusedEntriesKeepTheDialogOpen)
     EXPECT_EQ(bc.tthmax, before);
 }
 
+// The radiation choice shows its entries whole ("Cu 1.54", not "Cu ..."), each one selectable.
+TEST(PowderDialog, RadiationChoiceShowsItsEntriesWhole)
+{
+    loadnacl();
+    std::vector<std::string> shown;
+    expect(answerDialog("Powder Diffraction", [&shown](wxDialog* d) {
+        wxChoice* c = findAs<wxChoice>(d, ID_POW_TARGET);
+        choicetest::expectfits(c, "radiation choice");
+        if (!c) return;
+        for (unsigned i = 0; i < c->GetCount(); ++i) shown.push_back(std::string(c->GetString(i).utf8_str()));
+    }, ID_DLG_CANCEL));
+    EXPECT_EQ(powdercommand(), -1);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Cr 2.29", "Fe 1.94", "Co 1.79", "Ni 1.66", "Cu 1.54", "Mo 0.71",
+                                               "Ag 0.56"}));
+}
+
 TEST(PowderWindow, ListingIsWrittenInTheInstallDirectory)
 {
     loadnacl();
@@ -268,47 +286,4 @@ TEST(PowderWindow, PrintSuppressesPaintsAndClosingClearsTheRecords)
     EXPECT_EQ(bc.winrect[WIN_POWDER].width, 640);
     EXPECT_EQ(bc.winrect[WIN_POWDER].height, 450);
     EXPECT_EQ(bc.winrect[WIN_POWDER].x, pos.x);
-}
-
-// Timed by bench/powder_bench.sh (not part of the test run): the pattern of the structure in
-// POWDER_BENCH_VLX from 0 to 120 degrees, drawn as its window's paint draws it, at the
-// window's size and after a resize.
-TEST(PowderBench, DISABLED_RepaintAndResize)
-{
-    const char* vlx = getenv("POWDER_BENCH_VLX");
-    ASSERT_TRUE(vlx) << "POWDER_BENCH_VLX names the structure";
-    ASSERT_EQ(rdfile(vlx), 1);
-    bc.irec = 0;
-    bc.winrect[WIN_POWDER] = _winpos{20, 20, 900, 600, 0};
-    expect(powderdialog([](wxDialog* d) { setText(d, ID_POW_TTHMAX, wxT("120")); }));
-    expect(answerMessage("Limit exceeded for hkls", wxID_OK));
-    const auto c0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(powdercommand(), 0);
-    const double compute = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c0).count();
-    printf("atoms %d reflections %d computation %.1f ms\n", bc.inatcnt, bc.nrefl[0], compute);
-    Host& h = host();
-    powframe* w = showpowderwindow(h.frame, h.slot, h.open);
-    pump(300);
-    for (const wxSize size : {wxSize(900, 600), wxSize(1200, 800), wxSize(640, 420)}) {
-        if (w->GetSize() != size) {
-            w->SetSize(size);
-            pump(300);
-        }
-        const wxSize cs = w->GetClientSize();
-        wxBitmap bmp(cs.x, cs.y, 24);
-        const int runs = 20;
-        // One device context for all runs: selecting a bitmap into it is no part of a paint.
-        wxMemoryDC mem(bmp);
-        mem.SetBackground(*wxWHITE_BRUSH);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < runs; ++i) {
-            mem.Clear();
-            wxdmspec(&mem, cs.x, cs.y, 0, 72.0, 0);
-        }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / runs;
-        printf("repaint %dx%d: %.2f ms\n", cs.x, cs.y, ms);
-        EXPECT_LT(ms, 100.0) << "a repaint stays interactive";
-    }
-    menu(w, ID_PAT_CLOSE);
-    pump(100);
 }

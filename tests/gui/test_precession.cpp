@@ -3,6 +3,7 @@
 // absent marks where the computed picture puts them), the click read-out in "Reflection
 // Data", and the window's bookkeeping when it closes.
 #include "tests/gui/patternwindow.h"
+#include "tests/gui/choicefit.h"
 
 #include "diffraction/gui/cprecess.h"
 #include "diffraction/gui/precessdc.h"
@@ -195,6 +196,19 @@ TEST(PrecessionWindow, DrawsTheLayerAndReadsAClickedSpot)
     mouse(w, wxEVT_LEFT_DOWN, big->X + static_cast<int>(0.5 * p.layer.a * p.S), big->Y);
     pump(300);
     EXPECT_TRUE(unexpected().empty());
+}
+
+// The radiation and axis choices show their entries whole ("Mo 0.71", not "Mo ...").
+TEST(PrecessionDialog, ChoicesShowTheirEntriesWhole)
+{
+    load("tests/data/diffraction/nacl.vlx");
+    expect(answerDialog("Precession Pattern", [](wxDialog* d) {
+        choicetest::expectfits(findAs<wxChoice>(d, ID_PRE_RAD), "radiation choice");
+        choicetest::expectfits(findAs<wxChoice>(d, ID_PRE_HAX), "horizontal axis");
+        choicetest::expectfits(findAs<wxChoice>(d, ID_PRE_OAX), "other axis");
+    }, ID_DLG_CANCEL));
+    EXPECT_EQ(rundialog(), 0);
+    EXPECT_TRUE(waitHandled());
 }
 
 // Refused entries keep the dialog open with a message; Cancel stores nothing, not even the

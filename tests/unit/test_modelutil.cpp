@@ -14,6 +14,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -354,6 +357,62 @@ TEST(Fonts, ConvertletAndConvertface)
         convertface(l.face, c.fallback);
         EXPECT_STREQ(l.face, c.want) << c.in;
     }
+}
+
+// The text windows' face: the named one only where the machine has it, else the fixed-pitch
+// family; the fixed font takes the first face of its list that the machine has.
+TEST(Fonts, FaceFallsBackToTheFixedPitchFamily)
+{
+    const std::set<std::string> installed = {"DejaVu Sans Mono", "Courier", "lucidux mono"};
+    std::vector<std::string> asked;
+    const FaceAvailable has = [&](const char* f) {
+        asked.push_back(f);
+        return installed.count(f) > 0;
+    };
+    const FaceAvailable none = [](const char*) { return false; };
+
+    struct Case { const char* face; const FaceAvailable* avail; FaceSource want; bool looked; const char* note; };
+    const Case cases[] = {
+        {"lucidux mono", &has, FACE_NAMED, true, "the default face where it is installed"},
+        {"lucidux mono", &none, FACE_FIXEDFAMILY, true, "the default face where it is missing"},
+        {"DejaVu Sans Mono", &has, FACE_NAMED, true, "a face chosen in the font dialog"},
+        {"Lucida Typewriter", &has, FACE_FIXEDFAMILY, true, "a face of another machine"},
+        {"", &has, FACE_FIXEDFAMILY, false, "no face: nothing to look up"},
+        {"   \t", &has, FACE_FIXEDFAMILY, false, "a blank face is no face"},
+        {nullptr, &has, FACE_FIXEDFAMILY, false, "no record text at all"},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        EXPECT_EQ(textfacesource(c.face, *c.avail), c.want) << c.note;
+        if (c.avail == &has) {
+            EXPECT_EQ(asked.size(), c.looked ? 1u : 0u) << c.note;
+        }
+    }
+    EXPECT_EQ(textfacesource("lucidux mono", FaceAvailable()), FACE_FIXEDFAMILY) << "nobody to ask";
+
+    // A face that fills the whole record without its end: the name asked about is cut within
+    // the record, never read past it.
+    _letter l{};
+    memset(l.face, 'x', sizeof l.face);
+    asked.clear();
+    EXPECT_EQ(textfacesource(l.face, has), FACE_FIXEDFAMILY);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].size(), sizeof l.face - 1);
+
+    static const char* const fixfaces[] = {"Monospace", "Fixed", "Courier", "MiscFixed"};
+    struct ListCase { std::set<std::string> avail; int want; const char* note; };
+    const ListCase lists[] = {
+        {{"Monospace", "Courier"}, 0, "the first face wins"},
+        {{"Courier", "MiscFixed"}, 2, "missing faces are passed over"},
+        {{"MiscFixed"}, 3, "the last one"},
+        {{}, -1, "none: the toolkit's normal face stays"},
+    };
+    for (const ListCase& c : lists) {
+        const FaceAvailable a = [&c](const char* f) { return c.avail.count(f) > 0; };
+        EXPECT_EQ(firstface(fixfaces, 4, a), c.want) << c.note;
+    }
+    EXPECT_EQ(firstface(fixfaces, 2, [](const char* f) { return std::string(f) == "Courier"; }), -1)
+        << "only the first n faces are tried";
 }
 
 TEST_F(LongWork, BellsAndCursor)

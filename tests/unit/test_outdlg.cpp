@@ -227,6 +227,38 @@ TEST_F(OutDlg, RasterOkPixelsAndStore)
     EXPECT_EQ(o.rasbwflag, 0);
 }
 
+TEST_F(OutDlg, RasterDrawingResolution)
+{
+    // The image is drawn at the screen's resolution in dots, whatever dots per unit an earlier
+    // choice of inches or centimetres left, and at the image's own in the other units.
+    struct Case { int earlier; double earlierdpu; int unit; double dpu; double want; const char* note; };
+    const Case cases[] = {
+        {-1, 0, 0, 0, SCREEN_DPI, "dots from the start"},
+        {1, 150, 0, 0, SCREEN_DPI, "dots after an image of 150 dots per inch"},
+        {2, 300 / 2.54, 0, 0, SCREEN_DPI, "dots after one in centimetres"},
+        {-1, 0, 1, 150, 150, "inches"},
+        {-1, 0, 2, 50, 127, "centimetres, 50 dots per centimetre"},
+    };
+    for (const Case& c : cases) {
+        _outset& o = wxgen.outset;
+        o.rasdpu = 72;
+        o.frameunit = 1;
+        if (c.earlier >= 0) {
+            RasDlg d;
+            rasdlgopen(d);
+            rasdlgswitch(d, c.earlier);
+            d.showndpu = c.earlierdpu;
+            double w, h;
+            rasdlgok(d, w, h);
+        }
+        RasDlg d;
+        rasdlgopen(d);
+        rasdlgswitch(d, c.unit);
+        if (c.unit != 0) d.showndpu = c.dpu;
+        EXPECT_NEAR(rasdrawres(d), c.want, 1e-9) << c.note;
+    }
+}
+
 TEST_F(OutDlg, RasterSwitchStoresNothing)
 {
     RasDlg d;

@@ -3,6 +3,7 @@
 #include "diffraction/powderplot.h"
 
 #include "diffraction/powder.h"
+#include "diffraction/powderlabels.h"
 #include "diffraction/powdersettings.h"
 #include "files/vlxfile.h"
 #include "framework/bounded.h"
@@ -10,6 +11,7 @@
 #include "framework/modelutil.h"
 #include "framework/progconst.h"
 #include "framework/scriptedui.h"
+#include "framework/workers.h"
 #include "framework/wxgen.h"
 #include "output/drawing.h"
 #include "output/psdrawing.h"
@@ -195,7 +197,7 @@ TEST_F(PowderPlot, FrameScaleAndHeading)
     bc.tthmax = 60;
     copystr(bc.title, "nacl");
     Recorder d;
-    drawpowder(d, 600, 400, 0, 72, 0, true, nullptr);
+    drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
     EXPECT_TRUE(d.polys.empty()) << "no reflections: no curve";
     // Frame lines at 40 and 370, 61 ticks on each, long ones at multiples of 10.
     int frame = 0, ticks = 0, longticks = 0;
@@ -274,7 +276,7 @@ TEST_F(PowderPlot, BarsAreScaledByTheLargestIntensity)
         bc.vscale = V;
         peaks({{20.0, 50.0}, {33.3, 200.0}, {70.0, 900.0}});   // the last lies out of range
         Recorder d;
-        drawpowder(d, 600, 400, 0, 72, 0, true, nullptr);
+        drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
         EXPECT_TRUE(d.polys.empty());
         std::vector<double> heights;
         for (const auto& l : d.lines)
@@ -296,7 +298,7 @@ TEST_F(PowderPlot, CurveClipsAtTheVerticalScale)
         bc.vscale = V;
         peaks({{20.0, 50.0}, {40.0, 100.0}});
         Recorder d;
-        drawpowder(d, 600, 400, 0, 72, 0, true, nullptr);
+        drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
         ASSERT_EQ(d.polys.size(), 1u);
         EXPECT_EQ(maxheight(d, 356), std::lround(271.8));
         // The weaker peak's top and its label follow V; at V 2 it reaches the top too.
@@ -324,7 +326,7 @@ TEST_F(PowderPlot, CloseLabelsStackWithoutOverlap)
     bc.powindex = 1;
     peaks({{30.0, 100.0}, {30.05, 100.0}, {30.1, 100.0}, {45.0, 100.0}});
     Recorder d;
-    drawpowder(d, 600, 400, 0, 72, 0, true, nullptr);
+    drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
     const auto labels = d.labels();
     ASSERT_EQ(labels.size(), 4u);
     // Each label of a group starts above the end of the one below it.
@@ -335,21 +337,68 @@ TEST_F(PowderPlot, CloseLabelsStackWithoutOverlap)
     EXPECT_EQ(labels[3]->y, labels[0]->y) << "a label far away starts a new stack";
 }
 
-TEST_F(PowderPlot, SecondWavelengthRedOnScreenDashedInBlackAndWhite)
+// The bars of each wavelength by their pen: plain (first pen), red or dashed.
+struct PenCount { int plain = 0, red = 0, dashed = 0; };
+PenCount bypen(const Recorder& d)
+{
+    PenCount c;
+    for (const auto& l : d.lines)
+        if (l.x1 == l.x2 && l.y1 == 356 && l.y2 < 356) (l.red ? c.red : l.dashed ? c.dashed : c.plain) += 1;
+    return c;
+}
+
+TEST_F(PowderPlot, SecondWavelengthPens)
 {
     bc.tthmin = 0;
     bc.tthmax = 60;
     bc.powgraph = 0;
     peaks({{20.0, 100.0}, {30.0, 60.0}}, 2);
-    for (bool colour : {true, false}) {
+    struct Case { int pen; int plain, red, dashed; const char* note; };
+    const Case cases[] = {
+        {POWDER_KA2_RED, 2, 2, 0, "red"},
+        {POWDER_KA2_DASHED, 2, 0, 2, "dashed in black (a black-and-white page)"},
+        {POWDER_KA2_FIRST, 4, 0, 0, "in the first pen"},
+    };
+    for (const Case& c : cases) {
         Recorder d;
-        drawpowder(d, 600, 400, 1, 72, 0, colour, nullptr);
-        int red = 0, dashed = 0, plain = 0;
-        for (const auto& l : d.lines)
-            if (l.x1 == l.x2 && l.y1 == 356 && l.y2 < 356) (l.red ? red : l.dashed ? dashed : plain) += 1;
-        EXPECT_EQ(plain, 2) << colour;
-        EXPECT_EQ(colour ? red : dashed, 2) << colour;
+        drawpowder(d, 600, 400, 1, 72, 0, c.pen, nullptr);
+        const PenCount n = bypen(d);
+        EXPECT_EQ(n.plain, c.plain) << c.note;
+        EXPECT_EQ(n.red, c.red) << c.note;
+        EXPECT_EQ(n.dashed, c.dashed) << c.note;
     }
+}
+
+TEST_F(PowderPlot, DeviceDrawerTakesTheSecondPenFromThePrintColourFlag)
+{
+    // The device-context drawer's drawing for the screen, a raster file and a printout: the
+    // second wavelength red on the screen, elsewhere only with the print colour flag set (the
+    // raster colour flag, 0 for every colour image, says nothing about it).
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powgraph = 0;
+    peaks({{20.0, 100.0}, {30.0, 60.0}}, 2);
+    struct Case { int out, devcode, prcolour; bool red; const char* note; };
+    const Case cases[] = {
+        {0, 0, 0, true, "screen"},
+        {1, 4, 0, false, "raster file, print colour flag off"},
+        {1, 4, 1, true, "raster file, print colour flag on"},
+        {1, 1, 0, false, "printout, print colour flag off"},
+        {1, 1, 1, true, "printout, print colour flag on"},
+    };
+    for (const Case& c : cases) {
+        wxgen.outset.devcode = c.devcode;
+        wxgen.outset.prcolour = c.prcolour;
+        wxgen.outset.rasbwflag = 0;
+        Recorder d;
+        drawpowderdevice(d, 600, 400, c.out, 72, 0);
+        const PenCount n = bypen(d);
+        EXPECT_EQ(n.red, c.red ? 2 : 0) << c.note;
+        EXPECT_EQ(n.plain, c.red ? 2 : 4) << c.note << ": else both wavelengths in the first pen";
+        EXPECT_EQ(n.dashed, 0) << c.note;
+    }
+    wxgen.outset.devcode = 0;
+    wxgen.outset.prcolour = 0;
 }
 
 TEST_F(PowderPlot, ScreenDrawingKeepsTheReadOutOutputLeavesNoTrace)
@@ -358,13 +407,13 @@ TEST_F(PowderPlot, ScreenDrawingKeepsTheReadOutOutputLeavesNoTrace)
     bc.tthmax = 0;
     bc.diffont.size = 1;
     Recorder d;
-    drawpowder(d, 664, 400, 1, 300, 0, true, nullptr);
+    drawpowder(d, 664, 400, 1, 300, 0, POWDER_KA2_RED, nullptr);
     EXPECT_EQ(bc.tthmax, 0.0) << "an output restores the settings";
     EXPECT_EQ(bc.diffont.size, 1);
     EXPECT_EQ(bc.readout.powxsc[0], 0.0) << "and leaves no read-out values";
     bc.tthmax = 60;
     bc.diffont.size = 10;
-    drawpowder(d, 664, 400, 0, 72, 0, true, nullptr);
+    drawpowder(d, 664, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
     EXPECT_EQ(bc.readout.powx0[0], 32);
     EXPECT_EQ(bc.readout.powy0[0], 356);
     EXPECT_EQ(bc.readout.powxsc[0], 10.0);
@@ -382,7 +431,7 @@ TEST_F(PowderPlot, ReadOut)
     powderreadouttext(0, 132, 220, buf, sizeof buf);
     EXPECT_STREQ(buf, "2-theta:   0.00  d-spacing:  0.0000  Intensity:   0.0") << "never drawn";
     Recorder d;
-    drawpowder(d, 664, 400, 0, 72, 0, true, nullptr);
+    drawpowder(d, 664, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
     struct Case { int mx, my; const char* want; const char* note; };
     const Case cases[] = {
         {132, 220, "2-theta:  10.00  d-spacing:  8.8451  Intensity:  50.0", "the middle of the pattern"},
@@ -408,7 +457,7 @@ TEST_F(PowderPlot, StrongestPeakOfARealPatternWhereTheListingPutsIt)
     const _hklrec& s = form[0][best];
     EXPECT_EQ(s.h + s.k + s.l, 2) << "NaCl: 0 0 2 is the strongest";
     Recorder d;
-    drawpowder(d, 800, 500, 0, 72, 0, true, nullptr);
+    drawpowder(d, 800, 500, 0, 72, 0, POWDER_KA2_RED, nullptr);
     ASSERT_EQ(d.polys.size(), 1u);
     const PowderLayout L = powderlayout(800, 500, 72, 0);
     const auto& poly = d.polys[0];
@@ -506,4 +555,228 @@ TEST(PsDrawingText, EscapedAndNeverCut)
     fclose(wxgen.psfile);
     wxgen.psfile = nullptr;
     EXPECT_EQ(readWholeFile(path), "/Times-Roman findfont 12.000000 scalefont setfont\n");
+}
+
+TEST(PowderTicks, StepFromTheRange)
+{
+    struct Case { double tmin, tmax; int step; const char* numbers; const char* note; };
+    const Case cases[] = {
+        {19, 27, 1, "19 20 21 22 23 24 25 26 27", "a narrow range numbers every degree"},
+        {5, 15, 2, "6 8 10 12 14", "eleven whole degrees: every second"},
+        {10, 30, 5, "10 15 20 25 30", "twenty degrees: every fifth"},
+        {0, 60, 10, "0 10 20 30 40 50 60", "the usual range keeps every tenth"},
+        {0, 90, 10, "0 10 20 30 40 50 60 70 80 90", "ten numbers are not too many"},
+        {0, 120, 20, "0 20 40 60 80 100 120", "a wide range every twentieth"},
+        {0, 180, 20, "0 20 40 60 80 100 120 140 160", "the whole range, numbers to 179"},
+        {20.5, 21.5, 1, "21", "a range below three degrees cannot show four"},
+        {9.95, 59.95, 10, "10 20 30 40 50 60", "the maximum taken 0.1 further"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(powdertickstep(c.tmin, c.tmax), c.step) << c.note;
+        // The numbers the drawing puts under the scale.
+        ScriptedUi sui;
+        setUi(&sui);
+        geninit();
+        initapp();
+        deleteinp();
+        bc.diffont.size = 10;
+        bc.tthmin = c.tmin;
+        bc.tthmax = c.tmax;
+        bc.nrefl[0] = 0;
+        Recorder d;
+        drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
+        std::string numbers;
+        int longticks = 0;
+        for (const auto& t : d.texts)
+            if (t.align == DRAW_CENTRE) numbers += (numbers.empty() ? "" : " ") + t.s;
+        for (const auto& l : d.lines)
+            if (l.x1 == l.x2 && std::fabs(l.y2 - l.y1) == 7) ++longticks;
+        EXPECT_EQ(numbers, c.numbers) << c.note;
+        EXPECT_EQ(longticks, 2 * static_cast<int>(std::count(numbers.begin(), numbers.end(), ' ') + 1)) << c.note;
+        deleteinp();
+        setUi(nullptr);
+    }
+}
+
+TEST_F(PowderPlot, HeadingFitsTheWidth)
+{
+    peaks({{20.0, 100.0}});
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    copystr(bc.title, "A title that is long enough to need more room than a narrow frame gives it");
+    struct Case { int W; bool smaller; const char* note; };
+    const Case cases[] = {
+        {900, false, "a wide window keeps the text size"},
+        {300, true, "a narrow one takes a smaller size"},
+        {120, true, "a very narrow one a smaller still"},
+    };
+    double last = 1e9;
+    for (const Case& c : cases) {
+        Recorder d;
+        drawpowder(d, c.W, 400, 1, 72, 0, POWDER_KA2_RED, nullptr);
+        const PowderLayout L = powderlayout(c.W, 400, 72, 0);
+        std::vector<const Recorder::Text*> heading;
+        for (const auto& t : d.texts)
+            if (t.align == DRAW_LEFT && t.angle == 0.0) heading.push_back(&t);
+        ASSERT_EQ(heading.size(), 3u) << c.note;
+        for (const auto* t : heading) {
+            EXPECT_EQ(t->x, L.x0);
+            EXPECT_LE(t->x + 0.5 * t->size * t->s.size(), c.W - L.m) << c.note << ": " << t->s;
+            EXPECT_EQ(t->size, heading[0]->size) << "one size for the three lines";
+        }
+        if (c.smaller) {
+            EXPECT_LT(heading[0]->size, L.F) << c.note;
+        } else {
+            EXPECT_EQ(heading[0]->size, L.F) << c.note;
+        }
+        EXPECT_LT(heading[0]->size, last + 1e-9);
+        last = heading[0]->size;
+        // The lines keep their places: one text line height apart below the top.
+        EXPECT_EQ(heading[1]->y - heading[0]->y, L.F);
+        // The scale's numbers keep the text size.
+        for (const auto& t : d.texts) {
+            if (t.align == DRAW_CENTRE) {
+                EXPECT_EQ(t.size, L.F) << c.note;
+            }
+        }
+    }
+}
+
+// The box a recorded label covers: reading upwards from its foot, centred across on the bar
+// (the baseline lies a third of the size right of it), as tall as the Recorder's text.
+LabelBox recordedbox(const Recorder::Text& t)
+{
+    const double S = t.size;
+    const double x = t.x - std::lround(S / 3.0);
+    LabelBox b;
+    b.x1 = x - 0.5 * std::ceil(S);
+    b.x2 = x + 0.5 * std::ceil(S);
+    b.y2 = t.y;
+    b.y1 = t.y - std::ceil(0.5 * S * static_cast<double>(t.s.size()));
+    return b;
+}
+
+TEST_F(PowderPlot, CrowdedLabelsNeverOverprintEachOtherOrTheHeading)
+{
+    // Four hundred reflections, many closer than a label is wide, some as strong as the
+    // pattern's top: the kept labels overlap neither one another nor the heading, and every
+    // reflection whose label is left out has a stronger kept one, the heading or the edge in
+    // its own label's place.
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 1;
+    bc.powgraph = 1;
+    copystr(bc.title, "crowded");
+    std::vector<std::pair<double, double>> p;
+    unsigned seed = 12345;
+    auto rnd01 = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) & 0xffff) / 65536.0;
+    };
+    for (int i = 0; i < 400; ++i) p.push_back({0.5 + 59.0 * i / 400.0 + 0.05 * rnd01(), 1.0 + 99.0 * rnd01() * rnd01()});
+    peaks(p);
+    Recorder d;
+    drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
+    const auto labels = d.labels();
+    ASSERT_GT(labels.size(), 10u);
+    ASSERT_LT(labels.size(), p.size()) << "some labels give way";
+    std::vector<LabelBox> heading;
+    for (const auto& t : d.texts)
+        if (t.angle == 0.0 && t.align == DRAW_LEFT) {
+            LabelBox b;
+            b.x1 = t.x;
+            b.x2 = t.x + 0.5 * t.size * t.s.size();
+            b.y1 = t.y - std::lround(0.8 * 10);
+            b.y2 = b.y1 + 10;
+            heading.push_back(b);
+        }
+    ASSERT_EQ(heading.size(), 3u);
+    std::vector<LabelBox> boxes;
+    for (const auto* t : labels) boxes.push_back(recordedbox(*t));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (const LabelBox& h : heading) EXPECT_FALSE(boxesoverlap(boxes[i], h)) << labels[i]->s;
+        EXPECT_GE(boxes[i].y1, 0) << labels[i]->s;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxesoverlap(boxes[i], boxes[j])) << labels[i]->s << " and " << labels[j]->s;
+    }
+    // The strongest reflection keeps its label.
+    size_t best = 0;
+    for (size_t i = 1; i < p.size(); ++i)
+        if (p[i].second > p[best].second) best = i;
+    char want[16];
+    snprintf(want, sizeof want, "%d 0 0", static_cast<int>(best) + 1);
+    bool kept = false;
+    for (const auto* t : labels) kept |= t->s == want;
+    EXPECT_TRUE(kept) << want;
+}
+
+TEST_F(PowderPlot, KeptSamplesDrawTheSameAsFreshOnes)
+{
+    // A repaint takes the samples kept from the drawing before, a resize that keeps the step
+    // too; either draws what a fresh computation (on one thread or on several) draws.
+    computenacl([](UiPowderSettings& s) { s.radmode = 1; });
+    auto record = [](int W) {
+        Recorder d;
+        drawpowder(d, W, 500, 0, 72, 0, POWDER_KA2_RED, nullptr);
+        return d;
+    };
+    auto same = [](const Recorder& a, const Recorder& b) {
+        if (a.polys != b.polys || a.lines.size() != b.lines.size() || a.texts.size() != b.texts.size()) return false;
+        for (size_t i = 0; i < a.lines.size(); ++i) {
+            const Recorder::Line &p = a.lines[i], &q = b.lines[i];
+            if (p.x1 != q.x1 || p.y1 != q.y1 || p.x2 != q.x2 || p.y2 != q.y2 || p.red != q.red || p.dashed != q.dashed)
+                return false;
+        }
+        for (size_t i = 0; i < a.texts.size(); ++i)
+            if (a.texts[i].s != b.texts[i].s || a.texts[i].x != b.texts[i].x || a.texts[i].y != b.texts[i].y) return false;
+        return true;
+    };
+    for (int W : {800, 620}) {
+        powdercurveforget();
+        const Recorder fresh = record(W);
+        EXPECT_TRUE(same(record(W), fresh)) << W << ": a repaint";
+        record(W + 40);   // another size in between
+        EXPECT_TRUE(same(record(W), fresh)) << W << ": back after a resize";
+        setworkercount(1);
+        powdercurveforget();
+        EXPECT_TRUE(same(record(W), fresh)) << W << ": computed on one thread";
+        setworkercount(0);
+    }
+    // A changed list is sampled anew.
+    const Recorder before = record(800);
+    int best = 0;
+    for (int i = 1; i < bc.nrefl[0]; ++i)
+        if (form[0][i].inten[0] > form[0][best].inten[0]) best = i;
+    form[0][best].inten[0] *= 0.5;
+    EXPECT_FALSE(same(record(800), before)) << "the list changed";
+    form[0][best].inten[0] *= 2.0;
+    EXPECT_TRUE(same(record(800), before)) << "and back";
+    bc.fwhm = 0.3;
+    EXPECT_FALSE(same(record(800), before)) << "the peak width changed";
+}
+
+TEST_F(PowderPlot, LinesTooWeakToSeeHaveNoLabel)
+{
+    // With room for every label, a line that would not rise a whole device unit above the
+    // baseline (0.1 % of the strongest: 0.27 of a unit at this size) is not named.
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 1;
+    struct Case { int graph; double weak; bool named; const char* note; };
+    const Case cases[] = {
+        {1, 0.1, false, "curve, 0.27 of a unit"},
+        {1, 0.3, true, "curve, 0.8 of a unit rounds to one"},
+        {0, 0.1, false, "bars alike"},
+        {0, 1.0, true, "a bar of 2.7 units"},
+    };
+    for (const Case& c : cases) {
+        bc.powgraph = c.graph;
+        peaks({{20.0, 100.0}, {40.0, c.weak}});
+        Recorder d;
+        drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
+        std::vector<std::string> named;
+        for (const auto* t : d.labels()) named.push_back(t->s);
+        EXPECT_EQ(named, c.named ? (std::vector<std::string>{"1 0 0", "2 0 0"}) : (std::vector<std::string>{"1 0 0"}))
+            << c.note;
+    }
 }

@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdio>
@@ -471,6 +472,31 @@ void check(wxWindow* root, int id, bool on)
         return;
     }
     pump();
+}
+
+bool typeKey(wxWindow* w, int key, int modifiers, int timeout_ms)
+{
+    wxTopLevelWindow* top = w ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w)) : nullptr;
+    if (!top) {
+        ADD_FAILURE() << "no window to type into";
+        return false;
+    }
+    // Raising a window takes the X input focus for it where no window manager does so; the
+    // window is active once the server's focus event has reached it.
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    top->Raise();
+    while (!top->IsActive() && Clock::now() < end) {
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            while (loop->Pending()) loop->Dispatch();
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        usleep(5000);
+    }
+    if (!top->IsActive()) {
+        ADD_FAILURE() << "window '" << top->GetTitle().utf8_string() << "' did not take the keyboard focus";
+        return false;
+    }
+    wxUIActionSimulator sim;
+    return sim.Char(key, modifiers);
 }
 
 wxFrame* frameTitled(const std::string& piece)

@@ -82,6 +82,12 @@ wxString getText(wxWindow* root, int id);
 void select(wxWindow* root, int id, int index);
 // Sets a check box, with its event.
 void check(wxWindow* root, int id, bool on);
+// Types a key on the keyboard, as a user does: the top-level window of w takes the input
+// focus (there is no window manager), then the key (a WXK_ code or a character, with the
+// wxMOD_ bits) goes through the X server to whatever control has the focus in it. Returns at
+// once (it may be called from a modal handler): the key is met in the event loop that runs
+// next. False when the window could not take the focus within timeout_ms.
+bool typeKey(wxWindow* w, int key, int modifiers = 0, int timeout_ms = 5000);
 // The frame among the top-level windows whose title contains piece, else null.
 wxFrame* frameTitled(const std::string& piece);
 

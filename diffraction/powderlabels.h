@@ -1,0 +1,47 @@
+// Where the h k l labels of a powder pattern stand: each label above its own peak or stacked
+// over the labels of the reflections that coincide with it on the scale, the strongest
+// reflections placed first. A label that finds no room (it would overprint a label already
+// placed or the heading, or leave the drawing area) is left out, so the weaker labels give way.
+#ifndef VELDRIX_DIFFRACTION_POWDERLABELS_H
+#define VELDRIX_DIFFRACTION_POWDERLABELS_H
+
+#include <vector>
+
+// An axis-parallel box in device units, y down: x1 <= x2, y1 <= y2. Two boxes overlap when
+// they share more than an edge.
+struct LabelBox {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+bool boxesoverlap(const LabelBox& a, const LabelBox& b);
+
+// One label wanting a place. The label reads upwards: it runs across from x - across / 2 to
+// x + across / 2 and up from its foot y to y - length.
+struct LabelWish {
+    double x = 0;          // its bar's x
+    double foot = 0;       // the foot's y where the label stands on its own peak
+    double across = 0;     // the text's height
+    double length = 0;     // the text's width
+    double strength = 0;   // the reflection's intensity: the stronger is placed first
+    int group = 0;         // labels of one group coincide on the scale and stack
+};
+
+// The box of a label whose foot stands at y.
+LabelBox labelbox(const LabelWish& w, double foot);
+
+// Places the labels: in order of strength (equal strengths in list order), each at its own
+// foot when that box is free; else on top of its group's stack, gap above the group's highest
+// label, when that is free; else nowhere, and once a label found no room on top of its
+// group's stack the weaker labels of the group no longer try it. A placed box lies within
+// area, overlaps no box of keepout and keeps gap from every other placed box (across and
+// along), so a label is left out only for stronger ones, the keepout or the edge. Returns the foot of each wish, in list order; a
+// label left out gets a foot of NaN.
+std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
+                                const std::vector<LabelBox>& keepout);
+
+// The same with the order of placement given: order lists the wishes to place, strongest first
+// (a wish not in it is left out).
+std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
+                                const LabelBox& area, const std::vector<LabelBox>& keepout);
+
+#endif

@@ -1,0 +1,137 @@
+// Placement of the powder pattern's labels: the strongest first, stacks over coincident
+// reflections, nothing overprinted, the weaker labels left out where there is no room.
+#include "diffraction/powderlabels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+LabelWish wish(double x, double foot, double length, double strength, int group)
+{
+    LabelWish w;
+    w.x = x;
+    w.foot = foot;
+    w.across = 8;
+    w.length = length;
+    w.strength = strength;
+    w.group = group;
+    return w;
+}
+
+LabelBox box(double x1, double y1, double x2, double y2)
+{
+    LabelBox b;
+    b.x1 = x1;
+    b.y1 = y1;
+    b.x2 = x2;
+    b.y2 = y2;
+    return b;
+}
+
+const LabelBox AREA = box(0, 0, 600, 400);
+
+} // namespace
+
+TEST(PowderLabels, Cases)
+{
+    const double N = std::nan("");
+    struct Case {
+        std::vector<LabelWish> wishes;
+        std::vector<LabelBox> keepout;
+        std::vector<double> feet;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{wish(100, 300, 20, 5, 0), wish(200, 300, 20, 1, 1)}, {}, {300, 300}, "apart: each at its own foot"},
+        {{wish(100, 300, 20, 1, 0), wish(103, 300, 20, 5, 0)}, {}, {276, 300},
+         "one group: the stronger at its foot, the weaker stacked gap above it"},
+        {{wish(100, 300, 20, 3, 0), wish(102, 300, 20, 3, 0), wish(104, 300, 20, 3, 0)}, {}, {300, 276, 252},
+         "equal strengths stack in list order"},
+        {{wish(100, 300, 20, 1, 0), wish(106, 300, 20, 5, 1)}, {}, {N, 300},
+         "another group's label in the way: the weaker is left out"},
+        {{wish(100, 300, 20, 1, 0), wish(111, 300, 20, 5, 1)}, {}, {N, 300}, "closer across than the gap"},
+        {{wish(100, 300, 20, 1, 0), wish(112, 300, 20, 5, 1)}, {}, {300, 300}, "the gap across kept"},
+        {{wish(100, 50, 20, 5, 0)}, {box(50, 0, 300, 40)}, {N}, "it would reach into the heading"},
+        {{wish(100, 60, 20, 5, 0)}, {box(50, 0, 300, 40)}, {60}, "touching the heading is no overlap"},
+        {{wish(100, 15, 20, 5, 0)}, {}, {N}, "it would leave the drawing at the top"},
+        {{wish(2, 300, 20, 5, 0)}, {}, {N}, "or at the side"},
+        {{wish(100, 40, 20, 5, 0), wish(102, 300, 20, 1, 0)}, {}, {40, 300},
+         "a stack without room above leaves the label at its own foot where that is free"},
+        {{wish(100, 300, 20, 5, 0), wish(101, 300, 20, 4, 0), wish(102, 300, 20, 3, 0)},
+         {box(0, 0, 600, 260)},
+         {300, N, N},
+         "the stack's top has no room: the rest of the group gives way"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> feet = placelabels(c.wishes, 4, AREA, c.keepout);
+        ASSERT_EQ(feet.size(), c.feet.size()) << c.note;
+        for (size_t i = 0; i < feet.size(); ++i) {
+            if (std::isnan(c.feet[i])) EXPECT_TRUE(std::isnan(feet[i])) << c.note << " [" << i << "] " << feet[i];
+            else EXPECT_EQ(feet[i], c.feet[i]) << c.note << " [" << i << "]";
+        }
+    }
+}
+
+TEST(PowderLabels, CrowdedPatternKeepsTheStrongestAndOverprintsNothing)
+{
+    // Thousands of labels across the drawing, in groups of coincident lines: no two kept boxes
+    // overlap or come closer than the gap, none meets the heading or leaves the area, and each
+    // label left out finds, at its own foot, a stronger kept label within the gap, the heading
+    // or the edge.
+    unsigned seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    std::vector<LabelWish> wishes;
+    double x = 5;
+    int group = 0;
+    while (x < 590) {
+        if (next() < 0.3) {
+            x += 0.5 + 2 * next();
+            ++group;
+        }
+        wishes.push_back(wish(x, 60 + 330 * next(), 12 + 20 * next(), std::floor(100 * next()), group));
+    }
+    const std::vector<LabelBox> heading = {box(30, 5, 400, 35)};
+    const double gap = 4;
+    const std::vector<double> feet = placelabels(wishes, gap, AREA, heading);
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < feet.size(); ++i)
+        if (!std::isnan(feet[i])) kept.push_back(i);
+    ASSERT_GT(kept.size(), 50u);
+    ASSERT_LT(kept.size(), wishes.size() / 4);
+    auto grown = [gap](LabelBox b) {
+        b.x1 -= gap / 2;
+        b.y1 -= gap / 2;
+        b.x2 += gap / 2;
+        b.y2 += gap / 2;
+        return b;
+    };
+    for (size_t a = 0; a < kept.size(); ++a) {
+        const LabelBox ba = labelbox(wishes[kept[a]], feet[kept[a]]);
+        EXPECT_FALSE(boxesoverlap(ba, heading[0]));
+        EXPECT_TRUE(ba.x1 >= 0 && ba.y1 >= 0 && ba.x2 <= 600 && ba.y2 <= 400);
+        for (size_t b = a + 1; b < kept.size(); ++b)
+            ASSERT_FALSE(boxesoverlap(grown(ba), grown(labelbox(wishes[kept[b]], feet[kept[b]]))))
+                << kept[a] << " and " << kept[b];
+    }
+    size_t strongest = 0;
+    for (size_t i = 1; i < wishes.size(); ++i)
+        if (wishes[i].strength > wishes[strongest].strength) strongest = i;
+    for (size_t i = 0; i < wishes.size(); ++i) {
+        if (!std::isnan(feet[i])) continue;
+        const LabelBox own = labelbox(wishes[i], wishes[i].foot);
+        bool reason = boxesoverlap(own, heading[0]) || own.y1 < 0 || own.x1 < 0 || own.x2 > 600;
+        for (size_t k : kept) {
+            const bool before = wishes[k].strength > wishes[i].strength ||
+                                (wishes[k].strength == wishes[i].strength && k < i);
+            if (before && boxesoverlap(grown(own), grown(labelbox(wishes[k], feet[k])))) reason = true;
+        }
+        EXPECT_TRUE(reason) << "label " << i << " was left out with its place free";
+    }
+    EXPECT_FALSE(std::isnan(feet[strongest])) << "the strongest label stands";
+}
