@@ -173,7 +173,7 @@ TEST_F(AtomEdit, CancelAndOkLeaveNoPhantomSites)
         sui.answers.assign(c.answers.begin(), c.answers.end());
         for (int i = 0; i < c.nexts; ++i) {
             if (c.fromAdd || i > 0) {
-                char l[8];
+                char l[16];
                 snprintf(l, sizeof l, "A%d", i);
                 type(l, 0.1 * i);
             }
@@ -186,8 +186,9 @@ TEST_F(AtomEdit, CancelAndOkLeaveNoPhantomSites)
         for (size_t i = 0; i < c.labels.size(); ++i) EXPECT_STREQ(inat[0][i].label, c.labels[i]) << c.note;
         for (int i = 0; i < bc.inatcnt; ++i) EXPECT_GE(inat[0][i].nsub, 1) << c.note << ": site " << i;
         EXPECT_LT(bc.isel, bc.inatcnt) << c.note;
-        if (c.labels.size() == 3 && c.fromAdd && !c.ok)
+        if (c.labels.size() == 3 && c.fromAdd && !c.ok) {
             EXPECT_EQ(inat[0][2].sub[0].iorig, 2) << "the occupant follows its site into the gap";
+        }
     }
 }
 

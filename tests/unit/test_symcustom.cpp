@@ -186,8 +186,9 @@ TEST_F(Custom, AddLineUpToTheLimit)
     EXPECT_EQ(symm[0].nsym, MAXSYMOP);
     ASSERT_EQ(sui.texts(), std::vector<std::string>{"Limit reached for lines of symmetry operators: 192"});
     EXPECT_TRUE(sui.shown("Limit reached for lines of symmetry operators: 192"));
-    for (const auto& e : sui.events)
+    for (const auto& e : sui.events) {
         if (e.kind == "message") EXPECT_EQ(e.caption, "Warning");
+    }
 }
 
 TEST_F(Custom, DeleteLine)
