@@ -187,7 +187,9 @@ TEST_F(Custom, AddLineUpToTheLimit)
     ASSERT_EQ(sui.texts(), std::vector<std::string>{"Limit reached for lines of symmetry operators: 192"});
     EXPECT_TRUE(sui.shown("Limit reached for lines of symmetry operators: 192"));
     for (const auto& e : sui.events) {
-        if (e.kind == "message") EXPECT_EQ(e.caption, "Warning");
+        if (e.kind == "message") {
+            EXPECT_EQ(e.caption, "Warning");
+        }
     }
 }
 
