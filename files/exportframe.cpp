@@ -2,6 +2,7 @@
 #include "files/exportframe.h"
 
 #include "files/exportopts.h"
+#include "files/importback.h"     // impatombad, impcellbad
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/progconst.h"   // DEGRAD
@@ -12,7 +13,10 @@
 #include "structure/tempfac.h"     // itfheada
 #include "structure/unitcell.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/sgtypes.h"     // T_RTMx
 #include "symmetry/symcon.h"
+#include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
+#include "symmetry/xyz2space.h"   // linesgroup
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +28,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 const ExportFormat exportformats[] = {
@@ -74,6 +79,21 @@ void ExportFile::discard()
         unlink(tmp_);
         tmp_[0] = '\0';
     }
+}
+
+bool exportfit()
+{
+    const _symm& rec = exportrec();
+    char why[200];
+    const double angles[3] = {exportdegrees(rec.cell[3]), exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5])};
+    bool bad = !rec.cartflag && impcellbad(rec.cell, angles, why, sizeof why);
+    const _atrec* atoms = exportatoms();
+    for (int i = 0, n = exportatomcount(); i < n && !bad && atoms; ++i) bad = impatombad(atoms[i], why, sizeof why);
+    if (!bad) return true;
+    char text[320];
+    snprintf(text, sizeof text, "Export stopped: %s; no file is written that its reader would refuse", why);
+    ui().message(text, "Error");
+    return false;
 }
 
 bool ExportFile::open(int fmt)
@@ -222,12 +242,28 @@ int exportatomcount()
     return n < 0 ? 0 : n;
 }
 
-int exportentries(const _atrec& at)
+bool exportvacancy(const _subat& s)
 {
-    if (bc.expsingle) return 1;
-    if (at.nsub < 0) return 0;
-    return at.nsub > MAXSUB ? MAXSUB : at.nsub;
+    const size_t n = strnlen(s.elem, sizeof s.elem);
+    for (size_t k = 0; k < n; ++k)
+        if (s.elem[k] != ' ' && s.elem[k] != '*') return false;
+    return true;
 }
+
+std::vector<int> exportoccupants(const _atrec& at)
+{
+    std::vector<int> out;
+    const int nsub = at.nsub < 0 ? 0 : (at.nsub > MAXSUB ? MAXSUB : at.nsub);
+    if (bc.expsingle && nsub == 0) out.push_back(0);
+    for (int k = 0; k < nsub; ++k) {
+        if (exportvacancy(at.sub[k])) continue;
+        out.push_back(k);
+        if (bc.expsingle) break;
+    }
+    return out;
+}
+
+int exportentries(const _atrec& at) { return static_cast<int>(exportoccupants(at).size()); }
 
 int exportentrycount()
 {
@@ -425,6 +461,105 @@ double exportwrap(double t)
 }
 
 double exportrot(const _symm& rec, int k, int r, int c) { return rec.rotmx[k][c][r]; }
+
+std::vector<std::string> exportoplines(const _symm& rec)
+{
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::vector<std::string> rows;
+    std::vector<T_RTMx> ops;
+    const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+    for (int k = 0; k < nsym; ++k) {
+        // Semicolons read as blanks, as when the lines become matrices.
+        char text[SYMLINELEN + 1];
+        snprintf(text, sizeof text, "%s", rec.symline[k]);
+        for (char* p = text; *p; ++p)
+            if (*p == ';') *p = ' ';
+        T_RTMx m;
+        const bool parsed = ParseSymXYZ(text, &m) == 0;
+        if (parsed) ops.push_back(m);
+        // A decimal translation (SHELX writes 0.5) is written with its fractions.
+        const char* xyz = parsed && strchr(text, '.') ? RTMx2XYZ(&m) : nullptr;
+        rows.push_back(lower(xyz ? std::string(xyz) : std::string(text)));
+    }
+    // Every structure has the identity, also one whose record holds no line.
+    if (ops.empty()) {
+        const T_RTMx identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
+        ops.push_back(identity);
+        rows.push_back("x,y,z");
+    }
+    auto same = [](const T_RTMx& a, const T_RTMx& b) {
+        return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
+    };
+    std::vector<T_RTMx> seen = ops;
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = rec.acentric == 0 ? 2 : 1;
+    for (const auto& m : ops) {
+        for (int s = 0; s < nsign; ++s) {
+            const int sign = s == 0 ? 1 : -1;
+            for (int c = 0; c < ncen; ++c) {
+                T_RTMx e;
+                for (int i = 0; i < 9; ++i) e.Rot[i] = sign * m.Rot[i];
+                for (int i = 0; i < 3; ++i) {
+                    const int t = sign * m.Tr[i] + static_cast<int>(std::lround(cen[c][i] * 12.0));
+                    e.Tr[i] = ((t % 12) + 12) % 12;
+                }
+                bool dup = false;
+                for (const auto& o : seen)
+                    if (same(o, e)) dup = true;
+                if (dup) continue;
+                seen.push_back(e);
+                if (const char* xyz = RTMx2XYZ(&e)) rows.push_back(lower(xyz));
+            }
+        }
+    }
+    return rows;
+}
+
+bool exportclosed(_symm& rec, const char* layout)
+{
+    exportmultiplicity(rec);
+    if (!rec.matok || groupclosed(groupops(rec))) return true;
+    char text[240];
+    snprintf(text, sizeof text,
+             "The operator lines of this structure do not form a group (some of its operations are missing); the %s "
+             "file gives the occupancies against the group's order, so nothing is written",
+             layout);
+    ui().message(text, "Error");
+    return false;
+}
+
+bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol)
+{
+    const std::string own(rec.hmsym, strnlen(rec.hmsym, sizeof rec.hmsym));
+    // The symbol names the whole group; lines that are not closed (a listing short of some
+    // operations) give another unit cell than the group the symbol names.
+    symbol = own;
+    // A record of operator lines, or one with lines but no symbol (a native file without its
+    // symbol), is named by the group of its lines.
+    const bool named = own.find_first_not_of(' ') != std::string::npos;
+    if (rec.symopt != SYMOPT_CUSTOM && (named || rec.nsym <= 0)) return true;
+    exportmultiplicity(rec);
+    // Lines that are not closed (short of some operations) form no group to name: the
+    // record's own symbol is all the layout can say.
+    if (rec.matok && !groupclosed(groupops(rec)) && named) return true;
+    LinesGroup lg;
+    if (linesgroup(rec, lg) && lg.hmsym[0] != '\0') {
+        symbol.assign(lg.hmsym, strnlen(lg.hmsym, sizeof lg.hmsym));
+        return true;
+    }
+    char text[200];
+    snprintf(text, sizeof text,
+             "The %s file names the space group by its symbol alone, and the operator lines of this structure "
+             "form no space group of the tables; nothing is written",
+             layout);
+    ui().message(text, "Error");
+    symbol.clear();
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------
 // The export command.

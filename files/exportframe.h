@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 struct _atrec;
 struct _subat;
@@ -89,6 +91,14 @@ private:
     char tmp_[272] = "";    // the new file beside it
 };
 
+// Whether the current structure can be written to a file that reads back: its cell and every
+// atom within the bounds that an import takes (impcellbad, impatombad; the cell of a Cartesian
+// structure is not checked). Otherwise "Export stopped: REASON; no file is written that its
+// reader would refuse" (caption "Error") and false: a value beyond them (a temperature factor
+// of 1e308, a coordinate of 1e6) would make every reader refuse the file. Every writer asks
+// this first, before its file dialog.
+bool exportfit();
+
 // The current crystal record and its atoms (record 1 and inat[1] when bc.irec is 1, else
 // record 0 and inat[0]).
 int exportrecno();
@@ -97,8 +107,14 @@ _atrec* exportatoms();
 // Atoms of the current structure; 0 when its array is absent.
 int exportatomcount();
 
-// Entries a writer that writes per occupant gives an atom: its occupant count (at most 10),
-// or 1 when "Remove multiple occupancies" is on, also for an atom without occupants.
+// Whether an occupant is a vacancy: no element (blank or "*"). No layout names one, and its
+// label ("Va") would read back as an element, so the writers leave vacancies out.
+bool exportvacancy(const _subat& s);
+// The occupants (their indices) a writer that writes per occupant gives an atom: each of its
+// occupants (at most 10) but the vacancies; with "Remove multiple occupancies" on, the first
+// that is no vacancy alone (the first occupant for an atom without occupants).
+std::vector<int> exportoccupants(const _atrec& at);
+// Their number.
 int exportentries(const _atrec& at);
 // Sum of exportentries over the atoms of the current structure: the atom count that the
 // FULLPROF, GSAS, DBWS, LHPM and RIETAN files carry.
@@ -140,6 +156,13 @@ void exportcellcounts();
 // do are not counted twice); at least 1. Builds the matrices of the current record when they
 // are not valid.
 int exportmultiplicity(_symm& rec);
+// Whether the record's operations are closed under their products, as a group's are, for the
+// layouts that name the group by its symbol and give the occupancies against its order (DBWS,
+// LHPM): lines short of some of their group's operations have another order than the group
+// the symbol names, which their readers count.
+// Otherwise a message naming the layout (caption "Error") and false. Builds the record's
+// matrices when they are not valid; a record whose matrices cannot be built passes.
+bool exportclosed(_symm& rec, const char* layout);
 // Occupancy scaled by the unit-cell multiplicity: npos x site occupancy / M.
 double exportoccupancy(const _atrec& at, const _subat& sub, int mult);
 
@@ -150,6 +173,24 @@ int exportcentring(int latcode, const double (**vec)[3]);
 // Brings a translation into [-0.00001, 0.99999): subtract 1 while above 0.99999, then add 1
 // while below -0.00001.
 double exportwrap(double t);
+
+// Every operation of a record as operator-line texts in lower case: first one row for each of
+// its own lines (';' made blank, a decimal translation written in fractions), then the
+// identity when none of them parses, then the inversion images (centric at the origin) and
+// the centring translations that the lines leave implied, each operation once. For the
+// layouts that list every operation (CIF, RETRIEVE).
+std::vector<std::string> exportoplines(const _symm& rec);
+
+// The space-group symbol (into symbol) of a layout that names the group by its symbol alone
+// (GSAS, the ICSD Original and CANSND, DBWS, LHPM, Zorvik): the record's H-M symbol, or for a
+// record of operator lines (or one with lines and no symbol) the table's symbol of the group
+// that its lines form, which may be another
+// setting than the record's symbol names (lines that are not closed, short of some of their
+// group's operations, form no group: the record's own symbol then, where it has one). False,
+// after a message naming the layout (caption "Error"), when the lines form no group of the
+// tables: such a file would read back as another crystal, so nothing is written. Builds the
+// record's matrices when they are not valid.
+bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol);
 
 // One element of the rotation of matrix k of rec: row r (output), column c (input), 0-based.
 double exportrot(const _symm& rec, int k, int r, int c);

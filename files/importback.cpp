@@ -11,7 +11,7 @@
 #include "framework/textutil.h"   // strnicmp, trim, toomany
 #include "framework/ui.h"
 #include "framework/wxgen.h"
-#include "structure/groupops.h"    // grouporder
+#include "structure/groupops.h"    // grouporder, groupops, siteimages
 #include "structure/unitcell.h"   // ucarray, unitcell
 #include "symmetry/crystalrec.h"
 
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 FILE* limpfile = nullptr;
 bool isPDB = false;
@@ -686,9 +687,16 @@ void siteocc()
     // The general multiplicity: the distinct operations of the group, so that a file whose
     // operator lines already hold the centring or the inversion is not counted twice.
     const double f = grouporder(symm[0]);
+    std::vector<GroupOp> ops;
     for (int n = 0; n < bc.inatcnt; ++n) {
         _atrec& a = inat[0][n];
-        const int m = a.npos;
+        int m = a.npos;
+        // A site the filling does not reach (a coordinate far outside the cell) still has its
+        // positions, counted from the group as the writers count them.
+        if (m <= 0 && symm[0].matok) {
+            if (ops.empty()) ops = groupops(symm[0]);
+            m = siteimages(ops, symm[0], a.xyz);
+        }
         for (int k = 0; k < a.nsub && k < MAXSUB; ++k)
             a.sub[k].sof = m > 0 ? a.sub[k].sof * f / m : a.sub[k].sof * f;
     }

@@ -8,11 +8,8 @@
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"    // recip, gettfacs
-#include "structure/unitcell.h"   // latticevectors
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"    // dosggroup
-#include "symmetry/sgtypes.h"     // T_RTMx
-#include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
 #include "symmetry/xyz2space.h"   // linesgroup
 
 #include <cctype>
@@ -91,13 +88,10 @@ std::string token(const std::string& v)
     return plain ? v : quoted(v);
 }
 
-// An operator line as a row of the operator loop: lower case, ';' made blank. A line whose
-// text has white space inside is quoted, so that it stays one value.
-std::string oprow(const char* line)
+// A text as a row of the operator loop: a text with white space inside (outer blanks aside)
+// is quoted, so that it stays one value.
+std::string rowvalue(const std::string& s)
 {
-    std::string s = lower(std::string(line, strnlen(line, SYMLINELEN)));
-    for (char& c : s)
-        if (c == ';') c = ' ';
     size_t end = s.size();
     while (end > 0 && blankchar(s[end - 1])) --end;
     size_t start = 0;
@@ -108,60 +102,21 @@ std::string oprow(const char* line)
     return s;
 }
 
-// Every operation of a record whose symbol the engine could not read: its own lines as they
-// are, then the inversion images (centric at the origin) and centring translations that the
-// lines leave implied, each operation once.
+// An operator line as a row of the operator loop: lower case, ';' made blank.
+std::string oprow(const char* line)
+{
+    std::string s = lower(std::string(line, strnlen(line, SYMLINELEN)));
+    for (char& c : s)
+        if (c == ';') c = ' ';
+    return rowvalue(s);
+}
+
+// Every operation of a record whose symbol the engine could not read, as rows of the operator
+// loop: the lines and the operations they leave implied (exportoplines), each a row value.
 std::vector<std::string> expandedrows(const _symm& rec)
 {
-    std::vector<std::string> rows;
-    std::vector<T_RTMx> ops;
-    const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
-    for (int k = 0; k < nsym; ++k) {
-        // Semicolons read as blanks, as when the lines become matrices.
-        char text[SYMLINELEN + 1];
-        snprintf(text, sizeof text, "%s", rec.symline[k]);
-        for (char* p = text; *p; ++p)
-            if (*p == ';') *p = ' ';
-        T_RTMx m;
-        const bool parsed = ParseSymXYZ(text, &m) == 0;
-        if (parsed) ops.push_back(m);
-        // A decimal translation (SHELX writes 0.5) is no coordinate triplet of a CIF: such a
-        // line is written with its fractions.
-        const char* xyz = parsed && strchr(text, '.') ? RTMx2XYZ(&m) : nullptr;
-        rows.push_back(xyz ? lower(xyz) : oprow(rec.symline[k]));
-    }
-    // Every structure has the identity, also one whose record holds no line.
-    if (ops.empty()) {
-        const T_RTMx identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
-        ops.push_back(identity);
-        rows.push_back("x,y,z");
-    }
-    auto same = [](const T_RTMx& a, const T_RTMx& b) {
-        return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
-    };
-    std::vector<T_RTMx> seen = ops;
-    const double(*cen)[3] = nullptr;
-    const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
-    for (const auto& m : ops) {
-        for (int s = 0; s < nsign; ++s) {
-            const int sign = s == 0 ? 1 : -1;
-            for (int c = 0; c < ncen; ++c) {
-                T_RTMx e;
-                for (int i = 0; i < 9; ++i) e.Rot[i] = sign * m.Rot[i];
-                for (int i = 0; i < 3; ++i) {
-                    const int t = sign * m.Tr[i] + static_cast<int>(std::lround(cen[c][i] * 12.0));
-                    e.Tr[i] = ((t % 12) + 12) % 12;
-                }
-                bool dup = false;
-                for (const auto& o : seen)
-                    if (same(o, e)) dup = true;
-                if (dup) continue;
-                seen.push_back(e);
-                if (const char* xyz = RTMx2XYZ(&e)) rows.push_back(lower(xyz));
-            }
-        }
-    }
+    std::vector<std::string> rows = exportoplines(rec);
+    for (std::string& r : rows) r = rowvalue(r);
     return rows;
 }
 
@@ -179,6 +134,7 @@ std::string symbolvalue(const char* text, size_t size)
 
 void wcif()
 {
+    if (!exportfit()) return;
     ExportFile out;
     if (!out.open(EXP_CIF)) return;
 
@@ -265,14 +221,16 @@ void wcif()
             const _atrec& at = atoms[i];
             gettfacs(10, i);
             const double uiso = bc.tfout[0];
-            const int ne = exportentries(at);
-            for (int k = 0; k < ne; ++k) {
+            for (int k : exportoccupants(at)) {
                 const _subat& s = at.sub[k];
                 char lab[8];
                 snprintf(lab, sizeof lab, "%.6s", exportlabel(s.label));
                 out.print("    %-6s", token(lab).c_str());
                 for (int j = 0; j < 3; ++j) out.print(coord, at.xyz[j]);
-                out.print(" %6.3f %6.3f %s\n", uiso, s.sof,
+                // A U beyond the range of numbers (from a factor near the top of it) is unknown.
+                if (std::isfinite(uiso)) out.print(" %6.3f", uiso);
+                else out.put("      ?");
+                out.print(" %6.3f %s\n", s.sof,
                           token(std::string(s.elem, strnlen(s.elem, sizeof s.elem))).c_str());
             }
         }
@@ -299,8 +257,7 @@ void wcif()
             const _atrec& at = atoms[i];
             // An atom without temperature factors has no tensor to list.
             if (!anisorow(i)) continue;
-            const int ne = exportentries(at);
-            for (int k = 0; k < ne; ++k) {
+            for (int k : exportoccupants(at)) {
                 char lab[8];
                 snprintf(lab, sizeof lab, "%.6s", exportlabel(at.sub[k].label));
                 out.print("     %-6s %f %f %f %f %f %f\n", token(lab).c_str(), bc.tfout[1], bc.tfout[2],

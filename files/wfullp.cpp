@@ -7,6 +7,7 @@
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "symmetry/crystalrec.h"
+#include "symmetry/xyz2space.h"   // linesgroup
 
 #include <cstring>
 #include <string>
@@ -19,10 +20,23 @@ std::string txt(const char (&a)[N])
     return std::string(a, strnlen(a, N));
 }
 
+// A text as one significant line of the block: FULLPROF and our reader pass over blank lines
+// and lines that begin with "!", so a blank text would let the next line take its place and
+// a leading "!" would hide it. The text is cut at a line end; blank gives fallback, a leading
+// "!" gets a blank before it.
+std::string dataline(std::string s, const char* fallback)
+{
+    s.resize(s.find_first_of("\r\n") == std::string::npos ? s.size() : s.find_first_of("\r\n"));
+    if (s.find_first_not_of(" \t") == std::string::npos) return fallback;
+    if (s[0] == '!') s.insert(s.begin(), ' ');
+    return s;
+}
+
 }  // namespace
 
 void wfullp()
 {
+    if (!exportfit()) return;
     ExportFile f;
     if (!f.open(EXP_FULLPROF)) return;
 
@@ -38,11 +52,20 @@ void wfullp()
     f.put("! Veldrix output file for FULLPROF starts with line 11 - phase data\n");
     f.put("! The 'new' atom format (JBT = +-10) is used\n");
     f.put("\n! Line 11-1  Phase name\n");
-    f.print("%s\n", txt(bc.title).c_str());
+    f.print("%s\n", dataline(txt(bc.title), "Untitled").c_str());
     f.put("\n! Line 11-2  Phase flags\n");
     f.print("%d 0 0 0.0 0.0 0.0 10 0 %d 0 0 0.0 0 0 0\n", exportentrycount(), custom ? -1 : 0);
     f.put("\n! Line 11-3  Space group\n");
-    f.print("%s\n", txt(rec.hmsym).c_str());
+    std::string symbol = txt(rec.hmsym);
+    if (custom) {
+        // The reader takes the centring from the symbol's first letter beside the lines: the
+        // symbol of the group the lines form, else the record's lattice letter alone (a
+        // placeholder such as "SHELX" would read back as the centring of its first letter).
+        LinesGroup lg;
+        if (linesgroup(rec, lg) && lg.hmsym[0] != '\0') symbol.assign(lg.hmsym, strnlen(lg.hmsym, sizeof lg.hmsym));
+        else symbol = rec.latlet[0] != '\0' && strchr("PABCFIRST", rec.latlet[0]) ? std::string(1, rec.latlet[0]) : "P";
+    }
+    f.print("%s\n", dataline(symbol, "P 1").c_str());
     // The symmetry parameters and operators follow only when the flags line announces
     // operators (-1): after a symbol FULLPROF, and our reader, take the next line as an atom.
     if (custom) {
@@ -71,7 +94,7 @@ void wfullp()
         const int type = (aniso ? 2 : 0) + (at.ivec ? 1 : 0);
         const std::string label = exportlabel(txt(at.label).c_str());
 
-        for (int j = 0; j < exportentries(at); ++j) {
+        for (int j : exportoccupants(at)) {
             const _subat& s = at.sub[j];
             f.print("%-4.4s %-4s 0 0 %9.6f %9.6f %9.6f %5.6f %5.6f %d\n", label.c_str(), txt(s.elem).c_str(),
                     at.xyz[0], at.xyz[1], at.xyz[2], biso, exportoccupancy(at, s, mult), type);

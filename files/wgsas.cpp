@@ -73,14 +73,27 @@ bool fields3(char (&out)[80], const char* record, const double v[3], int dec)
     return true;
 }
 
+// The occupancy field of an atom record, or false after a message.
+bool occfield(char (&out)[24], double v)
+{
+    if (exportfield(out, sizeof out, v, 10, 6, true)) return true;
+    char msg[160];
+    snprintf(msg, sizeof msg, "The GSAS occupancy value %g does not fit its ten columns; nothing is written", v);
+    ui().message(msg, "Error");
+    return false;
+}
+
 }  // namespace
 
 void wgsas()
 {
+    if (!exportfit()) return;
     ExportFile f;
     if (!f.open(EXP_GSAS)) return;
 
-    const _symm& rec = exportrec();
+    _symm& rec = exportrec();
+    std::string symbol;
+    if (!exportgroupsymbol(rec, "GSAS", symbol)) return;
     const Cartesian cart(rec.cell);
     exportcellcounts();
     recip();
@@ -99,6 +112,14 @@ void wgsas()
     f.print("CRS1  ANGLES%s    Y    0\n", ang);
     f.put("CRS1  ANGSIG\n");
 
+    // The atom records number their atoms in three columns.
+    if (exportentrycount() > 999) {
+        char msg[160];
+        snprintf(msg, sizeof msg, "The GSAS file numbers at most 999 atoms, and this structure has %d; nothing is written",
+                 exportentrycount());
+        ui().message(msg, "Error");
+        return;
+    }
     int n = 0;
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
@@ -134,11 +155,15 @@ void wgsas()
                 }
         }
 
-        for (int j = 0; j < exportentries(at); ++j) {
+        for (int j : exportoccupants(at)) {
             const _subat& s = at.sub[j];
             ++n;
-            f.print("CRS1  AT%3dA  %-8s%10.6f%10.6f%10.6f%10.6f%-8s %3d 000\n", n, txt(s.elem).c_str(),
-                    at.xyz[0], at.xyz[1], at.xyz[2], s.sof, exportlabel(txt(s.label).c_str()), at.npos);
+            // The coordinates and the occupancy in their ten columns each, a blank before each,
+            // as the cell values (a wide value would run into the next field).
+            char xyz[80], occ[24];
+            if (!fields3(xyz, "atom coordinate", at.xyz, 6) || !occfield(occ, s.sof)) return;
+            f.print("CRS1  AT%3dA  %-8s%s%s%-8s %3d 000\n", n, txt(s.elem).c_str(), xyz, occ,
+                    exportlabel(txt(s.label).c_str()), at.npos);
             f.print("CRS1  AT%3dB%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f  %s XU\n", n, tf[0], tf[1], tf[2],
                     tf[3], tf[4], tf[5], aniso ? "A" : "I");
             if (at.ivec)
@@ -148,6 +173,6 @@ void wgsas()
     }
 
     f.print("CRS1  CELVOL %9.3f\n", ucvol());
-    f.print("CRS1  SG SYM  %-s\n", txt(rec.hmsym).c_str());
+    f.print("CRS1  SG SYM  %-s\n", symbol.c_str());
     f.finish();
 }

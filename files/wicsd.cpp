@@ -116,7 +116,7 @@ void anisolines(ExportFile& f, const _atrec* atoms, int natoms, const char* form
         if (!anisoform(gettfacs(-1, i))) continue;
         const double* t = bc.tfout + 1;
         const _atrec& at = atoms[i];
-        for (int j = 0; j < exportentries(at); ++j)
+        for (int j : exportoccupants(at))
             f.print(format, elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, t[0], t[1], t[2],
                     t[3], t[4], t[5]);
     }
@@ -128,7 +128,7 @@ void isolines(ExportFile& f, const _atrec* atoms, int natoms, const char* bforma
         const int form = gettfacs(-1, i);
         if (form != TF_BISO && form != TF_UISO) continue;
         const _atrec& at = atoms[i];
-        for (int j = 0; j < exportentries(at); ++j)
+        for (int j : exportoccupants(at))
             f.print(form == TF_BISO ? bformat : uformat, elemname(at.sub[j], ElemUse::Oxygen).c_str(),
                     at.sub[j].iseq, bc.tfout[0]);
     }
@@ -138,12 +138,15 @@ void isolines(ExportFile& f, const _atrec* atoms, int natoms, const char* bforma
 
 void wcaos()
 {
+    if (!exportfit()) return;
     ExportFile f;
     if (!f.open(EXP_CAOS)) return;
 
     getseq();
     if (exporttfwanted()) recip();
-    const _symm& rec = exportrec();
+    _symm& rec = exportrec();
+    std::string symbol;
+    if (!exportgroupsymbol(rec, "ICSD (Original)", symbol)) return;
     const CellDeg c(rec);
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
@@ -151,11 +154,11 @@ void wcaos()
     f.put(" **** COLLECTION CODE COL= 00001\n");
     f.print(" NAME %s\n", txt(bc.title).c_str());
     f.print(" CELL A=%f B=%f C=%f AL=%f BE=%f GA=%f\n", c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]);
-    f.print(" SGR  %s\n", txt(rec.hmsym).c_str());
+    f.print(" SGR  %s\n", symbol.c_str());
     f.put(" At   Nr Ox     Wy  ---- x ----    ---- y ----    ---- z ----   SOF\n");
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
-        for (int j = 0; j < exportentries(at); ++j) {
+        for (int j : exportoccupants(at)) {
             const _subat& s = at.sub[j];
             f.print(" %-4s%3d %2d   %4s  %7.5f        %7.5f        %7.5f      %7.4f\n",
                     elemname(s, ElemUse::SplitHydroxyl).c_str(), s.iseq, roundcharge(s.charge),
@@ -180,6 +183,7 @@ void wcaos()
 
 void wretrieve()
 {
+    if (!exportfit()) return;
     ExportFile f;
     if (!f.open(EXP_RETRIEVE)) return;
 
@@ -198,11 +202,19 @@ void wretrieve()
     } else if (rec.symopt == SYMOPT_CUSTOM) {
         const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
         for (int k = 0; k < nsym; ++k) f.print(" SYM  %s\n", retrieveop(txt(rec.symline[k])).c_str());
+        // The layout has no centring or inversion flag beside its lines: the operations the
+        // lines leave implied follow them, so that the file holds the whole group.
+        const std::vector<std::string> all = exportoplines(rec);
+        for (size_t k = static_cast<size_t>(nsym); k < all.size(); ++k) {
+            std::string op = all[k];
+            for (char& ch : op) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+            f.print(" SYM  %s\n", retrieveop(op).c_str());
+        }
     }
     f.put(" PARM Atom__No OxStat  Wyck -----X----- -----Y----- -----Z-----  -SOF-\n");
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
-        for (int j = 0; j < exportentries(at); ++j) {
+        for (int j : exportoccupants(at)) {
             const _subat& s = at.sub[j];
             f.print("      %-4s %3d %6.3f %5s %8.5f    %8.5f    %8.5f     %4.2f\n",
                     elemname(s, ElemUse::AsIs).c_str(), s.iseq, s.charge, wyckoff(at).c_str(), at.xyz[0],
@@ -277,18 +289,21 @@ std::vector<std::string> cansndlabels(const _atrec* atoms, int natoms)
 
 void wcansnd()
 {
+    if (!exportfit()) return;
     ExportFile f;
     if (!f.open(EXP_CANSND)) return;
 
     if (exporttfwanted()) recip();
-    const _symm& rec = exportrec();
+    _symm& rec = exportrec();
     const CellDeg c(rec);
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
     // The layout marks the axes of a rhombohedral group by a last letter R or H after the
     // symbol; a setting written after a colon (":R") would leave the colon in the symbol its
     // reader takes, and the group on hexagonal axes.
-    std::string sg = compact(txt(rec.hmsym));
+    std::string symbol;
+    if (!exportgroupsymbol(rec, "ICSD CANSND", symbol)) return;
+    std::string sg = compact(symbol);
     const size_t colon = sg.find(':');
     if (colon != std::string::npos && colon + 2 == sg.size() && (sg[colon + 1] == 'R' || sg[colon + 1] == 'H'))
         sg.erase(colon, 1);

@@ -5,6 +5,7 @@
 #include "files/exportframe.h"
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // getelem
 #include "framework/progconst.h"   // elemtab
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
@@ -45,6 +46,7 @@ std::string typesymbol(const _atrec& at)
 
 void writeinp()
 {
+    if (!exportfit()) return;
     ExportFile f;
     if (!f.open(EXP_FREEFORM)) return;
 
@@ -105,7 +107,16 @@ void writeinp()
     recip();
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
-        f.print("%s %d", exportlabel(txt(at.label).c_str()), at.itype);
+        // The reader names the atom's element by its type number: an atom without one (0, as an
+        // import leaves an atom whose label names no element) gets that of its first occupant.
+        int type = at.itype;
+        if (type < 1 || type > NELEM) {
+            char e[sizeof at.sub[0].elem + 1];
+            copystr(e, at.sub[0].elem);
+            const int z = getelem(e);
+            if (z > 0) type = z;
+        }
+        f.print("%s %d", exportlabel(txt(at.label).c_str()), type);
         f.put("  ");
         for (int k = 0; k < 3; ++k) f.print(" %f", at.xyz[k]);
         if (longfields)
@@ -134,15 +145,23 @@ void writeinp()
 
 void wzorvik()
 {
+    if (!exportfit()) return;
     ExportFile f;
     if (!f.open(EXP_ZORVIK)) return;
 
-    const _symm& rec = exportrec();
+    _symm& rec = exportrec();
+    std::string symbol;
+    if (!exportgroupsymbol(rec, "Zorvik QUARN", symbol)) return;
+    // The reader takes a bare rhombohedral symbol on rhombohedral axes: on hexagonal axes the
+    // setting is written out.
+    if (!symbol.empty() && (symbol[0] == 'R' || symbol[0] == 'r') && symbol.find(':') == std::string::npos &&
+        !rec.rhombax)
+        symbol += ":H";
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
 
     f.print("title %s\n", txt(bc.title).c_str());
-    f.print("space %s\n", txt(rec.hmsym).c_str());
+    f.print("space %s\n", symbol.c_str());
     f.print("a    = %f b = %f c = %f\n", rec.cell[0], rec.cell[1], rec.cell[2]);
     f.print("alpha= %f beta = %f gamma = %f\n", exportdegrees(rec.cell[3]), exportdegrees(rec.cell[4]),
             exportdegrees(rec.cell[5]));

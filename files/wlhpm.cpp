@@ -44,10 +44,13 @@ void field8(char* text, size_t size, double v, bool spaced)
 
 void wlhpm(int dbws)
 {
+    if (!exportfit()) return;
     ExportFile out;
     if (!out.open(dbws ? EXP_DBWS : EXP_LHPM)) return;
 
     _symm& rec = exportrec();
+    std::string symbol;
+    if (!exportgroupsymbol(rec, dbws ? "DBWS" : "LHPM", symbol) || !exportclosed(rec, dbws ? "DBWS" : "LHPM")) return;
     // Both programs take a site's occupancy relative to the general position (site
     // multiplicity over the group's, times the site fraction), as the program's own reader
     // does: the positions of each atom are counted first.
@@ -65,15 +68,14 @@ void wlhpm(int dbws)
     oneline(text, bc.title);
     out.print("%s\n", text);
     out.print("%4d\n", nentries);
-    oneline(text, rec.hmsym);
+    oneline(text, symbol.c_str());
     out.print("%s\n", text);
 
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
         gettfacs(6, i);
         const double b = bc.tfout[0];
-        const int ne = exportentries(at);
-        for (int k = 0; k < ne; ++k) {
+        for (int k : exportoccupants(at)) {
             const _subat& s = at.sub[k];
             // Both programs read the texts in fixed columns of four characters and the numbers
             // in columns of eight.

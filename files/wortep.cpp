@@ -3,6 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
+#include "files/importback.h"     // IMPMAXTFAC
 #include "framework/jobstate.h"
 #include "framework/ui.h"
 #include "structure/atoms.h"
@@ -11,6 +12,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,6 +41,7 @@ void symcard(ExportFile& f, bool last, const double t[3], const double r[3][3])
 
 void wortep()
 {
+    if (!exportfit()) return;
     ExportFile f;
     if (!f.open(EXP_ORTEP)) return;
 
@@ -103,6 +106,17 @@ void wortep()
         } else {
             v[0] = 1.0;
         }
+        // A factor turned into the card's form (beta, B) may pass the bound the readers keep.
+        for (int k = 0; k < 6; ++k)
+            if (!(std::fabs(v[k]) <= IMPMAXTFAC)) {
+                char msg[200];
+                snprintf(msg, sizeof msg,
+                         "Atom %.8s: the temperature-factor value %g is beyond what a reader takes back; nothing is "
+                         "written",
+                         at.label, v[k]);
+                ui().message(msg, "Error");
+                return;
+            }
         std::string tf;
         if (!fields(tf, v, 6, 8, "temperature-factor", at)) return;
         f.print("%1c%s%9.0f\n", i == natoms - 1 ? '1' : ' ', tf.c_str(), static_cast<double>(code));

@@ -34,6 +34,7 @@ void axiscodes(const GroupOp& op, int row, int code[2])
 
 void wrietan()
 {
+    if (!exportfit()) return;
     ExportFile out;
     if (!out.open(EXP_RIETAN)) return;
 
@@ -54,7 +55,6 @@ void wrietan()
 
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
-        const int ne = exportentries(at);
         // Each atom in its own form (B for isotropic, U for anisotropic factors, as the reader
         // takes five or ten numbers) unless the options convert all to one; 1.0 for an atom
         // without factors.
@@ -65,7 +65,7 @@ void wrietan()
         if (haveu)
             for (int n = 0; n < 6; ++n) u[n] = bc.tfout[1 + n];
         const double b = !aniso && gettfacs(6, i) >= 0 ? bc.tfout[0] : 1.0;
-        for (int k = 0; k < ne; ++k) {
+        for (int k : exportoccupants(at)) {
             const _subat& s = at.sub[k];
             // RIETAN's occupation factor is the site occupancy itself.
             out.print("%-9s %14.6g%14.6g%14.6g%14.6g", exportlabel(s.label), s.sof, at.xyz[0], at.xyz[1], at.xyz[2]);

@@ -129,6 +129,7 @@ bool anisoform(int itf) { return (itf >= 0 && itf <= 5) || itf == 8 || itf == 9;
 
 void wshelx()
 {
+    if (!exportfit()) return;
     ExportFile out;
     if (!out.open(EXP_SHELX)) return;
 
@@ -165,8 +166,7 @@ void wshelx()
         std::vector<std::string> symbols;
         for (int i = 0; i < natoms; ++i) {
             _atrec& at = atoms[i];
-            const int ne = exportentries(at);
-            for (int k = 0; k < ne; ++k) {
+            for (int k : exportoccupants(at)) {
                 const std::string el = sfacname(at.sub[k]);
                 size_t pos = 0;
                 while (pos < symbols.size() && symbols[pos] != el) ++pos;
@@ -184,8 +184,7 @@ void wshelx()
     out.put("FVAR 1.00000\n");
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
-        const int ne = exportentries(at);
-        for (int k = 0; k < ne; ++k) {
+        for (int k : exportoccupants(at)) {
             const _subat& s = at.sub[k];
             // A full site is written as a fixed occupancy (10 added), a partial one as the free
             // value; both with the digits they need.

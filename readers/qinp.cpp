@@ -559,9 +559,10 @@ int qinput(int fileopen)
         setarrow();
         return 0;
     }
-    // Without a symbol the finishing step would take the lattice from the empty symbol and lose
-    // the centring the LATT line gave; the letter gives the lattice code then.
-    if (sum.hmsym[0] == '\0' && lattlet != '\0') {
+    // The LATT line names the lattice of the operator lines: the finishing step would take it
+    // from the symbol's first letter instead, which is no centring of a placeholder symbol
+    // ("SHELX", "custom") and none at all of an empty one.
+    if (lattlet != '\0') {
         const char let[2] = {lattlet, '\0'};
         sum.latcode = setlat(let);
     }

@@ -1,9 +1,11 @@
-// One fuzz case run in a child process: the targets, the checks of the imported structure and
-// of the written files, and the classification of how the child ended.
+// One fuzz case run in a child process: the targets, the checks of the imported structure, of
+// the saved vlx file and of the files the export writers write, and the classification of how
+// the child ended.
 #include "fuzzcase.h"
 
 #include "mutate.h"
 
+#include "files/exportframe.h"     // findexport
 #include "files/importback.h"      // limpfile
 #include "files/importformats.h"
 #include "files/vlxfile.h"
@@ -14,10 +16,14 @@
 #include "framework/scriptedui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/groupops.h"
 #include "structure/hklreindex.h"
+#include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "tests/support/cellcontents.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -26,8 +32,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,36 +221,177 @@ std::string savecheck(ScriptedUi& sui)
     return "";
 }
 
-[[noreturn]] void childimport(int format, const std::string& path, unsigned long long h, const Config& cfg)
+// Imports path as format the way the command line does, with the symbol and type sources
+// given; true when the reader took it.
+bool importcase(int format, const std::string& path, int symsrc, int typesrc)
 {
-    ScriptedUi sui;
-    sui.echo = true;
-    setUi(&sui);
-    wxgen.impsymsrc = static_cast<int>(h & 1);
-    wxgen.imptypesrc = static_cast<int>((h >> 1) & 1);
+    wxgen.impsymsrc = symsrc;
+    wxgen.imptypesrc = typesrc;
     deleteinp();
     bc.irec = 0;
     copystr(wxgen.imppath, path.c_str());
     limpfile = fopen(wxgen.imppath, "r");
-    if (!limpfile) finish(C_REFUSED, "", cfg.leaks);
+    if (!limpfile) return false;
     const int rc = switchimport(format, true);
     if (limpfile) {
         fclose(limpfile);
         limpfile = nullptr;
     }
-    fprintf(stderr, "RESULT %d\n", rc);
-    if (!rc) finish(C_REFUSED, "", cfg.leaks);
+    return rc != 0;
+}
+
+bool isfile(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A message with its digits folded, so that one refusal of many values gives one signature.
+std::string messagekind(const ScriptedUi& sui)
+{
+    std::string m = lastmessage(sui).substr(0, 40);
+    for (char& c : m)
+        if (isdigit(static_cast<unsigned char>(c))) c = '#';
+    return m;
+}
+
+std::string lowered(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A token of a written file that reads as a number that is not finite and is not a text of the
+// input copied (a label, a symbol or a Wyckoff letter may say "Infinity"): a value the writer
+// computed or printed as such.
+bool nonfinitewritten(const std::string& text, const std::string& input)
+{
+    const std::string in = lowered(input);
+    for (const auto& l : splitlines(text))
+        for (const auto& t : tokens(l)) {
+            if (!nonfinitetoken(t)) continue;
+            std::string w = lowered(t);
+            if (w[0] == '-' || w[0] == '+') w.erase(0, 1);
+            if (in.find(w) == std::string::npos) return true;
+        }
+    return false;
+}
+
+// The structure in the globals written by writer w and read back by the reader of its format,
+// compared with what it was: "" when the writer refused with a message or the file reads back
+// as the same crystal, else the finding. The globals then hold the structure read back.
+std::string exportcheck(const ReadbackWriter& w, ScriptedUi& sui, const std::string& input)
+{
+    const std::string sig = std::string("export:") + w.name + ":";
+    const ExportFormat* ef = findexport(w.fmt);
+    const CellOccupants names = readbacknames(w);
+    const CellContents want = cellcontents(w.occupancy, names);
+    const bool linesclosed = !symm[0].matok || groupclosed(groupops(symm[0]));
+    const std::string file = std::string("export.") + (ef ? ef->ext : "txt");
+    unlink(file.c_str());
+    bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
+    sui.clear();
+    sui.files.clear();
+    sui.files.push_back(file);
+    w.writer();
+    if (!isfile(file.c_str())) return sui.texts().empty() ? "noreread " + sig + "nofile" : "";
+    const std::string text = slurp(file);
+    if (nonfinitewritten(text, input)) return "nonfinite " + sig + "text";
+    if (w.edit) spit(file, w.edit(text));
+    sui.clear();
+    // Read back from the operator lines where the file has them, and each element from the
+    // type column where it names one (a label need not begin with its element).
+    if (!importcase(w.fmt, file, 0, 1)) return "noreread " + sig + "refused:" + messagekind(sui);
+    std::string v = nonfinitestate("reread");
+    if (!v.empty()) return "nonfinite " + sig + v;
+    const CellContents got = cellcontents(w.occupancy, names);
+    const CellDifference d = comparecells(want, got, printedtolerance(w));
+    if (d.what.empty() || (want.nearspecial && d.what != "edge" && d.what != "angle")) return "";
+    fprintf(stderr, "EXPORT %s: %s%s\n", w.name, d.detail.c_str(), linesclosed ? "" : " (the lines form no group)");
+    return "noreread " + sig + d.what;
+}
+
+// The writers of a case's export stage: those the configuration names, else those of the
+// target's stage, the one picked from the hash last.
+std::vector<const ReadbackWriter*> stagewriters(const Target& t, unsigned long long h, const Config& cfg)
+{
+    std::vector<const ReadbackWriter*> out;
+    if (cfg.writer == "none") return out;
+    if (cfg.writer == "all") {
+        for (int i = 0; i < nreadbackwriters; ++i) out.push_back(&readbackwriters[i]);
+        return out;
+    }
+    if (!cfg.writer.empty()) {
+        if (const ReadbackWriter* w = readbackwriter(cfg.writer.c_str())) out.push_back(w);
+        return out;
+    }
+    if (t.exports == X_NONE) return out;
+    if (t.exports == X_OWN)
+        for (int i = 0; i < nreadbackwriters; ++i)
+            if (readbackwriters[i].fmt == t.format) out.push_back(&readbackwriters[i]);
+    const ReadbackWriter* picked = &readbackwriters[(h >> 8) % static_cast<unsigned long long>(nreadbackwriters)];
+    if (std::find(out.begin(), out.end(), picked) == out.end()) out.push_back(picked);
+    return out;
+}
+
+// The export stage of a case: each writer on the structure as restore() brings it back.
+std::string exportstage(const std::vector<const ReadbackWriter*>& writers, ScriptedUi& sui, const std::string& input,
+                        const std::function<bool()>& restore)
+{
+    for (const ReadbackWriter* w : writers) {
+        sui.clear();
+        if (!restore()) return "";
+        // A structure on Cartesian axes (no cell found) is a molecule: the layouts write it in
+        // a nominal cell of 1 A, whose unit cell is no crystal to compare.
+        if (symm[0].cartflag) return "";
+        const std::string v = exportcheck(*w, sui, input);
+        if (!v.empty()) return v;
+    }
+    return "";
+}
+
+[[noreturn]] void childimport(const Target& t, const std::string& path, unsigned long long h, const Config& cfg)
+{
+    ScriptedUi sui;
+    sui.echo = true;
+    setUi(&sui);
+    const int symsrc = static_cast<int>(h & 1), typesrc = static_cast<int>((h >> 1) & 1);
+    const bool ok = importcase(t.format, path, symsrc, typesrc);
+    fprintf(stderr, "RESULT %d\n", ok ? 1 : 0);
+    if (!ok) finish(C_REFUSED, "", cfg.leaks);
     std::string v = nonfinitestate("import");
     if (!v.empty()) finish(C_FINDING, "nonfinite " + v, cfg.leaks);
     v = badcell("import");
     if (!v.empty()) finish(C_FINDING, "badcell " + v, cfg.leaks);
     v = savecheck(sui);
     if (!v.empty()) finish(C_FINDING, v, cfg.leaks);
+    const std::string input = slurp(path);
+    v = exportstage(stagewriters(t, h, cfg), sui, input,
+                    [&] { return importcase(t.format, path, symsrc, typesrc); });
+    if (!v.empty()) finish(C_FINDING, v, cfg.leaks);
     setUi(nullptr);
     finish(C_ACCEPTED, "", cfg.leaks);
 }
 
-[[noreturn]] void childvlx(const std::string& path, const Config& cfg)
+// A vlx file read as the export stage takes it: a record that names its group without operator
+// lines gets the group's operators, as the program's symmetry command would give them (and as
+// every writer that writes the symbol alone has them read back).
+bool readvlx(const std::string& path)
+{
+    if (!rdfile(path.c_str())) return false;
+    bc.irec = 0;
+    const _symm& r = symm[0];
+    const std::string symbol = r.symsrc == 1   ? std::string(r.hallsym, strnlen(r.hallsym, sizeof r.hallsym))
+                               : r.symsrc == 2 ? std::string(r.sgnumtxt, strnlen(r.sgnumtxt, sizeof r.sgnumtxt))
+                                               : std::string(r.hmsym, strnlen(r.hmsym, sizeof r.hmsym));
+    if (r.nsym == 0 && !r.cartflag && symbol.find_first_not_of(' ') != std::string::npos) {
+        setisyst();
+        assignsym(symm[0].symsrc);
+    }
+    return true;
+}
+
+[[noreturn]] void childvlx(const Target& t, const std::string& path, unsigned long long h, const Config& cfg)
 {
     ScriptedUi sui;
     sui.echo = true;
@@ -251,6 +400,8 @@ std::string savecheck(ScriptedUi& sui)
     std::string v = nonfinitestate("vlx");
     if (!v.empty()) finish(C_FINDING, "nonfinite " + v, cfg.leaks);
     v = savecheck(sui);
+    if (!v.empty()) finish(C_FINDING, v, cfg.leaks);
+    v = exportstage(stagewriters(t, h, cfg), sui, slurp(path), [&] { return readvlx(path); });
     if (!v.empty()) finish(C_FINDING, v, cfg.leaks);
     setUi(nullptr);
     finish(C_ACCEPTED, "", cfg.leaks);
@@ -461,33 +612,33 @@ const char* kindname(Kind k)
 const std::vector<Target>& targets()
 {
     static const std::vector<Target> t = {
-        {"inp", 0, ".inp", {"tests/data/import/inp/*", "tests/data/import/zorvik/*"}},
-        {"fdat", 1, ".fdt", {"tests/data/import/fdat/*"}},
-        {"shelx", 2, ".ins", {"tests/data/import/shelx/*", "data/Samples/*.ins"}},
-        {"cif", 3, ".cif", {"tests/data/import/*.cif", "data/Samples/*.cif", "tests/data/diffraction/*.cif"}},
-        {"dbws", 4, ".dbw", {"tests/data/import/dbws/*"}},
-        {"lhpm", 5, ".lhp", {"tests/data/import/lhpm/*"}},
-        {"icsd-retrieve", 6, ".ret", {"tests/data/import/icsd/*"}},
-        {"icsd-cansnd", 7, ".cry", {"tests/data/import/icsd/*"}},
-        {"icsd-original", 8, ".ret", {"tests/data/import/icsd/*"}},
-        {"ortep", 9, ".ort", {"tests/data/import/ortep/*"}},
-        {"xtlview", 10, ".xtl", {"tests/data/import/xtlview/*"}},
-        {"rietan", 11, ".xyz", {"tests/data/import/rietan/*"}},
-        {"gsas", 12, ".exp", {"tests/data/import/gsas/*"}},
-        {"ammin", 13, ".amc", {"tests/data/import/ammin/*"}},
-        {"fullprof", 14, ".pcr", {"tests/data/import/fullprof/*"}},
-        {"pdb", 15, ".pdb", {"tests/data/import/*.pdb"}},
-        {"quarn", 16, ".str", {"tests/data/import/quarn/*"}},
-        {"mqz", 18, ".mqz", {"tests/data/import/mqz/*"}},
-        {"icsd-findit", 19, ".fnd", {"tests/data/import/icsd/*"}},
-        {"zorvik", 20, ".inp", {"tests/data/import/zorvik/*", "tests/data/import/inp/*"}},
-        {"wien", 21, ".struct", {"tests/data/import/wien/*"}},
-        {"iza", 22, ".iza", {"tests/data/import/iza/*"}},
-        {"vlx", T_VLX, ".vlx",
+        {"inp", 0, ".inp", X_OWN, {"tests/data/import/inp/*", "tests/data/import/zorvik/*"}},
+        {"fdat", 1, ".fdt", X_ONE, {"tests/data/import/fdat/*"}},
+        {"shelx", 2, ".ins", X_OWN, {"tests/data/import/shelx/*", "data/Samples/*.ins"}},
+        {"cif", 3, ".cif", X_OWN, {"tests/data/import/*.cif", "data/Samples/*.cif", "tests/data/diffraction/*.cif"}},
+        {"dbws", 4, ".dbw", X_OWN, {"tests/data/import/dbws/*"}},
+        {"lhpm", 5, ".lhp", X_OWN, {"tests/data/import/lhpm/*"}},
+        {"icsd-retrieve", 6, ".ret", X_OWN, {"tests/data/import/icsd/*"}},
+        {"icsd-cansnd", 7, ".cry", X_OWN, {"tests/data/import/icsd/*"}},
+        {"icsd-original", 8, ".ret", X_OWN, {"tests/data/import/icsd/*"}},
+        {"ortep", 9, ".ort", X_OWN, {"tests/data/import/ortep/*"}},
+        {"xtlview", 10, ".xtl", X_ONE, {"tests/data/import/xtlview/*"}},
+        {"rietan", 11, ".xyz", X_OWN, {"tests/data/import/rietan/*"}},
+        {"gsas", 12, ".exp", X_OWN, {"tests/data/import/gsas/*"}},
+        {"ammin", 13, ".amc", X_ONE, {"tests/data/import/ammin/*"}},
+        {"fullprof", 14, ".pcr", X_OWN, {"tests/data/import/fullprof/*"}},
+        {"pdb", 15, ".pdb", X_ONE, {"tests/data/import/*.pdb"}},
+        {"quarn", 16, ".str", X_ONE, {"tests/data/import/quarn/*"}},
+        {"mqz", 18, ".mqz", X_ONE, {"tests/data/import/mqz/*"}},
+        {"icsd-findit", 19, ".fnd", X_ONE, {"tests/data/import/icsd/*"}},
+        {"zorvik", 20, ".inp", X_OWN, {"tests/data/import/zorvik/*", "tests/data/import/inp/*"}},
+        {"wien", 21, ".struct", X_ONE, {"tests/data/import/wien/*"}},
+        {"iza", 22, ".iza", X_ONE, {"tests/data/import/iza/*"}},
+        {"vlx", T_VLX, ".vlx", X_ONE,
          {"tests/data/vlx/*", "tests/data/structure/*.vlx", "tests/data/export/*.vlx", "tests/data/diffraction/*.vlx",
           "tests/data/precession/*.vlx", "data/Samples/*.vlx"}},
-        {"hkl", T_HKL, ".hkl", {}},
-        {"gorvant", T_GORVANT, ".in", {}},
+        {"hkl", T_HKL, ".hkl", X_NONE, {}},
+        {"gorvant", T_GORVANT, ".in", X_NONE, {}},
     };
     return t;
 }
@@ -537,8 +688,8 @@ Outcome runcase(const Target& t, const std::string& data, const Config& cfg)
         }
         // A backstop for a parent that is gone: the parent's own limit comes first.
         alarm(static_cast<unsigned>(cfg.timeoutms / 1000 + 5));
-        if (t.format >= 0) childimport(t.format, path, h, cfg);
-        if (t.format == T_VLX) childvlx(path, cfg);
+        if (t.format >= 0) childimport(t, path, h, cfg);
+        if (t.format == T_VLX) childvlx(t, path, h, cfg);
         if (t.format == T_HKL) childhkl(path, h, cfg);
         childgorvant(path, cfg);
     }

@@ -1,6 +1,12 @@
 // One fuzz case: the targets (every import format with a reader, the vlx reader, HKL
 // re-indexing, gorvant's deck), a case run in a child process under a time and memory limit,
 // and the classification of what went wrong.
+//
+// The export stage: a structure a reader took is written by export writers whose files our own
+// readers read back, and each file is read again. A writer may refuse with a message (a value
+// its layout cannot hold); a file it writes must read back without a refusal as the same
+// crystal: the same cell within the printed decimals, the same number of positions in the unit
+// cell with the same elements, and the same occupancies where the layout carries them.
 #ifndef VELDRIX_TESTS_FUZZ_FUZZCASE_H
 #define VELDRIX_TESTS_FUZZ_FUZZCASE_H
 
@@ -26,10 +32,18 @@ const char* kindname(Kind k);
 
 enum TargetKind { T_VLX = -1, T_HKL = -2, T_GORVANT = -3 };
 
+// The writers of a target's export stage.
+enum ExportStage {
+    X_NONE,   // no export stage
+    X_ONE,    // one writer a case, picked from the case's hash
+    X_OWN,    // the writer of the target's own format, and one picked from the case's hash
+};
+
 struct Target {
     const char* name;
     int format;                      // import format number, or a TargetKind
     const char* ext;                 // extension of the fixtures
+    ExportStage exports;
     std::vector<const char*> seeds;  // glob patterns under the source directory
 };
 const std::vector<Target>& targets();
@@ -43,6 +57,7 @@ struct Config {
     int timeoutms = 5000;
     long memlimitmb = 2000;          // resident memory of one case
     bool leaks = true;               // run the leak check at the end of an in-process case
+    std::string writer;              // the export stage's writers when set: a writer's name, "all" or "none"
 };
 
 struct Outcome {

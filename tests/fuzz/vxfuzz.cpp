@@ -6,21 +6,27 @@
 // deck reader (gorvant). Each case runs in a child process with a time limit (a hang is a
 // finding) and a memory limit. A finding is a signal, a sanitizer report, a hang, memory past
 // the limit, the program ending inside a reader, a value that is not a finite number in the
-// imported structure or in what is written from it, a cell that is none, or a saved vlx file
-// that does not open again.
+// imported structure or in what is written from it, a cell that is none, a saved vlx file
+// that does not open again, or an export file that does not read back as the same crystal
+// (the export stage: see fuzzcase.h; a reader target runs its own format's writer, where it
+// has one, and one writer picked from the case's hash; --writer NAME, all or none instead).
 //
 //   vxfuzz --list
 //   vxfuzz --replay                      every seed and committed fixture once (the ctest)
 //   vxfuzz --target cif --seconds 600    a campaign; findings go to tests/fuzz/pending/cif/
 //          [--seed N] [--out DIR] [--timeout MS] [--no-leaks] [--per-kind N] [--no-minimise]
+//          [--writer NAME|all|none]
 //   vxfuzz --target cif --run FILE...    runs files as they are and prints the outcome
+//          [--keep]                      (and leaves the scratch folder with the last case's files)
 //
 // Build it in a sanitizer build (cmake -DVELDRIX_SANITIZE=ON); the program's paths come from
 // the build (--source DIR and --instdir DIR override them). Fixtures live in
 // tests/fuzz/fixtures/<target>/ (replayed) and tests/fuzz/pending/<target>/ (found, not yet
-// mended, not replayed); the kind of finding begins each name.
+// mended, not replayed); the kind of finding begins each name, and a writer's name after it
+// ("noreread-GSAS-...") makes the export stage of the replay and of --run use that writer.
 #include "fuzzcase.h"
 #include "mutate.h"
+#include "tests/support/cellcontents.h"   // the export writers
 
 #include <algorithm>
 #include <chrono>
@@ -198,7 +204,7 @@ struct Options {
     unsigned long long seed = 0;
     bool seeded = false;
     std::string out;
-    bool replay = false, list = false, minim = true, verbose = false;
+    bool replay = false, list = false, minim = true, verbose = false, keep = false;
     int perkind = 4;
     std::vector<std::string> run;
 };
@@ -207,7 +213,8 @@ int usage()
 {
     fprintf(stderr,
             "usage: vxfuzz --list | --replay | --target NAME [--seconds S] [--seed N] [--out DIR] [--timeout MS]\n"
-            "              [--no-leaks] [--per-kind N] [--no-minimise] | --target NAME --run FILE...\n"
+            "              [--no-leaks] [--per-kind N] [--no-minimise] [--writer NAME|all|none]\n"
+            "              | --target NAME --run FILE... [--writer NAME|all|none] [--keep]\n"
             "              [--source DIR] [--instdir DIR]\n");
     return 2;
 }
@@ -216,6 +223,20 @@ void printoutcome(const std::string& name, const Outcome& o)
 {
     printf("%-9s %-50s %s%s (%.2f s)\n", kindname(o.kind), name.c_str(), o.signature.c_str(),
            o.kind == Kind::none ? (o.accepted ? "accepted" : "refused") : "", o.seconds);
+}
+
+// The export writer a fixture's name gives after its kind ("noreread-FULLPROF-blanktitle.exp"),
+// so that the fixture of a writer's fault runs that writer; "" for none.
+std::string namedwriter(const std::string& name)
+{
+    const size_t dash = name.find('-');
+    if (dash == std::string::npos) return "";
+    const std::string rest = name.substr(dash + 1);
+    for (int i = 0; i < nreadbackwriters; ++i) {
+        const std::string w = readbackwriters[i].name;
+        if (rest.compare(0, w.size(), w) == 0 && rest.size() > w.size() && rest[w.size()] == '-') return w;
+    }
+    return "";
 }
 
 // One replay worker: the cases whose running number modulo workers is its own, in a scratch
@@ -236,6 +257,7 @@ int replayworker(const Config& cfg, int worker, int workers)
             // check the seeds for leaks, so here only the fixtures of leaks get it.
             Config c = cfg;
             c.leaks = cfg.leaks && basename(i.name).compare(0, 5, "leak-") == 0;
+            if (c.writer.empty()) c.writer = namedwriter(basename(i.name));
             const Outcome o = runcase(t, i.data, c);
             ++cases;
             if (o.kind == Kind::none) continue;
@@ -294,7 +316,9 @@ int runfiles(const Target& t, const Options& opt, const Config& cfg)
     layout(seeds(t, cfg), cfg);
     int findings = 0;
     for (const auto& f : opt.run) {
-        const Outcome o = runcase(t, readfile(f), cfg);
+        Config c = cfg;
+        if (c.writer.empty()) c.writer = namedwriter(basename(f));
+        const Outcome o = runcase(t, readfile(f), c);
         printoutcome(f, o);
         if (o.kind != Kind::none) {
             ++findings;
@@ -405,8 +429,10 @@ int main(int argc, char** argv)
         } else if (a == "--out") opt.out = value();
         else if (a == "--timeout") cfg.timeoutms = atoi(value().c_str());
         else if (a == "--no-leaks") cfg.leaks = false;
+        else if (a == "--writer") cfg.writer = value();
         else if (a == "--no-minimise") opt.minim = false;
         else if (a == "--verbose") opt.verbose = true;
+        else if (a == "--keep") opt.keep = true;
         else if (a == "--per-kind") opt.perkind = atoi(value().c_str());
         else if (a == "--source") cfg.sourcedir = value();
         else if (a == "--instdir") cfg.instdir = value();
@@ -420,6 +446,12 @@ int main(int argc, char** argv)
     }
     const Target* t = opt.target.empty() ? nullptr : findtarget(opt.target);
     if (!opt.replay && !t) return usage();
+    if (!cfg.writer.empty() && cfg.writer != "all" && cfg.writer != "none" && !readbackwriter(cfg.writer.c_str())) {
+        fprintf(stderr, "vxfuzz: no export writer %s; the writers:", cfg.writer.c_str());
+        for (int i = 0; i < nreadbackwriters; ++i) fprintf(stderr, " %s", readbackwriters[i].name);
+        fprintf(stderr, "\n");
+        return 2;
+    }
 
     cfg.gorvant = cfg.instdir + "/gorvant";
     // Cases write and sync small files by the thousand: memory-backed storage where there is.
@@ -437,6 +469,7 @@ int main(int argc, char** argv)
     if (opt.replay) rc = replay(cfg);
     else if (!opt.run.empty()) rc = runfiles(*t, opt, cfg);
     else rc = campaign(*t, opt, cfg);
-    nftw(cfg.workdir.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
+    if (opt.keep) fprintf(stderr, "vxfuzz: scratch folder %s kept\n", cfg.workdir.c_str());
+    else nftw(cfg.workdir.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
     return rc;
 }

@@ -20,7 +20,7 @@ TEST_F(FullprofExport, FullLayout)
         "\n! Line 11-1  Phase name\n"
         "Test structure\n"
         "\n! Line 11-2  Phase flags\n"
-        "6 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0\n"
+        "5 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0\n"
         "\n! Line 11-3  Space group\n"
         "P n m a\n"
         "\n! Line 11-4  Atom lines\n"
@@ -34,9 +34,8 @@ TEST_F(FullprofExport, FullLayout)
         "*    Mn   0 0  0.000000  0.000000  0.000000 0.000000 0.250000 1\n"
         "   0.0 0.0 0.0 0.0 0.0\n" + VEC_LINES +
         "*    Mg   0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1\n"
-        "   0.0 0.0 0.0 0.0 0.0\n" + VEC_LINES +
-        "*         0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1\n"
-        "   0.0 0.0 0.0 0.0 0.0\n" + VEC_LINES +
+        "   0.0 0.0 0.0 0.0 0.0\n" + VEC_LINES +   // the vacancy has no line
+
         "\n! Line 11-7-2  Cell parameters\n"
         "5.000000 6.000000 7.000000 90.000000 90.000000 90.000000\n";
     EXPECT_EQ(run(wfullp), want);
@@ -56,7 +55,8 @@ TEST_F(FullprofExport, CustomSymmetry)
     const std::string text = run(wfullp);
     const auto l = lines(text);
     const std::vector<std::string> want = {
-        "1 0 0 0.0 0.0 0.0 10 0 -1 0 0 0.0 0 0 0", "", "! Line 11-3  Space group", "custom", "",
+        // The placeholder symbol would read back as a C lattice: the lines' letter instead.
+        "1 0 0 0.0 0.0 0.0 10 0 -1 0 0 0.0 0 0 0", "", "! Line 11-3  Space group", "P", "",
         "! Line 11-3-1  Symmetry parameters", "3 1 0 0", "", "! Line 11-3-2  Symmetry operators",
         "SYMM  X,Y,Z ", "SYMM  -X,Y+1/2,-Z ", "SYMM  X+1/2,-Y,Z", "", "! Line 11-4  Atom lines",
         "Si1  Si   0 0  0.100000  0.200000  0.300000 0.000000 1.000000 0"};
@@ -68,14 +68,13 @@ TEST_F(FullprofExport, Options)
 {
     struct Case { int conv; int single; size_t betas; const char* flags; std::vector<std::string> atoms; const char* note; };
     const Case cases[] = {
-        {2, 0, 0, "6 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0",
+        {2, 0, 0, "5 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0",
          {"Fe1  Fe   0 0  0.100000  0.200000  0.300000 0.947482 0.700000 0",
           "Fe1  Co   0 0  0.100000  0.200000  0.300000 0.947482 0.300000 0",
           "O1   OH2  0 0  0.300000  0.250000  0.100000 1.200000 0.500000 0",
           "*    Mn   0 0  0.000000  0.000000  0.000000 0.000000 0.250000 1",
-          "*    Mg   0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1",
-          "*         0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1"},
-         "convert all to iso: every atom isotropic"},
+          "*    Mg   0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1"},
+         "convert all to iso: every atom isotropic, the vacancy left out"},
         {3, 1, 2, "3 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0",
          {"Fe1  Fe   0 0  0.100000  0.200000  0.300000 0.947482 0.700000 2",
           "O1   OH2  0 0  0.300000  0.250000  0.100000 1.200000 0.500000 2",

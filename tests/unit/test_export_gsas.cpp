@@ -13,7 +13,7 @@ TEST_F(GsasExport, FullLayout)
         "     VERSION    6\n"
         "      DESCR  File written by Veldrix\n"
         "CRS1    PNAM  Test structure\n"
-        "CRS1   NATOM    6\n"
+        "CRS1   NATOM    5\n"
         "CRS1  ABC     5.000000  6.000000  7.000000    Y    0\n"
         "CRS1  ABCSIG\n"
         "CRS1  ANGLES   90.0000   90.0000   90.0000    Y    0\n"
@@ -30,9 +30,7 @@ TEST_F(GsasExport, FullLayout)
         "CRS1  AT  5A  Mg        0.000000  0.000000  0.000000  0.250000Mg2        4 000\n"
         "CRS1  AT  5B  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU\n"
         "CRS1  AT  5M   5.00000   0.00000   0.00000  X  X     5.000     1.000     1.000\n"
-        "CRS1  AT  6A            0.000000  0.000000  0.000000  0.250000Va         4 000\n"
-        "CRS1  AT  6B  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU\n"
-        "CRS1  AT  6M   5.00000   0.00000   0.00000  X  X     5.000     1.000     1.000\n"
+        // The vacancy of the third site has no record: no layout names one.
         "CRS1  CELVOL   210.000\n"
         "CRS1  SG SYM  " + std::string(symm[0].hmsym) + "\n";
     EXPECT_EQ(run(wgsas), want);
@@ -120,7 +118,7 @@ TEST_F(GsasExport, TransformedStructure)
     bc.irec = 1;
     const std::string text = run(wgsas);
     EXPECT_EQ(starting(text, "CRS1  ABC   ")[0], "CRS1  ABC     4.000000  4.000000  4.000000    Y    0");
-    EXPECT_EQ(starting(text, "CRS1   NATOM")[0], "CRS1   NATOM    3");
+    EXPECT_EQ(starting(text, "CRS1   NATOM")[0], "CRS1   NATOM    2") << "its vacancy left out";
     EXPECT_EQ(starting(text, "CRS1  AT  1M")[0],
               "CRS1  AT  1M   0.00000   0.00000   4.00000  X  X     4.000     1.000     1.000");
     EXPECT_EQ(starting(text, "CRS1  AT  1A")[0].substr(62), "Mn2        1 000") << "positions in P 1";

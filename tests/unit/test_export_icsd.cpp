@@ -18,6 +18,7 @@ protected:
     }
 };
 
+// The fixture's vacancy (an occupant without an element) has no row: no layout names one.
 const char* const CAOS_COORDS =
     " **** COLLECTION CODE COL= 00001\n"
     " NAME Test structure\n"
@@ -29,7 +30,6 @@ const char* const CAOS_COORDS =
     " O H2  1 -3       *  0.30000        0.25000        0.10000       1.0000\n"
     " Mn    1  2     4a  0.00000        0.00000        0.00000       0.5000\n"
     " Mg    1  2     4a  0.00000        0.00000        0.00000       0.2500\n"
-    "       1  0     4a  0.00000        0.00000        0.00000       0.2500\n"
     "\n";
 
 const char* const RET_COORDS =
@@ -38,8 +38,7 @@ const char* const RET_COORDS =
     "      Co     1  3.000    8d  0.10000     0.20000     0.30000     0.30\n"
     "      OH2    1 -2.500     *  0.30000     0.25000     0.10000     1.00\n"
     "      Mn     1  2.000    4a  0.00000     0.00000     0.00000     0.50\n"
-    "      Mg     1  2.000    4a  0.00000     0.00000     0.00000     0.25\n"
-    "             1  0.000    4a  0.00000     0.00000     0.00000     0.25\n";
+    "      Mg     1  2.000    4a  0.00000     0.00000     0.00000     0.25\n";
 
 const char* const CAN_COORDS =
     "ID: 00001\n"
@@ -134,17 +133,33 @@ TEST_F(IcsdExport, SequenceNumbers)
 
 TEST_F(IcsdExport, RetrieveOperators)
 {
-    struct Case { int symopt; std::vector<std::string> lines; std::vector<std::string> want; const char* note; };
+    struct Case {
+        int symopt;
+        int latcode;
+        int acentric;
+        std::vector<std::string> lines;
+        std::vector<std::string> want;
+        const char* note;
+    };
     const Case cases[] = {
-        {SYMOPT_CUSTOM, {"X+1/2,Y,Z+3/4;", "X+7/8,Y,Z", "-X+1/3,-Y+5/6,Z+1/8"},
+        {SYMOPT_CUSTOM, LAT_P, 1, {"X+1/2,Y,Z+3/4;", "X+7/8,Y,Z", "-X+1/3,-Y+5/6,Z+1/8"},
          {" SYM  X+0.500,Y,Z+0.750", " SYM  X+0.875,Y,Z", " SYM  -X+0.333,-Y+0.833,Z+0.125"},
          "fractions as decimals, semicolon dropped, commas kept"},
-        {SYMOPT_NONE, {"X,Y,Z"}, {}, "no symmetry option: no symmetry line"},
+        // The layout has no centring or inversion flag: the operations the lines leave
+        // implied follow them (once the file read back as the two lines' group alone).
+        {SYMOPT_CUSTOM, LAT_I, 0, {"X,Y,Z", "-X,-Y,Z"},
+         {" SYM  X,Y,Z", " SYM  -X,-Y,Z", " SYM  0.500+X,0.500+Y,0.500+Z", " SYM  -X,-Y,-Z",
+          " SYM  0.500-X,0.500-Y,0.500-Z", " SYM  0.500-X,0.500-Y,0.500+Z", " SYM  X,Y,-Z",
+          " SYM  0.500+X,0.500+Y,0.500-Z"},
+         "the centring and inversion of I 1 2/m 1 written out"},
+        {SYMOPT_NONE, LAT_P, 1, {"X,Y,Z"}, {}, "no symmetry option: no symmetry line"},
     };
     for (const Case& c : cases) {
         deleteinp();
         setcell(0, 5, 5, 5, 90, 90, 90);
         addsite("Si1", 14, 0, 0, 0, "Si");
+        symm[0].latcode = c.latcode;
+        symm[0].acentric = c.acentric;
         symm[0].symopt = c.symopt;
         symm[0].nsym = static_cast<int>(c.lines.size());
         for (size_t k = 0; k < c.lines.size(); ++k) copystr(symm[0].symline[k], c.lines[k].c_str());

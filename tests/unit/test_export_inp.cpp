@@ -195,6 +195,7 @@ TEST_F(InpExport, ZorvikAtoms)
         EXPECT_EQ(l[7], c.line) << c.note;
     }
     deleteinp();
+    setcell(0, 5, 5, 5, 90, 90, 90);   // a structure without a cell is not written
     const auto l = lines(run(wzorvik));
     ASSERT_EQ(l.size(), 8u);
     EXPECT_EQ(l[5], "core = ") << "no atoms: no core";

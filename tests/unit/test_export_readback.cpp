@@ -2,16 +2,18 @@
 // read back through the program's own readers with the same cell, atoms and temperature factors.
 #include "test_export_layouts_fixture.h"
 
+#include "tests/support/cellcontents.h"
+
 #include "files/importback.h"      // limpfile
 #include "files/importformats.h"
-#include "framework/modelutil.h"   // getelem
+#include "framework/modelutil.h"   // deleteinp
 #include "framework/textutil.h"    // stricmp
-#include "structure/unitcell.h"
 #include "structure/tempfac.h"
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -59,13 +61,14 @@ protected:
         return importfile(path, fmt);
     }
 
-    // Empties the model and imports path as format fmt the way the command line does.
-    static bool importfile(const std::string& path, int fmt)
+    // Empties the model and imports path as format fmt the way the command line does, the
+    // elements from the labels (typesrc 0) or from the type columns where they name one (1).
+    static bool importfile(const std::string& path, int fmt, int typesrc = 0)
     {
         deleteinp();
         bc.irec = 0;
         wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
+        wxgen.imptypesrc = typesrc;
         copystr(wxgen.imppath, path.c_str());
         limpfile = fopen(path.c_str(), "r");
         if (!limpfile) return false;
@@ -242,23 +245,6 @@ TEST_F(ExportReadback, CansndLabelsFitTheirColumns)
     EXPECT_STRNE(inat[0][0].label, inat[0][2].label) << "labels stay apart";
 }
 
-// The phase block merged into a control file: a head without profile lines (profile switch,
-// the fifteenth control value, set), the block's lines up to the last atom, the phase tail
-// lines before the cell, the block's cell line and the lines after it.
-std::string mergepcr(const std::string& block)
-{
-    std::vector<std::string> body;
-    std::istringstream in(block);
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty() && l[0] != '!') body.push_back(l);
-    std::string out = "COMM merged\n0 0 1 0 0 0 0 0 0 0 0 0 0 0 1 0 0\nline 3\nline 5\nline 9\n";
-    for (size_t i = 0; i + 1 < body.size(); ++i) out += body[i] + "\n";
-    out += "0.0 0.0 0.0 0.0 0.0 0.0 0\n0 0 0 0 0 0\n0.0 0.0 0.0 0.0 0.0 0.0 0.0 0\n0 0 0 0 0 0 0\n";
-    out += body.back() + "\n";
-    out += "0 0 0 0 0 0\n0 0\n0 0\n0 0\n";
-    return out;
-}
-
 TEST_F(ExportReadback, Fullprof)
 {
     // Custom operators: the symmetry-parameters line is then one the reader expects.
@@ -301,9 +287,6 @@ TEST_F(ExportReadback, Zorvik)
     samesites(before, after, true, false);
 }
 
-void wdbws() { wlhpm(1); }
-void wlhp() { wlhpm(0); }
-
 // DBWS and LHPM files read back in their own layouts: anisotropic beta with two negative
 // values (each still in its eight columns), isotropic B, and the occupancy of a site on the
 // inversion centre, written relative to the general position and read back as the fraction.
@@ -314,7 +297,8 @@ TEST_F(ExportReadback, DbwsAndLhpm)
         void (*writer)();
         int fmt;
     };
-    for (const Layout& w : {Layout{"DBWS", wdbws, 4}, Layout{"LHPM", wlhp, 5}}) {
+    for (const Layout& w : {Layout{"DBWS", readbackwriter("DBWS")->writer, 4},
+                            Layout{"LHPM", readbackwriter("LHPM")->writer, 5}}) {
         SCOPED_TRACE(w.name);
         deleteinp();
         sui.clear();
@@ -358,35 +342,13 @@ TEST_F(ExportReadback, DbwsAndLhpm)
 // without operator lines (as an import without symmetry leaves it: P1 by name, no lines), one
 // without atoms, and one of a single atom. Each file must import again with its atoms where
 // they were and the cell it was written with.
-struct EdgeWriter {
-    const char* name;
-    void (*writer)();
-    int fmt;
-    std::string (*edit)(const std::string&);
-};
-
-const EdgeWriter edgewriters[] = {
-    {"Free-Form", writeinp, 0, nullptr},
-    {"SHELX", wshelx, 2, nullptr},
-    {"CIF", wcif, 3, nullptr},
-    {"RETRIEVE", wretrieve, 6, nullptr},
-    {"CANSND", wcansnd, 7, nullptr},
-    {"Original", wcaos, 8, nullptr},
-    {"ORTEP", wortep, 9, nullptr},
-    {"RIETAN", wrietan, 11, nullptr},
-    {"GSAS", wgsas, 12, nullptr},
-    {"FULLPROF", wfullp, 14, mergepcr},
-    {"Zorvik", wzorvik, 20, nullptr},
-    {"DBWS", wdbws, 4, nullptr},
-    {"LHPM", wlhp, 5, nullptr},
-};
-
 enum Edge { NO_OPERATORS, NO_ATOMS, ONE_ATOM };
 
 TEST_F(ExportReadback, EdgeStructuresReadBackInEveryFormat)
 {
     const char* const edgename[] = {"without operator lines", "without atoms", "of one atom"};
-    for (const EdgeWriter& w : edgewriters) {
+    for (int wi = 0; wi < nreadbackwriters; ++wi) {
+        const ReadbackWriter& w = readbackwriters[wi];
         for (Edge e : {NO_OPERATORS, NO_ATOMS, ONE_ATOM}) {
             SCOPED_TRACE(std::string(w.name) + ", a structure " + edgename[e]);
             deleteinp();
@@ -452,131 +414,43 @@ const TripStructure tripstructures[] = {
     {"export/trips/protein_large.cif", "P 21 21 21, cell edges of 155 and 210 A"},
 };
 
-// What a layout carries besides the positions and elements: the occupancy, and the
-// displacement values (0 none, 1 isotropic only, 2 both forms), with the tolerance of their
-// printed digits in U.
+// What a layout carries besides the positions, elements and occupancies (the writer table
+// says whether it carries occupancies): the displacement values (0 none, 1 isotropic only,
+// 2 both forms), with the tolerance of their printed digits in U.
 struct TripWriter {
-    const EdgeWriter* w;
-    bool occupancy;
+    const ReadbackWriter* w;
     int tf;
     double utol;
 };
 
 class ExportTrip : public ExportReadback {
 protected:
-    struct Position {
-        std::string occupants;   // "element sof" per occupant
-        std::vector<double> sofs;
-        double xyz[3];
-    };
-    struct Cell {
-        double edges[6];   // a, b, c, alpha, beta, gamma (radians)
-        std::vector<Position> positions;
-        std::vector<std::vector<double>> u;   // per site: Uiso, or the six U values
-    };
-
-    static std::string element(const _subat& s)
+    // An empty model with the settings of a fresh start, before a record is built.
+    void fresh()
     {
-        char e[sizeof s.elem + 1];
-        copystr(e, s.elem);
-        return getelem(e) > 0 ? std::string(bc.elsym) : std::string(e);
-    }
-
-    // The unit cell of the imported structure and the displacement values of its sites as U.
-    static Cell cellof(bool withocc)
-    {
-        Cell c;
-        for (int k = 0; k < 6; ++k) c.edges[k] = symm[0].cell[k];
+        deleteinp();
+        initapp();
         bc.irec = 0;
-        const int liston = bc.liston;
-        bc.liston = 0;
-        ucarray();
-        unitcell(0, bc.inatcnt, bc.uccnt);
-        bc.liston = liston;
-        recip();
-        for (int i = 0; i < bc.uccnt; ++i) {
-            const _atrec& a = inat[0][uc[i].iatom - 1];
-            Position p;
-            std::vector<std::string> names;
-            for (int k = 0; k < a.nsub; ++k) {
-                names.push_back(element(a.sub[k]));
-                if (withocc) p.sofs.push_back(a.sub[k].sof);
-            }
-            for (const auto& n : names) p.occupants += n + " ";
-            for (int k = 0; k < 3; ++k) p.xyz[k] = wrapcell(uc[i].xyz[k]);
-            c.positions.push_back(p);
-        }
-        for (int i = 0; i < bc.inatcnt; ++i) {
-            std::vector<double> v;
-            const int itf = inat[0][i].itf;
-            if (itf == 6 || itf == 7 || itf == 10) {
-                gettfacs(10, i);
-                v.push_back(bc.tfout[0]);
-            } else if (itf >= 0 && gettfacs(8, i) >= 0) {
-                for (int k = 1; k <= 6; ++k) v.push_back(bc.tfout[k]);
-            }
-            c.u.push_back(v);
-        }
-        return c;
-    }
-
-    static bool near(const Position& a, const Position& b)
-    {
-        if (a.occupants != b.occupants || a.sofs.size() != b.sofs.size()) return false;
-        for (int k = 0; k < 3; ++k) {
-            double d = std::fabs(a.xyz[k] - b.xyz[k]);
-            d = std::min(d, 1.0 - d);
-            if (d > 2e-4) return false;
-        }
-        for (size_t k = 0; k < a.sofs.size(); ++k)
-            if (std::fabs(a.sofs[k] - b.sofs[k]) > 2e-4) return false;
-        return true;
-    }
-
-    static void samecontents(const Cell& want, const Cell& got)
-    {
-        for (int k = 0; k < 6; ++k)
-            EXPECT_NEAR(got.edges[k], want.edges[k], k < 3 ? 1e-4 * want.edges[k] : 1e-5) << "cell value " << k;
-        EXPECT_EQ(got.positions.size(), want.positions.size()) << "positions in the unit cell";
-        std::vector<bool> used(got.positions.size(), false);
-        for (const Position& p : want.positions) {
-            size_t j = 0;
-            while (j < got.positions.size() && (used[j] || !near(p, got.positions[j]))) ++j;
-            if (j == got.positions.size()) {
-                std::ostringstream o;
-                o << p.occupants << "at " << p.xyz[0] << " " << p.xyz[1] << " " << p.xyz[2];
-                for (double v : p.sofs) o << " occupancy " << v;
-                ADD_FAILURE() << "no position for " << o.str();
-                return;
-            }
-            used[j] = true;
-        }
+        copystr(bc.title, "Awkward record");
     }
 };
-
-const EdgeWriter* edgewriter(const char* name)
-{
-    for (const EdgeWriter& w : edgewriters)
-        if (strcmp(w.name, name) == 0) return &w;
-    return nullptr;
-}
 
 TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
 {
     const TripWriter writers[] = {
-        {edgewriter("SHELX"), true, 2, 2e-6},
-        {edgewriter("CIF"), true, 2, 6e-4},   // U_iso with three decimals
-        {edgewriter("DBWS"), true, 2, 2e-5},
-        {edgewriter("LHPM"), true, 2, 2e-5},
-        {edgewriter("RETRIEVE"), true, 2, 1e-4},
-        {edgewriter("Original"), true, 2, 1e-5},
-        {edgewriter("RIETAN"), true, 2, 1e-6},
-        {edgewriter("FULLPROF"), true, 2, 2e-5},
-        {edgewriter("GSAS"), true, 2, 2e-6},
-        {edgewriter("ORTEP"), false, 0, 0},   // writes every atom anisotropic: its test above
-        {edgewriter("CANSND"), false, 0, 0},
-        {edgewriter("Free-Form"), false, 2, 2e-6},
-        {edgewriter("Zorvik"), false, 0, 0},
+        {readbackwriter("SHELX"), 2, 2e-6},
+        {readbackwriter("CIF"), 2, 6e-4},   // U_iso with three decimals
+        {readbackwriter("DBWS"), 2, 2e-5},
+        {readbackwriter("LHPM"), 2, 2e-5},
+        {readbackwriter("RETRIEVE"), 2, 1e-4},
+        {readbackwriter("Original"), 2, 1e-5},
+        {readbackwriter("RIETAN"), 2, 1e-6},
+        {readbackwriter("FULLPROF"), 2, 2e-5},
+        {readbackwriter("GSAS"), 2, 2e-6},
+        {readbackwriter("ORTEP"), 0, 0},   // writes every atom anisotropic: its test above
+        {readbackwriter("CANSND"), 0, 0},
+        {readbackwriter("Free-Form"), 2, 2e-6},
+        {readbackwriter("Zorvik"), 0, 0},
     };
     for (const TripStructure& st : tripstructures) {
         const std::string src = std::string(VELDRIX_SOURCE_DIR) + "/tests/data/" + st.file;
@@ -586,13 +460,14 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
             sui.clear();
             ASSERT_TRUE(importfile(src, 3)) << "the source does not import";
             bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
-            const Cell want = cellof(tw.occupancy);
+            const CellContents want = cellcontents(tw.w->occupancy);
             if (!roundtrip(tw.w->writer, tw.w->fmt, tw.w->edit)) {
                 ADD_FAILURE() << "not read back";
                 continue;
             }
-            const Cell got = cellof(tw.occupancy);
-            samecontents(want, got);
+            const CellContents got = cellcontents(tw.w->occupancy);
+            const CellDifference d = comparecells(want, got);
+            if (!d.what.empty()) ADD_FAILURE() << d.detail;
             if (tw.tf == 0) continue;
             if (got.u.size() != want.u.size()) {
                 ADD_FAILURE() << got.u.size() << " sites read back for " << want.u.size();
@@ -608,6 +483,179 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
                 for (size_t k = 0; k < want.u[i].size(); ++k)
                     EXPECT_NEAR(got.u[i][k], want.u[i][k], tw.utol) << "site " << i << " value " << k;
             }
+        }
+    }
+}
+
+
+// Records on which a writer once wrote a file that read back as another crystal. Each writer
+// either refuses with a message or writes a file that our reader takes back to the same
+// unit-cell contents, compared as the fuzz driver's export stage compares them.
+struct AwkwardRecord {
+    const char* note;
+    void (*build)();
+};
+
+// The fixture's builders, for the builders of the tables below.
+struct Build : StructureTest {
+    using StructureTest::addsite;
+    using StructureTest::setcell;
+    using StructureTest::setgroup;
+};
+
+void vacancysite()
+{
+    // Mn 0.75 and a vacancy (no element, label Va) on one site: the label once read back as V.
+    _atrec& a = Build::addsite("Mn1", 25, 0.1, 0.2, 0.3, "Mn");
+    a.sub[0].sof = 0.75;
+    copystr(a.sub[1].label, "Va");
+    a.sub[1].sof = 0.25;
+    a.nsub = 2;
+}
+
+void customlines(int latcode, std::initializer_list<const char*> lines, const char* symbol)
+{
+    _symm& r = symm[0];
+    r.symopt = SYMOPT_CUSTOM;
+    r.nsym = 0;
+    for (const char* l : lines) copystr(r.symline[r.nsym++], l);
+    r.latcode = latcode;
+    copystr(r.latlet, std::string(1, "?PABCFIRST"[latcode >= 1 && latcode <= 9 ? latcode : 1]).c_str());
+    r.acentric = 1;
+    r.matok = 0;
+    copystr(r.hmsym, symbol);
+}
+
+const AwkwardRecord awkward[] = {
+    {"a vacancy beside an atom on one site",
+     [] {
+         Build::setcell(0, 5.1, 6.2, 7.3, 90, 90, 90);
+         ASSERT_TRUE(Build::setgroup(0, "P 1"));
+         vacancysite();
+     }},
+    {"operator lines of a centred lattice (F, from the file's symbol) without their centring",
+     [] {
+         Build::setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
+         customlines(LAT_F, {"x,y,z", "-x,-y,-z"}, "F m -3 m");
+         Build::addsite("Na1", 11, 0.1, 0.2, 0.3, "Na");
+     }},
+    {"lines of a group no table setting has (a 2-fold along a + b), no symbol",
+     [] {
+         Build::setcell(0, 5, 5, 6, 95, 85, 70);
+         customlines(LAT_P, {"x,y,z", "y,x,-z"}, "");
+         Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
+     }},
+    {"lines under a placeholder symbol (C 1 2/c 1 named SHELX)",
+     [] {
+         Build::setcell(0, 9, 8, 7, 90, 110, 90);
+         customlines(LAT_C, {"X,Y,Z;", "-X,Y,1/2-Z;"}, "SHELX");
+         symm[0].acentric = 0;
+         Build::addsite("Ca1", 20, 0.1, 0.3, 0.2, "Ca");
+     }},
+    {"R -3 c on hexagonal axes under its bare symbol",
+     [] {
+         Build::setcell(0, 4.759, 4.759, 12.991, 90, 90, 120);
+         ASSERT_TRUE(Build::setgroup(0, "R -3 c"));
+         Build::addsite("Al1", 13, 0, 0, 0.3522, "Al");
+     }},
+    {"an atom without a type number, its occupant an element",
+     [] {
+         Build::setcell(0, 5, 6, 7, 90, 90, 90);
+         ASSERT_TRUE(Build::setgroup(0, "P 1"));
+         Build::addsite("Q1", 0, 0.1, 0.2, 0.3, "Mn");
+     }},
+    {"a blank title",
+     [] {
+         Build::setcell(0, 5, 6, 7, 90, 90, 90);
+         ASSERT_TRUE(Build::setgroup(0, "P 1"));
+         bc.title[0] = '\0';
+         Build::addsite("Mn1", 25, 0.1, 0.2, 0.3, "Mn");
+     }},
+};
+
+TEST_F(ExportTrip, AwkwardRecordsReadBackOrAreRefused)
+{
+    for (const AwkwardRecord& rec : awkward) {
+        for (int wi = 0; wi < nreadbackwriters; ++wi) {
+            const ReadbackWriter& w = readbackwriters[wi];
+            SCOPED_TRACE(std::string(w.name) + ", " + rec.note);
+            fresh();
+            rec.build();
+            sui.clear();
+            const CellOccupants names = readbacknames(w);
+            const CellContents want = cellcontents(w.occupancy, names);
+            const std::string text = run(w.writer, "awkward.txt");
+            if (text == "(none)") {
+                EXPECT_FALSE(sui.texts().empty()) << "no file and no message";
+                continue;
+            }
+            const std::string path = dir + "/awkward.txt";
+            if (w.edit) {
+                ASSERT_TRUE(writeWholeFile(path, w.edit(text)));
+            }
+            sui.clear();
+            ASSERT_TRUE(importfile(path, w.fmt, 1)) << "refused: " << (sui.texts().empty() ? "" : sui.texts().back());
+            const CellDifference d = comparecells(want, cellcontents(w.occupancy, names), printedtolerance(w));
+            EXPECT_EQ(d.what, "") << d.detail << "\n" << text;
+        }
+    }
+}
+
+// What a layout cannot hold is refused with a message before anything is written: a value
+// beyond the bounds every import keeps (a temperature factor of 1e308), more atoms than the
+// GSAS records number, and operator lines of a group no table setting names, for the layouts
+// that give the group by its symbol alone.
+TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
+{
+    struct Case {
+        const char* note;
+        void (*build)();
+        std::vector<std::string> refusing;   // the writers that refuse; "all" for every one
+        const char* message;                 // the start of the message shown
+    };
+    const Case cases[] = {
+        {"a temperature factor of 1e308",
+         [] {
+             Build::setcell(0, 5, 6, 7, 90, 90, 90);
+             ASSERT_TRUE(Build::setgroup(0, "P 1"));
+             _atrec& a = Build::addsite("Fe1", 26, 0.1, 0.2, 0.3, "Fe");
+             a.itf = 8;
+             a.taniso[0] = 1e308;
+         },
+         {"all"}, "Export stopped: atom Fe1: temperature factor 11 = 1e+308 is outside any crystal"},
+        {"1000 atoms",
+         [] {
+             Build::setcell(0, 50, 60, 70, 90, 90, 90);
+             ASSERT_TRUE(Build::setgroup(0, "P 1"));
+             for (int i = 0; i < 1000; ++i) Build::addsite("C1", 6, 0.001 * i, 0.2, 0.3, "C");
+         },
+         {"GSAS"}, "The GSAS file numbers at most 999 atoms, and this structure has 1000"},
+        {"lines of a group without a table setting",
+         [] {
+             Build::setcell(0, 5, 5, 6, 95, 85, 70);
+             customlines(LAT_P, {"x,y,z", "y,x,-z"}, "");
+             Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
+         },
+         {"GSAS", "CANSND", "Original", "Zorvik", "DBWS", "LHPM"}, "The "},
+    };
+    for (const Case& c : cases) {
+        for (int wi = 0; wi < nreadbackwriters; ++wi) {
+            const ReadbackWriter& w = readbackwriters[wi];
+            SCOPED_TRACE(std::string(w.name) + ", " + c.note);
+            fresh();
+            c.build();
+            sui.clear();
+            const bool refuses = c.refusing[0] == std::string("all") ||
+                                 std::find(c.refusing.begin(), c.refusing.end(), w.name) != c.refusing.end();
+            // The dialog is not asked for when the structure is refused first.
+            const std::string text = run(w.writer, "refused.txt");
+            if (!refuses) {
+                EXPECT_NE(text, "(none)");
+                continue;
+            }
+            EXPECT_EQ(text, "(none)");
+            ASSERT_FALSE(sui.texts().empty());
+            EXPECT_EQ(sui.texts().back().compare(0, strlen(c.message), c.message), 0) << sui.texts().back();
         }
     }
 }

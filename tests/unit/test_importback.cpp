@@ -279,12 +279,15 @@ TEST_F(Back, SiteoccOfAnFCentredStructure)
     addat(makeatom("Na1", 0, 0, 0), "Na1", "");
     addat(makeatom("Cl1", 0.5, 0.5, 0.5), "Cl1", "");
     addat(makeatom("O1", 0.11, 0.23, 0.37), "O1", "");
+    // The site of Na1 three cells away along b, beyond the reach of the cell filling.
+    addat(makeatom("Na2", 0, -3, 0), "Na2", "");
     inat[0][1].sub[0].sof = 0.5;
     siteocc();
     EXPECT_EQ(inat[0][0].npos, 4);
     EXPECT_DOUBLE_EQ(inat[0][0].sub[0].sof, 48.0);
     EXPECT_DOUBLE_EQ(inat[0][1].sub[0].sof, 24.0);
     EXPECT_DOUBLE_EQ(inat[0][2].sub[0].sof, 1.0) << "a general position keeps its value";
+    EXPECT_DOUBLE_EQ(inat[0][3].sub[0].sof, 48.0) << "its positions counted from the group, not 192";
     EXPECT_EQ(bc.liston, 1);
 }
 
