@@ -37,25 +37,12 @@ using Clock = std::chrono::steady_clock;
 double msince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // A target that draws nothing but counts what it is asked to draw.
-class Counting : public Drawing {
+class Counting : public NullDrawing {
 public:
     long lines = 0, points = 0, texts = 0;
     void line(double, double, double, double) override { ++lines; }
     void polyline(const double*, const double*, int n) override { points += n; }
-    void circle(double, double, double, bool) override {}
-    void rect(double, double, double, double, bool) override {}
     void text(double, double, const char*, double, int) override { ++texts; }
-    double textwidth(const char* s) override { return 0.5 * size_ * static_cast<double>(strlen(s)); }
-    double textheight() override { return size_; }
-    void font(double s, bool) override { size_ = s; }
-    void pen(double) override {}
-    void grey(double) override {}
-    void colour(double, double, double) override {}
-    void dash(double, double) override {}
-    void solid() override {}
-
-private:
-    double size_ = 10.0;
 };
 
 struct Stats {

@@ -93,27 +93,6 @@ void fieldtext(char* out, size_t size, const char* field, size_t fieldsize)
     snprintf(out, size, "%.*s", static_cast<int>(n), field);
 }
 
-// A drawing that draws nothing: the PostScript drawer outside a page still lays out.
-class NullDrawing : public Drawing {
-public:
-    void line(double, double, double, double) override {}
-    void polyline(const double*, const double*, int) override {}
-    void circle(double, double, double, bool) override {}
-    void rect(double, double, double, double, bool) override {}
-    void text(double, double, const char*, double, int) override {}
-    double textwidth(const char* s) override { return 0.5 * size * static_cast<double>(strlen(s)); }
-    double textheight() override { return size; }
-    void font(double s, bool) override { size = s; }
-    void pen(double) override {}
-    void grey(double) override {}
-    void colour(double, double, double) override {}
-    void dash(double, double) override {}
-    void solid() override {}
-
-private:
-    double size = 10.0;
-};
-
 } // namespace
 
 double powdersigma(double fwhm) { return fwhm / FWHM_PER_SIGMA; }

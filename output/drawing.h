@@ -8,6 +8,8 @@
 #ifndef VELDRIX_OUTPUT_DRAWING_H
 #define VELDRIX_OUTPUT_DRAWING_H
 
+#include <cstring>
+
 // Horizontal placement of a text relative to its anchor point.
 enum DrawAlign { DRAW_LEFT = 0, DRAW_CENTRE = 1, DRAW_RIGHT = 2 };
 
@@ -52,6 +54,28 @@ public:
     // Dashed lines (dash and gap lengths in device units) or solid lines again.
     virtual void dash(double on, double off) = 0;
     virtual void solid() = 0;
+};
+
+// A drawing that draws nothing and measures text as half the font size a character: layout
+// outside a page, counting targets and test devices derive from it and override what they need.
+class NullDrawing : public Drawing {
+public:
+    void line(double, double, double, double) override {}
+    void polyline(const double*, const double*, int) override {}
+    void circle(double, double, double, bool) override {}
+    void rect(double, double, double, double, bool) override {}
+    void text(double, double, const char*, double, int) override {}
+    double textwidth(const char* s) override { return 0.5 * size * static_cast<double>(std::strlen(s)); }
+    double textheight() override { return size; }
+    void font(double s, bool) override { size = s; }
+    void pen(double) override {}
+    void grey(double) override {}
+    void colour(double, double, double) override {}
+    void dash(double, double) override {}
+    void solid() override {}
+
+protected:
+    double size = 10.0;
 };
 
 #endif

@@ -28,26 +28,14 @@ namespace {
 
 // Text widths that grow faster than the size below 8 (as hinting may make them): 0.6 of the
 // size a character, and a further character's width for every line below size 8.
-class Uneven : public Drawing {
+class Uneven : public NullDrawing {
 public:
-    double size = 10;
-    void line(double, double, double, double) override {}
-    void polyline(const double*, const double*, int) override {}
-    void circle(double, double, double, bool) override {}
-    void rect(double, double, double, double, bool) override {}
-    void text(double, double, const char*, double, int) override {}
+    using NullDrawing::size;   // the test reads the font size the fit left
     double textwidth(const char* s) override
     {
         const double w = 0.6 * size * static_cast<double>(strlen(s));
         return size < 8 ? w + 0.6 * size : w;
     }
-    double textheight() override { return size; }
-    void font(double s, bool) override { size = s; }
-    void pen(double) override {}
-    void grey(double) override {}
-    void colour(double, double, double) override {}
-    void dash(double, double) override {}
-    void solid() override {}
 };
 
 } // namespace
