@@ -109,7 +109,11 @@ bool ScriptedUi::powderSettings(UiPowderSettings& set)
     return true;
 }
 
-void ScriptedUi::busy(bool on) { busyDepth += on ? 1 : -1; }
+void ScriptedUi::busy(bool on)
+{
+    busyDepth += on ? 1 : -1;
+    if (on) ++busyRaised;
+}
 
 void ScriptedUi::bell()
 {
@@ -142,5 +146,6 @@ void ScriptedUi::clear()
     exportReplies.clear();
     powderReplies.clear();
     busyDepth = 0;
+    busyRaised = 0;
     bells = 0;
 }

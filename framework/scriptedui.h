@@ -51,7 +51,8 @@ public:
     std::deque<ExportReply> exportReplies;  // answers to exportOptions(); default OK unchanged
     std::deque<PowderReply> powderReplies;  // answers to powderSettings(); default OK unchanged
     bool echo = false;              // also write "MSG [caption] text" lines to stderr
-    int busyDepth = 0;
+    int busyDepth = 0;              // busy cursors raised and not yet put back
+    int busyRaised = 0;             // times the busy cursor was raised
     int bells = 0;
 
     void message(const char* text, const char* caption) override;

@@ -102,7 +102,8 @@ public:
     // cancelled or not shown. The default accepts the values as they are.
     virtual bool powderSettings(UiPowderSettings& /*set*/) { return true; }
 
-    // Busy cursor on (true) or back to the normal cursor (false).
+    // Busy cursor on (true) or back to the normal cursor (false); calls nest, each true
+    // matched by one false (UiBusy below keeps them matched).
     virtual void busy(bool /*on*/) {}
 
     // The terminal bell.
@@ -114,5 +115,19 @@ UserInterface& ui();
 
 // Installs u (not owned); null restores the built-in scripted implementation.
 void setUi(UserInterface* u);
+
+// The busy cursor for the time of one piece of work: raised by the constructor, put back by the
+// destructor, also when the work ends by an exception. Guards nest; each lowers what it raised,
+// on the interface that was installed when it was made.
+class UiBusy {
+public:
+    UiBusy() : u_(ui()) { u_.busy(true); }
+    ~UiBusy() { u_.busy(false); }
+    UiBusy(const UiBusy&) = delete;
+    UiBusy& operator=(const UiBusy&) = delete;
+
+private:
+    UserInterface& u_;
+};
 
 #endif
