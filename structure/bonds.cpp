@@ -57,16 +57,24 @@ bool metearlier(const Candidate& a, const Candidate& b)
 // searched the direct way.
 const double GRIDCOORD = 1e6;
 const long MAXBINS_AXIS = 1 << 16;
+// The first sphere of a search is sized to hold about this many images on average.
+const double FIRSTSPHERE = 64.0;
 
 // The neighbour search of one listing. Every symmetry image of every site is made once; the
-// images are binned by their place in the cell in a periodic cell list whose bins are at least
-// as wide as the sphere's reach along each axis (the reach of a sphere of radius r along axis i
-// is r a*_i in fractions, whatever the angles), so a central site looks only at the bins its
-// sphere touches. An axis shorter than the reach has one bin that the sphere meets in several
-// cells; a non-periodic axis is binned over the images' extent without wrapping. Each image
-// keeps the whole-cell shift of its raw position, so the candidates are exactly those of the
-// direct walk over every image and every shift within the search range, computed the same
+// images are binned by their place in the cell in a periodic cell list whose bins are about as
+// wide as the first sphere's reach along each axis (the reach of a sphere of radius r along
+// axis i is r a*_i in fractions, whatever the angles), so a central site looks only at the bins
+// its sphere touches. An axis shorter than the reach has one bin that the sphere meets in
+// several cells; a non-periodic axis is binned over the images' extent without wrapping. Each
+// image keeps the whole-cell shift of its raw position, so the candidates are exactly those of
+// the direct walk over every image and every shift within the search range, computed the same
 // way, and are handed on in the same order.
+//
+// The listing holds at most MAXCOORD neighbours, the nearest ones. The sphere therefore grows
+// from a small radius, doubling, up to the limit, and stops as soon as more than MAXCOORD
+// distinct neighbours lie within it: the nearest MAXCOORD are then among them, and everything
+// farther would only be dropped. So the work and the memory of one central site follow the
+// number of neighbours the listing can hold, not the volume of the limit's sphere.
 class BondSearch {
 public:
     BondSearch(const _symm& rec, const _atrec* sites, int n, int nsign, int nmat, int ncen, const double (*cen)[3],
@@ -76,6 +84,8 @@ public:
         for (int j = 0; j < 3; ++j) {
             range_[j] = range[j];
             per_[j] = !rec.nonper[j];
+            astar_[j] = astar[j];
+            maxabs_[j] = 0.0;
         }
         const size_t count = static_cast<size_t>(n) * nsign * nmat * ncen;
         images_.reserve(count);
@@ -91,35 +101,65 @@ public:
                         Image im;
                         im.site = js;
                         im.number = static_cast<int>(images_.size());
-                        for (int j = 0; j < 3; ++j) im.base[j] = rx[j] + t[j] + cen[c][j];
+                        for (int j = 0; j < 3; ++j) {
+                            im.base[j] = rx[j] + t[j] + cen[c][j];
+                            if (std::isfinite(im.base[j]) && fabs(im.base[j]) > maxabs_[j]) maxabs_[j] = fabs(im.base[j]);
+                        }
                         images_.push_back(im);
                     }
                 }
             }
         }
         limit_ = bc.bondd1;
+        // Two images at one place within SAMEPOS on each axis differ in distance from any
+        // centre by less than this (the triangle inequality over the cell edges).
+        samedist_ = SAMEPOS * (sqrt(g[0]) + sqrt(g[4]) + sqrt(g[8])) * (1.0 + 1e-6) + 1e-12;
+        if (!std::isfinite(samedist_)) samedist_ = HUGE_VAL;
+        // The first radius: a sphere that holds about FIRSTSPHERE images where the images fill
+        // the cell evenly; never beyond the limit.
+        first_ = limit_;
+        const double vol = sqrt(g[0] * (g[4] * g[8] - g[5] * g[7]) - g[1] * (g[3] * g[8] - g[5] * g[6]) +
+                                g[2] * (g[3] * g[7] - g[4] * g[6]));
+        if (!images_.empty() && std::isfinite(vol) && vol > 0.0) {
+            const double guess = cbrt(3.0 * FIRSTSPHERE * vol / (4.0 * M_PI * static_cast<double>(images_.size())));
+            if (guess > 0.0 && guess < first_) first_ = guess;
+        }
         direct_ = false;
         for (int j = 0; j < 3; ++j) {
-            reach_[j] = limit_ * astar[j] * (1.0 + 1e-7) + 1e-9;
-            if (!std::isfinite(reach_[j])) direct_ = true;
+            gridreach_[j] = reachof(j, first_);
+            if (!std::isfinite(gridreach_[j])) direct_ = true;
         }
         if (!direct_) buildgrid();
     }
 
     int site(int image) const { return images_[static_cast<size_t>(image)].site; }
 
-    // The candidates around X in the listing's order.
-    void around(const double* X, std::vector<Candidate>& out) const
+    // The distinct neighbours around X within the limit, in the listing's order, as the
+    // listing meets them (of several at one place the first met stands for them). When more
+    // than MAXCOORD are there, at least all those up to some radius come back, and every
+    // one farther than all of these is left out; true then.
+    bool around(const double* X, std::vector<Candidate>& found, std::vector<Candidate>& work) const
     {
-        out.clear();
-        if (!(limit_ >= 0.0)) return;   // no distance is at most a negative limit
+        found.clear();
+        if (!(limit_ >= 0.0)) return false;   // no distance is at most a negative limit
         bool direct = direct_;
         for (int j = 0; j < 3; ++j) {
-            if (!std::isfinite(X[j])) return;   // no finite distance from such a centre
+            if (!std::isfinite(X[j])) return false;   // no finite distance from such a centre
             if (fabs(X[j]) >= GRIDCOORD) direct = true;
         }
-        if (direct) walkall(X, out);
-        else walkgrid(X, out);
+        for (double r = first_;;) {
+            if (!(r < limit_)) r = limit_;
+            double reach[3];
+            bool whole = true;
+            for (int j = 0; j < 3; ++j) reach[j] = reachof(j, r);
+            work.clear();
+            if (direct) whole = walkall(X, r, reach, work);
+            else whole = walkgrid(X, r, reach, work);
+            distinct(work, found);
+            if (found.size() > MAXCOORD) return true;
+            if (r >= limit_ || whole) return false;
+            r *= 2.0;
+        }
     }
 
 private:
@@ -132,19 +172,26 @@ private:
     std::vector<Image, BigAllocator<Image>> images_;
     const double* g_;
     double limit_;
-    double reach_[3];
+    double first_;        // radius of the first sphere
+    double samedist_;
+    double astar_[3];
+    double gridreach_[3]; // the reach the bins are made for
+    double maxabs_[3];    // largest finite |base| per axis
     int range_[3];
     bool per_[3];
     bool direct_;
-    // The cell list: bins per axis, origin and width of a bin on non-periodic axes, the
-    // smallest and largest whole-cell shift of any image, and the images of each bin.
+    // The cell list: bins per axis, origin and width of a bin on non-periodic axes, the extent
+    // of the images on them, the smallest and largest whole-cell shift of any image, and the
+    // images of each bin.
     long nb_[3];
-    double org_[3], width_[3];
+    double org_[3], width_[3], top_[3];
     double flmin_[3], flmax_[3];
     std::vector<int> binstart_;
     std::vector<Image, BigAllocator<Image>> binned_;   // the images bin by bin, each with its own number
 
-    void test(const Image& im, int image, const int* shift, const double* X, std::vector<Candidate>& out) const
+    double reachof(int j, double r) const { return r * astar_[j] * (1.0 + 1e-7) + 1e-9; }
+
+    void test(const Image& im, int image, const int* shift, const double* X, double r, std::vector<Candidate>& out) const
     {
         Candidate c;
         double D[3];
@@ -153,7 +200,7 @@ private:
             D[j] = c.Y[j] - X[j];
         }
         const double d2 = dist2(D, g_);
-        if (d2 > wxgen.tolpos && sqrt(d2) <= limit_) {
+        if (d2 > wxgen.tolpos && sqrt(d2) <= r) {
             c.image = image;
             for (int j = 0; j < 3; ++j) c.shift[j] = shift[j];
             c.dist = sqrt(d2);
@@ -161,15 +208,57 @@ private:
         }
     }
 
-    // Every image under every shift of the search range, in the listing's order.
-    void walkall(const double* X, std::vector<Candidate>& out) const
+    // Keeps, in the listing's order, each candidate that lies at no place already kept, as
+    // the neighbour list keeps them. Kept places are looked up by distance: one at the same
+    // place lies within samedist_ of the same distance.
+    void distinct(const std::vector<Candidate>& cand, std::vector<Candidate>& kept) const
     {
+        kept.clear();
+        std::vector<std::pair<double, int>> bydist;   // distance and place in kept, by distance
+        for (const Candidate& c : cand) {
+            auto it = std::lower_bound(bydist.begin(), bydist.end(), std::make_pair(c.dist - samedist_, -1));
+            bool same = false;
+            for (; it != bydist.end() && it->first <= c.dist + samedist_ && !same; ++it) {
+                const Candidate& e = kept[static_cast<size_t>(it->second)];
+                same = fabs(c.Y[0] - e.Y[0]) < SAMEPOS && fabs(c.Y[1] - e.Y[1]) < SAMEPOS && fabs(c.Y[2] - e.Y[2]) < SAMEPOS;
+            }
+            if (same) continue;
+            const std::pair<double, int> key(c.dist, static_cast<int>(kept.size()));
+            bydist.insert(std::upper_bound(bydist.begin(), bydist.end(), key), key);
+            kept.push_back(c);
+        }
+    }
+
+    // Every image under every shift of the search range that can come within r, in the
+    // listing's order. True when the sphere reached past every image under every shift.
+    bool walkall(const double* X, double r, const double* reach, std::vector<Candidate>& out) const
+    {
+        bool whole = true;
+        for (int j = 0; j < 3; ++j)
+            whole = whole && reach[j] >= maxabs_[j] + fabs(X[j]) + range_[j] + 1.0;
         const int nimg = static_cast<int>(images_.size());
-        int s[3];
-        for (int i = 0; i < nimg; ++i)
-            for (s[0] = -range_[0]; s[0] <= range_[0]; ++s[0])
-                for (s[1] = -range_[1]; s[1] <= range_[1]; ++s[1])
-                    for (s[2] = -range_[2]; s[2] <= range_[2]; ++s[2]) test(images_[static_cast<size_t>(i)], i, s, X, out);
+        for (int i = 0; i < nimg; ++i) {
+            const Image& im = images_[static_cast<size_t>(i)];
+            // An image at no finite place is at no distance from anything.
+            if (!(std::isfinite(im.base[0]) && std::isfinite(im.base[1]) && std::isfinite(im.base[2]))) continue;
+            int lo[3], hi[3];
+            bool any = true;
+            for (int j = 0; j < 3 && any; ++j) {
+                // Along axis j an image lies within r of X only when |Y_j - X_j| <= reach.
+                double a = ceil(X[j] - im.base[j] - reach[j]), b = floor(X[j] - im.base[j] + reach[j]);
+                if (!(a >= -range_[j])) a = -range_[j];
+                if (!(b <= range_[j])) b = range_[j];
+                any = a <= b;
+                lo[j] = any ? static_cast<int>(a) : 0;
+                hi[j] = any ? static_cast<int>(b) : -1;
+            }
+            if (!any) continue;
+            int s[3];
+            for (s[0] = lo[0]; s[0] <= hi[0]; ++s[0])
+                for (s[1] = lo[1]; s[1] <= hi[1]; ++s[1])
+                    for (s[2] = lo[2]; s[2] <= hi[2]; ++s[2]) test(im, i, s, X, r, out);
+        }
+        return whole;
     }
 
     long binof(int j, double v) const
@@ -206,11 +295,12 @@ private:
         if (direct_) return;
         for (int j = 0; j < 3; ++j) {
             const double span = per_[j] ? 1.0 : hi[j] - lo[j];
-            double nb = reach_[j] > 0.0 && span > 0.0 ? floor(span / reach_[j]) : 1.0;
+            double nb = gridreach_[j] > 0.0 && span > 0.0 ? floor(span / gridreach_[j]) : 1.0;
             if (!(nb >= 1.0)) nb = 1.0;
             if (nb > MAXBINS_AXIS) nb = MAXBINS_AXIS;
             nb_[j] = static_cast<long>(nb);
             org_[j] = per_[j] ? 0.0 : lo[j];
+            top_[j] = per_[j] ? 1.0 : hi[j];
             width_[j] = span > 0.0 ? span / nb_[j] : 1.0;
         }
         // About one image to a bin at most: wider bins only cost a look at more images.
@@ -244,25 +334,30 @@ private:
             }
     }
 
-    void walkgrid(const double* X, std::vector<Candidate>& out) const
+    // The candidates within r of X in the listing's order. True when the sphere reached past
+    // every cell and bin any image can lie in.
+    bool walkgrid(const double* X, double r, const double* reach, std::vector<Candidate>& out) const
     {
         // Per axis the bins the sphere touches, counted without wrapping on periodic axes
         // (bin B lies in cell floor(B / nb)), and kept to the cells any image can reach.
         long from[3], to[3];
+        bool whole = true;
         for (int j = 0; j < 3; ++j) {
             if (per_[j]) {
-                double a = floor((X[j] - reach_[j]) * nb_[j]);
-                double b = floor((X[j] + reach_[j]) * nb_[j]);
+                double a = floor((X[j] - reach[j]) * nb_[j]);
+                double b = floor((X[j] + reach[j]) * nb_[j]);
                 const double lowest = (flmin_[j] - range_[j]) * nb_[j];
                 const double highest = (flmax_[j] + range_[j] + 1.0) * nb_[j] - 1.0;
+                whole = whole && a <= lowest && b >= highest;
                 if (a < lowest) a = lowest;
                 if (b > highest) b = highest;
-                if (a > b) return;
+                if (a > b) return whole;
                 from[j] = static_cast<long>(a);
                 to[j] = static_cast<long>(b);
             } else {
-                from[j] = binof(j, X[j] - reach_[j]);
-                to[j] = binof(j, X[j] + reach_[j]);
+                whole = whole && X[j] - reach[j] <= org_[j] && X[j] + reach[j] >= top_[j];
+                from[j] = binof(j, X[j] - reach[j]);
+                to[j] = binof(j, X[j] + reach[j]);
             }
         }
         long B[3];
@@ -284,12 +379,13 @@ private:
                             inrange = fabs(u) <= range_[j];
                             s[j] = static_cast<int>(u);
                         }
-                        if (inrange) test(im, im.number, s, X, out);
+                        if (inrange) test(im, im.number, s, X, r, out);
                     }
                 }
             }
         }
         std::sort(out.begin(), out.end(), metearlier);
+        return whole;
     }
 
     // Bin and whole-cell shift of an unwrapped bin number.
@@ -309,6 +405,19 @@ private:
         cell = static_cast<double>(c);
     }
 };
+
+// Of more than MAXCOORD distinct neighbours, the nearest MAXCOORD (at equal distances the one
+// met first), left in the listing's order.
+void keepnearest(std::vector<Candidate>& found)
+{
+    if (found.size() <= MAXCOORD) return;
+    auto nearer = [](const Candidate& a, const Candidate& b) {
+        return a.dist != b.dist ? a.dist < b.dist : metearlier(a, b);
+    };
+    std::nth_element(found.begin(), found.begin() + (MAXCOORD - 1), found.end(), nearer);
+    found.resize(MAXCOORD);
+    std::sort(found.begin(), found.end(), metearlier);
+}
 
 
 // Type and label of one site, the label always terminated.
@@ -451,7 +560,8 @@ void bondl(int which)
     const int last = which < 0 ? n : (which <= n ? which : 0);
 
     BondSearch search(rec, inat[r], n, nsign, nmat, ncen, cen, range, astar, g);
-    std::vector<Candidate> found;
+    std::vector<Candidate> found, work;
+    bool toldfull = false;
     // Type and label of every site side by side: neighbours come from anywhere in the array.
     std::vector<SiteName> names(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -474,7 +584,12 @@ void bondl(int which)
         }
         _coordlist& l = bc.coordlist;
         l.count = 0;
-        search.around(X, found);
+        if (search.around(X, found, work)) {
+            keepnearest(found);
+            // Every central site of a long limit overflows: one message says it for the run.
+            if (!toldfull) ui().message("Too many atoms in coordination sphere", "Message");
+            toldfull = true;
+        }
         for (const Candidate& c : found) {
             for (int j = 0; j < 3; ++j) bc.bondtmp[j] = c.Y[j] - X[j];
             if (!batlist(c.dist, const_cast<double*>(c.Y), search.site(c.image))) break;

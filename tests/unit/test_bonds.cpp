@@ -7,6 +7,7 @@
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -84,6 +85,53 @@ TEST_F(Bonds, TooManyAtomsInCoordinationSphere)
     EXPECT_EQ(bc.coordlist.count, 36);
 }
 
+TEST_F(Bonds, NearestThirtySixKept)
+{
+    // Of the 56 neighbours within 6.4 A the 32 of the first four shells (to 5.64 A) and four
+    // of the 24 at 6.306 A are listed, never the 7.98 A one.
+    ASSERT_EQ(coordapply(fields(1, 1, false, 6.4, 3.6, 2.6)), 1);
+    const std::string l = listing();
+    EXPECT_EQ(count(l, "  2.82000 "), 6);
+    EXPECT_EQ(count(l, "  3.98808 "), 12);
+    EXPECT_EQ(count(l, "  4.88438 "), 8);
+    EXPECT_EQ(count(l, "  5.64000 "), 6);
+    EXPECT_EQ(count(l, "  6.30571 "), 4);
+    for (int i = 0; i < bc.coordlist.count; ++i) EXPECT_LE(bc.coordlist.ent[i].dist, 6.31);
+}
+
+TEST_F(Bonds, LongLimitEndsSoonWithTheNearest)
+{
+    // A 5 x 6 x 7 Pnma cell: within 1000 A lie some 10^8 images. The search stops at the
+    // nearest 36 of each site and says once that the sphere held more.
+    deleteinp();
+    setcell(0, 5, 6, 7, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "P n m a"));
+    addsite("Na1", 11, 0.1, 0.25, 0.3);
+    addsite("O1", 8, 0.2, 0.1, 0.45);
+    addsite("Cl1", 17, 0.5, 0.5, 0.5);
+    struct Case { double d1; const char* note; };
+    const Case cases[] = {{1000.0, "1000 A"}, {1e9, "far beyond any cell"}, {HUGE_VAL, "infinite"}};
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(coordapply(fields(0, 1, true, c.d1, 3.6, 2.6)), 1) << c.note;
+        const std::string l = listing();
+        EXPECT_EQ(count(l, "Central:"), 3) << c.note;
+        EXPECT_EQ(count(l, "\n  36  "), 3) << c.note;
+        EXPECT_EQ(count(l, "\n  37  "), 0) << c.note;
+        int told = 0;
+        for (const std::string& t : sui.texts()) told += t == "Too many atoms in coordination sphere";
+        EXPECT_EQ(told, 1) << c.note;
+        EXPECT_GE(sui.busyRaised, 1) << c.note << ": under the busy cursor";
+        EXPECT_EQ(sui.busyDepth, 0) << c.note;
+        for (int i = 0; i < bc.coordlist.count; ++i) EXPECT_LT(bc.coordlist.ent[i].dist, 8.0) << c.note;
+    }
+    // The same nearest neighbours whatever the limit beyond them.
+    ASSERT_EQ(coordapply(fields(0, 1, false, 1000.0, 3.6, 2.6)), 1);
+    const std::string far = listing();
+    ASSERT_EQ(coordapply(fields(0, 1, false, 12.0, 3.6, 2.6)), 1);
+    EXPECT_EQ(listing(), far);
+}
+
 TEST_F(Bonds, SameNeighbourThroughTwoOperatorsListedOnce)
 {
     double p[3] = {0.5, 0, 0};
@@ -146,8 +194,9 @@ TEST(Vmv, QuadraticForm)
 namespace {
 
 // The listing as the direct search writes it: every site, sign, operator, centring vector and
-// shift within the search range, each neighbour offered in that order. The binned search must
-// give the same file byte for byte.
+// shift within the search range, each neighbour offered in that order, of more than 36 the
+// nearest 36. The binned search, which stops growing its sphere once the nearest are
+// certain, must give the same file byte for byte.
 std::string directlisting(int which, int& toomany)
 {
     const _symm& rec = symm[0];
@@ -183,16 +232,15 @@ std::string directlisting(int which, int& toomany)
         }
         struct Ent { double Y[3], dist; int site; };
         std::vector<Ent> list;
-        bool full = false;
-        for (int js = 1; js <= n && !full; ++js)
-            for (int si = 0; si < nsign && !full; ++si)
-                for (int k = 0; k < rec.nmat && !full; ++k) {
+        for (int js = 1; js <= n; ++js)
+            for (int si = 0; si < nsign; ++si)
+                for (int k = 0; k < rec.nmat; ++k) {
                     double rx[3];
                     rotate(rec, k, si == 0 ? 1.0 : -1.0, inat[0][js - 1].xyz, rx);
-                    for (int c = 0; c < ncen && !full; ++c)
-                        for (int u = -range[0]; u <= range[0] && !full; ++u)
-                            for (int v = -range[1]; v <= range[1] && !full; ++v)
-                                for (int w = -range[2]; w <= range[2] && !full; ++w) {
+                    for (int c = 0; c < ncen; ++c)
+                        for (int u = -range[0]; u <= range[0]; ++u)
+                            for (int v = -range[1]; v <= range[1]; ++v)
+                                for (int w = -range[2]; w <= range[2]; ++w) {
                                     const double Y[3] = {rx[0] + rec.tx[k] + cen[c][0] + u, rx[1] + rec.ty[k] + cen[c][1] + v,
                                                          rx[2] + rec.tz[k] + cen[c][2] + w};
                                     const double D[3] = {Y[0] - X[0], Y[1] - X[1], Y[2] - X[2]};
@@ -202,15 +250,21 @@ std::string directlisting(int which, int& toomany)
                                     for (const Ent& e : list)
                                         same = same || (fabs(Y[0] - e.Y[0]) < 0.0002 && fabs(Y[1] - e.Y[1]) < 0.0002 &&
                                                         fabs(Y[2] - e.Y[2]) < 0.0002);
-                                    if (same) continue;
-                                    if (list.size() == MAXCOORD) {
-                                        ++toomany;
-                                        full = true;
-                                        continue;
-                                    }
-                                    list.push_back({{Y[0], Y[1], Y[2]}, sqrt(d2), js});
+                                    if (!same) list.push_back({{Y[0], Y[1], Y[2]}, sqrt(d2), js});
                                 }
                 }
+        if (list.size() > MAXCOORD) {
+            // The nearest 36, the one met first at equal distances, in the order met.
+            ++toomany;
+            std::vector<size_t> order(list.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return list[a].dist < list[b].dist; });
+            order.resize(MAXCOORD);
+            std::sort(order.begin(), order.end());
+            std::vector<Ent> nearest;
+            for (size_t i : order) nearest.push_back(list[i]);
+            list.swap(nearest);
+        }
         snprintf(line, sizeof line, "\n Central:%5d %-6s - Type: %3d - Fr. Co.: %f %f %f \n", ic, central.label,
                  central.itype, central.xyz[0], central.xyz[1], central.xyz[2]);
         out += line;
@@ -316,7 +370,7 @@ TEST_F(BondSearchSame, BinnedSearchListsWhatTheDirectSearchLists)
             EXPECT_EQ(readWholeFile(dir + "/Bonds1.vlt"), want) << c.note;
             int shown = 0;
             for (const std::string& t : sui.texts()) shown += t == "Too many atoms in coordination sphere";
-            EXPECT_EQ(shown, toomany) << c.note;
+            EXPECT_EQ(shown, toomany > 0 ? 1 : 0) << c.note << ": one message for the listing";
         }
     }
 }
