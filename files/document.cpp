@@ -346,6 +346,10 @@ bool transformedtoinput()
         copystr(wxgen.docname, "untitled.vlx");
         wxgen.docpath[0] = '\0';
         wxgen.docproposed = false;
+    } else if (wxgen.docpath[0]) {
+        // Not saved: the file still holds the original structure. Its name is only proposed
+        // for the converted one, as an import's is, so the first Save asks for the file.
+        wxgen.docproposed = true;
     }
     symm[0] = symm[1];
     memcpy(inat[0], inat[1], static_cast<size_t>(bc.newcnt) * sizeof(_atrec));

@@ -93,8 +93,9 @@ bool cmdimportfile(const char* ext, const char* path);
 // Transformed to Input: after its questions, the transformed record and atoms become the input
 // ones (the axis system that of the cell for its group, setgroupaxes, so the group is warned
 // about only when it does not fit the cell), and the windows of the old input structure close. With Yes to the save question the
-// old document is saved and the new one is "untitled.vlx" without a path. False when nothing
-// was converted.
+// old document is saved and the new one is "untitled.vlx" without a path; with No the file
+// keeps the original structure and its name is only proposed (docproposed), so the first Save
+// asks for the file. False when nothing was converted.
 bool transformedtoinput();
 
 // Adds one cleared input atom (no temperature factor) at the end and selects it; its 0-based

@@ -574,6 +574,45 @@ TEST_F(DocumentTest, TransformedToInputWithYesSavesTheOldAndLeavesTheNewWithoutA
     EXPECT_EQ(readWholeFile(oldpath), saved);
 }
 
+TEST_F(DocumentTest, TransformedToInputWithNoLeavesTheOriginalsFileToAnAskedSave)
+{
+    // The file still holds the original: the converted structure only proposes its name, and
+    // the first Save asks for the file (offering that name in its folder) instead of writing
+    // over the original.
+    saveddoc("test.vlx");
+    const std::string oldpath = wxgen.docpath;
+    const std::string original = readWholeFile(oldpath);
+    int cap = 0;
+    inat[1] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), cap, 4));
+    bc.newcap = cap;
+    bc.newcnt = 4;
+    for (int i = 0; i < 4; ++i) copystr(inat[1][i].label, "X9");
+    symm[1] = symm[0];
+    sui.answers = {UI_OK, UI_NO};
+    ASSERT_TRUE(transformedtoinput());
+    EXPECT_STREQ(wxgen.docname, "test.vlx");
+    EXPECT_TRUE(wxgen.docproposed);
+
+    sui.clear();
+    sui.files.push_back("");
+    EXPECT_FALSE(savedocument()) << "cancelled in the file dialog";
+    ASSERT_EQ(sui.events.size(), 1u);
+    EXPECT_EQ(sui.events[0].kind, "file");
+    EXPECT_EQ(readWholeFile(oldpath), original);
+    EXPECT_TRUE(wxgen.modified);
+
+    // Chosen again (the dialog asked before replacing it): written, and Save writes it
+    // from then on without asking.
+    sui.clear();
+    sui.files.push_back(oldpath);
+    ASSERT_TRUE(savedocument());
+    EXPECT_FALSE(wxgen.docproposed);
+    EXPECT_NE(readWholeFile(oldpath).find("X9"), std::string::npos);
+    sui.clear();
+    ASSERT_TRUE(savedocument());
+    EXPECT_TRUE(sui.events.empty());
+}
+
 TEST_F(DocumentTest, TransformedToInputWarnsOnlyWhenTheGroupDoesNotFitTheCell)
 {
     // The transformed record as a transformation leaves it (its cell, its group, its axes),
