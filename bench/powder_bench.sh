@@ -1,9 +1,11 @@
 #!/bin/bash
 # Benchmark of the powder pattern window with a large cell: a 2,000-atom structure in P 1 (cell
-# about 30 A: 88,392 reflections from 0 to 120 degrees) is computed once, then the window's own
-# paint is timed at three sizes: repaints, and the paints after resizes. Prints each time and
-# whether repaint and resize stay under 50 ms. The program (bench/powderpaint.cpp) is built in
-# BUILD_DIR on request; a Release or RelWithDebInfo build gives the real times.
+# about 30 A: 88,392 reflections from 0 to 120 degrees) and rock salt are computed, then each
+# window's own paint is timed at three sizes: repaints, and the paints after resizes, in wall
+# time, the program's CPU time and the X server's CPU time. Prints each figure and whether the
+# large cell's resize (program and server) stays within twice rock salt's and under 50 ms. The
+# program (bench/powderpaint.cpp) is built in BUILD_DIR on request; a Release or RelWithDebInfo
+# build gives the real times.
 # Usage: bench/powder_bench.sh [BUILD_DIR]   (needs Xvfb)
 # POWDER_BENCH_SHOT=file.png keeps a screenshot of the window; POWDER_BENCH_RUNS sets the runs.
 set -eu
@@ -38,5 +40,19 @@ cmake --build "$build" --target powderpaint_bench -- -j4 > "$tmp/build.log" 2>&1
         } }'
 } > "$tmp/bench.vlx"
 
-POWDER_BENCH_VLX="$tmp/bench.vlx" bash "$here/tests/gui/support/withx.sh" "$build/veldrix/powderpaint_bench" \
-    | grep -E "structure|paint|resize|drawing|screenshot|FAIL"
+# Its own X server, so that the server's CPU time can be read from its process.
+export HOME="$tmp/home" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+mkdir -p "$HOME"
+exec 3> "$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+xpid=$!
+trap 'kill "$xpid" 2>/dev/null; rm -rf "$tmp"' EXIT
+for _ in $(seq 1 100); do
+    [ -s "$tmp/display" ] && break
+    sleep 0.1
+done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -1 "$tmp/display")"
+
+POWDER_BENCH_VLX="$tmp/bench.vlx" POWDER_BENCH_SMALL="$here/tests/data/diffraction/nacl.vlx" POWDER_BENCH_XPID=$xpid \
+    "$build/veldrix/powderpaint_bench" | grep -E "structure|paint|resize|drawing|screenshot|FAIL|times|OVER|within"

@@ -1,10 +1,13 @@
 // Benchmark of the powder pattern window with a large cell: the structure in POWDER_BENCH_VLX
-// (bench/powder_bench.sh makes a 2,000-atom P 1 cell of about 30 A) computed from 0 to 120
-// degrees through the powder dialog, its window opened, then the window's own paint timed:
-// the first paint after the computation, repaints at the window's size, and the paints that
-// follow resizes. Each time runs from the request (a refresh, or the new size) to the end of
-// the paint the toolkit makes for it. It also times the drawing without a device (the core's
-// share) and keeps a screenshot where POWDER_BENCH_SHOT names a PNG file.
+// (bench/powder_bench.sh makes a 2,000-atom P 1 cell of about 30 A) and, beside it, the small
+// one in POWDER_BENCH_SMALL (rock salt), each computed from 0 to 120 degrees through the powder
+// dialog, its window opened, then the window's own paint timed: the first paint after the
+// computation, repaints at the window's size, and the paints that follow resizes. Each time runs
+// from the request (a refresh, or the new size) to the end of the paint the toolkit makes for
+// it; besides the wall time it takes the program's CPU time and, where POWDER_BENCH_XPID names
+// the X server's process, the server's CPU time over the same span. It also times the drawing
+// without a device (the core's share) and keeps a screenshot where POWDER_BENCH_SHOT names a
+// PNG file.
 //
 // Built on request only (make powderpaint_bench) and run by bench/powder_bench.sh under its
 // own X server; it is no test of the test run.
@@ -26,6 +29,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
 #include <vector>
 
 using namespace guitest;
@@ -35,6 +41,31 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double msince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// The program's CPU time, all threads, in ms.
+double cpums()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The X server's CPU time in ms (its scheduler's count, to the nanosecond), -1 when unknown.
+double xms()
+{
+    const char* pid = getenv("POWDER_BENCH_XPID");
+    if (!pid) return -1;
+    std::ifstream in(std::string("/proc/") + pid + "/schedstat");
+    double ns = -1;
+    if (!(in >> ns)) return -1;
+    return ns / 1e6;
+}
+
+// One timed paint: wall, the program's CPU and the server's CPU, ms.
+struct Cost {
+    double wall = 0, cpu = 0, x = 0;
+    double both() const { return cpu + (x > 0 ? x : 0); }
+};
 
 // A target that draws nothing but counts what it is asked to draw.
 class Counting : public NullDrawing {
@@ -75,13 +106,12 @@ bool painted(int before)
     return true;
 }
 
-} // namespace
-
-TEST(PowderPaintBench, LargeCell)
+// The window of the structure in the vlx file vlx timed at three sizes; returns the median
+// resize cost (program and server CPU) at each.
+std::vector<double> bench(const char* vlx, const char* name)
 {
-    const char* vlx = getenv("POWDER_BENCH_VLX");
-    ASSERT_TRUE(vlx) << "POWDER_BENCH_VLX names the structure";
-    ASSERT_EQ(rdfile(vlx), 1);
+    std::vector<double> out;
+    EXPECT_EQ(rdfile(vlx), 1);
     bc.irec = 0;
     bc.winrect[WIN_POWDER] = _winpos{20, 20, 900, 600, 0};
     expect(answerDialog("Powder Diffraction", [](wxDialog* d) {
@@ -93,56 +123,68 @@ TEST(PowderPaintBench, LargeCell)
     }, ID_DLG_OK));
     patterntest::Host& h = patterntest::host(wxT("Powder bench host"));
     const Clock::time_point c0 = Clock::now();
-    ASSERT_EQ(dopowder(h.frame), 0);
+    EXPECT_EQ(dopowder(h.frame), 0);
     const double compute = msince(c0);
-    ASSERT_TRUE(waitHandled());
-    printf("structure: %d atoms, %d reflections from 0 to 120 degrees (computed in %.0f ms)\n", bc.inatcnt,
+    EXPECT_TRUE(waitHandled());
+    printf("%s structure: %d atoms, %d reflections from 0 to 120 degrees (computed in %.0f ms)\n", name, bc.inatcnt,
            bc.nrefl[0], compute);
 
     powframe* w = showpowderwindow(h.frame, h.slot, h.open);
     // Counted after the window's own paint handler: a handler bound later runs first, so the
     // count is taken by the idle time that follows the paint.
+    paints = 0;
     w->Bind(wxEVT_PAINT, [](wxPaintEvent& e) {
         e.Skip();
         wxTheApp->CallAfter([] { ++paints; });
     });
     powdercurveforget();
     const Clock::time_point f0 = Clock::now();
-    ASSERT_TRUE(waitFor([w] { return w->IsShown(); }));
-    ASSERT_TRUE(painted(0));
-    printf("first paint (samples computed): %.1f ms\n", msince(f0));
+    EXPECT_TRUE(waitFor([w] { return w->IsShown(); }));
+    EXPECT_TRUE(painted(0));
+    printf("  first paint (samples computed): %.1f ms\n", msince(f0));
     pump(200);
 
     const int runs = getenv("POWDER_BENCH_RUNS") ? std::max(1, atoi(getenv("POWDER_BENCH_RUNS"))) : 15;
-    auto repaint = [&]() {
+    auto timed = [&](auto request) {
         const int before = paints;
+        Cost c;
+        const double x0 = xms(), p0 = cpums();
         const Clock::time_point t0 = Clock::now();
-        w->Refresh(true);
-        w->Update();
+        request();
         EXPECT_TRUE(painted(before));
-        return msince(t0);
+        c.wall = msince(t0);
+        c.cpu = cpums() - p0;
+        const double x1 = xms();
+        c.x = x0 >= 0 && x1 >= 0 ? x1 - x0 : -1;
+        return c;
     };
-    auto resize = [&](const wxSize& s) {
-        const int before = paints;
-        const Clock::time_point t0 = Clock::now();
-        w->SetClientSize(s);
-        EXPECT_TRUE(painted(before));
-        return msince(t0);
+    auto median = [](std::vector<Cost> v, double (*f)(const Cost&)) {
+        std::vector<double> d;
+        for (const Cost& c : v) d.push_back(f(c));
+        return stats(d).median;
     };
-
-    bool fast = true;
-    std::vector<double> all;
     for (const wxSize size : {wxSize(900, 560), wxSize(1200, 760), wxSize(640, 400)}) {
-        std::vector<double> rs;
-        for (int i = 0; i < runs; ++i) rs.push_back(resize((runs - i) % 2 ? size : wxSize(size.x - 37, size.y - 23)));
+        std::vector<Cost> rs, ps;
+        for (int i = 0; i < runs; ++i) {
+            const wxSize s = (runs - i) % 2 ? size : wxSize(size.x - 37, size.y - 23);
+            rs.push_back(timed([&] { w->SetClientSize(s); }));
+        }
         pump(100);
         const wxSize cs = w->GetClientSize();
-        std::vector<double> ps;
-        for (int i = 0; i < runs; ++i) ps.push_back(repaint());
-        const Stats r = stats(rs), p = stats(ps);
-        printf("client %dx%d: repaint %.1f ms (best %.1f, worst %.1f), resize %.1f ms (best %.1f, worst %.1f)\n", cs.x,
-               cs.y, p.median, p.best, p.worst, r.median, r.best, r.worst);
-        fast = fast && p.median < 50.0 && r.median < 50.0;
+        for (int i = 0; i < runs; ++i)
+            ps.push_back(timed([&] {
+                w->Refresh(true);
+                w->Update();
+            }));
+        auto wall = [](const Cost& c) { return c.wall; };
+        auto cpu = [](const Cost& c) { return c.cpu; };
+        auto x = [](const Cost& c) { return c.x; };
+        auto both = [](const Cost& c) { return c.both(); };
+        printf("  client %dx%d: repaint %.1f ms wall, %.1f ms CPU + %.1f ms X server; resize %.1f ms wall, %.1f ms CPU + "
+               "%.1f ms X server = %.1f ms\n",
+               cs.x, cs.y, median(ps, wall), median(ps, cpu), median(ps, x), median(rs, wall), median(rs, cpu),
+               median(rs, x), median(rs, both));
+        out.push_back(median(rs, both));
 
         // The drawing without a device, at the same size.
         Counting d;
@@ -151,14 +193,36 @@ TEST(PowderPaintBench, LargeCell)
         printf("    drawing without a device %.1f ms: %ld lines, %ld curve points, %ld texts a paint\n",
                msince(t0) / runs, d.lines / runs, d.points / runs, d.texts / runs);
     }
-    printf("%s\n", fast ? "repaint and resize under 50 ms" : "repaint or resize OVER 50 ms");
 
     if (const char* shot = getenv("POWDER_BENCH_SHOT")) {
-        w->SetClientSize(wxSize(900, 560));
-        pump(400);
-        EXPECT_TRUE(screenshot(w, shot));
-        printf("screenshot %s\n", shot);
+        if (strcmp(name, "large") == 0) {
+            w->SetClientSize(wxSize(900, 560));
+            pump(400);
+            EXPECT_TRUE(screenshot(w, shot));
+            printf("  screenshot %s\n", shot);
+        }
     }
     menu(w, ID_PAT_CLOSE);
-    pump(100);
+    pump(200);
+    return out;
+}
+
+} // namespace
+
+TEST(PowderPaintBench, LargeCellAgainstRockSalt)
+{
+    const char* vlx = getenv("POWDER_BENCH_VLX");
+    ASSERT_TRUE(vlx) << "POWDER_BENCH_VLX names the structure";
+    const std::vector<double> large = bench(vlx, "large");
+    const char* small = getenv("POWDER_BENCH_SMALL");
+    if (!small) return;
+    const std::vector<double> rock = bench(small, "small");
+    bool fast = true;
+    for (size_t i = 0; i < large.size() && i < rock.size(); ++i) {
+        printf("resize at size %zu: large %.1f ms, small %.1f ms: %.2f times\n", i + 1, large[i], rock[i],
+               rock[i] > 0 ? large[i] / rock[i] : 0.0);
+        fast = fast && large[i] < 50.0 && large[i] <= 2.0 * rock[i];
+    }
+    printf("%s\n", fast ? "large resize within twice the small one's and under 50 ms (X server included)"
+                          : "large resize OVER twice the small one's or over 50 ms");
 }

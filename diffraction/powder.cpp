@@ -15,6 +15,7 @@
 #include "symmetry/crystalrec.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>                // chdir
@@ -212,6 +213,53 @@ bool calcpowder()
     return true;
 }
 
+namespace {
+
+// A listed number that rounds to zero is written as zero: "-0.000" (a phase of -1e-9, a sine
+// that cancelled just below zero) becomes " 0.000", the same width. Each number of the line
+// stands after a blank or at its start; a minus followed by nothing but zeros and a point up to
+// the next blank loses its sign. Texts of the line (a space-group symbol) hold no such word.
+void unsignzeros(char* line)
+{
+    for (char* p = line; *p; ++p) {
+        if (*p != '-' || (p != line && p[-1] != ' ')) continue;
+        char* q = p + 1;
+        bool digit = false, zero = true;
+        for (; *q && *q != ' '; ++q) {
+            if (*q == '0') digit = true;
+            else if (*q != '.') zero = false;
+        }
+        if (digit && zero) *p = ' ';
+        p = q - 1;
+    }
+}
+
+// printf into a line buffer, negative zeros unsigned, then out to f.
+void putline(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void putline(FILE* f, const char* format, ...)
+{
+    char small[512];
+    va_list ap, again;
+    va_start(ap, format);
+    va_copy(again, ap);
+    const int n = vsnprintf(small, sizeof small, format, ap);
+    va_end(ap);
+    std::vector<char> big;
+    char* line = small;
+    // A number of hundreds of digits (a damaged cell) still goes out whole.
+    if (n >= static_cast<int>(sizeof small)) {
+        big.resize(static_cast<size_t>(n) + 1);
+        vsnprintf(big.data(), big.size(), format, again);
+        line = big.data();
+    }
+    va_end(again);
+    if (n < 0) return;
+    unsignzeros(line);
+    fputs(line, f);
+}
+
+} // namespace
+
 bool writepowderlisting(FILE* f)
 {
     const int rec = currentrec();
@@ -222,12 +270,12 @@ bool writepowderlisting(FILE* f)
 
     fprintf(f, "%s%.*s\n", rec == 0 ? "Old atoms: " : "New atoms: ", static_cast<int>(strnlen(bc.title, sizeof bc.title)), bc.title);
     if (bc.radmode == 4)
-        fprintf(f, "Neutron - lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.vscale, bc.fwhm);
+        putline(f, "Neutron - lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.vscale, bc.fwhm);
     else if (!two)
-        fprintf(f, "Lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.vscale, bc.fwhm);
+        putline(f, "Lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.vscale, bc.fwhm);
     else
-        fprintf(f, "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.lambda2, bc.vscale, bc.fwhm);
-    fprintf(f, "Space grp: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f\n",
+        putline(f, "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.lambda2, bc.vscale, bc.fwhm);
+    putline(f, "Space grp: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f\n",
             static_cast<int>(strnlen(r.hmsym, sizeof r.hmsym)), r.hmsym, r.cell[0], r.cell[1], r.cell[2],
             r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
     fputs("\n", f);
@@ -240,10 +288,13 @@ bool writepowderlisting(FILE* f)
     if (n > form[rec].room()) n = form[rec].room();
     for (int i = 0; i < n; ++i) {
         const _hklrec& x = form[rec][i];
-        fprintf(f, "%4d  %3d %3d %3d  %8.4f  %7.1f %7.3f  %3d      %6.2f      %3d", i + 1, x.h, x.k, x.l, x.dsp, x.famp,
-                x.phase, x.mult, x.tth[0], relative(x.inten[0], bc.imax));
-        if (two) fprintf(f, "      %6.2f      %3d", x.tth[1], relative(x.inten[1], bc.imax));
-        fputs("\n", f);
+        if (two)
+            putline(f, "%4d  %3d %3d %3d  %8.4f  %7.1f %7.3f  %3d      %6.2f      %3d      %6.2f      %3d\n", i + 1,
+                    x.h, x.k, x.l, x.dsp, x.famp, x.phase, x.mult, x.tth[0], relative(x.inten[0], bc.imax), x.tth[1],
+                    relative(x.inten[1], bc.imax));
+        else
+            putline(f, "%4d  %3d %3d %3d  %8.4f  %7.1f %7.3f  %3d      %6.2f      %3d\n", i + 1, x.h, x.k, x.l, x.dsp,
+                    x.famp, x.phase, x.mult, x.tth[0], relative(x.inten[0], bc.imax));
     }
     return !ferror(f);
 }

@@ -98,8 +98,9 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap
 }
 
 std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
-                                const LabelBox& area, const std::vector<LabelBox>& keepout)
+                                const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap)
 {
+    const double lift = std::isfinite(stackgap) && stackgap > gap ? stackgap : gap;
     const double none = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> foot(wishes.size(), none);
     double widest = 1.0, tallest = 0.0;
@@ -145,7 +146,7 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
             // Its own place is taken: on top of its group's stack, while that has room.
             const auto top = stacktop.find(w.group);
             if (top != stacktop.end() && !std::isnan(top->second)) {
-                const double lifted = top->second - gap;
+                const double lifted = top->second - lift;
                 b = labelbox(w, lifted);
                 if (free(b)) at = lifted;
                 else top->second = none;

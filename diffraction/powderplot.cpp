@@ -4,12 +4,12 @@
 
 #include "diffraction/powderlabels.h"
 #include "framework/jobstate.h"
+#include "framework/ui.h"
 #include "framework/workers.h"   // runranges
 #include "framework/wxgen.h"
 #include "output/drawhooks.h"    // pspatterns
 #include "output/drawing.h"
 #include "output/psdrawing.h"
-#include "output/textfit.h"      // fitlines
 #include "symmetry/crystalrec.h"
 
 #include <algorithm>
@@ -99,7 +99,9 @@ double powdersigma(double fwhm) { return fwhm / FWHM_PER_SIGMA; }
 
 int PowderLayout::xof(double t) const { return x0 + rnd((t - tmin) * xsc); }
 
-PowderLayout powderlayout(int W, int H, double dpi, int e)
+PowderLayout powderlayout(int W, int H, double dpi, int e) { return powderlayout(W, H, dpi, e, 1.0); }
+
+PowderLayout powderlayout(int W, int H, double dpi, int e, double scale)
 {
     int& p = bc.diffont.size;
     if (p > 200 || p < -200 || (p >= -3 && p <= 3)) p = 10;
@@ -111,14 +113,18 @@ PowderLayout powderlayout(int W, int H, double dpi, int e)
     L.H = H;
     L.e = e;
     L.dpi = dpi > 0.0 && std::isfinite(dpi) ? dpi : 72.0;
+    L.scale = scale > 0.0 && scale <= 1.0 ? scale : 1.0;
     L.pt = std::abs(p);
-    L.F = static_cast<int>(L.pt * L.dpi / 72.0);
+    // Texts, margins and ticks at the page's scale; the x scale of a fixed scale is the true
+    // one, in degrees per inch of the target.
+    const double tdpi = L.dpi * L.scale;
+    L.F = static_cast<int>(L.pt * tdpi / 72.0);
     L.h2 = L.F / 2;
-    L.m = static_cast<int>(0.2 * L.dpi + 0.4999);
-    L.tick = static_cast<int>(0.1 * L.dpi + 0.4999);
+    L.m = static_cast<int>(0.2 * tdpi + 0.4999);
+    L.tick = static_cast<int>(0.1 * tdpi + 0.4999);
     L.top = L.m + e + 2 * L.h2 + 3 * L.F;
-    L.x0 = static_cast<int>(0.3 * L.dpi + 0.4999) + 10;
-    L.y0 = H + e - L.m - L.F - 2 * L.h2 - 10;
+    L.x0 = static_cast<int>(0.3 * tdpi + 0.4999) + (L.scale < 1.0 ? rnd(10.0 * L.scale) : 10);
+    L.y0 = H + e - L.m - L.F - 2 * L.h2 - (L.scale < 1.0 ? rnd(10.0 * L.scale) : 10);
 
     L.tmin = std::isfinite(bc.tthmin) ? bc.tthmin : 0.0;
     L.tmax = bc.tthmax;
@@ -133,6 +139,12 @@ PowderLayout powderlayout(int W, int H, double dpi, int e)
 }
 
 namespace {
+
+// One bar or mark as drawn: its column and, for a bar, its height (device units).
+struct Tick {
+    int x;
+    int height;
+};
 
 // A reflection in the order in which its label is placed, with the label's text.
 struct Ranked {
@@ -159,6 +171,15 @@ struct PowderStore {
     double h = 0.0;
     size_t ng = 0;
     PowderCurve curve;
+    // The reflections of each wavelength that have a bar or mark, in order of 2-theta, and
+    // the columns their bars or marks took in the last drawing's layout.
+    std::vector<Peak> marks[2];
+    struct Columns {
+        bool valid = false;
+        int x0 = 0;
+        double xsc = 0.0, tmin = 0.0, tmax = 0.0, ysc = 0.0, ref = 0.0;
+        std::vector<Tick> ticks;
+    } columns[2];
 };
 
 PowderStore& powderstore(int k)
@@ -209,6 +230,16 @@ PowderStore& takeinput(int k)
             if (std::isfinite(r.tth[j]) && std::isfinite(r.inten[j]) && r.inten[j] > 0.0)
                 s.peaks.push_back({r.tth[j], r.inten[j]});
     std::sort(s.peaks.begin(), s.peaks.end(), [](const Peak& a, const Peak& b) { return a.t < b.t; });
+    for (int j = 0; j < nw; ++j) {
+        std::vector<Peak>& m = s.marks[j];
+        m.reserve(static_cast<size_t>(n));
+        for (const Refl& r : s.refl) {
+            const double t = r.tth[j];
+            if (!std::isfinite(t) || (j == 1 && t >= UNDEFINED_2TH && !(r.inten[j] > 0.0))) continue;
+            m.push_back({t, std::isfinite(r.inten[j]) ? r.inten[j] : 0.0});
+        }
+        std::stable_sort(m.begin(), m.end(), [](const Peak& a, const Peak& b) { return a.t < b.t; });
+    }
 
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) order[i] = i;
@@ -285,9 +316,11 @@ std::vector<double> gridsums(const std::vector<Peak>& peaks, double sigma, doubl
 
 } // namespace
 
-const PowderCurve& powdercurve(const PowderLayout& L)
+namespace {
+
+// The curve of the store's reflections in layout L (see powdercurve).
+const PowderCurve& curveof(PowderStore& s, const PowderLayout& L)
 {
-    const int k = currentrec();
     double sigma = std::fabs(powdersigma(bc.fwhm));
     if (!(sigma > 1e-6) || !std::isfinite(sigma)) sigma = 1e-6;
     const double range = L.tmax - L.tmin;
@@ -299,7 +332,6 @@ const PowderCurve& powdercurve(const PowderLayout& L)
     if (ng > MAXGRID) ng = MAXGRID;
     h = range / static_cast<double>(ng);
 
-    PowderStore& s = takeinput(k);
     if (!s.centred || !samebits(s.sigma, sigma) || !samebits(s.tmin, L.tmin) || !samebits(s.tmax, L.tmax)) {
         centresums(s, sigma, L.tmin, L.tmax);
         s.centred = true;
@@ -338,21 +370,61 @@ const PowderCurve& powdercurve(const PowderLayout& L)
     return C;
 }
 
-void powdercurveforget()
+// The largest intensity of the store's reflections drawn in layout L (see powderbarmax).
+double barmaxof(const PowderStore& s, const PowderLayout& L)
 {
-    powderstore(0) = PowderStore();
-    powderstore(1) = PowderStore();
-}
-
-double powderbarmax(const PowderLayout& L)
-{
-    const PowderStore& s = takeinput(currentrec());
     double top = 0.0;
     for (const Refl& f : s.refl)
         for (int j = 0; j < s.nw; ++j)
             if (drawn(L, f, j) && std::isfinite(f.inten[j]) && f.inten[j] > top) top = f.inten[j];
     return top;
 }
+
+// The bars or marks of wavelength j in layout L, one to a column: in each column the tallest
+// bar of the reflections there (heights on the scale ref; 0 for marks), in order of x. Kept
+// until the layout's origin, scales or range or ref change.
+const std::vector<Tick>& ticksof(PowderStore& s, const PowderLayout& L, int j, double ref)
+{
+    PowderStore::Columns& c = s.columns[j == 1 ? 1 : 0];
+    if (c.valid && c.x0 == L.x0 && samebits(c.xsc, L.xsc) && samebits(c.tmin, L.tmin) && samebits(c.tmax, L.tmax) &&
+        samebits(c.ysc, L.ysc) && samebits(c.ref, ref))
+        return c.ticks;
+    c.valid = true;
+    c.x0 = L.x0;
+    c.xsc = L.xsc;
+    c.tmin = L.tmin;
+    c.tmax = L.tmax;
+    c.ysc = L.ysc;
+    c.ref = ref;
+    c.ticks.clear();
+    const std::vector<Peak>& m = s.marks[j == 1 ? 1 : 0];
+    auto it = std::lower_bound(m.begin(), m.end(), L.tmin, [](const Peak& p, double t) { return p.t < t; });
+    // x grows with 2-theta: the reflections of one column come together.
+    double strongest = 0.0;
+    for (; it != m.end() && it->t <= L.tmax; ++it) {
+        const int x = L.xof(it->t);
+        const double I = std::max(it->I, 0.0);
+        if (!c.ticks.empty() && c.ticks.back().x == x) {
+            if (I <= strongest) continue;
+            c.ticks.pop_back();
+        }
+        strongest = I;
+        c.ticks.push_back({x, ref > 0.0 ? rnd(I * L.ysc / ref) : 0});
+    }
+    return c.ticks;
+}
+
+} // namespace
+
+const PowderCurve& powdercurve(const PowderLayout& L) { return curveof(takeinput(currentrec()), L); }
+
+void powdercurveforget()
+{
+    powderstore(0) = PowderStore();
+    powderstore(1) = PowderStore();
+}
+
+double powderbarmax(const PowderLayout& L) { return barmaxof(takeinput(currentrec()), L); }
 
 int powdertickstep(double tmin, double tmax)
 {
@@ -368,42 +440,12 @@ int powdertickstep(double tmin, double tmax)
     return 20;
 }
 
-void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face)
+namespace {
+
+// The three heading lines: the title, the radiation and the cell.
+void headinglines(char (&head)[3][200], const _symm& r)
 {
-    // A drawing for output leaves no trace in the job state.
-    std::unique_ptr<_bc> saved;
-    if (out) saved.reset(new _bc(bc));
-
-    const int k = currentrec();
-    const PowderLayout L = powderlayout(W, H, dpi, e);
-    bc.readout.powx0[k] = L.x0;
-    bc.readout.powy0[k] = L.y0;
-    bc.readout.powxsc[k] = L.xsc;
-    bc.readout.powysc[k] = L.ysc;
-
-    const bool bars = bc.powgraph == 0;
-    const double V = bc.vscale > 0.0 && std::isfinite(bc.vscale) ? bc.vscale : 1.0;
-    const PowderCurve& C = powdercurve(L);
-    const double ref = bars ? powderbarmax(L) : C.cmax;   // the relative height 1
-    const bool empty = !(ref >= EMPTY_LIMIT);
-    const double K = ref / V;
-
-    double lw = bc.linewid * L.dpi;
-    if (bc.linewid < 0.0001 || L.dpi < 36.0 || !(lw >= 1.0)) lw = 1.0;
-    d.pen(lw);
-    d.grey(0.0);
-    d.solid();
-
-    const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
-    const double S = 0.8 * L.pt * L.dpi / 72.0 * fscale;   // label font size
-    const int hs = std::max(1, rnd(0.5 * S));              // label grouping distance and gap
-    const bool labels = bc.powindex != 0;
-
-    // The heading: title, radiation, space group and cell, in the text font where the widest
-    // line fits between the x origin and the right margin, else in a smaller one.
-    const _symm& r = symm[k];
     const double dg = wxgen.degrad;
-    char head[3][200];
     fieldtext(head[0], sizeof head[0], bc.title, sizeof bc.title);
     if (nwaves() > 1)
         snprintf(head[1], sizeof head[1], "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f", bc.lambda1,
@@ -414,20 +456,218 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     fieldtext(hm, sizeof hm, r.hmsym, sizeof r.hmsym);
     snprintf(head[2], sizeof head[2], "Space grp: %s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f", hm, r.cell[0],
              r.cell[1], r.cell[2], r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
+}
+
+// The h k l labels of the first wavelength's reflections: each wishes to stand gap hs above the
+// highest point drawn (reach, per column) across its own width, the labels of reflections
+// within hs of their group's first stacked, the strongest first; placed within the frame (below
+// the upper frame line's ticks, above the baseline) clear of the heading and one another.
+void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double K, double S, int hs, double lw,
+                bool bars, const std::vector<int>& reach, const std::vector<LabelBox>& keepout, int upper)
+{
+    const std::vector<Refl>& refl = st.refl;
+    const int n = static_cast<int>(refl.size());
+    const int W = static_cast<int>(reach.size());
+    d.face("times");
+    d.font(S, false);
+    const double across = std::ceil(d.textheight());
+    // A label is as wide as its characters (digits, minus signs and blanks).
+    double cw[128];
+    for (double& w : cw) w = -1.0;
+    auto width = [&](const char* t) {
+        double w = 0.0;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(t); *p; ++p) {
+            if (*p >= 128) return d.textwidth(t);
+            if (cw[*p] < 0.0) {
+                const char one[2] = {static_cast<char>(*p), '\0'};
+                cw[*p] = d.textwidth(one);
+            }
+            w += cw[*p];
+        }
+        return w;
+    };
+    // The groups, in list order.
+    std::vector<int> xs(static_cast<size_t>(n), 0), group(static_cast<size_t>(n), -1);
+    int labelx = -10, g = -1;
+    for (int i = 0; i < n; ++i) {
+        if (!drawn(L, refl[i], 0)) continue;
+        const int x = L.xof(refl[i].tth[0]);
+        if (x - labelx > hs) {
+            labelx = x;
+            ++g;
+        }
+        xs[i] = x;
+        group[i] = g;
+    }
+    // The wishes, strongest first. A label clears the line by half the pen and the gap, the
+    // placed labels keep half the gap around them: the columns it looks at reach that far.
+    const double pad = 0.5 * hs;
+    const int clear = static_cast<int>(std::ceil(0.5 * lw)) + hs;
+    std::vector<LabelWish> wishes;
+    std::vector<int> whose;
+    wishes.reserve(static_cast<size_t>(n));
+    whose.reserve(static_cast<size_t>(n));
+    for (const Ranked& rk : st.ranked) {
+        const int i = rk.idx;
+        if (group[i] < 0) continue;
+        const double I = std::isfinite(rk.I) ? rk.I : 0.0;
+        double v = std::max(0.0, std::min(I, K));
+        // A Ka1/Ka2 doublet adds up to about 1.5 times the first line on the curve; a bar
+        // stands alone.
+        if (bc.radmode == 1 && !bars) v *= 1.5;
+        const int hL = rnd(v * L.ysc / K);
+        // A line that does not rise a whole device unit shows nothing to name: the strongest
+        // come first, so the rest are weaker still.
+        if (hL < 1) break;
+        const int x = xs[i];
+        int top = L.y0;
+        const int c1 = std::max(0, static_cast<int>(std::floor(x - 0.5 * across - pad)));
+        const int c2 = std::min(W - 1, static_cast<int>(std::ceil(x + 0.5 * across + pad)));
+        for (int c = c1; c <= c2; ++c) top = std::min(top, reach[c]);
+        char lab[48];
+        if (!rk.lab[0]) hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
+        LabelWish w;
+        w.x = x;
+        w.foot = top - clear;
+        w.across = across;
+        w.length = std::ceil(width(rk.lab[0] ? rk.lab : lab));
+        w.strength = I;
+        w.group = group[i];
+        wishes.push_back(w);
+        whose.push_back(i);
+    }
+    std::vector<int> order(wishes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    LabelBox area;
+    area.x2 = W;
+    area.y1 = upper + L.tick;
+    area.y2 = L.y0;
+    // The labels of a stack stand a whole label size apart: four blanks' room, where one blank
+    // parts the indices within a label.
+    const std::vector<double> placed = placelabels(wishes, order, hs, area, keepout, std::ceil(S));
+    std::vector<double> foot(static_cast<size_t>(n), std::numeric_limits<double>::quiet_NaN());
+    for (size_t w = 0; w < placed.size(); ++w) foot[whose[w]] = placed[w];
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(foot[i])) continue;
+        char lab[48];
+        hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
+        // Reading upwards, centred on the bar: the baseline a third of the size right.
+        d.text(xs[i] + rnd(S / 3.0), foot[i], lab, 90.0, DRAW_LEFT);
+    }
+}
+
+} // namespace
+
+double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
+                       const char* face)
+{
+    d.face(face);
+    const PowderLayout L1 = powderlayout(W, H, dpi, e, 1.0);
+    // The scale at which the text line is one device unit high.
+    const double smin = std::min(1.0, 1.0001 * 72.0 / (L1.pt * L1.dpi));
+    double s = 1.0;
+    for (int round = 0; round < 8; ++round) {
+        const PowderLayout L = powderlayout(W, H, dpi, e, s);
+        d.font(L.F, false);
+        double wide = 0.0;
+        for (int i = 0; i < n; ++i)
+            if (lines[i]) wide = std::max(wide, d.textwidth(lines[i]));
+        const double room = W - L.x0 - L.m, tall = L.y0 - L.top;
+        const bool fits = wide <= room && tall >= 5.0 * L.F;
+        if (fits) break;
+        // Both needs grow in proportion to the scale, the offsets with it: the widths and
+        // offsets at this scale, taken per unit of scale, give the next estimate; measuring
+        // again corrects for the truncation of the sizes and the device's own widths.
+        double next = s;
+        if (wide > room) next = std::min(next, W / ((wide + L.x0 + L.m) / s));
+        if (tall < 5.0 * L.F) next = std::min(next, (H + e) / ((H + e - tall + 5.0 * L.F) / s));
+        next = std::min(next * 0.995, s * 0.995);
+        s = std::max(smin, next);
+        if (s <= smin) break;
+    }
+    return s;
+}
+
+bool powderframefits(int W, int H, double dpi)
+{
+    const _symm& r = symm[currentrec()];
+    char head[3][200];
+    std::unique_ptr<_bc> saved(new _bc(bc));
+    powderlayout(W, H, dpi, 0);   // the settings' corrections, undone below
+    headinglines(head, r);
+    const char* const lines[3] = {head[0], head[1], head[2]};
+    NullDrawing d;
+    const double s = powderpagescale(d, W, H, dpi, 0, lines, 3, nullptr);
+    const int F = powderlayout(W, H, dpi, 0, s).F;
+    bc = *saved;
+    if (F >= POWDER_MINTEXT) return true;
+    ui().message("The frame is too small for the powder pattern: its text would be less than 5 dots high. "
+                 "Make the frame larger.",
+                 "Message");
+    return false;
+}
+
+void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face)
+{
+    // A drawing for output leaves no trace in the job state.
+    std::unique_ptr<_bc> saved;
+    if (out) saved.reset(new _bc(bc));
+
+    const int k = currentrec();
+    // The settings' corrections first: the heading shows the corrected values.
+    powderlayout(W, H, dpi, e);
+    char head[3][200];
+    headinglines(head, symm[k]);
     const char* const headlines[3] = {head[0], head[1], head[2]};
+    const double scale = powderpagescale(d, W, H, dpi, e, headlines, 3, face);
+    const PowderLayout L = powderlayout(W, H, dpi, e, scale);
+    bc.readout.powx0[k] = L.x0;
+    bc.readout.powy0[k] = L.y0;
+    bc.readout.powxsc[k] = L.xsc;
+    bc.readout.powysc[k] = L.ysc;
+
+    PowderStore& st = takeinput(k);
+    const bool bars = bc.powgraph == 0;
+    const double V = bc.vscale > 0.0 && std::isfinite(bc.vscale) ? bc.vscale : 1.0;
+    const PowderCurve& C = curveof(st, L);
+    const double ref = bars ? barmaxof(st, L) : C.cmax;   // the relative height 1
+    const bool empty = !(ref >= EMPTY_LIMIT);
+    const double K = ref / V;
+
+    double lw = bc.linewid * L.dpi;
+    if (bc.linewid < 0.0001 || L.dpi < 36.0 || !(lw >= 1.0)) lw = 1.0;
+    d.pen(lw);
+    d.grey(0.0);
+    d.solid();
+
+    const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
+    const double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;   // label font size
+    const int hs = std::max(1, rnd(0.5 * S));                         // label grouping distance and gap
+    const bool labels = bc.powindex != 0;
+
     d.face(face);
     d.font(L.F, false);
-    const double headsize = fitlines(d, headlines, 3, L.F, W - L.x0 - L.m, 1.0);
     const int ascent = rnd(0.8 * L.F);
-    std::vector<LabelBox> headboxes;
+    std::vector<LabelBox> keepout;
     for (int i = 0; i < 3; ++i) {
         LabelBox b;
         b.x1 = L.x0;
         b.x2 = L.x0 + d.textwidth(head[i]);
         b.y1 = e + L.h2 + i * L.F;
         b.y2 = b.y1 + L.F;
-        if (head[i][0]) headboxes.push_back(b);
+        if (head[i][0]) keepout.push_back(b);
     }
+    const int upper = L.top - L.m, lower = L.y0 + L.m;
+
+    // The highest point of what is drawn above the baseline in each column of the drawing
+    // (y, down): the curve's segments or the bars. The labels stand above it.
+    std::vector<int> reach(W > 0 ? static_cast<size_t>(W) : 0, std::numeric_limits<int>::max());
+    auto rise = [&](int x1, int x2, int y) {
+        if (x1 > x2) std::swap(x1, x2);
+        x1 = std::max(x1, 0);
+        x2 = std::min(x2, W - 1);
+        for (int x = x1; x <= x2; ++x) reach[x] = std::min(reach[x], y);
+    };
 
     if (!empty && !bars) {
         // The curve through its samples, clipped at the relative height 1.
@@ -442,87 +682,16 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
             py.push_back(y);
         }
         d.polyline(px.data(), py.data(), static_cast<int>(px.size()));
+        for (size_t i = 0; i < px.size(); ++i) {
+            const size_t j = i + 1 < px.size() ? i + 1 : i;
+            rise(static_cast<int>(px[i]), static_cast<int>(px[j]), static_cast<int>(std::min(py[i], py[j])));
+        }
     }
 
     if (!empty) {
-        const PowderStore& st = takeinput(k);
-        const std::vector<Refl>& refl = st.refl;
-        const int n = static_cast<int>(refl.size());
-        // Where the labels stand: each above its own line at the first wavelength, the
-        // labels of lines within hs of their group's first stacked, the strongest first.
-        std::vector<double> foot;
-        if (labels) {
-            d.face("times");
-            d.font(S, false);
-            const double across = std::ceil(d.textheight());
-            // A label is as wide as its characters (digits, minus signs and blanks).
-            double cw[128];
-            for (double& w : cw) w = -1.0;
-            auto width = [&](const char* t) {
-                double w = 0.0;
-                for (const unsigned char* p = reinterpret_cast<const unsigned char*>(t); *p; ++p) {
-                    if (*p >= 128) return d.textwidth(t);
-                    if (cw[*p] < 0.0) {
-                        const char one[2] = {static_cast<char>(*p), '\0'};
-                        cw[*p] = d.textwidth(one);
-                    }
-                    w += cw[*p];
-                }
-                return w;
-            };
-            // The groups, in list order.
-            std::vector<int> xs(static_cast<size_t>(n), 0), group(static_cast<size_t>(n), -1);
-            int labelx = -10, g = -1;
-            for (int i = 0; i < n; ++i) {
-                if (!drawn(L, refl[i], 0)) continue;
-                const int x = L.xof(refl[i].tth[0]);
-                if (x - labelx > hs) {
-                    labelx = x;
-                    ++g;
-                }
-                xs[i] = x;
-                group[i] = g;
-            }
-            // The wishes, strongest first.
-            std::vector<LabelWish> wishes;
-            std::vector<int> whose;
-            wishes.reserve(static_cast<size_t>(n));
-            whose.reserve(static_cast<size_t>(n));
-            for (const Ranked& rk : st.ranked) {
-                const int i = rk.idx;
-                if (group[i] < 0) continue;
-                const double I = std::isfinite(rk.I) ? rk.I : 0.0;
-                double v = std::max(0.0, std::min(I, K));
-                // A Ka1/Ka2 doublet adds up to about 1.5 times the first line on the curve;
-                // a bar stands alone.
-                if (bc.radmode == 1 && !bars) v *= 1.5;
-                const int hL = rnd(v * L.ysc / K);
-                // A line that does not rise a whole device unit shows nothing to name: the
-                // strongest come first, so the rest are weaker still.
-                if (hL < 1) break;
-                char lab[48];
-                if (!rk.lab[0]) hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
-                LabelWish w;
-                w.x = xs[i];
-                w.foot = L.y0 - hL - hs;
-                w.across = across;
-                w.length = std::ceil(width(rk.lab[0] ? rk.lab : lab));
-                w.strength = I;
-                w.group = group[i];
-                wishes.push_back(w);
-                whose.push_back(i);
-            }
-            std::vector<int> order(wishes.size());
-            for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-            LabelBox area;
-            area.x2 = W;
-            area.y2 = H;
-            const std::vector<double> placed = placelabels(wishes, order, hs, area, headboxes);
-            foot.assign(static_cast<size_t>(n), std::numeric_limits<double>::quiet_NaN());
-            for (size_t w = 0; w < placed.size(); ++w) foot[whose[w]] = placed[w];
-        }
-
-        const double dashlen = std::max(3, rnd(L.dpi / 100.0));
+        // The bars or marks, one line to a column of the target: where reflections share a
+        // column the tallest bar covers the others' pixels, and one mark stands for all.
+        const double dashlen = std::max(3, rnd(L.dpi * L.scale / 100.0));
         for (int j = st.nw - 1; j >= 0; --j) {
             if (j == 1 && second == POWDER_KA2_RED) {
                 d.colour(1.0, 0.0, 0.0);
@@ -533,22 +702,18 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
                 d.grey(0.0);
                 d.solid();
             }
-            for (int i = 0; i < n; ++i) {
-                const Refl& f = refl[i];
-                if (!drawn(L, f, j)) continue;
-                const int x = L.xof(f.tth[j]);
-                const double I = std::isfinite(f.inten[j]) ? f.inten[j] : 0.0;
-                if (bars)
-                    d.line(x, L.y0, x, L.y0 - rnd(std::max(I, 0.0) * L.ysc / ref));
-                else
-                    d.line(x, L.y0, x, L.y0 + L.tick / 2);
-                if (j != 0 || !labels || !std::isfinite(foot[i])) continue;
-                char lab[48];
-                hkltext(lab, f.h, f.k, f.l);
-                // Reading upwards, centred on the bar: the baseline a third of the size right.
-                d.text(x + rnd(S / 3.0), foot[i], lab, 90.0, DRAW_LEFT);
+            for (const Tick& t : ticksof(st, L, j, bars ? ref : 0.0)) {
+                if (bars) {
+                    d.line(t.x, L.y0, t.x, L.y0 - t.height);
+                    rise(t.x, t.x, L.y0 - t.height);
+                } else {
+                    d.line(t.x, L.y0, t.x, L.y0 + L.tick / 2);
+                }
             }
         }
+        d.grey(0.0);
+        d.solid();
+        if (labels) drawlabels(d, st, L, K, S, hs, lw, bars, reach, keepout, upper);
     }
 
     // The 2-theta scale on both frame lines, the numbers below the lower one at the multiples
@@ -558,7 +723,6 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.face(face);
     d.font(L.F, false);
     const int step = powdertickstep(L.tmin, L.tmax);
-    const int upper = L.top - L.m, lower = L.y0 + L.m;
     for (int deg = 0; deg <= 179; ++deg) {
         if (!(L.tmin <= deg && deg <= L.tmax + 0.1)) continue;
         const int x = L.xof(deg);
@@ -569,14 +733,13 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
         if (major) {
             char num[8];
             snprintf(num, sizeof num, "%d", deg);
-            d.text(x, H - L.h2 - 10 + e, num, 0.0, DRAW_CENTRE);
+            d.text(x, H - L.h2 - (L.scale < 1.0 ? rnd(10.0 * L.scale) : 10) + e, num, 0.0, DRAW_CENTRE);
         }
     }
     const int len = rnd((L.tmax - L.tmin) * L.xsc + 1.0);
     d.line(L.x0, upper, L.x0 + len, upper);
     d.line(L.x0, lower, L.x0 + len, lower);
 
-    if (headsize != L.F) d.font(headsize, false);
     for (int i = 0; i < 3; ++i) d.text(L.x0, e + L.h2 + i * L.F + ascent, head[i], 0.0, DRAW_LEFT);
 
     if (saved) bc = *saved;

@@ -23,6 +23,7 @@ struct PowderLayout {
     int W = 0, H = 0;      // drawing area
     int e = 0;             // top offset
     double dpi = 72.0;     // resolution
+    double scale = 1.0;    // page scale of the texts, margins and ticks (powderpagescale)
     double pt = 10.0;      // label point size, always positive
     int F = 0;             // text line height
     int h2 = 0;            // half of it
@@ -46,6 +47,31 @@ struct PowderLayout {
 // or reversed is drawn as 80 degrees from the minimum, and a fixed scale without a positive
 // degrees-per-inch value is fitted to the window; neither is written back.
 PowderLayout powderlayout(int W, int H, double dpi, int e);
+
+// The same with the page drawn at scale (0 < scale <= 1; anything else is 1): the text line
+// height, the margins, the ticks and the fixed offsets of the layout above (10 device units)
+// are those of the resolution dpi x scale, so that the whole page shrinks alike; a fixed x
+// scale keeps its degrees per inch at dpi.
+PowderLayout powderlayout(int W, int H, double dpi, int e, double scale);
+
+// The page scale of a W x H drawing at dpi with top offset e: 1 where the heading lines, in the
+// text font of face as d measures them, fit between the x origin and the right margin and the
+// data area (between the frame lines' inner ends) is at least five text lines tall; else the
+// largest scale found (in a few rounds of measuring) at which both hold, never so small that the
+// text line height falls below one device unit. Sets d's font.
+double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
+                       const char* face);
+
+// The smallest text line height, in device units, at which a pattern written to a file is
+// legible: a frame whose page scale takes the text below it is refused (powderframefits).
+const int POWDER_MINTEXT = 5;
+
+// Whether a W x H raster frame at dpi holds the powder pattern of the current structure with
+// legible text: false, after the message "The frame is too small for the powder pattern: its
+// text would be less than 5 dots high. Make it larger or lower the dots per unit.", when the page
+// scale takes the text line height below POWDER_MINTEXT. Texts are measured as the null
+// drawing does (half the size a character).
+bool powderframefits(int W, int H, double dpi);
 
 // The sampled curve: 2-theta values in increasing order and the summed Gaussian intensity at
 // each, with its largest value.

@@ -457,6 +457,52 @@ TEST_F(Powder, PhaseOfANegativeAmplitudeIsPi)
     EXPECT_GT(negative, bc.nrefl[0] / 5) << "negative amplitudes are common";
 }
 
+TEST_F(Powder, ListingWritesNoNegativeZero)
+{
+    // P -1 listed with both its operations: the sines of each centric pair cancel only to
+    // about 1e-8, so half the phases come out just below zero. The listing writes them, and any
+    // other number that rounds to zero, as zero of the column's width; pi stays 3.142.
+    deleteinp();
+    load("ortho.vlx");
+    _symm& r = symm[0];
+    r.symopt = SYMOPT_CUSTOM;
+    r.nsym = 2;
+    copystr(r.symline[0], "X,Y,Z; ");
+    copystr(r.symline[1], "-X,-Y,-Z; ");
+    r.acentric = 1;
+    r.latcode = LAT_P;
+    copystr(r.latlet, "P");
+    copystr(r.hmsym, "P -1");
+    r.hallsym[0] = '\0';
+    r.matok = 0;
+    answer([](UiPowderSettings& s) {
+        s.output = 0;
+        s.tthmax = 90;
+    });
+    ASSERT_EQ(dopowder(), 1);
+    int below = 0;
+    for (int i = 0; i < bc.nrefl[0]; ++i)
+        if (form[0][i].phase < 0.0 && form[0][i].phase > -0.0005) ++below;
+    ASSERT_GT(below, 0) << "the fixture has phases just below zero";
+    const std::vector<std::string> lines = listinglines("Powder1.vlt");
+    ASSERT_EQ(lines.size(), 6u + static_cast<size_t>(bc.nrefl[0]));
+    EXPECT_NE(lines[2].find("Space grp: P -1  "), std::string::npos) << "a symbol's minus stays";
+    int zeros = 0, pis = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::istringstream words(lines[i]);
+        for (std::string w; words >> w;)
+            EXPECT_FALSE(w[0] == '-' && w.find_first_not_of("-0.") == std::string::npos && w.size() > 1)
+                << "line " << i + 1 << ": " << lines[i];
+        if (i < 6) continue;
+        const std::string phase = lines[i].substr(37, 7);
+        zeros += phase == "  0.000";
+        pis += phase == "  3.142";
+        EXPECT_TRUE(phase == "  0.000" || phase == "  3.142") << lines[i];
+    }
+    EXPECT_GT(zeros, 0);
+    EXPECT_GT(pis, 0);
+}
+
 TEST_F(Powder, TwoWavelengthsAndNeutrons)
 {
     load("ortho.vlx");

@@ -310,7 +310,8 @@ TEST_F(PowderPlot, CurveClipsAtTheVerticalScale)
         const auto labels = d.labels();
         ASSERT_EQ(labels.size(), 2u);
         EXPECT_EQ(labels[0]->s, "1 0 0");
-        EXPECT_EQ(356 - labels[0]->y, std::lround(std::min(1.0, 0.5 * V) * 271.8) + std::lround(0.5 * 8)) << V;
+        // It stands clear of the curve by half the pen (of width 1) and the gap, half its size.
+        EXPECT_EQ(356 - labels[0]->y, std::lround(std::min(1.0, 0.5 * V) * 271.8) + 1 + std::lround(0.5 * 8)) << V;
         // Marks hang below the baseline.
         int marks = 0;
         for (const auto& l : d.lines)
@@ -324,11 +325,13 @@ TEST_F(PowderPlot, CloseLabelsStackWithoutOverlap)
     bc.tthmin = 0;
     bc.tthmax = 60;
     bc.powindex = 1;
-    peaks({{30.0, 100.0}, {30.05, 100.0}, {30.1, 100.0}, {45.0, 100.0}});
+    bc.powgraph = 0;
+    // Bars half as tall as the pattern's top, so that the stack has room within the frame.
+    peaks({{30.0, 50.0}, {30.05, 50.0}, {30.1, 50.0}, {45.0, 50.0}, {55.0, 100.0}});
     Recorder d;
     drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
     const auto labels = d.labels();
-    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(labels.size(), 5u);
     // Each label of a group starts above the end of the one below it.
     for (int i = 1; i < 3; ++i) {
         const double below = labels[i - 1]->y - 0.5 * labels[i - 1]->size * labels[i - 1]->s.size();
@@ -598,48 +601,71 @@ TEST(PowderTicks, StepFromTheRange)
     }
 }
 
-TEST_F(PowderPlot, HeadingFitsTheWidth)
+TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
 {
-    peaks({{20.0, 100.0}});
+    // Where the heading does not fit the width (or the data area would be too short), the
+    // page shrinks alike: the heading, the degree numbers and the labels keep their ratios,
+    // the margins and ticks shrink with them, and the curve stays below the upper frame line,
+    // clear of the heading.
+    peaks({{20.0, 100.0}, {35.0, 60.0}});
     bc.tthmin = 0;
     bc.tthmax = 60;
+    bc.powgraph = 1;
+    bc.powindex = 1;
     copystr(bc.title, "A title that is long enough to need more room than a narrow frame gives it");
-    struct Case { int W; bool smaller; const char* note; };
+    struct Case { int W, H; double dpi; bool smaller; const char* note; };
     const Case cases[] = {
-        {900, false, "a wide window keeps the text size"},
-        {300, true, "a narrow one takes a smaller size"},
-        {120, true, "a very narrow one a smaller still"},
+        {900, 400, 72, false, "a wide window keeps the page as it is"},
+        {300, 400, 72, true, "a narrow one shrinks it"},
+        {120, 400, 72, true, "a very narrow one shrinks it further"},
+        {900, 110, 72, true, "a low one too"},
+        {300, 150, 150, true, "a frame of 2 x 1 inches at 150 dpi"},
     };
-    double last = 1e9;
     for (const Case& c : cases) {
         Recorder d;
-        drawpowder(d, c.W, 400, 1, 72, 0, POWDER_KA2_RED, nullptr);
-        const PowderLayout L = powderlayout(c.W, 400, 72, 0);
-        std::vector<const Recorder::Text*> heading;
-        for (const auto& t : d.texts)
-            if (t.align == DRAW_LEFT && t.angle == 0.0) heading.push_back(&t);
-        ASSERT_EQ(heading.size(), 3u) << c.note;
-        for (const auto* t : heading) {
-            EXPECT_EQ(t->x, L.x0);
-            EXPECT_LE(t->x + 0.5 * t->size * t->s.size(), c.W - L.m) << c.note << ": " << t->s;
-            EXPECT_EQ(t->size, heading[0]->size) << "one size for the three lines";
-        }
-        if (c.smaller) {
-            EXPECT_LT(heading[0]->size, L.F) << c.note;
-        } else {
-            EXPECT_EQ(heading[0]->size, L.F) << c.note;
-        }
-        EXPECT_LT(heading[0]->size, last + 1e-9);
-        last = heading[0]->size;
-        // The lines keep their places: one text line height apart below the top.
-        EXPECT_EQ(heading[1]->y - heading[0]->y, L.F);
-        // The scale's numbers keep the text size.
+        drawpowder(d, c.W, c.H, 1, c.dpi, 0, POWDER_KA2_RED, nullptr);
+        std::vector<const Recorder::Text*> heading, numbers;
         for (const auto& t : d.texts) {
-            if (t.align == DRAW_CENTRE) {
-                EXPECT_EQ(t.size, L.F) << c.note;
-            }
+            if (t.align == DRAW_LEFT && t.angle == 0.0) heading.push_back(&t);
+            if (t.align == DRAW_CENTRE) numbers.push_back(&t);
         }
+        ASSERT_EQ(heading.size(), 3u) << c.note;
+        ASSERT_FALSE(numbers.empty()) << c.note;
+        const PowderLayout full = powderlayout(c.W, c.H, c.dpi, 0);
+        const double F = heading[0]->size;
+        EXPECT_EQ(F < full.F, c.smaller) << c.note << ": " << F;
+        // The layout at the scale the page took.
+        NullDrawing nd;
+        std::string lines[3];
+        const char* lp[3];
+        for (int i = 0; i < 3; ++i) lp[i] = (lines[i] = heading[i]->s).c_str();
+        const double scale = powderpagescale(nd, c.W, c.H, c.dpi, 0, lp, 3, nullptr);
+        const PowderLayout L = powderlayout(c.W, c.H, c.dpi, 0, scale);
+        EXPECT_EQ(F, L.F) << c.note;
+        for (const auto* t : heading) {
+            EXPECT_EQ(t->x, L.x0) << c.note;
+            EXPECT_LE(t->x + 0.5 * t->size * t->s.size(), c.W - L.m) << c.note << ": " << t->s;
+            EXPECT_EQ(t->size, F) << c.note << ": one size for the three lines";
+        }
+        EXPECT_EQ(heading[1]->y - heading[0]->y, L.F) << c.note;
+        for (const auto* t : numbers) EXPECT_EQ(t->size, F) << c.note << ": the numbers alike";
+        for (const auto* t : d.labels()) EXPECT_NEAR(t->size, 0.8 * L.pt * c.dpi * scale / 72.0, 1e-9) << c.note;
+        EXPECT_GE(L.y0 - L.top, 5 * L.F) << c.note << ": room for the data";
+        // Nothing of the curve rises above the upper frame line, which lies below the heading.
+        const double upper = L.top - L.m;
+        EXPECT_GT(upper, heading[2]->y) << c.note;
+        ASSERT_EQ(d.polys.size(), 1u) << c.note;
+        for (const auto& p : d.polys[0]) EXPECT_GT(p.second, upper) << c.note;
     }
+
+    // A raster frame whose text would come out less than 5 dots high is refused with a message;
+    // the 2 x 1 inch frame at 150 dpi is drawn.
+    EXPECT_TRUE(powderframefits(300, 150, 150));
+    EXPECT_TRUE(sui.events.empty());
+    EXPECT_FALSE(powderframefits(200, 100, 150));
+    ASSERT_EQ(sui.events.size(), 1u);
+    EXPECT_NE(sui.events[0].text.find("too small for the powder pattern"), std::string::npos);
+    EXPECT_EQ(bc.tthmax, 60.0) << "the check leaves the settings as they were";
 }
 
 // The box a recorded label covers: reading upwards from its foot, centred across on the bar
