@@ -280,7 +280,8 @@ public:
     void applytfacs();
 
 private:
-    enum State { OUTSIDE, HEADER, DATA };
+    // SKIP: the rows of a loop none of whose columns is known.
+    enum State { OUTSIDE, HEADER, DATA, SKIP };
     State state = OUTSIDE;
     int col[NLOOPCOL] = {};
     int ncol = 0;
@@ -310,8 +311,8 @@ private:
     void applyitem(const ItemTag& it, const std::string& tag, const std::string& value);
     const ItemTag* finditem(const std::string& tag) const;
     void startloop();
-    void header(string_view t);
-    void data(string_view t);
+    void header(string_view tag);
+    void endheader();
     void value(string_view v, bool keep = false);
     void applyrow();
     const string_view* get(int c) const
@@ -320,23 +321,47 @@ private:
     }
 };
 
-// A number up to the "(" of its standard uncertainty, as fpnostd reads it. A value that reads
-// as a number but is not finite ("nan", "inf", 1e400) belongs to no structure: the import stops
-// with a message naming the item and the line.
+// A standard uncertainty as CIF writes it behind a number: "(" digits ")", blanks around it.
+bool stduncertainty(string_view t)
+{
+    size_t k = 0;
+    if (k == t.size() || t[k] != '(') return false;
+    ++k;
+    const size_t digits = k;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
+    if (k == digits || k == t.size() || t[k] != ')') return false;
+    for (++k; k < t.size(); ++k)
+        if (!blankish(t[k])) return false;
+    return true;
+}
+
+// A number with an optional standard uncertainty in parentheses. A value with no number at its
+// start ("?", ".", text) reads as 0, as CIF's unknown and inapplicable values always have. A
+// number followed by any other text ("5,64" written with a decimal comma, "1/2", "5.64A") is
+// refused, never read as the number it begins with; so is a value that reads as a number but
+// is not finite ("nan", "inf", 1e400), which belongs to no structure. A refusal stops the import
+// with a message naming the item, the value and the line.
 double CifReader::num(string_view v, const char* what)
 {
+    const size_t p = v.find('(');
+    const string_view head = p != string_view::npos && stduncertainty(v.substr(p)) ? v.substr(0, p) : v;
     double fast = 0.0;
-    if (plaindecimal(v, fast)) return fast;
-    const std::string t(v.substr(0, v.find('(')));
+    if (plainreal(head.data(), head.size(), fast)) return fast;
+    const std::string t(head);
     char* end = nullptr;
     const double x = strtod(t.c_str(), &end);
-    if (std::isfinite(x)) return x;
-    // Text that only begins like a number ("nano") is no number and reads as 0, as before.
-    if (*end != '\0') return 0.0;
+    if (end == t.c_str()) return 0.0;
+    const char* rest = end;
+    while (*rest && blankish(*rest)) ++rest;
+    // Text that only begins like a non-finite number ("nano") is no number and reads as 0.
+    if (*rest != '\0' && !std::isfinite(x)) return 0.0;
+    if (*rest == '\0' && std::isfinite(x)) return x;
     if (!failed) {
         failed = true;
-        char msg[160];
-        snprintf(msg, sizeof msg, "%.80s = %.40s is not a finite number", what, std::string(v).c_str());
+        char msg[200];
+        const bool comma = rest[0] == ',' && isdigit(static_cast<unsigned char>(rest[1]));
+        snprintf(msg, sizeof msg, "%.80s = %.40s is not a%s number%s", what, std::string(v).c_str(),
+                 *rest ? "" : " finite", comma ? " (its decimal separator is a comma)" : "");
         impfail(msg, lineno);
     }
     return 0.0;
@@ -419,26 +444,34 @@ void CifReader::startloop()
     cur.clear();
 }
 
-void CifReader::header(string_view t)
+void CifReader::header(string_view tag)
 {
     ++ncol;
-    size_t sp = 0;
-    while (sp < t.size() && !blankish(t[sp])) ++sp;
-    const std::string tag(t.substr(0, sp));
+    const std::string t(tag);
     for (int c = 0; c < NLOOPCOL; ++c)
-        if (stricmp(tag.c_str(), looptags[c]) == 0) col[c] = ncol;
+        if (stricmp(t.c_str(), looptags[c]) == 0) col[c] = ncol;
 }
 
+// The first value after a loop's tags ends its header: the loop's rows are read when one of
+// its columns is known, else its values are passed over up to the next tag.
+void CifReader::endheader()
+{
+    bool known = false;
+    for (int c : col) known = known || c > 0;
+    state = known ? DATA : SKIP;
+}
+
+// One line, read as CIF tokens: "loop_", tags (a word beginning with "_", unquoted) and values
+// (words, quoted strings). A loop's header is the run of tags after "loop_", on its line or
+// the next ones, up to the first value; its rows run to the next tag or "loop_". A tag outside a
+// loop's header is a single-valued item, read with the rest of its line as its value (so an
+// unquoted value with blanks still reads as it is written) or, when nothing follows it there,
+// with the next line or text field.
 void CifReader::line(string_view raw)
 {
     const string_view t = trimmed(raw);
     if (isblankline(t)) return;
-    if (state == DATA && inquote) {
-        // A quoted value open at the end of a line goes on with this line's characters.
-        data(t);
-        return;
-    }
-    if (pendingtag) {
+    if (pendingtag && !inquote) {
         const ItemTag* it = pendingtag;
         pendingtag = nullptr;
         if (t[0] != '_' && !startsci(t, "loop_")) {
@@ -446,50 +479,6 @@ void CifReader::line(string_view raw)
             return;
         }
     }
-    if (startsci(t, "loop_")) {
-        startloop();
-        return;
-    }
-    if (state == HEADER) {
-        if (t[0] == '_') {
-            header(t);
-            return;
-        }
-        bool known = false;
-        for (int c : col) known = known || c > 0;
-        state = known ? DATA : OUTSIDE;
-    }
-    if (state == DATA) {
-        if (t[0] == '_') {
-            nrow = 0;
-            nowned = 0;
-            state = OUTSIDE;
-        } else {
-            data(t);
-            return;
-        }
-    }
-    item(t);
-}
-
-void CifReader::fieldvalue(const std::string& v)
-{
-    if (pendingtag) {
-        const ItemTag* it = pendingtag;
-        pendingtag = nullptr;
-        applyitem(*it, pending, std::string(trimmed(v)));
-        return;
-    }
-    if (state == HEADER) {
-        bool known = false;
-        for (int c : col) known = known || c > 0;
-        state = known ? DATA : OUTSIDE;
-    }
-    if (state == DATA && !inquote) value(v, true);
-}
-
-void CifReader::data(string_view t)
-{
     size_t k = 0;
     const size_t n = t.size();
     while (k < n && !failed) {
@@ -498,12 +487,17 @@ void CifReader::data(string_view t)
             size_t e = k;
             while (e < n && !(t[e] == quote && (e + 1 == n || blankish(t[e + 1])))) ++e;
             if (e == n) {
-                cur.append(t.substr(k));
+                // Only a row value goes on with the next line; elsewhere the line ends it.
+                if (state == DATA) {
+                    cur.append(t.substr(k));
+                    return;
+                }
+                inquote = false;
                 return;
             }
             cur.append(t.substr(k, e - k));
             inquote = false;
-            value(cur, true);
+            if (state == DATA) value(cur, true);
             cur.clear();
             k = e + 1;
             continue;
@@ -514,6 +508,7 @@ void CifReader::data(string_view t)
         }
         if (t[k] == '#') return;   // the rest of the line is a comment
         if (t[k] == '\'' || t[k] == '"') {
+            if (state == HEADER) endheader();
             inquote = true;
             quote = t[k];
             cur.clear();
@@ -522,9 +517,41 @@ void CifReader::data(string_view t)
         }
         size_t e = k;
         while (e < n && !blankish(t[e])) ++e;
-        value(t.substr(k, e - k));
+        const string_view word = t.substr(k, e - k);
+        if (word.size() == 5 && startsci(word, "loop_")) {
+            startloop();
+            k = e;
+            continue;
+        }
+        if (word[0] == '_') {
+            if (state == HEADER) {
+                header(word);
+                k = e;
+                continue;
+            }
+            // A tag ends the loop in hand; an incomplete row is dropped.
+            nrow = 0;
+            nowned = 0;
+            state = OUTSIDE;
+            item(t.substr(k));
+            return;
+        }
+        if (state == HEADER) endheader();
+        if (state == DATA) value(word);
         k = e;
     }
+}
+
+void CifReader::fieldvalue(const std::string& v)
+{
+    if (pendingtag) {
+        const ItemTag* it = pendingtag;
+        pendingtag = nullptr;
+        applyitem(*it, pending, std::string(trimmed(v)));
+        return;
+    }
+    if (state == HEADER) endheader();
+    if (state == DATA && !inquote) value(v, true);
 }
 
 void CifReader::value(string_view v, bool keep)

@@ -59,6 +59,30 @@ const long long MAXRESERVE = 1LL << 22;
 
 int currentrec() { return bc.irec == 1 ? 1 : 0; }
 
+// The axes along which a site's coordinate may be moved by whole cells before its images are
+// placed: the periodic ones that no operator carries into a non-periodic axis (there a whole
+// cell would move the image off the layer or molecule).
+void reducibleaxes(const _symm& rec, int nmat, bool out[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        out[i] = !rec.nonper[i];
+        for (int k = 0; k < nmat && out[i]; ++k)
+            for (int j = 0; j < 3; ++j)
+                if (rec.nonper[j] && rec.rotmx[k][i][j] != 0.0) out[i] = false;
+    }
+}
+
+// A site's coordinates with those along the reducible axes brought into the cell, so that a
+// site written cells away from the origin still has its images in the cell; a coordinate
+// already in the cell is kept to the bit, so the cell faces are treated as before.
+void sitecoords(const double* xyz, const bool reducible[3], double* out)
+{
+    for (int j = 0; j < 3; ++j) {
+        const double x = xyz[j];
+        out[j] = reducible[j] && !(x >= LOWEDGE && x < HIGHEDGE) ? wrapcell(x) : x;
+    }
+}
+
 // Position u of the cell: site i (1-based) moved to x by operator k (1-based), carrying rv as
 // its vector where the site has one.
 void setposition(_ucat& u, const double* x, int i, int k, const _atrec& at, const double* rv)
@@ -84,14 +108,17 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
 {
     std::atomic<bool> outside{false}, vec{false};
     const double t[3] = {rec.tx[0], rec.ty[0], rec.tz[0]};
+    bool reducible[3];
+    reducibleaxes(rec, 1, reducible);
     runranges(count, 4096, [&](long begin, long end) {
         bool v = false;
         for (long i = begin; i < end; ++i) {
             if (i + PREFETCHAHEAD < end) prefetchsite(sites[i + PREFETCHAHEAD]);
             _atrec& at = sites[i];
             at.npos = 0;
-            double x[3];
-            rotate(rec, 0, 1.0, at.xyz, x);
+            double x[3], xs[3];
+            sitecoords(at.xyz, reducible, xs);
+            rotate(rec, 0, 1.0, xs, x);
             bool incell = true;
             for (int j = 0; j < 3; ++j) {
                 x[j] += t[j] + cen[j];
@@ -232,6 +259,8 @@ void unitcell(int which, int& count, int& ncell)
     }
 
     bool anyvec = false;   // whether any site carries a vector, for the listing's heading
+    bool reducible[3];
+    reducibleaxes(rec, nmat, reducible);
     int visited = 0;
     if (nsign * nmat * ncen == 1 && count >= SHAREDFILL && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec)) {
         ncell = count;
@@ -245,11 +274,13 @@ void unitcell(int which, int& count, int& ncell)
         at.npos = 0;
         bool vecwarned = false;
         const int start = ncell;   // this site's positions are the ones from here on
+        double xs[3];
+        sitecoords(at.xyz, reducible, xs);
         for (int si = 0; si < nsign && !failed; ++si) {
             const double s = si == 0 ? 1.0 : -1.0;
             for (int k = 0; k < nmat && !failed; ++k) {
                 double rx[3];
-                rotate(rec, k, s, at.xyz, rx);
+                rotate(rec, k, s, xs, rx);
                 double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
                 if (at.ivec && bc.vecsym == 1) rotate(rec, k, s, at.vec, rv);
                 const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};

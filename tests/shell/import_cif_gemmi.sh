@@ -11,7 +11,10 @@ if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
     exit 1
 fi
 status=0
-for cif in rutile_aniso.cif quartz_ops.cif monoclinic_esd.cif nacl_symbol.cif; do
+# loop_values_on_tag_lines: loop tags and values on shared lines, a one-row loop before plain
+# items; far_coordinates: sites written whole cells away from the origin fill the cell.
+for cif in rutile_aniso.cif quartz_ops.cif monoclinic_esd.cif nacl_symbol.cif loop_values_on_tag_lines.cif \
+    far_coordinates.cif; do
     # The symbol source makes the program assign the group, which gemmi then confirms.
     if ! "$VXPROBE" import cif "$data/$cif" --symsrc 1 >"$tmp/out.vlx" 2>"$tmp/err"; then
         echo "FAIL: vxprobe import $cif"; cat "$tmp/err"; status=1; continue
@@ -46,4 +49,19 @@ done <<'CASES'
 corundum_rhomb.cif|0|R -3 c:R|Rhombohedral cell: space group R -3 c taken in its rhombohedral-axes setting (R -3 c:R)
 corundum_rhomb.cif|1|R -3 c:R|Rhombohedral cell: space group R -3 c taken in its rhombohedral-axes setting (R -3 c:R)
 CASES
+# A file written with decimal commas holds no number that CIF can read: gemmi reads its cell as
+# NaN, and the import is refused naming the first such value, never read as another structure.
+cif=decimal_comma.cif
+"$VXPROBE" import cif "$data/$cif" --symsrc 1 >"$tmp/out.vlx" 2>"$tmp/err"
+grep -qx "RESULT 0" "$tmp/err" || { echo "FAIL: $cif imported"; cat "$tmp/err"; status=1; }
+want="MSG [Error] Import stopped: _cell_length_a = 5,6402 is not a number (its decimal separator is a comma) in line 3 of the import file"
+[ "$(grep '^MSG' "$tmp/err")" = "$want" ] || { echo "FAIL: $cif: messages differ from '$want'"; cat "$tmp/err"; status=1; }
+/usr/bin/python3 - "$data/$cif" <<'PY' || status=1
+import math, sys
+import gemmi
+st = gemmi.read_small_structure(sys.argv[1])
+if not all(math.isnan(v) for v in (st.cell.a, st.cell.b, st.cell.c)):
+    print("FAIL: gemmi read a cell from %s: %s" % (sys.argv[1], st.cell))
+    sys.exit(1)
+PY
 exit $status

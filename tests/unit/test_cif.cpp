@@ -3,6 +3,7 @@
 #include "test_readers_fixture.h"
 #include "files/readcif.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -344,6 +345,94 @@ TEST_F(Cif, TextFieldsAreNotReadAsLines)
     EXPECT_EQ(wxgen.nxdat, 1);
     EXPECT_DOUBLE_EQ(symm[0].cell[0], 5.0);
     EXPECT_EQ(bc.inatcnt, 1);
+}
+
+// Loops are read by tokens: the header is the run of tags after "loop_" up to the first value,
+// on a tag's line or the next; the rows run to the next tag. Plain items after a loop stay items.
+TEST_F(Cif, LoopsReadByTokens)
+{
+    const std::string sites = "_atom_site_label _atom_site_fract_x\n_atom_site_fract_y _atom_site_fract_z";
+    struct Case {
+        std::string body;   // after the data_ line; the cell edges b and c follow it
+        double a;
+        int count;
+        const char* label2;   // the second atom's label, "" when fewer
+        const char* note;
+    };
+    const Case cases[] = {
+        {"loop_\n_publ_author_name 'Oftedal, I'\n_cell_length_a 8.17\nloop_\n" + sites + "\nA1 0 0 0\n", 8.17, 1, "",
+         "one-row loop whose value shares its tag's line, plain items after it"},
+        {"loop_\n_publ_author_name\n_publ_author_address 'Oslo'\n'Oftedal, I' 'x'\n_cell_length_a 8.17\n", 8.17, 0, "",
+         "first value on the last tag's line, the row going on below"},
+        {"loop_ _publ_author_name\n'Oftedal, I' # the author\n_cell_length_a 8.17 # at 293 K\n", 8.17, 0, "",
+         "tag on the loop_ line, comments"},
+        {"_cell_length_a 8.17\nloop_ " + sites + " A1 0.1 0.2 0.3 A2 0.4 0.5 0.6\n", 8.17, 2, "A2",
+         "tags and rows on the lines of the header"},
+        {"_cell_length_a 8.17\nloop_\n" + sites + "\n'_A1' 0.1 0.2 0.3\n\"_B 2\" 0.4 0.5 0.6\n", 8.17, 2,
+         "_B 2", "quoted values that begin with _ are values"},
+        {"loop_\n_publ_author_name\n;\n_cell_length_a 99\nloop_\n;\n_cell_length_a 8.17\nloop_\n" + sites
+             + "\n;\nA1\n;\n0 0 0\n", 8.17, 1, "", "text fields as row values"},
+        {"loop_\n_publ_author_name 'Oftedal, I\n_cell_length_a 8.17\n", 8.17, 0, "",
+         "a quote left open in a loop that is passed over ends with its line"},
+        {"loop_\n_publ_author_name\n_publ_author_address\n'A, B'\n_cell_length_a 8.17\n", 8.17, 0, "",
+         "incomplete row ended by a tag"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string text = "data_x\n" + c.body + "\n_cell_length_b 6\n_cell_length_c 7\n";
+        ASSERT_EQ(import(text), 1) << c.note;
+        EXPECT_FALSE(sui.shown(" Cell dimension(s) missing!")) << c.note;
+        EXPECT_NEAR(symm[0].cell[0], c.a, 1e-12) << c.note;
+        EXPECT_NEAR(symm[0].cell[2], 7.0, 1e-12) << c.note;
+        ASSERT_EQ(bc.inatcnt, c.count) << c.note;
+        if (c.count > 1) {
+            EXPECT_STREQ(inat[0][1].label, c.label2) << c.note;
+            EXPECT_NEAR(inat[0][1].xyz[2], 0.6, 1e-12) << c.note;
+        }
+    }
+}
+
+// A number followed by text other than a standard uncertainty in parentheses is refused, naming
+// the item, the value and the line: read up to the text, a decimal comma gave another structure.
+TEST_F(Cif, NumbersWithTrailingTextStopTheImport)
+{
+    struct Case {
+        std::string text;
+        const char* msg;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"data_t\n_cell_length_a 5,64\n", "_cell_length_a = 5,64 is not a number (its decimal separator is a comma) in line 2",
+         "decimal comma in the cell"},
+        {block("t", std::string(siteloop) + "A1 0.1 0.2 0.3\nA2 0,25 0.5 0.5\n"),
+         "_atom_site_fract_x = 0,25 is not a number (its decimal separator is a comma) in line 14",
+         "decimal comma in a coordinate"},
+        {block("t", std::string(siteloop) + "A1 1/2 0 0\n"), "_atom_site_fract_x = 1/2 is not a number in line 13",
+         "a fraction"},
+        {"data_t\n_cell_length_a 5.64A\n", "_cell_length_a = 5.64A is not a number in line 2", "a unit behind the value"},
+        {"data_t\n_cell_angle_beta 95.2(3)x\n", "_cell_angle_beta = 95.2(3)x is not a number in line 2",
+         "text behind the uncertainty"},
+        {"data_t\n_cell_angle_beta 95.2(3\n", "_cell_angle_beta = 95.2(3 is not a number in line 2",
+         "an uncertainty left open"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        EXPECT_EQ(import(c.text), 0) << c.note;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{std::string("Import stopped: ") + c.msg + " of the import file"})
+            << c.note;
+        EXPECT_EQ(limpfile, nullptr) << c.note;
+    }
+    // An uncertainty set off by a blank, CIF's unknown and inapplicable values and text read as
+    // before.
+    sui.clear();
+    ASSERT_EQ(import(std::string("data_t\n_cell_length_a 5.64 (2)\n_cell_length_b ?\n_cell_length_c .\n") + siteloop
+                     + "A1 0 0 0\n"), 1);
+    EXPECT_DOUBLE_EQ(symm[0].cell[0], 1.0);   // the missing b and c leave the cell unknown
+    EXPECT_TRUE(sui.shown(" Cell dimension(s) missing!"));
+    const std::vector<std::string> shown = sui.texts();
+    EXPECT_EQ(shown.end(), std::find_if(shown.begin(), shown.end(), [](const std::string& t) {
+                  return t.find("Import stopped") != std::string::npos;
+              }));
 }
 
 TEST_F(Cif, MissingCellWarns)

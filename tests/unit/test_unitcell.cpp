@@ -5,8 +5,10 @@
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,44 @@ TEST_F(UnitCell, NonPeriodicAxisUsesPlainDifference)
     EXPECT_NEAR(uc[1].xyz[2], -0.4997, 1e-12) << "not wrapped";
 }
 
+// A site written whole cells away from the origin gives the positions of the same site written
+// in the cell (only the shifts 0, +-1, +-2 were tried, so such a site gave none); a non-periodic
+// axis keeps its coordinate, and a coordinate just below a cell face repeats as before.
+TEST_F(UnitCell, FarCoordinatesFillTheCell)
+{
+    struct Case {
+        const char* group;
+        double in[3];    // the site as written in the cell
+        double far[3];   // the same site whole cells away
+        int nonper;      // 1-based non-periodic axis, 0 none
+        int want;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"P -1", {0.2, 0.1, 0.1}, {3.2, -4.9, 7.1}, 0, 2, "a few cells away on every axis"},
+        {"P 1 21/c 1", {0.1, 0.2, 0.3}, {-7.9, 8.2, 3.3}, 0, 4, "screw and glide images"},
+        {"I 41/a :1", {0.11, 0.12, 0.48}, {0.11, 8.12, 5.48}, 0, 16, "origin choice 1, as a file gave it"},
+        {"P -1", {0.99995, 0.5, 0.5}, {6.99995, -3.5, 0.5}, 0, 1, "the image across the face repeats the site"},
+        {"P -1", {0.2, 0.1, 5.48}, {3.2, -4.9, 5.48}, 3, 2, "a non-periodic z is kept"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::array<double, 3>> want;
+        for (const double* x : {c.in, c.far}) {
+            deleteinp();
+            setcell(0, 5, 6, 7, 90, 90, 90);
+            ASSERT_TRUE(setgroup(0, c.group)) << c.group;
+            for (int j = 0; j < 3; ++j) symm[0].nonper[j] = c.nonper == j + 1;
+            addsite("A1", 1, x[0], x[1], x[2]);
+            ASSERT_EQ(fill(), c.want) << c.note;
+            if (x == c.in)
+                for (int i = 0; i < bc.uccnt; ++i) want.push_back({uc[i].xyz[0], uc[i].xyz[1], uc[i].xyz[2]});
+        }
+        EXPECT_EQ(inat[0][0].npos, c.want) << c.note;
+        for (int i = 0; i < bc.uccnt; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(uc[i].xyz[j], want[i][j], 1e-9) << c.note << ", position " << i;
+    }
+}
+
 TEST_F(UnitCell, LatticeCodes)
 {
     struct Case { int latcode; int want; const char* note; };
@@ -130,7 +170,7 @@ TEST_F(UnitCell, EmptyArrayAndCoordinateOutOfReach)
     unitcell(0, bc.inatcnt, bc.uccnt);
     EXPECT_TRUE(sui.shown("WARNING - no input atoms"));
     EXPECT_EQ(bc.uccnt, 0);
-    addsite("A1", 1, 3.2, 0, 0);
+    addsite("A1", 1, NAN, 0, 0);   // no whole number of cells brings it in
     const std::string dir = scratchDir();
     bc.listfile = fopen((dir + "/l.vlt").c_str(), "w");
     bc.liston = 1;
