@@ -63,11 +63,11 @@ protected:
 
     // Empties the model and imports path as format fmt the way the command line does, the
     // elements from the labels (typesrc 0) or from the type columns where they name one (1).
-    static bool importfile(const std::string& path, int fmt, int typesrc = 0)
+    static bool importfile(const std::string& path, int fmt, int typesrc = 0, int symsrc = 0)
     {
         deleteinp();
         bc.irec = 0;
-        wxgen.impsymsrc = 0;
+        wxgen.impsymsrc = symsrc;
         wxgen.imptypesrc = typesrc;
         copystr(wxgen.imppath, path.c_str());
         limpfile = fopen(path.c_str(), "r");
@@ -403,6 +403,8 @@ TEST_F(ExportReadback, EdgeStructuresReadBackInEveryFormat)
 struct TripStructure {
     const char* file;   // under tests/data
     const char* note;
+    int fmt = 3;        // import format
+    int symsrc = 0;     // symmetry source of the import: 0 the operator lines, 1 the symbols
 };
 
 const TripStructure tripstructures[] = {
@@ -412,6 +414,10 @@ const TripStructure tripstructures[] = {
     {"export/trips/v2o3_rhomb.cif", "R -3 c on rhombohedral axes"},
     {"import/rutile_aniso.cif", "P 42/m n m with anisotropic U"},
     {"export/trips/protein_large.cif", "P 21 21 21, cell edges of 155 and 210 A"},
+    {"export/trips/p3_rotfirst.cif", "P 3 with the threefold rotation listed before the identity"},
+    {"export/trips/p21n_hall.cif", "P 1 21/n 1 by its lines, the inversion listed first"},
+    {"export/trips/p21n_hall.cif", "P 1 21/n 1 by its Hall symbol -P 2yn", 3, 1},
+    {"export/trips/quartz_rotfirst.struct", "WIEN2K P 31 2 1, the threefold screw listed first", 21},
 };
 
 // What a layout carries besides the positions, elements and occupancies (the writer table
@@ -458,11 +464,11 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
             ASSERT_NE(tw.w, nullptr);
             SCOPED_TRACE(std::string(tw.w->name) + " of " + st.file + " (" + st.note + ")");
             sui.clear();
-            ASSERT_TRUE(importfile(src, 3)) << "the source does not import";
+            ASSERT_TRUE(importfile(src, st.fmt, 0, st.symsrc)) << "the source does not import";
             bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
             const CellContents want = cellcontents(tw.w->occupancy);
             if (!roundtrip(tw.w->writer, tw.w->fmt, tw.w->edit)) {
-                ADD_FAILURE() << "not read back";
+                ADD_FAILURE() << "not read back: " << (sui.texts().empty() ? "(no message)" : sui.texts().back());
                 continue;
             }
             const CellContents got = cellcontents(tw.w->occupancy);
@@ -474,7 +480,8 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
                 continue;
             }
             for (size_t i = 0; i < want.u.size(); ++i) {
-                if (tw.tf == 1 && want.u[i].size() == 6) continue;
+                // A site without displacement values is written with a placeholder (U 0, B 1).
+                if (want.u[i].empty() || (tw.tf == 1 && want.u[i].size() == 6)) continue;
                 if (got.u[i].size() != want.u[i].size()) {
                     ADD_FAILURE() << "site " << i << ": " << got.u[i].size() << " displacement values read back for "
                                   << want.u[i].size();
