@@ -2,6 +2,7 @@
 #include "files/exportframe.h"
 
 #include "files/exportopts.h"
+#include "files/exportsymbol.h"   // exportsgname
 #include "files/importback.h"     // impatombad, impcellbad
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
@@ -536,8 +537,9 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol)
 {
     const std::string own(rec.hmsym, strnlen(rec.hmsym, sizeof rec.hmsym));
     // The symbol names the whole group; lines that are not closed (a listing short of some
-    // operations) give another unit cell than the group the symbol names.
-    symbol = own;
+    // operations) give another unit cell than the group the symbol names. One name of the
+    // setting, as its readers look it up.
+    symbol = exportsgname(rec);
     // A record of operator lines, or one with lines but no symbol (a native file without its
     // symbol), is named by the group of its lines.
     const bool named = own.find_first_not_of(' ') != std::string::npos;
@@ -548,7 +550,7 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol)
     if (rec.matok && !groupclosed(groupops(rec)) && named) return true;
     LinesGroup lg;
     if (linesgroup(rec, lg) && lg.hmsym[0] != '\0') {
-        symbol.assign(lg.hmsym, strnlen(lg.hmsym, sizeof lg.hmsym));
+        symbol = exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
         return true;
     }
     char text[200];

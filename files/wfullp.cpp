@@ -3,6 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
+#include "files/exportsymbol.h"   // exportsgname
 #include "framework/jobstate.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
@@ -56,13 +57,14 @@ void wfullp()
     f.put("\n! Line 11-2  Phase flags\n");
     f.print("%d 0 0 0.0 0.0 0.0 10 0 %d 0 0 0.0 0 0 0\n", exportentrycount(), custom ? -1 : 0);
     f.put("\n! Line 11-3  Space group\n");
-    std::string symbol = txt(rec.hmsym);
+    std::string symbol = exportsgname(rec);
     if (custom) {
         // The reader takes the centring from the symbol's first letter beside the lines: the
         // symbol of the group the lines form, else the record's lattice letter alone (a
         // placeholder such as "SHELX" would read back as the centring of its first letter).
         LinesGroup lg;
-        if (linesgroup(rec, lg) && lg.hmsym[0] != '\0') symbol.assign(lg.hmsym, strnlen(lg.hmsym, sizeof lg.hmsym));
+        if (linesgroup(rec, lg) && lg.hmsym[0] != '\0')
+            symbol = exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
         else symbol = rec.latlet[0] != '\0' && strchr("PABCFIRST", rec.latlet[0]) ? std::string(1, rec.latlet[0]) : "P";
     }
     f.print("%s\n", dataline(symbol, "P 1").c_str());

@@ -3,6 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
+#include "files/exportsymbol.h"   // exportsgname
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // chargeless
 #include "structure/atoms.h"
@@ -198,7 +199,7 @@ void wretrieve()
     f.print(" NAME %s\n", txt(bc.title).c_str());
     f.print(" CELL a=%f b=%f c=%f a=%f b=%f g=%f\n", c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]);
     if (rec.symopt == SYMOPT_SPACEGROUP) {
-        f.print(" SGR  %s          (%s)\n", txt(rec.hmsym).c_str(), txt(rec.sgnumtxt).c_str());
+        f.print(" SGR  %s          (%s)\n", exportsgname(rec).c_str(), txt(rec.sgnumtxt).c_str());
     } else if (rec.symopt == SYMOPT_CUSTOM) {
         const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
         for (int k = 0; k < nsym; ++k) f.print(" SYM  %s\n", retrieveop(txt(rec.symline[k])).c_str());

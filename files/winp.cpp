@@ -3,6 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
+#include "files/exportsymbol.h"   // exportsgname
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // getelem
@@ -57,7 +58,7 @@ void writeinp()
     f.print("TITL %.74s\n", txt(bc.title).c_str());
     f.print("CELL %f %f %f %f %f %f \n", rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
             exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
-    f.print("SPGP %s\n", txt(rec.hmsym).c_str());
+    f.print("SPGP %s\n", exportsgname(rec).c_str());
     if (rec.symopt == SYMOPT_SPACEGROUP && rec.symsrc == 1) {
         std::string hall = txt(rec.hallsym);
         for (char& c : hall)

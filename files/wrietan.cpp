@@ -6,12 +6,14 @@
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
+#include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/groupops.h"
 #include "structure/tempfac.h"   // recip, gettfacs
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -30,19 +32,40 @@ void axiscodes(const GroupOp& op, int row, int code[2])
     }
 }
 
+bool isidentity(const GroupOp& op)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (op.rot[r][c] != (r == c ? 1 : 0)) return false;
+    const GroupOp zero{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
+    return sameop(op, zero);
+}
+
 }  // namespace
 
 void wrietan()
 {
     if (!exportfit()) return;
-    ExportFile out;
-    if (!out.open(EXP_RIETAN)) return;
-
     _symm& rec = exportrec();
-    const _atrec* atoms = exportatoms();
-    const int natoms = exportatomcount();
     rec.nmat = 0;
     symcon();
+    // The reader has the identity in place and passes over the first operation of the file:
+    // the identity goes first wherever the lines list it. Lines without it hold no crystal a
+    // RIETAN file can give.
+    std::vector<GroupOp> ops = groupops(rec);
+    const auto identity = std::find_if(ops.begin(), ops.end(), isidentity);
+    if (identity == ops.end()) {
+        ui().message("The operator lines of this structure hold no identity operation, which the RIETAN file always "
+                     "holds; nothing is written",
+                     "Error");
+        return;
+    }
+    std::rotate(ops.begin(), identity, identity + 1);
+
+    ExportFile out;
+    if (!out.open(EXP_RIETAN)) return;
+    const _atrec* atoms = exportatoms();
+    const int natoms = exportatomcount();
     recip();
 
     char title[sizeof bc.title];
@@ -87,7 +110,6 @@ void wrietan()
     // centric at the origin, the inversion; lines that already hold the centring or the
     // inversion give no copies. The identity comes first and has only its line with the
     // translations plus one.
-    const std::vector<GroupOp> ops = groupops(rec);
     for (size_t k = 0; k < ops.size(); ++k) {
         const GroupOp& op = ops[k];
         double t[3];

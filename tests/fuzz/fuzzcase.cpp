@@ -49,6 +49,7 @@ namespace {
 enum { C_REFUSED = 0, C_ACCEPTED = 1, C_FINDING = 10, C_SANITIZER = 86 };
 
 const char* const VERDICT = "verdict";
+const char* const EXPORTS = "exports";   // the export stage's outcomes, a line a writer
 const char* const CASELOG = "case.log";
 
 std::string slurp(const std::string& path, size_t limit = MAXINPUT * 4)
@@ -72,6 +73,12 @@ bool spit(const std::string& path, const std::string& data)
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(data.data(), static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(f);
+}
+
+void appendline(const std::string& path, const std::string& line)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f << line << "\n";
 }
 
 // Ends the child: the verdict for the parent, the leak check, no exit handlers (they belong
@@ -294,7 +301,14 @@ std::string exportcheck(const ReadbackWriter& w, ScriptedUi& sui, const std::str
     sui.files.clear();
     sui.files.push_back(file);
     w.writer();
-    if (!isfile(file.c_str())) return sui.texts().empty() ? "noreread " + sig + "nofile" : "";
+    if (!isfile(file.c_str())) {
+        if (sui.texts().empty()) return "noreread " + sig + "nofile";
+        std::string m = lastmessage(sui);
+        for (char& c : m)
+            if (c == '\n' || c == '\r') c = ' ';
+        appendline(EXPORTS, std::string(w.name) + " refuses: " + m);
+        return "";
+    }
     const std::string text = slurp(file);
     if (nonfinitewritten(text, input)) return "nonfinite " + sig + "text";
     if (w.edit) spit(file, w.edit(text));
@@ -306,7 +320,10 @@ std::string exportcheck(const ReadbackWriter& w, ScriptedUi& sui, const std::str
     if (!v.empty()) return "nonfinite " + sig + v;
     const CellContents got = cellcontents(w.occupancy, names);
     const CellDifference d = comparecells(want, got, printedtolerance(w));
-    if (d.what.empty() || (want.nearspecial && d.what != "edge" && d.what != "angle")) return "";
+    if (d.what.empty() || (want.nearspecial && d.what != "edge" && d.what != "angle")) {
+        appendline(EXPORTS, std::string(w.name) + " writes");
+        return "";
+    }
     fprintf(stderr, "EXPORT %s: %s%s\n", w.name, d.detail.c_str(), linesclosed ? "" : " (the lines form no group)");
     return "noreread " + sig + d.what;
 }
@@ -661,7 +678,8 @@ Outcome runcase(const Target& t, const std::string& data, const Config& cfg)
 {
     Outcome o;
     const std::string path = cfg.workdir + "/case" + t.ext;
-    for (const char* f : {VERDICT, CASELOG, "saved.vlx", "out.hkl", "gorvant.log"}) unlink((cfg.workdir + "/" + f).c_str());
+    for (const char* f : {VERDICT, EXPORTS, CASELOG, "saved.vlx", "out.hkl", "gorvant.log"})
+        unlink((cfg.workdir + "/" + f).c_str());
     spit(path, data);
     const unsigned long long h = hashtext(data);
 
@@ -715,6 +733,11 @@ Outcome runcase(const Target& t, const std::string& data, const Config& cfg)
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const std::string log = slurp(cfg.workdir + "/" + CASELOG, 1 << 20);
+    for (const auto& l : splitlines(slurp(cfg.workdir + "/" + EXPORTS, 1 << 16))) {
+        std::string line = l;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (!line.empty()) o.exports.push_back(line);
+    }
     o.report = log.size() > 4000 ? log.substr(0, 2000) + "\n...\n" + log.substr(log.size() - 2000) : log;
     if (timedout) {
         o.kind = Kind::hang;
@@ -770,6 +793,39 @@ Outcome runcase(const Target& t, const std::string& data, const Config& cfg)
     o.kind = code == C_SANITIZER ? Kind::asan : Kind::exit;
     o.signature = "exit status " + std::to_string(code);
     return o;
+}
+
+ExportPins readpins(const std::string& path)
+{
+    ExportPins p;
+    for (const auto& l : splitlines(slurp(path, 1 << 20))) {
+        std::string line = l.substr(0, l.find('#'));
+        const std::vector<std::string> t = tokens(line);
+        if (t.size() == 4) p.lines.push_back(t[0] + " " + t[1] + " " + t[2] + " " + t[3]);
+    }
+    return p;
+}
+
+std::string ExportPins::expected(const std::string& target, const std::string& casepath, const std::string& writer) const
+{
+    const std::string key = target + " " + casepath + " " + writer + " ";
+    for (const auto& l : lines)
+        if (l.compare(0, key.size(), key) == 0) return l.substr(key.size());
+    return "writes";
+}
+
+std::string pinfindings(const ExportPins& pins, const std::string& target, const std::string& casepath, const Outcome& o)
+{
+    std::string out;
+    for (const auto& e : o.exports) {
+        const size_t sp = e.find(' ');
+        if (sp == std::string::npos) continue;
+        const std::string writer = e.substr(0, sp);
+        const std::string did = e.compare(sp + 1, 7, "refuses") == 0 ? "refuses" : "writes";
+        const std::string want = pins.expected(target, casepath, writer);
+        if (did != want) out += writer + " " + e.substr(sp + 1) + " (pinned: " + want + ")\n";
+    }
+    return out;
 }
 
 } // namespace fuzz

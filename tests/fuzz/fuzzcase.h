@@ -66,7 +66,25 @@ struct Outcome {
     std::string report;              // the case's messages and sanitizer output, cut short
     bool accepted = false;           // the reader took the input (a structure, a deck searched)
     double seconds = 0;
+    // What each writer of the export stage did, in order: "NAME writes" (a file that read back
+    // as the same crystal) or "NAME refuses: MESSAGE" (no file, a message). A writer that asks
+    // a question is answered with its first button and counts by what it then did.
+    std::vector<std::string> exports;
 };
+
+// The pinned outcome of a writer on a replayed case: "refuses" or "writes", from the pin table
+// (tests/fuzz/fixtures/export-pins: lines "TARGET CASE WRITER refuses|writes", CASE the path
+// under the source directory, '#' begins a comment), "writes" for a writer not listed. A
+// replayed case whose writer does otherwise is a finding.
+struct ExportPins {
+    std::vector<std::string> lines;   // "TARGET CASE WRITER OUTCOME"
+    std::string expected(const std::string& target, const std::string& casepath, const std::string& writer) const;
+};
+ExportPins readpins(const std::string& path);
+
+// The differences of a case's export outcomes from the pins: one text each ("" when none).
+std::string pinfindings(const ExportPins& pins, const std::string& target, const std::string& casepath,
+                        const Outcome& o);
 
 // The program state every case starts from, set once in the parent before any fork.
 void initcore(const Config& cfg);

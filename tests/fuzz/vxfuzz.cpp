@@ -13,6 +13,7 @@
 //
 //   vxfuzz --list
 //   vxfuzz --replay                      every seed and committed fixture once (the ctest)
+//          [--show-exports]              (and what each export writer did with each case)
 //   vxfuzz --target cif --seconds 600    a campaign; findings go to tests/fuzz/pending/cif/
 //          [--seed N] [--out DIR] [--timeout MS] [--no-leaks] [--per-kind N] [--no-minimise]
 //          [--writer NAME|all|none]
@@ -24,6 +25,9 @@
 // tests/fuzz/fixtures/<target>/ (replayed) and tests/fuzz/pending/<target>/ (found, not yet
 // mended, not replayed); the kind of finding begins each name, and a writer's name after it
 // ("noreread-GSAS-...") makes the export stage of the replay and of --run use that writer.
+// In the replay each writer of a case must do what tests/fuzz/fixtures/export-pins says of that
+// case (refuse), or else write a file that reads back: a refusal of a case it wrote before is a
+// finding, as a file where a refusal is pinned is.
 #include "fuzzcase.h"
 #include "mutate.h"
 #include "tests/support/cellcontents.h"   // the export writers
@@ -204,7 +208,7 @@ struct Options {
     unsigned long long seed = 0;
     bool seeded = false;
     std::string out;
-    bool replay = false, list = false, minim = true, verbose = false, keep = false;
+    bool replay = false, list = false, minim = true, verbose = false, keep = false, showexports = false;
     int perkind = 4;
     std::vector<std::string> run;
 };
@@ -212,7 +216,7 @@ struct Options {
 int usage()
 {
     fprintf(stderr,
-            "usage: vxfuzz --list | --replay | --target NAME [--seconds S] [--seed N] [--out DIR] [--timeout MS]\n"
+            "usage: vxfuzz --list | --replay [--show-exports] | --target NAME [--seconds S] [--seed N] [--out DIR] [--timeout MS]\n"
             "              [--no-leaks] [--per-kind N] [--no-minimise] [--writer NAME|all|none]\n"
             "              | --target NAME --run FILE... [--writer NAME|all|none] [--keep]\n"
             "              [--source DIR] [--instdir DIR]\n");
@@ -241,8 +245,9 @@ std::string namedwriter(const std::string& name)
 
 // One replay worker: the cases whose running number modulo workers is its own, in a scratch
 // folder of its own; the number of findings.
-int replayworker(const Config& cfg, int worker, int workers)
+int replayworker(const Config& cfg, int worker, int workers, bool showexports)
 {
+    const ExportPins pins = readpins(cfg.sourcedir + "/tests/fuzz/fixtures/export-pins");
     int findings = 0, cases = 0, number = 0;
     for (const auto& t : targets()) {
         std::vector<Input> in = seeds(t, cfg);
@@ -260,7 +265,20 @@ int replayworker(const Config& cfg, int worker, int workers)
             if (c.writer.empty()) c.writer = namedwriter(basename(i.name));
             const Outcome o = runcase(t, i.data, c);
             ++cases;
-            if (o.kind == Kind::none) continue;
+            // The case as the pin table names it: its path under the source directory.
+            const std::string casepath =
+                i.name.compare(0, cfg.sourcedir.size() + 1, cfg.sourcedir + "/") == 0 ? i.name.substr(cfg.sourcedir.size() + 1)
+                                                                                       : i.name;
+            if (showexports)
+                for (const auto& e : o.exports) printf("EXPORT %s %s %s\n", t.name, casepath.c_str(), e.c_str());
+            if (o.kind == Kind::none) {
+                const std::string p = pinfindings(pins, t.name, casepath, o);
+                if (p.empty()) continue;
+                ++findings;
+                printf("FINDING %s: export outcome other than pinned, %s\n%s", t.name, casepath.c_str(), p.c_str());
+                fflush(stdout);
+                continue;
+            }
             // A loaded machine can make a slow case pass the limit once.
             if (o.kind == Kind::hang && !hangs(t, i.data, c)) continue;
             ++findings;
@@ -276,7 +294,7 @@ int replayworker(const Config& cfg, int worker, int workers)
 }
 
 // Every seed and fixture once, spread over three worker processes so that the test stays short.
-int replay(const Config& cfg)
+int replay(const Config& cfg, bool showexports)
 {
     // A case whose gorvant cannot be started counts as no finding, so without gorvant its
     // fixtures would pass unrun.
@@ -297,7 +315,7 @@ int replay(const Config& cfg)
             Config c = cfg;
             c.workdir = cfg.workdir + "/w" + std::to_string(w);
             mkdir(c.workdir.c_str(), 0755);
-            _exit(replayworker(c, w, workers) ? 1 : 0);
+            _exit(replayworker(c, w, workers, showexports) ? 1 : 0);
         }
         pids.push_back(pid);
     }
@@ -320,6 +338,7 @@ int runfiles(const Target& t, const Options& opt, const Config& cfg)
         if (c.writer.empty()) c.writer = namedwriter(basename(f));
         const Outcome o = runcase(t, readfile(f), c);
         printoutcome(f, o);
+        for (const auto& e : o.exports) printf("  export: %s\n", e.c_str());
         if (o.kind != Kind::none) {
             ++findings;
             printf("%s", firstlines(o.report, 40).c_str());
@@ -421,6 +440,7 @@ int main(int argc, char** argv)
         };
         if (a == "--list") opt.list = true;
         else if (a == "--replay") opt.replay = true;
+        else if (a == "--show-exports") opt.showexports = true;
         else if (a == "--target") opt.target = value();
         else if (a == "--seconds") opt.seconds = atof(value().c_str());
         else if (a == "--seed") {
@@ -466,7 +486,7 @@ int main(int argc, char** argv)
     cfg.workdir = tmpl.data();
     initcore(cfg);
     int rc;
-    if (opt.replay) rc = replay(cfg);
+    if (opt.replay) rc = replay(cfg, opt.showexports);
     else if (!opt.run.empty()) rc = runfiles(*t, opt, cfg);
     else rc = campaign(*t, opt, cfg);
     if (opt.keep) fprintf(stderr, "vxfuzz: scratch folder %s kept\n", cfg.workdir.c_str());

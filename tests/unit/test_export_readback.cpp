@@ -63,11 +63,11 @@ protected:
 
     // Empties the model and imports path as format fmt the way the command line does, the
     // elements from the labels (typesrc 0) or from the type columns where they name one (1).
-    static bool importfile(const std::string& path, int fmt, int typesrc = 0)
+    static bool importfile(const std::string& path, int fmt, int typesrc = 0, int symsrc = 0)
     {
         deleteinp();
         bc.irec = 0;
-        wxgen.impsymsrc = 0;
+        wxgen.impsymsrc = symsrc;
         wxgen.imptypesrc = typesrc;
         copystr(wxgen.imppath, path.c_str());
         limpfile = fopen(path.c_str(), "r");
@@ -403,6 +403,8 @@ TEST_F(ExportReadback, EdgeStructuresReadBackInEveryFormat)
 struct TripStructure {
     const char* file;   // under tests/data
     const char* note;
+    int fmt = 3;        // import format
+    int symsrc = 0;     // symmetry source of the import: 0 the operator lines, 1 the symbols
 };
 
 const TripStructure tripstructures[] = {
@@ -412,6 +414,10 @@ const TripStructure tripstructures[] = {
     {"export/trips/v2o3_rhomb.cif", "R -3 c on rhombohedral axes"},
     {"import/rutile_aniso.cif", "P 42/m n m with anisotropic U"},
     {"export/trips/protein_large.cif", "P 21 21 21, cell edges of 155 and 210 A"},
+    {"export/trips/p3_rotfirst.cif", "P 3 with the threefold rotation listed before the identity"},
+    {"export/trips/p21n_hall.cif", "P 1 21/n 1 by its lines, the inversion listed first"},
+    {"export/trips/p21n_hall.cif", "P 1 21/n 1 by its Hall symbol -P 2yn", 3, 1},
+    {"export/trips/quartz_rotfirst.struct", "WIEN2K P 31 2 1, the threefold screw listed first", 21},
 };
 
 // What a layout carries besides the positions, elements and occupancies (the writer table
@@ -458,11 +464,11 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
             ASSERT_NE(tw.w, nullptr);
             SCOPED_TRACE(std::string(tw.w->name) + " of " + st.file + " (" + st.note + ")");
             sui.clear();
-            ASSERT_TRUE(importfile(src, 3)) << "the source does not import";
+            ASSERT_TRUE(importfile(src, st.fmt, 0, st.symsrc)) << "the source does not import";
             bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
             const CellContents want = cellcontents(tw.w->occupancy);
             if (!roundtrip(tw.w->writer, tw.w->fmt, tw.w->edit)) {
-                ADD_FAILURE() << "not read back";
+                ADD_FAILURE() << "not read back: " << (sui.texts().empty() ? "(no message)" : sui.texts().back());
                 continue;
             }
             const CellContents got = cellcontents(tw.w->occupancy);
@@ -474,7 +480,8 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
                 continue;
             }
             for (size_t i = 0; i < want.u.size(); ++i) {
-                if (tw.tf == 1 && want.u[i].size() == 6) continue;
+                // A site without displacement values is written with a placeholder (U 0, B 1).
+                if (want.u[i].empty() || (tw.tf == 1 && want.u[i].size() == 6)) continue;
                 if (got.u[i].size() != want.u[i].size()) {
                     ADD_FAILURE() << "site " << i << ": " << got.u[i].size() << " displacement values read back for "
                                   << want.u[i].size();
@@ -488,12 +495,24 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
 }
 
 
-// Records on which a writer once wrote a file that read back as another crystal. Each writer
-// either refuses with a message or writes a file that our reader takes back to the same
-// unit-cell contents, compared as the fuzz driver's export stage compares them.
+// Records on which a writer once wrote a file that read back as another crystal. What each
+// writer does with each record is pinned: it writes a file that our reader takes back to the
+// same unit-cell contents (compared as the fuzz driver's export stage compares them), or it
+// refuses with a message and writes nothing, or it asks whether to write what its layout cannot
+// hold (No writes nothing; Yes writes a file that reads back). A writer not named in a record's
+// pins must write: a refusal there fails, as a file where a refusal is pinned does.
+enum class Expect { writes, refuses, asks };
+
+struct Pin {
+    const char* writer;    // the name in the readback table
+    Expect expect;
+    const char* message;   // the start of the message (refuses) or of the question (asks)
+};
+
 struct AwkwardRecord {
     const char* note;
     void (*build)();
+    std::vector<Pin> pins;
 };
 
 // The fixture's builders, for the builders of the tables below.
@@ -526,67 +545,144 @@ void customlines(int latcode, std::initializer_list<const char*> lines, const ch
     copystr(r.hmsym, symbol);
 }
 
+// The refusal of the layouts that name the group by its symbol alone.
+const char* const NOTABLEGROUP = "The ";
+
 const AwkwardRecord awkward[] = {
     {"a vacancy beside an atom on one site",
      [] {
          Build::setcell(0, 5.1, 6.2, 7.3, 90, 90, 90);
          ASSERT_TRUE(Build::setgroup(0, "P 1"));
          vacancysite();
-     }},
+     },
+     {}},
     {"operator lines of a centred lattice (F, from the file's symbol) without their centring",
      [] {
          Build::setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
          customlines(LAT_F, {"x,y,z", "-x,-y,-z"}, "F m -3 m");
          Build::addsite("Na1", 11, 0.1, 0.2, 0.3, "Na");
-     }},
+     },
+     // F -1 is no setting of the tables.
+     {{"GSAS", Expect::refuses, NOTABLEGROUP},
+      {"CANSND", Expect::refuses, NOTABLEGROUP},
+      {"Original", Expect::refuses, NOTABLEGROUP},
+      {"Zorvik", Expect::refuses, NOTABLEGROUP},
+      {"DBWS", Expect::refuses, NOTABLEGROUP},
+      {"LHPM", Expect::refuses, NOTABLEGROUP}}},
     {"lines of a group no table setting has (a 2-fold along a + b), no symbol",
      [] {
          Build::setcell(0, 5, 5, 6, 95, 85, 70);
          customlines(LAT_P, {"x,y,z", "y,x,-z"}, "");
          Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
-     }},
+     },
+     {{"GSAS", Expect::refuses, NOTABLEGROUP},
+      {"CANSND", Expect::refuses, NOTABLEGROUP},
+      {"Original", Expect::refuses, NOTABLEGROUP},
+      {"Zorvik", Expect::refuses, NOTABLEGROUP},
+      {"DBWS", Expect::refuses, NOTABLEGROUP},
+      {"LHPM", Expect::refuses, NOTABLEGROUP}}},
     {"lines under a placeholder symbol (C 1 2/c 1 named SHELX)",
      [] {
          Build::setcell(0, 9, 8, 7, 90, 110, 90);
          customlines(LAT_C, {"X,Y,Z;", "-X,Y,1/2-Z;"}, "SHELX");
          symm[0].acentric = 0;
          Build::addsite("Ca1", 20, 0.1, 0.3, 0.2, "Ca");
-     }},
+     },
+     {}},
     {"R -3 c on hexagonal axes under its bare symbol",
      [] {
          Build::setcell(0, 4.759, 4.759, 12.991, 90, 90, 120);
          ASSERT_TRUE(Build::setgroup(0, "R -3 c"));
          Build::addsite("Al1", 13, 0, 0, 0.3522, "Al");
-     }},
+     },
+     {}},
     {"an atom without a type number, its occupant an element",
      [] {
          Build::setcell(0, 5, 6, 7, 90, 90, 90);
          ASSERT_TRUE(Build::setgroup(0, "P 1"));
          Build::addsite("Q1", 0, 0.1, 0.2, 0.3, "Mn");
-     }},
+     },
+     {}},
+    // The layouts of one entry an atom (Free-Form, CANSND, ORTEP, Zorvik) write the site under
+    // its type alone.
+    {"a site of two elements (Fe 0.7, Co 0.3) beside one of one",
+     [] {
+         Build::setcell(0, 5.1, 6.2, 7.3, 90, 101.5, 90);
+         ASSERT_TRUE(Build::setgroup(0, "P 1 21/c 1"));
+         _atrec& a = Build::addsite("Fe1", 26, 0.1, 0.2, 0.3, "Fe");
+         a.sub[0].sof = 0.7;
+         copystr(a.sub[1].label, "Co1");
+         copystr(a.sub[1].elem, "Co");
+         a.sub[1].sof = 0.3;
+         a.nsub = 2;
+         Build::addsite("O1", 8, 0.3, 0.25, 0.1, "O");
+     },
+     {}},
     {"a blank title",
      [] {
          Build::setcell(0, 5, 6, 7, 90, 90, 90);
          ASSERT_TRUE(Build::setgroup(0, "P 1"));
          bc.title[0] = '\0';
          Build::addsite("Mn1", 25, 0.1, 0.2, 0.3, "Mn");
-     }},
+     },
+     {}},
 };
+
+// The pin of writer for a record: writes when none is given.
+Pin pinof(const AwkwardRecord& rec, const char* writer)
+{
+    for (const Pin& p : rec.pins)
+        if (strcmp(p.writer, writer) == 0) return p;
+    return {writer, Expect::writes, ""};
+}
+
+bool startswith(const std::string& s, const char* prefix) { return s.compare(0, strlen(prefix), prefix) == 0; }
 
 TEST_F(ExportTrip, AwkwardRecordsReadBackOrAreRefused)
 {
     for (const AwkwardRecord& rec : awkward) {
+        for (const Pin& p : rec.pins) ASSERT_NE(readbackwriter(p.writer), nullptr) << p.writer;
         for (int wi = 0; wi < nreadbackwriters; ++wi) {
             const ReadbackWriter& w = readbackwriters[wi];
             SCOPED_TRACE(std::string(w.name) + ", " + rec.note);
+            const Pin pin = pinof(rec, w.name);
             fresh();
             rec.build();
             sui.clear();
             const CellOccupants names = readbacknames(w);
             const CellContents want = cellcontents(w.occupancy, names);
+            if (pin.expect == Expect::asks) sui.answers.push_back(UI_NO);
             const std::string text = run(w.writer, "awkward.txt");
+            const auto events = sui.events;
+            auto shown = [&](const char* kind) {
+                for (const auto& e : events)
+                    if (e.kind == kind && startswith(e.text, pin.message)) return true;
+                return false;
+            };
+            if (pin.expect == Expect::refuses) {
+                EXPECT_EQ(text, "(none)") << "a refusal is pinned, and a file was written";
+                EXPECT_TRUE(shown("message")) << "no message beginning \"" << pin.message << "\"";
+                continue;
+            }
+            if (pin.expect == Expect::asks) {
+                EXPECT_TRUE(shown("ask")) << "no question beginning \"" << pin.message << "\"";
+                EXPECT_EQ(text, "(none)") << "a file written after the answer No";
+                // With Yes the file is written and reads back, holding what the question said.
+                fresh();
+                rec.build();
+                sui.clear();
+                sui.answers.push_back(UI_YES);
+                const std::string yes = run(w.writer, "awkward.txt");
+                ASSERT_NE(yes, "(none)") << "no file after the answer Yes";
+                if (w.edit) {
+                    ASSERT_TRUE(writeWholeFile(dir + "/awkward.txt", w.edit(yes)));
+                }
+                EXPECT_TRUE(importfile(dir + "/awkward.txt", w.fmt, 1)) << "the file written after Yes does not read back";
+                continue;
+            }
             if (text == "(none)") {
-                EXPECT_FALSE(sui.texts().empty()) << "no file and no message";
+                ADD_FAILURE() << "a file is pinned, and the writer refused: "
+                              << (sui.texts().empty() ? "(no message)" : sui.texts().back());
                 continue;
             }
             const std::string path = dir + "/awkward.txt";
@@ -610,7 +706,8 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
     struct Case {
         const char* note;
         void (*build)();
-        std::vector<std::string> refusing;   // the writers that refuse; "all" for every one
+        std::vector<std::string> refusing;   // the writers that refuse ("NAME" or "NAME:start of its
+                                             // own message"); "all" for every one
         const char* message;                 // the start of the message shown
     };
     const Case cases[] = {
@@ -637,6 +734,15 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
              Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
          },
          {"GSAS", "CANSND", "Original", "Zorvik", "DBWS", "LHPM"}, "The "},
+        {"operator lines without the identity",
+         [] {
+             Build::setcell(0, 5, 6, 7, 90, 90, 90);
+             customlines(LAT_P, {"-x,-y,z", "x,y,z+1/2"}, "");
+             Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
+         },
+         {"RIETAN:The operator lines of this structure hold no identity operation", "GSAS", "CANSND", "Original",
+          "Zorvik", "DBWS", "LHPM"},
+         "The "},
     };
     for (const Case& c : cases) {
         for (int wi = 0; wi < nreadbackwriters; ++wi) {
@@ -645,8 +751,15 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
             fresh();
             c.build();
             sui.clear();
-            const bool refuses = c.refusing[0] == std::string("all") ||
-                                 std::find(c.refusing.begin(), c.refusing.end(), w.name) != c.refusing.end();
+            bool refuses = c.refusing[0] == std::string("all");
+            std::string message = c.message;
+            for (const std::string& r : c.refusing) {
+                const size_t colon = r.find(':');
+                if (r.compare(0, colon, w.name) != 0 || (colon == std::string::npos ? r.size() : colon) != strlen(w.name))
+                    continue;
+                refuses = true;
+                if (colon != std::string::npos) message = r.substr(colon + 1);
+            }
             // The dialog is not asked for when the structure is refused first.
             const std::string text = run(w.writer, "refused.txt");
             if (!refuses) {
@@ -655,7 +768,7 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
             }
             EXPECT_EQ(text, "(none)");
             ASSERT_FALSE(sui.texts().empty());
-            EXPECT_EQ(sui.texts().back().compare(0, strlen(c.message), c.message), 0) << sui.texts().back();
+            EXPECT_EQ(sui.texts().back().compare(0, message.size(), message), 0) << sui.texts().back();
         }
     }
 }
