@@ -15,16 +15,50 @@
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/jobstate.h"
+#include "framework/runcommand.h"
 #include "framework/textutil.h"        // makerootpath
 #include "framework/winrect.h"
 #include "framework/wxgen.h"
 
+#include <wx/control.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 
 #include <algorithm>
 
 MainFrame* mnframe = nullptr;
+
+namespace {
+
+// Pushed on the main window and on its panel: every event they handle, and so every menu
+// command and panel button with the dialogs it opens, runs through runcommand, so that a
+// command that runs out of memory ends with a message naming it and the program goes on.
+class CommandGuard : public wxEvtHandler {
+public:
+    explicit CommandGuard(wxFrame* frame) : frame_(frame) {}
+
+    bool ProcessEvent(wxEvent& event) override
+    {
+        bool handled = true;
+        runcommand([&event, this]() { return commandname(event); },
+                   [&event, &handled, this]() { handled = wxEvtHandler::ProcessEvent(event); });
+        return handled;
+    }
+
+private:
+    wxFrame* frame_;
+
+    // The menu item's or the button's label.
+    std::string commandname(const wxEvent& event) const
+    {
+        if (event.GetEventType() == wxEVT_MENU && frame_->GetMenuBar())
+            if (wxMenuItem* item = frame_->GetMenuBar()->FindItem(event.GetId())) return fromwx(item->GetItemLabelText());
+        if (wxControl* c = dynamic_cast<wxControl*>(event.GetEventObject())) return fromwx(c->GetLabelText());
+        return std::string();
+    }
+};
+
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_MF_NEW, MainFrame::OnNew)
@@ -125,10 +159,19 @@ MainFrame::MainFrame(wxFrame* parent, const wxString& title, const wxPoint& pos,
     SetClientSize(wxSize(std::max(size.GetWidth(), need.GetWidth()), std::max(size.GetHeight(), need.GetHeight())));
 
     if (parent) parent->Hide();
+
+    PushEventHandler(new CommandGuard(this));
+    panel->PushEventHandler(new CommandGuard(this));
 }
 
 MainFrame::~MainFrame()
 {
+    // The guards go before the windows they were pushed on.
+    for (wxWindow* w : {static_cast<wxWindow*>(panel), static_cast<wxWindow*>(this)})
+        if (CommandGuard* guard = w ? dynamic_cast<CommandGuard*>(w->GetEventHandler()) : nullptr) {
+            w->RemoveEventHandler(guard);
+            delete guard;
+        }
     // The child windows go first, while the flags they clear still belong to a whole window.
     for (int k = 0; k < NCHILD; ++k)
         if (open[k] && child[k]) delete child[k];
@@ -272,6 +315,8 @@ void MainFrame::Onpowder(wxCommandEvent&)
     panel->setvals();
     const int r = dlg_powder(this);
     if (r < 0) return;
+    // The listing is read or the pattern window made and drawn: the busy cursor meanwhile.
+    UiBusy busy;
     bc.patkind = 0;
     const int which = bc.irec == 1 ? 1 : 0;
     if (r == 1) {
@@ -293,11 +338,13 @@ void MainFrame::Onprecess(wxCommandEvent&)
     panel->setvals();
     const int r = dlg_precess(this);
     if (r == 1) {
+        UiBusy busy;   // the pattern is computed for its window
         bc.patkind = 1;
         const int which = bc.irec == 1 ? 1 : 0;
         const int k = CHILD_PRECESS0 + which;
         if (open[k] && child[k]) {
             child[k]->Refresh();
+            child[k]->Update();   // drawn now, under the busy cursor
             child[k]->Raise();
         } else {
             const _winpos rect = fixwinrect(bc.winrect[WIN_PRECESS + which], 600, 400);

@@ -122,7 +122,8 @@ public:
                                 g[2] * (g[3] * g[7] - g[4] * g[6]));
         if (!images_.empty() && std::isfinite(vol) && vol > 0.0) {
             const double guess = cbrt(3.0 * FIRSTSPHERE * vol / (4.0 * M_PI * static_cast<double>(images_.size())));
-            if (guess > 0.0 && guess < first_) first_ = guess;
+            // A first sphere of more than half the limit would only add a pass.
+            if (guess > 0.0 && 2.0 * guess < first_) first_ = guess;
         }
         direct_ = false;
         for (int j = 0; j < 3; ++j) {

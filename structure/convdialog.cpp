@@ -4,10 +4,11 @@
 #include "framework/filedlg.h"   // getfilename
 #include "framework/jobstate.h"
 #include "framework/numvalid.h"   // numshow
+#include "framework/runcommand.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"   // degrad
 #include "structure/finderrun.h"   // findertolrefusal
-#include "structure/transform.h"   // doconvert, cellfrommatrix
+#include "structure/transform.h"   // doconvert, cellfrommatrix, closelisting
 #include "symmetry/crystalrec.h"
 
 #include <cstdio>
@@ -131,7 +132,12 @@ bool convaccept(const _convfields& f)
 {
     storeconvfields(f);
     if (!(bc.atomtol >= 0.00001)) bc.atomtol = 0.00001;   // also a NaN typed as a number
-    return doconvert();
+    // A large cell takes a while; one too large for memory ends with a message, the dialog
+    // still open for other settings, and the listing closed.
+    UiBusy busy;
+    bool done = false;
+    if (!runcommand("Transform", [&done]() { done = doconvert(); })) closelisting();
+    return done;
 }
 
 void convsymmetry(void (*getsym)())

@@ -55,8 +55,9 @@ int convhklchooser(int mode, char* title, char* ext, char* typeName, char* out);
 // as 1 and a zero angle as 90 degrees, as the transformation takes them).
 std::string convsymtolrefusal(double tol, const double* xmat, int newsymindex, int applymode);
 
-// Transform: stores f, keeps the tolerance at least 0.00001 and runs the transformation.
-// False when the matrix could not be inverted (nothing transformed).
+// Transform: stores f, keeps the tolerance at least 0.00001 and runs the transformation under
+// the busy cursor. False when the matrix could not be inverted (nothing transformed) or the
+// memory ran out (after the message of runcommand).
 bool convaccept(const _convfields& f);
 
 // The Symmetry button: runs getsym (the symmetry dialogs) with crystal record 1 current and

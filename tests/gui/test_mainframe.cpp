@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -1020,4 +1021,98 @@ TEST(MainWindow, BondLengthsListingAndExpandLayers)
     menu(mnframe, ID_MF_TITLEAXES);
     ASSERT_TRUE(waitHandled());
     EXPECT_TRUE(wxgen.modified) << "Title/Axes marks modified whether confirmed or not";
+}
+
+TEST(MainWindow, NewToOldWithoutSavingAsksForTheFileAtTheNextSave)
+{
+    // test.vlx holds rock salt; after Transformed to Input, answered No, it still does, and
+    // Save does not write the transformed cell over it without asking.
+    closemain();
+    const std::string dir = scratch();
+    importfile(3, copyfile("data/Samples/NaCl.cif", dir + "/nacl.cif"));
+    const std::string doc = dir + "/test.vlx";
+    want(chooseFile(doc));
+    menu(mnframe, ID_MF_SAVEAS);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_EQ(title(mnframe), "VELDRIX [test.vlx]");
+    const std::string original = slurp(doc);
+    ASSERT_NE(original.find("VELDRIX"), std::string::npos);
+
+    want([](Modal& m) {
+        ASSERT_EQ(m.kind, Modal::DIALOG);
+        wxDialog* d = m.dialog;
+        d->CallAfter([d]() {
+            want(answerMessage("F -> P", wxID_OK));
+            select(d, 6051, 7);   // the standard matrix F -> P
+            pump(100);
+            select(d, 6053, 2);   // all atoms in the new cell
+            click(d, ID_DLG_OK);
+        });
+    });
+    click(mnframe, ID_MP_TRANSFORM);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_GT(bc.newcnt, 0);
+    want(answerMessage("convert the New (transformed) atoms", wxID_OK));
+    want(answerMessage("Do you want to save the file test.vlx", wxID_NO));
+    click(mnframe, ID_MP_NEWTOOLD);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(title(mnframe), "VELDRIX [test.vlx]") << "the name is proposed";
+    EXPECT_EQ(slurp(doc), original);
+
+    // Save (Ctrl+S) opens the save dialog on that name; cancelled, the original stays.
+    std::string name;
+    want([&](Modal& m) {
+        ASSERT_EQ(m.kind, Modal::FILE);
+        EXPECT_TRUE(m.save);
+        gchar* n = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(m.native));
+        name = n ? n : "";
+        g_free(n);
+        respond(m, wxID_CANCEL);
+    });
+    menu(mnframe, ID_MF_SAVE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(name, "test.vlx");
+    EXPECT_EQ(slurp(doc), original);
+    EXPECT_TRUE(wxgen.modified);
+}
+
+TEST(MainWindow, ACommandThatRunsOutOfMemoryEndsWithAMessage)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    // The commands' own work fails to allocate: a menu item, a panel button, and a command
+    // of no menu.
+    void (*nomemory)(wxCommandEvent&) = [](wxCommandEvent&) { throw std::bad_alloc(); };
+    void (*toolong)(wxCommandEvent&) = [](wxCommandEvent&) {
+        std::vector<double> v;
+        v.reserve(v.max_size() + 1);
+    };
+    mnframe->Bind(wxEVT_MENU, nomemory, ID_MF_BONDS);
+    mnframe->panel->Bind(wxEVT_BUTTON, toolong, ID_MP_BONDS);
+    const int other = wxWindow::NewControlId();
+    mnframe->Bind(wxEVT_MENU, nomemory, other);
+    struct Case { std::function<void()> run; const char* text; };
+    const Case cases[] = {
+        {[] { menu(mnframe, ID_MF_BONDS); }, "Not enough memory for Bond Lengths and Angles - "},
+        {[] { click(mnframe, ID_MP_BONDS); }, "Not enough memory for Bond Lengths/Angles - "},
+        {[other] { menu(mnframe, other); }, "Not enough memory for this command - "},
+    };
+    for (const Case& c : cases) {
+        clearSeen();
+        want(answerMessage(c.text, wxID_OK));
+        c.run();
+        ASSERT_TRUE(waitHandled()) << c.text;
+        ASSERT_EQ(seen().size(), 1u) << c.text;
+        EXPECT_EQ(seen()[0].title, "Message");
+        ASSERT_NE(mnframe, nullptr);
+    }
+    mnframe->Unbind(wxEVT_MENU, nomemory, ID_MF_BONDS);
+    mnframe->panel->Unbind(wxEVT_BUTTON, toolong, ID_MP_BONDS);
+    mnframe->Unbind(wxEVT_MENU, nomemory, other);
+    // The program goes on: the command itself runs as before.
+    want(answerDialog("Bond Lengths and Angles", nullptr, wxID_OK));
+    menu(mnframe, ID_MF_BONDS);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_TRUE(mnframe->open[CHILD_BONDTEXT0]);
+    EXPECT_FALSE(wxIsBusy());
 }

@@ -1,6 +1,8 @@
 // vxprobe entry point: option parsing, the scripted user interface and the subcommand table.
 #include "probe.h"
 
+#include "framework/runcommand.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,7 +139,9 @@ int main(int argc, char** argv)
         }
     }
     setUi(&sui);
-    int rc = cmd->fn(args, sui);
+    // As in the program, a command that runs out of memory ends with a message.
+    int rc = 0;
+    runcommand(cmd->name, [&]() { rc = cmd->fn(args, sui); });
     setUi(nullptr);
     return rc;
 }

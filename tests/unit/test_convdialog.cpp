@@ -183,7 +183,10 @@ TEST_F(ConvDialog, TransformStoresTheFieldsFirst)
     f.applymode = 2;
     f.newsymindex = 0;   // P1
     f.atomtol = 0.0;
+    sui.clear();
     ASSERT_TRUE(convaccept(f));
+    EXPECT_GE(sui.busyRaised, 1) << "the transformation works under the busy cursor";
+    EXPECT_EQ(sui.busyDepth, 0) << "and puts it back";
     EXPECT_EQ(bc.atomtol, 0.00001);
     EXPECT_EQ(bc.newsym, -1);
     EXPECT_EQ(symm[1].nsym, 1) << "the new record is P1";
