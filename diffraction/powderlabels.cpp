@@ -123,10 +123,15 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
     // label found no room on it (the group's weaker labels do not try it again).
     std::unordered_map<int, double> stacktop;
 
+    // The keepout lies near the top (the heading, the frame's ticks): most labels stand below
+    // all of it and need not look.
+    double keepbottom = -std::numeric_limits<double>::infinity();
+    for (const LabelBox& k : keepout) keepbottom = std::max(keepbottom, k.y2);
     auto free = [&](const LabelBox& b) {
         if (!inside(b, area)) return false;
-        for (const LabelBox& k : keepout)
-            if (boxesoverlap(b, k)) return false;
+        if (b.y1 < keepbottom)
+            for (const LabelBox& k : keepout)
+                if (boxesoverlap(b, k)) return false;
         const LabelBox g = grown(b);
         bool clear = true;
         placed.near(g, [&](const LabelBox& other) { return clear = !boxesoverlap(g, other); });

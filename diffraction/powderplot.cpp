@@ -461,7 +461,8 @@ void headinglines(char (&head)[3][200], const _symm& r)
 // The h k l labels of the first wavelength's reflections: each wishes to stand gap hs above the
 // highest point drawn (reach, per column) across its own width, the labels of reflections
 // within hs of their group's first stacked, the strongest first; placed within the frame (below
-// the upper frame line's ticks, above the baseline) clear of the heading and one another.
+// upper, the upper frame line's lower edge, above the baseline) clear of keepout (the heading,
+// the frame's ticks) and one another.
 void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double K, double S, int hs, double lw,
                 bool bars, const std::vector<int>& reach, const std::vector<LabelBox>& keepout, int upper)
 {
@@ -540,7 +541,7 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     LabelBox area;
     area.x2 = W;
-    area.y1 = upper + L.tick;
+    area.y1 = upper;
     area.y2 = L.y0;
     // The labels of a stack stand a whole label size apart: four blanks' room, where one blank
     // parts the indices within a label.
@@ -713,7 +714,20 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
         }
         d.grey(0.0);
         d.solid();
-        if (labels) drawlabels(d, st, L, K, S, hs, lw, bars, reach, keepout, upper);
+        if (labels) {
+            // The labels may rise to the upper frame line, between the ticks that hang from it.
+            const int step = powdertickstep(L.tmin, L.tmax), half = static_cast<int>(std::ceil(0.5 * lw));
+            for (int deg = 0; deg <= 179; ++deg) {
+                if (!(L.tmin <= deg && deg <= L.tmax + 0.1)) continue;
+                LabelBox b;
+                b.x1 = L.xof(deg) - half;
+                b.x2 = L.xof(deg) + half;
+                b.y1 = upper;
+                b.y2 = upper + (deg % step == 0 ? L.tick : L.tick / 2) + half;
+                keepout.push_back(b);
+            }
+            drawlabels(d, st, L, K, S, hs, lw, bars, reach, keepout, upper + half);
+        }
     }
 
     // The 2-theta scale on both frame lines, the numbers below the lower one at the multiples

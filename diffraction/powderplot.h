@@ -4,8 +4,9 @@
 // printout and raster files draw through a device context (diffraction/gui/powderdc.h), pages
 // and EPS files through the PostScript channel, both over output/drawing.h. What a drawing
 // computes from the reflection list and the settings alone (the sampled curve, the order of
-// the labels) is kept for the next drawing of the same structure, so that a large cell's
-// pattern repaints and resizes at once.
+// the labels, the reflections of each wavelength in order of 2-theta) and from its layout (the
+// columns of the bars and marks) is kept for the next drawing of the same structure, so that a
+// large cell's pattern repaints and resizes at once.
 #ifndef VELDRIX_DIFFRACTION_POWDERPLOT_H
 #define VELDRIX_DIFFRACTION_POWDERPLOT_H
 
@@ -118,10 +119,17 @@ enum PowderSecondPen { POWDER_KA2_FIRST = 0, POWDER_KA2_RED = 1, POWDER_KA2_DASH
 // A screen drawing (out 0) stores the layout's origin and scales as the read-out values of the
 // current structure; a drawing for output leaves the job state exactly as it found it.
 //
-// The h k l labels never overprint one another nor the heading: where there is no room for a
-// label the weaker reflection's is left out (powderlabels.h), and a reflection whose label
-// would stand less than one device unit above the baseline (a line too weak to see) has none. The heading keeps the text size
-// where it fits the width of the drawing and takes a smaller one where it does not.
+// Each h k l label stands above the curve or the bars as drawn (their highest point across the
+// label's width), within the frame: labels never overprint the curve, a bar, one another, the
+// heading nor the frame's lines and ticks; where there is no room for a label the weaker
+// reflection's is left out (powderlabels.h), and a reflection whose own line would rise less
+// than one device unit above the baseline (a line too weak to see) has none. The labels of
+// reflections that share a place stack a label size apart.
+//
+// The page is laid out at the page scale (powderpagescale): where the heading does not fit the
+// width, or the data area would be too low, the texts, margins and ticks all shrink alike.
+// Bars and marks are drawn one to a column of the target: the tallest of the column's bars, one
+// mark for the column's reflections; the columns of a layout are kept for the next drawing.
 void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face);
 
 // The pen of the second wavelength on a device context: red on the screen (out 0) and, for a

@@ -1,6 +1,7 @@
 // Raster file output through the toolkit's image writers (see rasterout.h).
 #include "output/gui/rasterout.h"
 
+#include "diffraction/powderplot.h"   // powderframefits
 #include "framework/filedlg.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
@@ -57,6 +58,8 @@ void wximgout(int view, double width, double height)
         ui().message("B/w raster output not currently available", "Message");
         return;
     }
+    // A powder pattern whose text would be too small to read is refused before a name is asked.
+    if (view == 1 && !powderframefits(W, H, o.drawres)) return;
     char path[WXGEN_PATHLEN];
     if (!getfilename(FILEDLG_SAVE, "Write a raster file", ext, rastypename(o.rastype), path)) return;
 

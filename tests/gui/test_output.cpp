@@ -8,6 +8,7 @@
 #include "tests/gui/support/guitest.h"
 
 #include "diffraction/gui/powderdc.h"
+#include "diffraction/powder.h"   // calcpowder
 #include "diffraction/powderplot.h"
 #include "diffraction/precess.h"
 #include "files/vlxfile.h"
@@ -385,6 +386,70 @@ TEST_F(Output, RasterInDotsDrawsAtTheScreenResolution)
     };
     EXPECT_EQ(differing(drawnat(SCREEN_DPI)), 0) << "the pattern as the screen draws it";
     EXPECT_GT(differing(drawnat(150)), 1000) << "not at the dots per inch of the image before";
+}
+
+TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
+{
+    // A PCX of 2 x 1 inches at 150 dots per inch: the page shrinks alike, so the heading stays
+    // above the upper frame line, the curve between the frame lines. A frame of 1 x 0.5 inches
+    // would take the text below 5 dots: refused with a message, nothing written.
+    ASSERT_EQ(rdfile(VELDRIX_SOURCE_DIR "/tests/data/diffraction/nacl.vlx"), 1);
+    bc.irec = 0;
+    bc.powgraph = 1;
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.thmax = 30;
+    ASSERT_TRUE(calcpowder());
+    ASSERT_GE(bc.nrefl[0], 5);
+    dcpatterns[1] = wxdmspec;
+    struct Case { const char* w; const char* h; const char* file; bool written; };
+    const Case cases[] = {{"2", "1", "small.pcx", true}, {"1", "0.5", "tiny.pcx", false}};
+    for (const Case& c : cases) {
+        expect(answerDialog("Raster (Bitmap) File - ", [&](wxDialog* d) {
+            select(d, ID_OUT_RADIO1, 1);
+            select(d, ID_OUT_UNITS, 1);
+            setText(d, ID_RAS_WIDTH, wxString::FromUTF8(c.w));
+            setText(d, ID_RAS_HEIGHT, wxString::FromUTF8(c.h));
+            setText(d, ID_OUT_DPU, wxT("150"));
+        }, ID_DLG_OK));
+        if (c.written)
+            expect(chooseFile(dir + "/" + c.file));
+        else
+            expect(answerMessage("The frame is too small for the powder pattern: its text would be less than 5 dots "
+                                 "high. Make the frame larger.",
+                                 wxID_OK));
+        dorasterout(parent(), 1);
+        ASSERT_TRUE(waitHandled());
+        pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+        struct stat st;
+        EXPECT_EQ(stat((dir + "/" + c.file).c_str(), &st) == 0, c.written) << c.file;
+    }
+    ASSERT_EQ(imagesize(dir + "/small.pcx"), "300 150");
+    wxImage im;
+    ASSERT_TRUE(im.LoadFile(wxString::FromUTF8((dir + "/small.pcx").c_str()), wxBITMAP_TYPE_PCX));
+    if (const char* keepdir = getenv("VELDRIX_SHOTS"))
+        im.SaveFile(wxString::FromUTF8((std::string(keepdir) + "/small-raster.png").c_str()), wxBITMAP_TYPE_PNG);
+    auto dark = [&im](int x, int y) { return im.GetRed(x, y) < 128 && im.GetGreen(x, y) < 128 && im.GetBlue(x, y) < 128; };
+    // The frame lines: the rows inked over more than half the width, the upper and the lower.
+    std::vector<int> rows;
+    for (int y = 0; y < im.GetHeight(); ++y) {
+        int n = 0;
+        for (int x = 0; x < im.GetWidth(); ++x) n += dark(x, y);
+        if (n > im.GetWidth() / 2) rows.push_back(y);
+    }
+    ASSERT_GE(rows.size(), 2u);
+    const int upper = rows.front(), lower = rows.back();
+    EXPECT_GT(lower - upper, 50) << "room for the data between the frame lines";
+    // The heading is inked above the upper line, and the curve's peaks rise between the lines.
+    int heading = 0, data = 0;
+    for (int y = 0; y < im.GetHeight(); ++y)
+        for (int x = 0; x < im.GetWidth(); ++x) {
+            if (!dark(x, y)) continue;
+            if (y < upper - 1) ++heading;
+            else if (y > upper + 12 && y < lower - 12) ++data;
+        }
+    EXPECT_GT(heading, 100) << "the heading is drawn above the frame";
+    EXPECT_GT(data, 20) << "the curve is drawn within the frame";
 }
 
 TEST_F(Output, NarrowPostScriptFrameShowsTheWholeHeading)

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -804,5 +805,200 @@ TEST_F(PowderPlot, LinesTooWeakToSeeHaveNoLabel)
         for (const auto* t : d.labels()) named.push_back(t->s);
         EXPECT_EQ(named, c.named ? (std::vector<std::string>{"1 0 0", "2 0 0"}) : (std::vector<std::string>{"1 0 0"}))
             << c.note;
+    }
+}
+
+namespace {
+
+// A reflection list as a cell gives it: every h k l of the half sphere (or the cubic unique
+// wedge) within 2-theta max at 1.5418 A that the rule keeps, with made-up intensities, a few of
+// them strong; in order of 2-theta as the computation leaves them.
+void cellpattern(double a, double b, double c, double al, double be, double ga, bool cubic, double tmax,
+                 unsigned seed)
+{
+    const double d2r = M_PI / 180.0;
+    const double ca = cos(al * d2r), cb = cos(be * d2r), cg = cos(ga * d2r);
+    const double G[3][3] = {{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}};
+    // The reciprocal metric: the inverse of G.
+    const double det = G[0][0] * (G[1][1] * G[2][2] - G[1][2] * G[2][1]) - G[0][1] * (G[1][0] * G[2][2] - G[1][2] * G[2][0]) +
+                       G[0][2] * (G[1][0] * G[2][1] - G[1][1] * G[2][0]);
+    double R[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+            R[i][j] = (G[i1][j1] * G[i2][j2] - G[i1][j2] * G[i2][j1]) / det;
+        }
+    const double lambda = 1.5418, smax = 2.0 * sin(0.5 * tmax * d2r) / lambda;
+    const int hmax = static_cast<int>(smax * a) + 2, kmax = static_cast<int>(smax * b) + 2, lmax = static_cast<int>(smax * c) + 2;
+    struct R4 { double t; int h, k, l; };
+    std::vector<R4> list;
+    for (int h = cubic ? 0 : -hmax; h <= hmax; ++h)
+        for (int k = cubic ? 0 : -kmax; k <= kmax; ++k)
+            for (int l = cubic ? 0 : -lmax; l <= lmax; ++l) {
+                if (cubic ? (k > h || l > k || (h + k + l) % 2 != 0) : (h < 0 || (h == 0 && (k < 0 || (k == 0 && l <= 0)))))
+                    continue;
+                if (h == 0 && k == 0 && l == 0) continue;
+                const int v[3] = {h, k, l};
+                double s2 = 0;
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) s2 += v[i] * R[i][j] * v[j];
+                const double s = lambda * sqrt(s2) / 2.0;
+                if (s >= 1.0) continue;
+                const double t = 2.0 * asin(s) / d2r;
+                if (t <= tmax) list.push_back({t, h, k, l});
+            }
+    std::stable_sort(list.begin(), list.end(), [](const R4& x, const R4& y) { return x.t < y.t; });
+    ASSERT_TRUE(hklroom(0, static_cast<long>(list.size())));
+    bc.irec = 0;
+    bc.nwave = 1;
+    bc.nrefl[0] = static_cast<int>(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double u = ((seed >> 8) & 0xffff) / 65536.0;
+        _hklrec& f = form[0][i];
+        memset(&f, 0, sizeof f);
+        f.tth[0] = list[i].t;
+        f.inten[0] = 100.0 * u * u * u * u;
+        f.h = list[i].h;
+        f.k = list[i].k;
+        f.l = list[i].l;
+    }
+}
+
+// Whether the segment from (x1, y1) to (x2, y2) passes through the inside of box b.
+bool crosses(double x1, double y1, double x2, double y2, const LabelBox& b)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - b.x1, b.x2 - x1, y1 - b.y1, b.y2 - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] <= 0.0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+    }
+    return t0 < t1;
+}
+
+} // namespace
+
+TEST_F(PowderPlot, LabelsStandClearOfTheCurveTheFrameTheHeadingAndOneAnother)
+{
+    // In Bars and in Curve mode, for a small cubic cell, a garnet-like one, a triclinic one and a
+    // large P 1 cell: no label's box is crossed by any line drawn (the curve, a bar, a mark,
+    // a frame line or tick), none overlaps another or the heading, none rises above the upper
+    // frame line; the strongest reflections are named.
+    struct Case { double a, b, c, al, be, ga; bool cubic; const char* note; };
+    const Case cases[] = {
+        {5.64, 5.64, 5.64, 90, 90, 90, true, "rock salt's cell"},
+        {11.95, 11.95, 11.95, 90, 90, 90, true, "a garnet's cell"},
+        {5.1, 6.3, 7.2, 82, 97, 104, false, "a triclinic cell"},
+        {20.0, 21.0, 22.0, 90, 90, 90, false, "a large P 1 cell"},
+    };
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 1;
+    copystr(bc.title, "labels");
+    for (const Case& c : cases) {
+        cellpattern(c.a, c.b, c.c, c.al, c.be, c.ga, c.cubic, 60.0, 777);
+        for (int graph : {0, 1}) {
+            bc.powgraph = graph;
+            const std::string note = std::string(c.note) + (graph ? ", curve" : ", bars");
+            Recorder d;
+            drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
+            const PowderLayout L = powderlayout(600, 400, 72, 0);
+            const auto labels = d.labels();
+            ASSERT_GE(labels.size(), 3u) << note;
+            std::vector<LabelBox> boxes;
+            for (const auto* t : labels) boxes.push_back(recordedbox(*t));
+            std::vector<LabelBox> heading;
+            for (const auto& t : d.texts)
+                if (t.angle == 0.0 && t.align == DRAW_LEFT) {
+                    LabelBox b;
+                    b.x1 = t.x;
+                    b.x2 = t.x + 0.5 * t.size * t.s.size();
+                    b.y1 = t.y - std::lround(0.8 * t.size);
+                    b.y2 = b.y1 + t.size;
+                    heading.push_back(b);
+                }
+            ASSERT_EQ(heading.size(), 3u);
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const LabelBox& b = boxes[i];
+                const std::string what = note + ": " + labels[i]->s;
+                EXPECT_GE(b.y1, L.top - L.m) << what;
+                for (const auto& l : d.lines) EXPECT_FALSE(crosses(l.x1, l.y1, l.x2, l.y2, b)) << what << " crossed by a line";
+                for (const auto& poly : d.polys)
+                    for (size_t p = 1; p < poly.size(); ++p)
+                        ASSERT_FALSE(crosses(poly[p - 1].first, poly[p - 1].second, poly[p].first, poly[p].second, b))
+                            << what << " crossed by the curve at x " << poly[p].first;
+                for (const LabelBox& h : heading) EXPECT_FALSE(boxesoverlap(b, h)) << what;
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxesoverlap(b, boxes[j])) << what << " and " << labels[j]->s;
+            }
+            // The strongest reflection is named.
+            int best = 0;
+            for (int i = 1; i < bc.nrefl[0]; ++i)
+                if (form[0][i].inten[0] > form[0][best].inten[0]) best = i;
+            char want[40];
+            snprintf(want, sizeof want, "%d %d %d", form[0][best].h, form[0][best].k, form[0][best].l);
+            bool named = false;
+            for (const auto* t : labels) named |= t->s == want;
+            EXPECT_TRUE(named) << note << ": " << want;
+        }
+    }
+}
+
+TEST_F(PowderPlot, OneBarOrMarkToAColumn)
+{
+    // The bars and marks drawn are the distinct columns of the reflections in range, each once;
+    // a column's bar is its tallest reflection's. At a PostScript page's 300 dpi the same holds,
+    // and where no two reflections share a column (rock salt) each has its own bar as before.
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 0;
+    struct Case { int W, H; double dpi; bool dense; const char* note; };
+    const Case cases[] = {
+        {600, 400, 72, true, "a large cell on the screen"},
+        {2400, 1800, 300, true, "a large cell on a page"},
+        {2400, 1800, 300, false, "rock salt on a page"},
+    };
+    for (const Case& c : cases) {
+        if (c.dense) cellpattern(20.0, 21.0, 22.0, 90, 90, 90, false, 60.0, 99);
+        else cellpattern(5.64, 5.64, 5.64, 90, 90, 90, true, 60.0, 99);
+        for (int graph : {0, 1}) {
+            bc.powgraph = graph;
+            const std::string note = std::string(c.note) + (graph ? ", marks" : ", bars");
+            Recorder d;
+            drawpowder(d, c.W, c.H, 1, c.dpi, 0, POWDER_KA2_RED, nullptr);
+            const PowderLayout L = powderlayout(c.W, c.H, c.dpi, 0);
+            double ref = 0;
+            for (int i = 0; i < bc.nrefl[0]; ++i) ref = std::max(ref, form[0][i].inten[0]);
+            std::map<int, long> want;   // column: tallest height
+            for (int i = 0; i < bc.nrefl[0]; ++i) {
+                const double t = form[0][i].tth[0];
+                if (t < L.tmin || t > L.tmax) continue;
+                const long h = graph ? -(L.tick / 2) : std::lround(form[0][i].inten[0] * L.ysc / ref);
+                auto it = want.emplace(L.xof(t), h).first;
+                it->second = graph ? h : std::max(it->second, h);
+            }
+            std::map<int, long> got;
+            int drawn = 0;
+            for (const auto& l : d.lines)
+                if (l.x1 == l.x2 && l.y1 == L.y0 && (graph ? l.y2 == L.y0 + L.tick / 2 : l.y2 <= L.y0)) {
+                    ++drawn;
+                    got[static_cast<int>(l.x1)] = std::lround(L.y0 - l.y2);
+                }
+            EXPECT_EQ(drawn, static_cast<int>(got.size())) << note << ": one to a column";
+            EXPECT_EQ(got, want) << note;
+            if (!c.dense) {
+                EXPECT_EQ(drawn, bc.nrefl[0]) << note << ": every reflection its own";
+            } else {
+                EXPECT_LT(drawn, bc.nrefl[0] / 2) << note << ": the fixture shares columns";
+            }
+        }
     }
 }
