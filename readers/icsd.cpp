@@ -146,8 +146,23 @@ Selection::Step Selection::step(bool header, bool wanted)
         }
         return skip;
     }
-    return started && header ? stop : read;
+    if (!header) return read;
+    if (started) return stop;
+    started = true;
+    return read;
 }
+
+bool Once::again(Record r)
+{
+    if (!(seen & r)) {
+        seen |= r;
+        return false;
+    }
+    unreadentry();
+    return true;
+}
+
+void unreadentry() { ui().message("An entry without a readable header follows: it is not read", "Warning"); }
 
 Selection::Step collstep(Selection& selection, const std::string& line, int entry)
 {
@@ -300,7 +315,10 @@ struct Scan {
     bool full = false;
     bool eof = false;
     std::string pending;   // a header line met during a look-ahead
+    long pendingpos = 0;   // where it starts in the file
     bool haspending = false;
+    long firstpos = -1;        // where the first header line starts
+    bool textbefore = false;   // a line with text stands before it
 };
 
 void listname(Scan& sc, int index, const std::string& name)
@@ -345,6 +363,7 @@ int classify(const std::string& line, int& number)
 // so that a short entry cannot hide the header of the entry after it.
 bool lookahead(Scan& sc, std::string& line)
 {
+    const long pos = ftell(limpfile);
     if (!readline(line)) {
         sc.eof = true;
         return false;
@@ -352,6 +371,7 @@ bool lookahead(Scan& sc, std::string& line)
     int number = 0;
     if (classify(line, number) != L_NONE) {
         sc.pending = line;
+        sc.pendingpos = pos;
         sc.haspending = true;
         return false;
     }
@@ -407,14 +427,25 @@ void header(Scan& sc, int layout, int number)
 void scanfile(Scan& sc)
 {
     std::string line;
-    while (!sc.eof && (sc.haspending || readline(line))) {
+    for (;;) {
+        long pos = 0;
         if (sc.haspending) {
             line = sc.pending;
+            pos = sc.pendingpos;
             sc.haspending = false;
+        } else {
+            if (sc.eof) break;
+            pos = ftell(limpfile);
+            if (!readline(line)) break;
         }
         int number = 0;
         const int layout = classify(line, number);
-        if (layout != L_NONE) header(sc, layout, number);
+        if (layout != L_NONE) {
+            if (sc.firstpos < 0) sc.firstpos = pos;
+            header(sc, layout, number);
+        } else if (sc.firstpos < 0 && !nospace(line).empty()) {
+            sc.textbefore = true;
+        }
     }
 }
 
@@ -458,7 +489,14 @@ int allicsd(int fileopen, int format)
         entry = sc.entries[i - 1];
     }
     clearerr(limpfile);
-    fseek(limpfile, start, SEEK_SET);
+    // One entry listed is read from its header on: lines before it hold no entry that can be
+    // told apart (one whose header could not be read), and are not merged into this one.
+    long from = start;
+    if (!chosen && sc.firstpos > start) {
+        from = sc.firstpos;
+        if (sc.textbefore) ui().message("Text before the first entry header is not read", "Warning");
+    }
+    fseek(limpfile, from, SEEK_SET);
     int rc = 0;
     switch (sc.layout) {
     case L_RET: rc = icsd_ret(fileopen, chosen, entry); break;

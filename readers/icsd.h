@@ -63,7 +63,8 @@ struct Titles {
 };
 
 // Entry selection shared by the layout readers: with chosen set, lines are skipped up to the
-// header that carries the wanted entry; once that entry started, the next header ends it.
+// header that carries the wanted entry; once that entry started (or, without chosen, once the
+// first header was read), the next header ends it.
 struct Selection {
     enum Step { skip, stop, read };
     bool chosen;
@@ -72,6 +73,19 @@ struct Selection {
     // header: the line is an entry header; wanted: it is the header of the wanted entry.
     Step step(bool header, bool wanted);
 };
+
+// Records an entry holds once (its cell, its symbol, its atom table). Met again, they belong to
+// a further entry whose header could not be read: the reader ends its entry there, with a
+// message, so that the atoms of two entries never meet in one structure.
+struct Once {
+    enum Record { cell = 1, symbol = 2, atoms = 4 };
+    unsigned seen = 0;
+    // True, after showing the message, when the record was met before in this entry.
+    bool again(Record r);
+};
+
+// Says that a further entry, whose header could not be read, is not read.
+void unreadentry();
 
 // The step for a RETRIEVE-style line: "COL" at column 2 heads an entry, the wanted one
 // carries entry after "Code".

@@ -88,6 +88,8 @@ int icsd_can(int, bool chosen, int entry)
 {
     _lsymm sum = newsummary();
     bool atoms = false, block = false;
+    bool begun = false;   // the entry's ID: line was read
+    Once once;
     int form = TF_U2;
     std::string line;
     bool pending = false;   // line after a CE: line that does not continue it
@@ -96,11 +98,22 @@ int icsd_can(int, bool chosen, int entry)
         if (chosen) {
             if (at(line, 1, "ID:")) {
                 const std::vector<std::string> w = words(line);
-                if (w.size() >= 2 && atoi(w[1].c_str()) == entry) chosen = false;
+                if (w.size() >= 2 && atoi(w[1].c_str()) == entry) {
+                    chosen = false;
+                    begun = true;
+                }
             }
             continue;
         }
         if (at(line, 1, "---")) break;
+        // A further ID: line begins the next entry, whose "---" line could not be read.
+        if (at(line, 1, "ID:")) {
+            if (begun) {
+                unreadentry();
+                break;
+            }
+            begun = true;
+        }
         if (block) {
             if (anisorow(line, form)) continue;
             block = false;
@@ -109,6 +122,7 @@ int icsd_can(int, bool chosen, int entry)
         if (at(line, 1, "NA:") || at(line, 1, "MN:")) {
             copystr(sum.title, cols(line, 5, 75).c_str());
         } else if (at(line, 1, "CE:")) {
+            if (once.again(Once::cell)) break;
             impmarkcell();
             std::vector<std::string> w = words(cols(line, 4));
             std::string next;
@@ -127,6 +141,7 @@ int icsd_can(int, bool chosen, int entry)
             for (size_t k = 0; k < w.size() && k < 10; ++k) cellword(sum, w[k]);
             if (pending) line = next;
         } else if (at(line, 1, "AT COORDS:")) {
+            if (once.again(Once::atoms)) break;
             atoms = true;
         } else if (atoms && blank(line, 1, 5) && line.size() >= 5) {
             _impat a = newatom();

@@ -102,6 +102,7 @@ int icsd_fnd(int, bool chosen, int entry)
     _lsymm sum = newsummary();
     Titles titles;
     bool started = false, atoms = false, ox = false, aniso = false;
+    Once once;
     int isoform = TF_NONE, form = TF_BETA2;
     std::string line;
     bool pending = false;   // line already read by the Symmetry block
@@ -117,8 +118,13 @@ int icsd_fnd(int, bool chosen, int entry)
             }
             continue;
         }
-        if (started && at(line, 1, "*data for")) break;
+        // The next entry's header ends this one, whether it was chosen or the first read.
+        if (at(line, 1, "*data for")) {
+            if (started) break;
+            started = true;
+        }
         if (at(line, 1, "Atom  #")) {
+            if (once.again(Once::atoms)) break;
             isoform = line.find("ITF(B)") != std::string::npos
                           ? TF_BISO
                           : (line.find("ITF(U)") != std::string::npos ? TF_UISO : TF_NONE);
@@ -151,8 +157,10 @@ int icsd_fnd(int, bool chosen, int entry)
             }
         }
         if (at(line, 1, "Space Group")) {
+            if (once.again(Once::symbol)) break;
             setsymbol(sum, cols(line, 13));
         } else if (at(line, 1, "Unit Cell")) {
+            if (once.again(Once::cell)) break;
             const std::vector<std::string> w = words(line);
             if (w.size() < 8) {
                 ui().message("Error reading Unit Cell line", "Error");

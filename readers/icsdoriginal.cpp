@@ -54,6 +54,7 @@ int icsd_ori(int, bool chosen, int entry)
     _lsymm sum = newsummary();
     Titles titles;
     Selection selection(chosen);
+    Once once;
     bool atoms = false, aniso = false;
     int form = TF_BETA2;
     std::string line;
@@ -68,6 +69,7 @@ int icsd_ori(int, bool chosen, int entry)
         if (step == Selection::skip) continue;
         if (step == Selection::stop) break;
         if (at(line, 2, "At  ")) {
+            if (once.again(Once::atoms)) break;
             atoms = true;
         } else if (at(line, 2, "Atom")) {
             const std::vector<std::string> w = words(cols(line, 2));
@@ -95,8 +97,10 @@ int icsd_ori(int, bool chosen, int entry)
             }
             if (iso) ui().message("Error reading isotropic tf line", "Error");
             if (at(line, 2, "SGR")) {
+                if (once.again(Once::symbol)) break;
                 setsymbol(sum, cols(line, 7, 13));
             } else if (at(line, 2, "CELL")) {
+                if (once.again(Once::cell)) break;
                 cellcard(sum, line, true);
             } else if (at(line, 2, "SYM")) {
                 addop(sum, line, 7);

@@ -16,6 +16,7 @@ int icsd_ret(int, bool chosen, int entry)
     _lsymm sum = newsummary();
     Titles titles;
     Selection selection(chosen);
+    Once once;
     bool atoms = false, aniso = false;
     int form = TF_BETA2;
     std::string line;
@@ -24,6 +25,7 @@ int icsd_ret(int, bool chosen, int entry)
         if (step == Selection::skip) continue;
         if (step == Selection::stop) break;
         if (at(line, 2, "PARM")) {
+            if (once.again(Once::atoms)) break;
             atoms = true;
         } else if (at(line, 2, "TF  ")) {
             const std::vector<std::string> w = words(line);
@@ -57,9 +59,11 @@ int icsd_ret(int, bool chosen, int entry)
             const std::string val = w.size() >= 5 ? w[3] + w[4] : w[3];
             isotfac(w[1] + w[2], val, atoi(w[2].c_str()));
         } else if (at(line, 2, "SGR")) {
+            if (once.again(Once::symbol)) break;
             atoms = aniso = false;
             setsymbol(sum, cutbracket(cols(line, 7, 13)));
         } else if (at(line, 2, "CELL")) {
+            if (once.again(Once::cell)) break;
             atoms = aniso = false;
             cellcard(sum, line, false);
         } else {

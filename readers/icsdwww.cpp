@@ -16,6 +16,7 @@ int icsd_www(int, bool chosen, int entry)
     _lsymm sum = newsummary();
     Titles titles;
     Selection selection(chosen);
+    Once once;
     bool atoms = false, aniso = false, rval = false;
     int form = TF_BETA2;
     std::string line;
@@ -24,6 +25,7 @@ int icsd_www(int, bool chosen, int entry)
         if (step == Selection::skip) continue;
         if (step == Selection::stop) break;
         if (at(line, 2, "PARM")) {
+            if (once.again(Once::atoms)) break;
             atoms = true;
             continue;
         }
@@ -82,8 +84,10 @@ int icsd_www(int, bool chosen, int entry)
             ui().message("Error reading iso tf line", "Error");
         }
         if (at(line, 2, "SGR")) {
+            if (once.again(Once::symbol)) break;
             setsymbol(sum, cutbracket(cols(line, 7, 13)));
         } else if (at(line, 2, "CELL")) {
+            if (once.again(Once::cell)) break;
             cellcard(sum, line, false);
         } else if (at(line, 2, "SYM")) {
             addop(sum, line, 7);

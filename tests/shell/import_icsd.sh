@@ -12,6 +12,14 @@ field ret2 SYMA0 2 154
 atoms ret2 2
 want ret2 err "MSG [Error] Error reading fractional coordinate line"
 
+# The first entry's header damaged: the second entry is read alone, never merged with the
+# first one's atoms under the second one's cell and symbol.
+run dmg 6 "$data/icsd/retrieve2_damaged.ret"
+want dmg vlx "Silicon dioxide"
+want dmg vlx "CELL 4.913000 4.913000 5.405000 1.5707963500 1.5707963500 2.0943951333 "
+atoms dmg 2
+want dmg err "MSG [Warning] Text before the first entry header is not read"
+
 # The format number is only recorded: a FINDIT file read as format 6 still works.
 run fnd 6 "$data/icsd/findit.fnd" --choose 2
 want fnd vlx "Iron mineral"

@@ -216,6 +216,79 @@ TEST_F(Icsd, EntryWithoutNameStillListed)
     EXPECT_GE(find("Cl1"), 0);
 }
 
+// Two entries, one of whose headers is damaged: the import reads one entry alone and says that
+// the other is not read; the atoms of both never meet in one structure (they did, with the cell
+// and symbol of the second entry).
+TEST_F(Icsd, EntryWithADamagedHeaderIsNeverMerged)
+{
+    const std::string ret1 = " NAME Sodium chloride\n CELL a=5.64 b=5.64 c=5.64 a=90.0 b=90.0 g=90.0\n SGR  F m -3 m\n"
+                             " PARM\n      Na  1  1.000 4a 0 0 0\n      Cl  1 -1.000 4b 0.5 0.5 0.5\n";
+    const std::string ret2 = " NAME Silicon dioxide\n CELL a=4.913 b=4.913 c=5.405 a=90.0 b=90.0 g=120.0\n SGR  P 32 2 1\n"
+                             " PARM\n      Si  1  4.000 3a 0.4697 0 0\n      O   1 -2.000 6c 0.4135 0.2669 0.1191\n";
+    const std::string www1 = " NAME Sodium chloride\n CELL a=5.64 b=5.64 c=5.64 a=90.0 b=90.0 g=90.0\n SGR  F m -3 m\n"
+                             " PARM\n      Na   1  1.000 4a 0 0 0\n      Cl   1 -1.000 4b 0.5 0.5 0.5\n";
+    const std::string www2 = " NAME Silicon dioxide\n CELL a=4.913 b=4.913 c=5.405 a=90.0 b=90.0 g=120.0\n"
+                             " SGR  P 32 2 1\n PARM\n      Si   1  4.000 3a 0.4697 0 0\n      O    1 -2.000 6c 0.4135 0.2669 0.1191\n";
+    const std::string ori1 = " NAME Sodium chloride\n CELL A=5.64 B=5.64 C=5.64 AL=90.0 BE=90.0 GA=90.0\n SGR  F m -3 m\n"
+                             " At   Nr Ox     Wy  ---- x ----    ---- y ----    ---- z ----   SOF\n"
+                             " Na    1  1   4a  0        0        0\n Cl    1 -1   4b  1/2      1/2      1/2\n REM\n";
+    const std::string ori2 = " NAME Silicon dioxide\n CELL A=4.913 B=4.913 C=5.405 AL=90 BE=90 GA=120\n SGR  P 32 2 1\n"
+                             " At   Nr Ox     Wy  ---- x ----    ---- y ----    ---- z ----   SOF\n"
+                             " Si    1  4   3a  0.4697   0        0\n O     1 -2   6c  0.4135   0.2669   0.1191\n REM\n";
+    const std::string can1 = "NA: Sodium chloride\nCE: A=5.64 SYS=C SPGR=FM3M\nAT COORDS:\n     1     Na1   0.0 0.0 0.0\n"
+                             "     2     Cl1   0.5 0.5 0.5\n";
+    const std::string can2 = "NA: Alumina\nCE: A=4.76 C=12.99 SYS=R SPGR=R-3CH\nAT COORDS:\n     1     Al1   0.0 0.0 0.3522\n"
+                             "     2     O1    0.3064 0.0 0.25\n";
+    const std::string fnd1 = "Coll Code    777\nChem Name   Sodium chloride\nSpace Group F m -3 m\n"
+                             "Unit Cell    5.64 5.64 5.64 90. 90. 90.\nAtom  #  OX  SITE  x  y  z  SOF  H\n"
+                             " Na  1  1.000 4 a 0 0 0\n Cl  1 -1.000 4 b 1/2 1/2 1/2\n*end\n";
+    const std::string fnd2 = "Coll Code    778\nChem Name   Iron\nSpace Group I m -3 m\nUnit Cell    2.87 2.87 2.87 90 90 90\n"
+                             "Atom  #  SITE  x  y  z  SOF  H\n Fe  1 2 a 0 0 0 1. 0\n*end\n";
+    const char* const before = "Text before the first entry header is not read";
+    const char* const after = "An entry without a readable header follows: it is not read";
+    struct Case {
+        int format;
+        std::string text;
+        int choose;   // the chooser's answer, 0 when there is no chooser
+        const char* labels;   // the atoms read, in order
+        double a;
+        const char* msg;
+        const char* note;
+    };
+    const Case cases[] = {
+        {6, " CQL  Collection Code 1001\n" + ret1 + " COL  Collection Code 1002\n" + ret2, 0, "Si1 O1", 4.913, before,
+         "RETRIEVE, first header damaged"},
+        {6, " COL  Collection Code 1001\n" + ret1 + " CQL  Collection Code 1002\n" + ret2, 0, "Na1 Cl1", 5.64, after,
+         "RETRIEVE, second header damaged"},
+        {6, " CQL  ICSD Collection Code 1  DATE=2001-01-01\n" + www1 + " COL  ICSD Collection Code 2  DATE=2001-01-01\n"
+                + www2, 0, "Si1 O1", 4.913, before, "WWW, first header damaged"},
+        {6, " COL  ICSD Collection Code 1  DATE=2001-01-01\n" + www1 + " CQL  ICSD Collection Code 2  DATE=2001-01-01\n"
+                + www2, 0, "Na1 Cl1", 5.64, after, "WWW, second header damaged"},
+        {8, " **** CQLLECTION CODE COL= 00042\n" + ori1 + " **** COLLECTION CODE COL= 00043\n" + ori2, 0, "Si1 O1",
+         4.913, before, "Original, first header damaged"},
+        {8, " **** COLLECTION CODE COL= 00042\n" + ori1 + " **** CQLLECTION CODE COL= 00043\n" + ori2, 0, "Na1 Cl1",
+         5.64, after, "Original, second header damaged"},
+        {7, "ID: 5001\n" + can1 + "~~~\nID: 5002\n" + can2 + "---\n", 1, "Na1 Cl1", 5.64, after,
+         "CANSND, the line ending the first entry damaged"},
+        {7, "IQ: 5001\n" + can1 + "---\nID: 5002\n" + can2 + "---\n", 0, "Al1 O1", 4.76, before,
+         "CANSND, first header damaged"},
+        {19, "*dat4 for ICSD #777\n" + fnd1 + "*data for ICSD #778\n" + fnd2, 0, "Fe1", 2.87, before,
+         "FINDIT, first header damaged"},
+        {19, "*data for ICSD #777\n" + fnd1 + "*dat4 for ICSD #778\n" + fnd2, 0, "Na1 Cl1", 5.64, after,
+         "FINDIT, second header damaged"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        if (c.choose) sui.datasets.push_back(c.choose);
+        ASSERT_EQ(import(c.format, c.text), 1) << c.note;
+        std::string labels;
+        for (int i = 0; i < bc.inatcnt; ++i) labels += (i ? " " : "") + std::string(inat[0][i].label);
+        EXPECT_EQ(labels, c.labels) << c.note;
+        EXPECT_NEAR(symm[0].cell[0], c.a, 1e-9) << c.note;
+        EXPECT_EQ(count(c.msg), 1) << c.note;
+    }
+}
+
 TEST_F(Icsd, OriginalEntries)
 {
     sui.datasets.push_back(1);
