@@ -56,6 +56,23 @@ def read_cif(path):
     return [c.a, c.b, c.c, c.alpha, c.beta, c.gamma], ops, sites
 
 
+def hm_of(path):
+    """The file's H-M name and whether gemmi takes it for the group of its operator rows (a name
+    gemmi does not know at all, such as a placeholder, passes)."""
+    block = gemmi.cif.read_file(path).sole_block()
+    hm = block.find_value("_symmetry_space_group_name_H-M")
+    if hm is None or gemmi.cif.as_string(hm) in ("", "?"):
+        return None, True
+    name = gemmi.cif.as_string(hm)
+    rows = [gemmi.cif.as_string(v) for v in block.find_values("_symmetry_equiv_pos_as_xyz")]
+    sg = gemmi.find_spacegroup_by_name(name)
+    if sg is None:
+        return name, " = " not in name and "_" not in name
+    ops = gemmi.GroupOps([gemmi.Op(r) for r in rows])
+    key = lambda g: sorted(o.triplet() for o in g)
+    return name, key(sg.operations()) == key(ops)
+
+
 def read_shelx(path):
     text = open(path).read()
     # The writer leaves the refinement instructions to the user; shelxfile needs FVAR before atoms.
@@ -146,6 +163,10 @@ def main():
         for name, a, b in zip("a b c alpha beta gamma".split(), e["cell"], cell):
             if abs(a - b) > 1e-5 * max(1.0, abs(a)):
                 bad.append("cell %s: %.6f, expected %.6f" % (name, b, a))
+        if path.endswith(".cif"):
+            hm, same = hm_of(path)
+            if not same:
+                bad.append("the H-M name '%s' is no name of the group of the operator rows" % hm)
         got = positions(ops, sites)
         if not e["nearspecial"]:
             want = [(p[0:3], p[3], p[4]) for p in e["positions"] if p[3] != "?"]
