@@ -2,6 +2,7 @@
 // operation as a lower-case triplet, the cell, the atom sites with isotropic U and, when
 // wanted, the anisotropic U loop.
 #include "files/exportframe.h"
+#include "files/exportsymbol.h"   // exportsgname
 #include "files/writers.h"
 
 #include "framework/jobstate.h"
@@ -154,13 +155,16 @@ void wcif()
     if (rec.symopt == SYMOPT_CUSTOM) {
         LinesGroup lg;
         if (!linesgroup(rec, lg)) memset(&lg, 0, sizeof lg);
-        out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(lg.hmsym, sizeof lg.hmsym).c_str());
+        const std::string hm =
+            exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
+        out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
         out.print("_symmetry_space_group_name_Hall   %s\n", symbolvalue(lg.hallsym, sizeof lg.hallsym).c_str());
         if (lg.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", lg.sgnum);
         else out.put("_symmetry_Int_Tables_number   ?\n");
         rows = expandedrows(rec);
     } else {
-        out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(rec.hmsym, sizeof rec.hmsym).c_str());
+        const std::string hm = exportsgname(rec);
+        out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
         out.print("_symmetry_space_group_name_Hall   %s\n", symbolvalue(rec.hallsym, sizeof rec.hallsym).c_str());
         // A number the record does not know is written as unknown, never as 0.
         if (rec.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", rec.sgnum);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <sstream>
 
 namespace {
 
@@ -429,6 +430,55 @@ struct TripWriter {
     double utol;
 };
 
+// The trip tests keep the CIF and SHELX files they write in the folder VELDRIX_TRIP_KEEP names
+// (none when it is unset), for the shell test that reads them with gemmi and shelxfile: each
+// file beside a line of manifest.json with the writer, the structure's source (a file under the
+// source directory, or the note of a record built here), the cell and every position of the
+// filled unit cell with its occupant's element and occupancy.
+std::string jsontext(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out + "\"";
+}
+
+void keepfile(const ReadbackWriter& w, const std::string& text, const CellContents& want, const std::string& source,
+              const std::string& note)
+{
+    const char* dir = getenv("VELDRIX_TRIP_KEEP");
+    if (!dir || !*dir || (w.fmt != 2 && w.fmt != 3)) return;
+    static int serial = 0;
+    char name[32];
+    snprintf(name, sizeof name, "%03d.%s", ++serial, w.fmt == 2 ? "ins" : "cif");
+    ASSERT_TRUE(writeWholeFile(std::string(dir) + "/" + name, text));
+    std::ostringstream o;
+    o.precision(10);
+    o << "{\"file\": " << jsontext(name) << ", \"writer\": " << jsontext(w.name) << ", \"source\": " << jsontext(source)
+      << ", \"note\": " << jsontext(note) << ", \"nearspecial\": " << (want.nearspecial ? "true" : "false")
+      << ", \"cell\": [";
+    for (int k = 0; k < 6; ++k) o << (k ? ", " : "") << (k < 3 ? want.edges[k] : want.edges[k] * 180.0 / M_PI);
+    o << "], \"positions\": [";
+    for (size_t i = 0; i < want.positions.size(); ++i) {
+        const CellPosition& p = want.positions[i];
+        std::istringstream el(p.occupants);
+        std::string e;
+        el >> e;
+        o << (i ? ", " : "") << "[" << p.xyz[0] << ", " << p.xyz[1] << ", " << p.xyz[2] << ", " << jsontext(e) << ", "
+          << (p.sofs.empty() ? 1.0 : p.sofs[0]) << "]";
+    }
+    o << "]}\n";
+    FILE* f = fopen((std::string(dir) + "/manifest.json").c_str(), "a");
+    ASSERT_NE(f, nullptr);
+    fputs(o.str().c_str(), f);
+    fclose(f);
+}
+
+// Whether the trip tests keep their files.
+bool keeping() { return getenv("VELDRIX_TRIP_KEEP") && *getenv("VELDRIX_TRIP_KEEP"); }
+
 class ExportTrip : public ExportReadback {
 protected:
     // An empty model with the settings of a fresh start, before a record is built.
@@ -467,10 +517,12 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
             ASSERT_TRUE(importfile(src, st.fmt, 0, st.symsrc)) << "the source does not import";
             bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
             const CellContents want = cellcontents(tw.w->occupancy);
+            const CellContents kept = keeping() ? cellcontents(true, CellOccupants::occupants) : CellContents{};
             if (!roundtrip(tw.w->writer, tw.w->fmt, tw.w->edit)) {
                 ADD_FAILURE() << "not read back: " << (sui.texts().empty() ? "(no message)" : sui.texts().back());
                 continue;
             }
+            if (keeping()) keepfile(*tw.w, readWholeFile(dir + "/readback.txt"), kept, st.file, st.note);
             const CellContents got = cellcontents(tw.w->occupancy);
             const CellDifference d = comparecells(want, got);
             if (!d.what.empty()) ADD_FAILURE() << d.detail;
@@ -651,8 +703,10 @@ TEST_F(ExportTrip, AwkwardRecordsReadBackOrAreRefused)
             sui.clear();
             const CellOccupants names = readbacknames(w);
             const CellContents want = cellcontents(w.occupancy, names);
+            const CellContents kept = keeping() ? cellcontents(true, CellOccupants::occupants) : CellContents{};
             if (pin.expect == Expect::asks) sui.answers.push_back(UI_NO);
             const std::string text = run(w.writer, "awkward.txt");
+            if (text != "(none)" && pin.expect == Expect::writes) keepfile(w, text, kept, "", rec.note);
             const auto events = sui.events;
             auto shown = [&](const char* kind) {
                 for (const auto& e : events)
