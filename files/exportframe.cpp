@@ -6,7 +6,8 @@
 #include "files/importback.h"     // impatombad, impcellbad
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/progconst.h"   // DEGRAD
+#include "framework/modelutil.h"   // getelem
+#include "framework/progconst.h"   // DEGRAD, elemtab
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
@@ -273,6 +274,118 @@ int exportentrycount()
     int total = 0;
     for (int i = 0; i < n; ++i) total += exportentries(a[i]);
     return total;
+}
+
+namespace {
+
+// An occupancy the one-line-per-site readers give back: 1.
+bool whole(double sof) { return std::fabs(sof - 1.0) <= 1e-6; }
+
+int occupantcount(const _atrec& at) { return at.nsub < 0 ? 0 : (at.nsub > MAXSUB ? MAXSUB : at.nsub); }
+
+// Whether every occupant of the site is a whole one of an element.
+bool allwhole(const _atrec& at)
+{
+    const int n = occupantcount(at);
+    for (int k = 0; k < n; ++k)
+        if (exportvacancy(at.sub[k]) || !whole(at.sub[k].sof)) return false;
+    return true;
+}
+
+int occupanttype(const _subat& s)
+{
+    if (s.itype >= 1 && s.itype <= NELEM) return s.itype;
+    char e[sizeof s.elem + 1];
+    copystr(e, s.elem);
+    const int z = getelem(e);
+    return z > 0 ? z : 0;
+}
+
+// The element symbol of a type number, without the table's blanks; "" outside the table.
+std::string elementname(int z)
+{
+    std::string out;
+    if (z < 1 || z > NELEM) return out;
+    for (int k = 0; k < 2 && elemtab[z - 1][k]; ++k)
+        if (elemtab[z - 1][k] != ' ') out += elemtab[z - 1][k];
+    return out;
+}
+
+}  // namespace
+
+std::vector<AtomEntry> exportatomentries()
+{
+    std::vector<AtomEntry> out;
+    const _atrec* a = exportatoms();
+    const int n = exportatomcount();
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        out.push_back({i, -1});
+        if (bc.expsingle || !allwhole(a[i])) continue;
+        for (int k = 1, m = occupantcount(a[i]); k < m; ++k) out.push_back({i, k});
+    }
+    return out;
+}
+
+int exportentrytype(const AtomEntry& e)
+{
+    const _atrec& at = exportatoms()[e.atom];
+    if (e.occupant >= 0) return occupanttype(at.sub[e.occupant]);
+    if (at.itype >= 1 && at.itype <= NELEM) return at.itype;
+    return occupantcount(at) > 0 ? occupanttype(at.sub[0]) : 0;
+}
+
+const char* exportentrylabel(const AtomEntry& e)
+{
+    const _atrec& at = exportatoms()[e.atom];
+    return e.occupant >= 0 ? at.sub[e.occupant].label : at.label;
+}
+
+bool exportsitesheld(const char* layout)
+{
+    const _atrec* a = exportatoms();
+    const int n = exportatomcount();
+    // The first sites named in full; a structure of many such sites is not listed to the end.
+    const int shown = 8;
+    std::string list;
+    int lost = 0;
+    for (int i = 0; i < n; ++i) {
+        const _atrec& at = a[i];
+        const int m = occupantcount(at);
+        if (m == 0) continue;
+        // With "Remove multiple occupancies" on, the further occupants are left out by choice:
+        // only the first one's occupancy counts.
+        const int considered = bc.expsingle ? 1 : m;
+        bool held = true;
+        for (int k = 0; k < considered; ++k)
+            if (exportvacancy(at.sub[k]) || !whole(at.sub[k].sof)) held = false;
+        if (held) continue;
+        if (lost++ >= shown) continue;
+        std::string site = exportlabel(std::string(at.label, strnlen(at.label, sizeof at.label)).c_str());
+        site += " (";
+        for (int k = 0; k < m; ++k) {
+            const _subat& s = at.sub[k];
+            char occ[48];
+            snprintf(occ, sizeof occ, " %.3f", s.sof);
+            if (k) site += ", ";
+            site += exportvacancy(s) ? std::string("vacancy") : std::string(s.elem, strnlen(s.elem, sizeof s.elem));
+            site += occ;
+        }
+        std::string back = elementname(exportentrytype({i, -1}));
+        if (back.empty()) back = std::string(at.sub[0].elem, strnlen(at.sub[0].elem, sizeof at.sub[0].elem));
+        if (back.empty()) back = "?";
+        site += ") as " + back + " 1.000";
+        if (!list.empty()) list += "; ";
+        list += site;
+    }
+    if (lost == 0) return true;
+    if (lost > shown) list += "; and " + std::to_string(lost - shown) + " more";
+    std::string q = "The ";
+    q += layout;
+    q += " file gives each site one element at occupancy 1, so these sites read back otherwise: ";
+    q += list;
+    q += " - do you want to write the file all the same?";
+    return ui().ask(q.c_str(), "", UI_BTN_YES_NO) == UI_YES;
 }
 
 const char* exportlabel(const char* label)

@@ -120,6 +120,32 @@ int exportentries(const _atrec& at);
 // FULLPROF, GSAS, DBWS, LHPM and RIETAN files carry.
 int exportentrycount();
 
+// One entry of a layout that writes one line per site (Free-Form, CANSND, ORTEP, Zorvik): the
+// atom itself (occupant -1: its own label and type) or a further occupant of it, written on the
+// same place with the occupant's label and element. Their readers give every line one occupant
+// of occupancy 1 and merge lines on one place into one site, so a site of whole occupants
+// (occupancy 1 each, no vacancy) is written as one line per occupant and reads back as it was.
+struct AtomEntry {
+    int atom;
+    int occupant;
+};
+// The entries of the current structure in file order: one for every atom, then one for each
+// further occupant of an atom whose occupants are all whole (none with "Remove multiple
+// occupancies" on).
+std::vector<AtomEntry> exportatomentries();
+// The type number (element) of an entry: the atom's, or the occupant's (its own type number,
+// else that of its element symbol); 0 when it names none.
+int exportentrytype(const AtomEntry& e);
+// The label of an entry as stored (the atom's, or the occupant's).
+const char* exportentrylabel(const AtomEntry& e);
+
+// For those layouts: whether the sites that would read back otherwise (an occupancy other than
+// 1, a vacancy, or further occupants that are not all whole, which the one line per site cannot
+// carry) may be written so. None: true. Otherwise the question, naming the layout and each such
+// site with its occupants and what it reads back as ("... - do you want to write the file all
+// the same?", empty caption, Yes and No): true on Yes.
+bool exportsitesheld(const char* layout);
+
 // The label as written: "*" for an empty label or one of blanks and line ends only.
 const char* exportlabel(const char* label);
 

@@ -228,13 +228,9 @@ bool isunknown(string_view v) { return v.empty() || v == "?" || v == "."; }
 // copystr from a value: its text up to a NUL, cut to the field.
 void copyvalue(char* dst, size_t size, string_view v)
 {
-    if (size == 0) return;
-    size_t n = 0;
-    while (n + 1 < size && n < v.size() && v[n] != '\0') {
-        dst[n] = v[n];
-        ++n;
-    }
-    dst[n] = '\0';
+    // Cut before a character that does not fit whole (a label of five letters and a Chinese
+    // character keeps the letters), as every copy into a field is.
+    copyspan(dst, size, v.data(), v.size());
 }
 template <size_t N>
 void copyvalue(char (&dst)[N], string_view v)

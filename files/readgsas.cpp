@@ -160,7 +160,7 @@ int qgsas(int fileopen)
         if (filter[0] && strnicmp(line, filter, 4) != 0) continue;
         if (key(line, 9, "PNAM")) {
             std::string t = cols(line, 13, LINELEN);
-            copystr(sum.title, trimmed(t.substr(0, 66)).c_str());
+            copystr(sum.title, trimmed(cutspan(t, 66)).c_str());
         } else if (key(line, 8, "NATOM")) {
             int n = 0;
             const std::string rest = cols(line, 13, LINELEN);

@@ -80,7 +80,7 @@ int qiza(int fileopen)
 
     char line[LINELEN];
     bool atoms = false;
-    if (nextline(line)) copystr(sum.title, withoutending(line).substr(0, 75).c_str());
+    if (nextline(line)) copystr(sum.title, cutspan(withoutending(line), 75).c_str());
 
     while (nextline(line)) {
         if (atoms) {

@@ -84,7 +84,7 @@ int qmelqor(int fileopen)
     }
     {
         std::string t = trimmed(cols(line, 1, LINELEN));
-        copystr(sum.title, t.substr(0, 79).c_str());
+        copystr(sum.title, cutspan(t, 79).c_str());
     }
 
     bool failed = false;

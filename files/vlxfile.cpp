@@ -38,6 +38,10 @@ namespace {
 // Lines of up to 254 characters: the characters, the line end and the terminator.
 enum { LINEBUF = 256 };
 
+// The record that says a first occupancy of 0 in this file is 0 (not the full site that older
+// files meant by it).
+const char ZEROKEY[] = "OCCZ";
+
 // The record a value lives in.
 enum class Base : unsigned char { None, Job, Crystal, Atom, Occupant };
 
@@ -558,6 +562,8 @@ struct Scratch {
     long line = 0;      // lines read so far: the number of the line in hand
     long maxatoms = 0;  // the most atom groups the file's size leaves room for
     bool cell = false;  // a CELL record was read
+    bool zerokept = false;        // an OCCZ record: first occupancies of 0 are 0
+    std::vector<int> zeroocc;     // the atoms whose first occupancy was read as 0
     ~Scratch() { free(atoms); }
 };
 
@@ -712,7 +718,12 @@ Step readatom(FILE* f, char* line, Scratch& s)
     // occupant label holds seven characters, the atom's six, and an import keeps the seven.
     const size_t alen = strnlen(a.label, sizeof a.label);
     if (strncmp(a.sub[0].label, a.label, alen) != 0 || alen == 0) copystr(a.sub[0].label, a.label);
-    if (a.sub[0].sof == 0.0) a.sub[0].sof = 1.0;
+    // A first occupancy of 0 stands for a full site in the files of old, unless the file says
+    // that its zeros are real (OCCZ, read wherever it stands): decided at the end of the file.
+    if (a.sub[0].sof == 0.0) {
+        if (a.nsub >= 1) s.zeroocc.push_back(s.nat);
+        else a.sub[0].sof = 1.0;
+    }
     ++s.nat;
     return Step::Ok;
 }
@@ -730,6 +741,10 @@ const Line* findrecord(const char* line)
 // Reads one keyword record into the scratch records.
 Step readrecord(FILE* f, char* line, Scratch& s)
 {
+    if (strncmp(line, ZEROKEY, 4) == 0) {
+        s.zerokept = true;
+        return Step::Ok;
+    }
     const Line* L = findrecord(line);
     if (!L) return Step::Ok;
     if (L == &atomlines[A_ATOM]) return readatom(f, line, s);
@@ -835,9 +850,11 @@ int rdfile(const char* path)
         return 0;
     }
     if (!nextline(f, line, overlong, *s)) return fail("");
-    line[sizeof s->job.title - 1] = '\0';
-    trim(line, true, true, false, LINEBUF);
-    copystr(s->job.title, line);
+    // Cut to the title's field before a character that does not fit whole, then trimmed.
+    char title[sizeof s->job.title];
+    copystr(title, line);
+    trim(title, true, true, false, sizeof title);
+    copystr(s->job.title, title);
 
     s->job.flgcode = -1;
     s->job.applymode = 2;
@@ -861,6 +878,8 @@ int rdfile(const char* path)
     if (s->nops[0] != s->crys[0].nsym) say("Discrepancy in number of symmetry operators - old crystal");
     if (s->nops[1] != s->crys[1].nsym) say("Discrepancy in number of symmetry operators - new crystal");
     s->job.inatcnt = s->nat;
+    if (!s->zerokept)
+        for (int i : s->zeroocc) s->atoms[i].sub[0].sof = 1.0;
     s->crys[0].nsym = s->nops[0];
     s->crys[1].nsym = s->nops[1];
 
@@ -906,6 +925,16 @@ bool writevlx(FILE* f)
         writegroup(f, Group::Crystal, b, r);
     }
     const int n = inat[0] ? (bc.inatcnt < bc.inatcap ? bc.inatcnt : bc.inatcap) : 0;
+    // A first occupant of occupancy 0 (an empty site of a CIF) is written as 0.000000, which the
+    // reader takes for a full site in files without this record; with it, the site opens empty
+    // as it was saved. Older readers skip the record and read such a file as before.
+    for (int i = 0; i < n; ++i) {
+        const _atrec& a = inat[0][i];
+        if (a.nsub >= 1 && std::fabs(a.sub[0].sof) < 5e-7) {
+            fprintf(f, "%s 1\n", ZEROKEY);
+            break;
+        }
+    }
     for (int i = 0; i < n; ++i) writeatom(f, inat[0][i]);
     writegroup(f, Group::Tail, b, -1);
     return ferror(f) == 0;

@@ -4,8 +4,11 @@
 
 #include "files/exportframe.h"
 #include "files/exportsymbol.h"   // exportsgname
+#include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // chargeless
+#include "framework/modelutil.h"   // chargeless, getelem
+#include "framework/progconst.h"   // elemtab
+#include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, getseq, recip
 #include "symmetry/crystalrec.h"
@@ -14,6 +17,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <strings.h>   // strncasecmp
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -255,35 +260,101 @@ namespace {
 
 // Labels for the CANSND layout: its reader takes an atom's label from columns 12-17 but its
 // numbers from column 17 on, and an anisotropic row's label from columns 1-4, so a label is
-// written in at most four characters. One that four characters would make equal to another's
-// gets its element letters and the next free number instead, so each row still finds its atom.
-std::vector<std::string> cansndlabels(const _atrec* atoms, int natoms)
+// written in at most four characters; and it takes the element from the label alone (the
+// letters of its first two characters). A label is kept when its four characters still name
+// the entry's element and no other entry has them; otherwise the entry gets its whole element
+// symbol followed by the next free characters: numbers first (Be1 .. Be99), then for a
+// two-letter symbol any two letters or digits (Be00, Be01, ...), for a one-letter symbol a
+// digit and then two letters or digits (O1A0, ...), which the reader takes with the same element.
+// An entry without an element keeps its label's characters, kept apart by numbers as before.
+// False, after a message naming the atom, when no such label is left.
+bool cansndlabels(const std::vector<AtomEntry>& entries, std::vector<std::string>& out)
 {
-    std::vector<std::string> out;
+    static const char ALNUM[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const int nalnum = static_cast<int>(sizeof ALNUM - 1);
+    out.clear();
+    out.reserve(entries.size());
     std::set<std::string> used;
-    for (int i = 0; i < natoms; ++i) {
+    // Per element symbol, the next candidate to try: a candidate passed over is taken, so the
+    // search never goes back and the labels cost no more than the entries.
+    std::map<std::string, long> cursor;
+    // The reader's element of a label: the letters of its first two characters.
+    auto readelem = [](const std::string& l) {
+        std::string e;
+        for (size_t k = 0; k < l.size() && k < 2 && isalpha(static_cast<unsigned char>(l[k])); ++k) e += l[k];
+        return e;
+    };
+    auto sameelem = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+    };
+    for (const AtomEntry& e : entries) {
         std::string l;
-        for (char ch : std::string(exportlabel(txt(atoms[i].label).c_str())))
+        for (char ch : std::string(exportlabel(exportentrylabel(e))))
             if (!isspace(static_cast<unsigned char>(ch))) l += ch;
-        if (l.size() > 4) l.erase(4);
-        if (used.count(l)) {
-            size_t n = 0;
-            while (n < l.size() && n < 2 && isalpha(static_cast<unsigned char>(l[n]))) ++n;
-            const std::string letters = l.substr(0, n);
-            for (int k = 1; k < 100000; ++k) {
-                const std::string num = std::to_string(k);
-                if (num.size() > 4) break;
-                const std::string cand = letters.substr(0, 4 - num.size()) + num;
-                if (!used.count(cand)) {
-                    l = cand;
-                    break;
+        // Four bytes, cut before a character that does not fit whole.
+        char cut[5];
+        copystr(cut, l.c_str());
+        l = cut;
+        std::string el;
+        const int z = exportentrytype(e);
+        if (z >= 1 && z <= NELEM)
+            for (char c : std::string(elemtab[z - 1], strnlen(elemtab[z - 1], 3)))
+                if (c != ' ') el += c;
+        if (el.empty()) {
+            // No element to keep: apart by the label's letters and a number, as ever.
+            if (used.count(l)) {
+                size_t n = 0;
+                while (n < l.size() && n < 2 && isalpha(static_cast<unsigned char>(l[n]))) ++n;
+                const std::string letters = l.substr(0, n);
+                for (int k = 1; k < 10000; ++k) {
+                    const std::string num = std::to_string(k);
+                    const std::string cand = letters.substr(0, 4 - num.size()) + num;
+                    if (!used.count(cand)) {
+                        l = cand;
+                        break;
+                    }
                 }
+            }
+        } else if (l.empty() || used.count(l) || !sameelem(readelem(l), el) || getelem(l.c_str()) != z) {
+            // The candidates of this element in order: numbers with as many digits as the four
+            // characters leave, then every filling of those characters described above.
+            const int room = 4 - static_cast<int>(el.size());
+            long numbers = 1;
+            for (int k = 0; k < room; ++k) numbers *= 10;
+            const long fills = room == 2 ? static_cast<long>(nalnum) * nalnum : 10L * nalnum * nalnum;
+            long& c = cursor[el];
+            if (c == 0) c = 1;
+            l.clear();
+            for (; c < numbers + fills && l.empty(); ++c) {
+                std::string cand = el;
+                if (c < numbers) {
+                    cand += std::to_string(c);
+                } else {
+                    long f = c - numbers;
+                    std::string tail;
+                    for (int k = 0; k < 2; ++k) {
+                        tail.insert(tail.begin(), ALNUM[f % nalnum]);
+                        f /= nalnum;
+                    }
+                    if (room == 3) tail.insert(tail.begin(), ALNUM[f % 10]);
+                    cand += tail;
+                }
+                if (!used.count(cand)) l = cand;
+            }
+            if (l.empty()) {
+                char msg[240];
+                snprintf(msg, sizeof msg,
+                         "Atom %s: the ICSD CANSND file names an atom by four characters that begin with its element, "
+                         "and no such label is left for it; nothing is written",
+                         exportlabel(exportentrylabel(e)));
+                ui().message(msg, "Error");
+                return false;
             }
         }
         used.insert(l);
         out.push_back(l);
     }
-    return out;
+    return true;
 }
 
 }  // namespace
@@ -291,13 +362,16 @@ std::vector<std::string> cansndlabels(const _atrec* atoms, int natoms)
 void wcansnd()
 {
     if (!exportfit()) return;
+    const std::vector<AtomEntry> entries = exportatomentries();
+    std::vector<std::string> labels;
+    if (!cansndlabels(entries, labels)) return;
+    if (!exportsitesheld("ICSD CANSND")) return;
     ExportFile f;
     if (!f.open(EXP_CANSND)) return;
 
     if (exporttfwanted()) recip();
     _symm& rec = exportrec();
     const CellDeg c(rec);
-    const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
     // The layout marks the axes of a rhombohedral group by a last letter R or H after the
     // symbol; a setting written after a colon (":R") would leave the colon in the symbol its
@@ -315,11 +389,9 @@ void wcansnd()
     f.print("    alpha=%f beta=%f gamma=%f spgr=%-s\n", c.v[3], c.v[4], c.v[5], sg.c_str());
     f.print("SG: %s\n", sg.c_str());
     f.put("AT COORDS: ATOM     X         Y         Z\n");
-    const std::vector<std::string> labels = cansndlabels(atoms, natoms);
-    for (int i = 0; i < natoms; ++i) {
-        const _atrec& at = atoms[i];
-        f.print("           %-6.6s  %9.5f %9.5f %9.5f\n", labels[static_cast<size_t>(i)].c_str(), at.xyz[0],
-                at.xyz[1], at.xyz[2]);
+    for (size_t n = 0; n < entries.size(); ++n) {
+        const _atrec& at = atoms[entries[n].atom];
+        f.print("           %-6s  %9.5f %9.5f %9.5f\n", labels[n].c_str(), at.xyz[0], at.xyz[1], at.xyz[2]);
     }
     if (!exporttfwanted() || !exportanisowanted()) {
         f.finish();
@@ -327,11 +399,10 @@ void wcansnd()
     }
 
     f.put(exportheadu() ? "ANISOTROPIC TEMPERATURE FACTORS: U FORM\n" : "ANISOTROPIC TEMPERATURE FACTORS: BETA FORM\n");
-    for (int i = 0; i < natoms; ++i) {
-        if (!anisoform(gettfacs(-1, i))) continue;
+    for (size_t n = 0; n < entries.size(); ++n) {
+        if (!anisoform(gettfacs(-1, entries[n].atom))) continue;
         const double* t = bc.tfout + 1;
-        f.print("%-4.4s %-11g %-11g %-11g %-11g %-11g %-11g \n", labels[static_cast<size_t>(i)].c_str(), t[0], t[1],
-                t[2], t[3], t[4], t[5]);
+        f.print("%-4s %-11g %-11g %-11g %-11g %-11g %-11g \n", labels[n].c_str(), t[0], t[1], t[2], t[3], t[4], t[5]);
     }
     f.finish();
 }

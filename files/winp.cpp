@@ -6,7 +6,6 @@
 #include "files/exportsymbol.h"   // exportsgname
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // getelem
 #include "framework/progconst.h"   // elemtab
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
@@ -29,16 +28,18 @@ struct KeepIsoPreference {
     ~KeepIsoPreference() { bc.expiso = saved; }
 };
 
-// The element symbol of a type number, from the element table without its blanks; outside
-// the table the first occupant's element symbol, else "*".
-std::string typesymbol(const _atrec& at)
+// The element symbol of an entry's type number, from the element table without its blanks;
+// outside the table the occupant's element symbol (the first one's for the atom), else "*".
+std::string typesymbol(const AtomEntry& e)
 {
+    const _atrec& at = exportatoms()[e.atom];
+    const int type = e.occupant >= 0 ? exportentrytype(e) : at.itype;
     std::string s;
-    if (at.itype >= 1 && at.itype <= NELEM) {
-        for (char c : txt(elemtab[at.itype - 1]))
+    if (type >= 1 && type <= NELEM) {
+        for (char c : txt(elemtab[type - 1]))
             if (c != ' ') s += c;
     } else {
-        s = txt(at.sub[0].elem);
+        s = txt(at.sub[e.occupant >= 0 ? e.occupant : 0].elem);
     }
     return s.empty() ? "*" : s;
 }
@@ -48,6 +49,7 @@ std::string typesymbol(const _atrec& at)
 void writeinp()
 {
     if (!exportfit()) return;
+    if (!exportsitesheld("Free-Form")) return;
     ExportFile f;
     if (!f.open(EXP_FREEFORM)) return;
 
@@ -106,18 +108,16 @@ void writeinp()
     KeepIsoPreference keep;
     bc.expiso = bc.expaniso;
     recip();
-    for (int i = 0; i < natoms; ++i) {
+    for (const AtomEntry& e : exportatomentries()) {
+        const int i = e.atom;
         const _atrec& at = atoms[i];
         // The reader names the atom's element by its type number: an atom without one (0, as an
         // import leaves an atom whose label names no element) gets that of its first occupant.
-        int type = at.itype;
-        if (type < 1 || type > NELEM) {
-            char e[sizeof at.sub[0].elem + 1];
-            copystr(e, at.sub[0].elem);
-            const int z = getelem(e);
-            if (z > 0) type = z;
-        }
-        f.print("%s %d", exportlabel(txt(at.label).c_str()), type);
+        int type = exportentrytype(e);
+        if (type < 1 && e.occupant < 0) type = at.itype;
+        char label[sizeof at.sub[0].label];
+        copystr(label, exportentrylabel(e));
+        f.print("%s %d", exportlabel(label), type);
         f.put("  ");
         for (int k = 0; k < 3; ++k) f.print(" %f", at.xyz[k]);
         if (longfields)
@@ -147,6 +147,7 @@ void writeinp()
 void wzorvik()
 {
     if (!exportfit()) return;
+    if (!exportsitesheld("Zorvik QUARN")) return;
     ExportFile f;
     if (!f.open(EXP_ZORVIK)) return;
 
@@ -170,10 +171,12 @@ void wzorvik()
     // The core is the first atom as its label is stored; a structure without atoms names none.
     f.print("core = %s\n", natoms > 0 ? txt(atoms[0].label).c_str() : "");
     f.put("atom\n");
-    for (int i = 0; i < natoms; ++i) {
-        const _atrec& at = atoms[i];
-        f.print("%-6.6s %10.5f %10.5f %10.5f %s (%s)\n", typesymbol(at).c_str(), at.xyz[0], at.xyz[1], at.xyz[2],
-                exportlabel(txt(at.label).c_str()), txt(at.wyck).c_str());
+    for (const AtomEntry& e : exportatomentries()) {
+        const _atrec& at = atoms[e.atom];
+        char label[sizeof at.sub[0].label];
+        copystr(label, exportentrylabel(e));
+        f.print("%-6.6s %10.5f %10.5f %10.5f %s (%s)\n", typesymbol(e).c_str(), at.xyz[0], at.xyz[1], at.xyz[2],
+                exportlabel(label), txt(at.wyck).c_str());
     }
     f.put("------\n");
     f.finish();

@@ -4,6 +4,7 @@
 
 #include "files/exportframe.h"
 #include "files/importback.h"     // IMPMAXTFAC
+#include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/ui.h"
 #include "structure/atoms.h"
@@ -42,13 +43,13 @@ void symcard(ExportFile& f, bool last, const double t[3], const double r[3][3])
 void wortep()
 {
     if (!exportfit()) return;
+    if (!exportsitesheld("ORTEP")) return;
     ExportFile f;
     if (!f.open(EXP_ORTEP)) return;
 
     symcon();
     recip();
     const _symm& rec = exportrec();
-    const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
 
     f.print("%s\n", txt(bc.title).c_str());
@@ -85,12 +86,17 @@ void wortep()
         }
         return true;
     };
-    for (int i = 0; i < natoms; ++i) {
+    const std::vector<AtomEntry> entries = exportatomentries();
+    for (size_t n = 0; n < entries.size(); ++n) {
+        const int i = entries[n].atom;
         const _atrec& at = atoms[i];
         const double pos[5] = {0.0, 0.0, at.xyz[0], at.xyz[1], at.xyz[2]};
         std::string card;
         if (!fields(card, pos, 5, 9, "coordinate", at)) return;
-        f.print("%-6.6s   %s\n", exportlabel(txt(at.label).c_str()), card.c_str());
+        // The name card holds six bytes: a label is cut before a character that does not fit.
+        char label[7];
+        copystr(label, exportentrylabel(entries[n]));
+        f.print("%-6s   %s\n", exportlabel(label), card.c_str());
         double v[6] = {0, 0, 0, 0, 0, 0};
         int code = 0;
         const int form = gettfacs(-2, i);
@@ -119,7 +125,7 @@ void wortep()
             }
         std::string tf;
         if (!fields(tf, v, 6, 8, "temperature-factor", at)) return;
-        f.print("%1c%s%9.0f\n", i == natoms - 1 ? '1' : ' ', tf.c_str(), static_cast<double>(code));
+        f.print("%1c%s%9.0f\n", n + 1 == entries.size() ? '1' : ' ', tf.c_str(), static_cast<double>(code));
     }
     f.finish();
 }

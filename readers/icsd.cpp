@@ -46,7 +46,8 @@ bool blank(const std::string& line, size_t from, size_t to)
 std::string cols(const std::string& line, size_t col, size_t len)
 {
     if (col < 1 || col > line.size()) return std::string();
-    return line.substr(col - 1, len);
+    // A column range that ends inside a UTF-8 character ends before it.
+    return len == std::string::npos ? line.substr(col - 1) : cutspan(line.substr(col - 1), len);
 }
 
 std::string nospace(const std::string& s)

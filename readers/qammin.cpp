@@ -119,7 +119,7 @@ int indexentries(std::vector<long>& starts)
                 const size_t back = n >= 1 && celllike(kept[n - 1].text) ? 2 : 3;
                 // A file too short for its name line begins the entry at its first line.
                 const Kept* first = n >= back ? &kept[n - back] : (n > 0 ? &kept[0] : nullptr);
-                const std::string name = first ? first->text.substr(0, 31) : std::string();
+                const std::string name = first ? cutspan(first->text, 31) : std::string();
                 if (add2list(name.c_str(), static_cast<int>(starts.size()) + 1))
                     starts.push_back(first ? first->pos : pos);
                 else
@@ -138,7 +138,7 @@ int indexentries(std::vector<long>& starts)
 // all white space goes.
 std::string symbol(std::string w, bool& offset)
 {
-    if (w.size() > 31) w.resize(31);
+    if (w.size() > 31) w = cutspan(w, 31);
     if (!w.empty() && w[0] == '*') {
         w[0] = ' ';
         offset = true;
@@ -224,7 +224,7 @@ int qammin(int fileopen)
         ui().message("Error at data location", "Error");
         return finishimport(0);
     }
-    copystr(sum.title, line.substr(0, 79).c_str());
+    copystr(sum.title, cutspan(line, 79).c_str());
 
     // The cell line: six numbers and the symbol.
     bool offset = false;

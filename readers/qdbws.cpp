@@ -102,7 +102,7 @@ PassResult atomlines(Reading& r, bool importing)
     copystr(a.sub[0].label, a.label);
     a.nsub = 1;
     a.sub[0].sof = sv[4];
-    copystr(a.sub[0].elem, nowhite(type).substr(0, 4).c_str());
+    copystr(a.sub[0].elem, cutspan(nowhite(type), 4).c_str());
     a.itf = TF_BISO;
     a.tiso = sv[3];
 

@@ -291,7 +291,7 @@ bool Reader::phase(int number, bool imported)
 {
     double* sv = wxgen.scanval;
     if (!rd(11.1)) return false;
-    phasename = noend(buf).substr(0, 31);
+    phasename = cutspan(noend(buf), 31);
 
     if (!rd(11.2)) return false;
     mysscanf(buf, " %d %d %d %f %f %f %d %d %d %d %d %f %d %d %d", &p.natom, &p.nd, &p.na, &p.pd4, &p.pd5,

@@ -313,12 +313,12 @@ AtomResult readatom(int line, double factor, int kind)
         }
         switch (ifield[i]) {
         case F_LAB: {
-            char label[7] = "";
-            size_t n = 0;
-            for (int p = start; p <= cur && n < sizeof label - 1; ++p)
-                if (!isspace(static_cast<unsigned char>(a[p - 1]))) label[n++] = a[p - 1];
-            label[n] = '\0';
-            copystr(at.label, label);
+            // The token without white space, cut to the label before a character that does
+            // not fit whole.
+            std::string label;
+            for (int p = start; p <= cur; ++p)
+                if (!isspace(static_cast<unsigned char>(a[p - 1]))) label += a[p - 1];
+            copystr(at.label, label.c_str());
             labelread = true;
             break;
         }

@@ -334,7 +334,7 @@ int positionalform(_lsymm& sum)
     // 1: the title.
     line = in.line();
     if (in.failed) return fail();
-    copystr(sum.title, trimmed(line).substr(0, 80).c_str());
+    copystr(sum.title, cutspan(trimmed(line), 80).c_str());
 
     // 2, 3: version and the six header records.
     double ver = 0.0;

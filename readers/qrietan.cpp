@@ -105,14 +105,12 @@ bool atomline(std::string line, int number, bool& failed)
 {
     _impat atom{};
     _atrec& at = atom.at;
-    char label[7];
-    size_t n = 0;
+    std::string label;   // cut to the field before a character that does not fit whole
     for (size_t i = 0; i < 9 && i < line.size(); ++i)
-        if (!isspace(static_cast<unsigned char>(line[i])) && n < sizeof label - 1) label[n++] = line[i];
-    label[n] = '\0';
-    copystr(at.label, label);
+        if (!isspace(static_cast<unsigned char>(line[i]))) label += line[i];
+    copystr(at.label, label.c_str());
     at.nsub = 1;
-    copystr(at.sub[0].label, label);
+    copystr(at.sub[0].label, at.label);
     at.sub[0].iorig = number;
     at.itf = -1;
     for (size_t i = 0; i < 9 && i < line.size(); ++i) line[i] = ' ';
@@ -130,7 +128,7 @@ bool atomline(std::string line, int number, bool& failed)
         for (int k = 0; k < 6; ++k) at.taniso[k] = v[4 + k];
         at.itf = 8;
     }
-    if (!addat(atom, label, "")) failed = true;
+    if (!addat(atom, at.label, "")) failed = true;
     return true;
 }
 

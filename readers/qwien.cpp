@@ -310,12 +310,10 @@ int qwien(int fileopen)
             bool more = true;
             for (int k = 1; k < mult && more; ++k) more = need(AT_POSITION);
             if (!more || !need(AT_POSITION)) break;
-            char label[7];
-            size_t n = 0;
+            std::string label;   // cut to the field before a character that does not fit whole
             for (char c : cols(line, 1, 6))
-                if (!isspace(static_cast<unsigned char>(c)) && n < sizeof label - 1) label[n++] = c;
-            label[n] = '\0';
-            copystr(at.label, label);
+                if (!isspace(static_cast<unsigned char>(c))) label += c;
+            copystr(at.label, label.c_str());
             // The nuclear charge rounded, half away from zero; a charge outside the element
             // table leaves the element to the label.
             const double z = realfield(line, 56, 65, "nuclear charge Z");
@@ -326,10 +324,10 @@ int qwien(int fileopen)
             const double zr = std::round(z);
             at.itype = zr >= 1.0 && zr <= 99.0 ? static_cast<int>(zr) : 0;
             at.nsub = 1;
-            copystr(at.sub[0].label, label);
+            copystr(at.sub[0].label, at.label);
             at.sub[0].sof = 1.0;
             at.itf = -1;
-            if (!addat(atom, label, label)) {
+            if (!addat(atom, at.label, at.label)) {
                 failed = true;
                 break;
             }

@@ -289,7 +289,7 @@ void atoms(DataSet& ds, std::string pending)
 // The data set whose title line was just read.
 void readset(DataSet& ds, const std::string& title)
 {
-    copystr(ds.sum.title, title.substr(0, 80).c_str());
+    copystr(ds.sum.title, cutspan(title, 80).c_str());
     std::string line;
     if (!next(line)) return;   // the line after the title is not used
     if (!next(line)) {
@@ -341,7 +341,7 @@ int qxtlview(int fileopen)
             ui().message("More than 100 data sets: remainder ignored", "Warning");
             break;
         }
-        if (!add2list(line.substr(0, 32).c_str(), count + 1)) break;
+        if (!add2list(cutspan(line, 32).c_str(), count + 1)) break;
         ++count;
     }
     if (count == 0) {

@@ -126,7 +126,7 @@ int qzquarn(int fileopen)
                 std::string t = line.substr(5);
                 const size_t bang = t.find('!');
                 if (bang != std::string::npos) t.erase(bang);
-                copystr(sum.title, t.substr(0, 75).c_str());
+                copystr(sum.title, cutspan(t, 75).c_str());
                 titled = true;
             }
             continue;

@@ -380,7 +380,7 @@ const ReadbackWriter readbackwriters[] = {
     {"SHELX", wshelx, 2, nullptr, true, false, 6, 5, 6, 6},
     {"CIF", wcif, 3, nullptr, true, false, -1, 3, 6, 6},
     {"RETRIEVE", wretrieve, 6, nullptr, true, false, 5, 2, 6, 6},
-    {"CANSND", wcansnd, 7, nullptr, false, true, 5, 0, 6, 6},
+    {"CANSND", wcansnd, 7, nullptr, false, false, 5, 0, 6, 6},   // its labels name the site's element
     {"Original", wcaos, 8, nullptr, true, false, 5, 4, 6, 6},
     {"ORTEP", wortep, 9, nullptr, false, true, 6, 0, 5, 4},
     {"RIETAN", wrietan, 11, nullptr, true, true, 6, 6, -1, -1},

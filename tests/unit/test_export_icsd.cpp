@@ -49,7 +49,8 @@ const char* const CAN_COORDS =
     "AT COORDS: ATOM     X         Y         Z\n"
     "           Fe1       0.10000   0.20000   0.30000\n"
     "           O1        0.30000   0.25000   0.10000\n"
-    "           *         0.00000   0.00000   0.00000\n";
+    // The blank label ("*" would name no element to the reader) takes the site's element.
+    "           Mn1       0.00000   0.00000   0.00000\n";
 
 std::string retrievehead()
 {
