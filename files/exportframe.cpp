@@ -73,14 +73,8 @@ ExportFile::~ExportFile() { discard(); }
 
 void ExportFile::discard()
 {
-    if (fp_) {
-        fclose(fp_);
-        fp_ = nullptr;
-    }
-    if (tmp_[0]) {
-        unlink(tmp_);
-        tmp_[0] = '\0';
-    }
+    file_.discard();
+    fp_ = nullptr;
 }
 
 bool exportfit()
@@ -133,62 +127,14 @@ bool ExportFile::openpath(const char* path)
         return false;
     }
     copystr(path_, path);
-
-    // Write through a symbolic link to the file it names, as an open for writing would.
-    char target[sizeof path_];
-    copystr(target, path_);
-    struct stat st;
-    if (lstat(path_, &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = realpath(path_, nullptr);
-        if (real) {
-            const bool fits = strlen(real) < sizeof target;
-            if (fits) copystr(target, real);
-            free(real);
-            if (!fits) {
-                say("File open failed");
-                return false;
-            }
-        }
-    }
-
-    // An existing file must be one that could be opened for writing.
-    mode_t mode;
-    if (stat(target, &st) == 0) {
-        if (!S_ISREG(st.st_mode) || access(target, W_OK) != 0) {
-            say("File open failed");
-            return false;
-        }
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    if (snprintf(tmp_, sizeof tmp_, "%s.XXXXXX", target) >= static_cast<int>(sizeof tmp_)) {
-        tmp_[0] = '\0';
-        say("File open failed");
+    // Through links as an open for writing would follow them, but not one another user
+    // placed in a shared folder (the message names it).
+    std::string why;
+    if (!file_.open(path_, why)) {
+        say(why.empty() ? "File open failed" : why.c_str());
         return false;
     }
-    const int fd = mkstemp(tmp_);
-    if (fd < 0) {
-        tmp_[0] = '\0';
-        say("File open failed");
-        return false;
-    }
-    // mkstemp makes the file private; give it the old file's mode or that of a new file.
-    if (fchmod(fd, mode) != 0) {
-        // The file is still written; only its permissions stay private.
-    }
-    fp_ = fdopen(fd, "w");
-    if (!fp_) {
-        close(fd);
-        unlink(tmp_);
-        tmp_[0] = '\0';
-        say("File open failed");
-        return false;
-    }
-    copystr(dest_, target);
+    fp_ = file_.fp();
     return true;
 }
 
@@ -209,19 +155,11 @@ void ExportFile::put(const char* text)
 bool ExportFile::finish()
 {
     if (!fp_) return false;
-    bool ok = ferror(fp_) == 0;
-    ok = fflush(fp_) == 0 && ok;
-    ok = fsync(fileno(fp_)) == 0 && ok;
-    ok = fclose(fp_) == 0 && ok;
     fp_ = nullptr;
-    if (ok) ok = rename(tmp_, dest_) == 0;
-    if (!ok) {
-        unlink(tmp_);
-        tmp_[0] = '\0';
-        say("File write failed");
+    if (!file_.commit()) {
+        say(file_.failtext("File write failed").c_str());
         return false;
     }
-    tmp_[0] = '\0';
     return true;
 }
 

@@ -5,6 +5,8 @@
 #ifndef VELDRIX_FILES_EXPORTFRAME_H
 #define VELDRIX_FILES_EXPORTFRAME_H
 
+#include "framework/filereplace.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -52,9 +54,10 @@ extern const int nexportformats;
 const ExportFormat* findexport(int fmt);
 
 // The output file of one export. open() asks for the path through the file dialog and opens
-// a new file beside it; finish() renames that file over the chosen one only when every write
-// succeeded. An ExportFile that is destroyed unfinished removes its new file, so a writer that
-// gives up or fails leaves any old file as it was.
+// a new file for it (FileReplacement: through links, but never one another user placed in a
+// shared folder); finish() puts that file in place only when every write succeeded. An
+// ExportFile that is destroyed unfinished removes its new file, so a writer that gives up or
+// fails leaves any old file as it was.
 class ExportFile {
 public:
     ExportFile() = default;
@@ -78,17 +81,17 @@ public:
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void put(const char* text);
 
-    // Flushes and closes the new file and renames it over the chosen path. True when every
+    // Flushes and closes the new file and puts it in place of the chosen path. True when every
     // write succeeded; otherwise "File write failed" (caption "Message") is shown, the new file
-    // removed and any old file left untouched.
+    // removed and any old file left untouched (or, after a copy into an old file that keeps its
+    // identity failed part way, the message names the file that keeps the new text).
     bool finish();
 
 private:
     void discard();
     FILE* fp_ = nullptr;
     char path_[256] = "";   // as chosen
-    char dest_[256] = "";   // the file renamed onto (a symbolic link resolved)
-    char tmp_[272] = "";    // the new file beside it
+    FileReplacement file_;  // the new file and the one it replaces
 };
 
 // Whether the current structure can be written to a file that reads back: its cell and every

@@ -5,6 +5,7 @@
 
 #include "framework/bigblock.h"
 #include "framework/bounded.h"
+#include "framework/filereplace.h"
 #include "framework/fontlet.h"     // convertlet
 #include "framework/jobstate.h"
 #include "framework/plainnum.h"   // plainreal
@@ -942,146 +943,25 @@ bool writevlx(FILE* f)
 
 namespace {
 
-// The file a path names for writing: through a symbolic link to the file it names, also one
-// not made yet (a dangling link is written through, not replaced by a regular file).
-std::string savetarget(const char* path)
-{
-    std::string target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-        char link[4096];
-        const ssize_t n = readlink(target.c_str(), link, sizeof link - 1);
-        if (n <= 0) return target;
-        link[n] = '\0';
-        if (link[0] == '/') {
-            target = link;
-        } else {
-            const size_t slash = target.rfind('/');
-            target = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
-        }
-    }
-    return target;
-}
-
-// Copies the finished new file into the old one in place (a file with further hard links, or
-// of another owner, keeps its identity and its links see the new contents).
-bool copyinto(int from, const std::string& target)
-{
-    const int to = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW);
-    if (to < 0) return false;
-    bool ok = lseek(from, 0, SEEK_SET) == 0;
-    char block[65536];
-    for (ssize_t n; ok && (n = read(from, block, sizeof block)) != 0;) {
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = write(to, block + done, static_cast<size_t>(n - done));
-            if (w <= 0) ok = false;
-            else done += w;
-        }
-    }
-    ok = fsync(to) == 0 && ok;
-    ok = close(to) == 0 && ok;
-    return ok;
-}
-
-// Writes a new file beside the one at path and renames it over the old one only when every
-// write succeeded, so a full disk or a failing device never costs the saved structure. The new
-// file is made without a name where the file system allows (a save killed part way then
-// leaves nothing behind) and is named only once it is complete.
+// Writes the document to path through a new file that replaces the old one only when every
+// write succeeded, so a full disk or a failing device never costs the saved structure (see
+// FileReplacement: a file that keeps its identity is copied into after its room is reserved).
 bool savevlx(const char* path)
 {
     if (!path || !*path) {
         say("File open for write failed");
         return false;
     }
-    // Never replace anything but a regular file (a device or a directory is refused), nor one
-    // the user may not write.
-    const std::string target = savetarget(path);
-    struct stat st;
-    mode_t mode;
-    bool inplace = false;
-    if (stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) {
-            say("File open for write failed");
-            return false;
-        }
-        mode = st.st_mode & 07777;
-        inplace = st.st_nlink > 1 || st.st_uid != geteuid();
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string named;   // the new file's name beside the target, once it has one
-    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
-    if (fd < 0) {
-        // No unnamed files here: a named one beside the target.
-        std::string tmpl = target + ".XXXXXX";
-        std::vector<char> tmp(tmpl.begin(), tmpl.end());
-        tmp.push_back('\0');
-        fd = mkstemp(tmp.data());
-        if (fd < 0) {
-            say("File open for write failed");
-            return false;
-        }
-        named = tmp.data();
-    }
-    // mkstemp and O_TMPFILE make the file private; give it the old file's mode.
-    fchmod(fd, mode);
-    FILE* f = fdopen(fd, "w+");
-    if (!f) {
-        close(fd);
-        if (!named.empty()) unlink(named.c_str());
-        say("File open for write failed");
+    FileReplacement out;
+    std::string why;
+    if (!out.open(path, why)) {
+        say(why.empty() ? "File open for write failed" : why.c_str());
         return false;
     }
-    bool ok = writevlx(f);
-    ok = fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    if (ok && inplace) {
-        ok = copyinto(fileno(f), target);
-    } else if (ok && named.empty()) {
-        // Named beside the target only now, then renamed over it.
-        char proc[64];
-        snprintf(proc, sizeof proc, "/proc/self/fd/%d", fileno(f));
-        for (int k = 0; k < 100 && named.empty(); ++k) {
-            char suffix[32];
-            snprintf(suffix, sizeof suffix, ".%d.%d", static_cast<int>(getpid()), k);
-            const std::string cand = target + suffix;
-            if (linkat(AT_FDCWD, proc, AT_FDCWD, cand.c_str(), AT_SYMLINK_FOLLOW) == 0) named = cand;
-            else if (errno != EEXIST) break;
-        }
-        if (named.empty()) {
-            // The unnamed file cannot be given a name here (no /proc): its contents go into a
-            // named one beside the target.
-            std::string tmpl = target + ".XXXXXX";
-            std::vector<char> tmp(tmpl.begin(), tmpl.end());
-            tmp.push_back('\0');
-            const int nfd = mkstemp(tmp.data());
-            if (nfd >= 0) {
-                named = tmp.data();
-                fchmod(nfd, mode);
-                close(nfd);
-                ok = copyinto(fileno(f), named);
-            } else {
-                ok = false;
-            }
-        }
-    }
-    ok = fclose(f) == 0 && ok;
-    if (ok && !inplace) ok = rename(named.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        if (!named.empty()) unlink(named.c_str());
-        say("File write failed");
+    if (!writevlx(out.fp()) || !out.commit()) {
+        say(out.failtext("File write failed").c_str());
         return false;
     }
-    if (inplace && !named.empty()) unlink(named.c_str());
     return true;
 }
 

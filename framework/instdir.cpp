@@ -2,11 +2,13 @@
 #include "framework/instdir.h"
 
 #include "framework/bounded.h"
+#include "framework/filereplace.h"   // resolvefolder
 
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>   // AT_FDCWD, AT_EACCESS
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,15 +40,25 @@ bool findinstdir(char* dir, size_t size)
     return exedirectory(target, dir, size);
 }
 
+// A folder the user can make files in, with its links resolved under the shared-folder rule;
+// empty when it is not one.
+static std::string usablefolder(const std::string& path)
+{
+    std::string physical, why;
+    if (!resolvefolder(path.c_str(), physical, why)) return std::string();
+    // Room for a file's own name below the longest path.
+    if (physical.size() + 64 > PATH_MAX || faccessat(AT_FDCWD, physical.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return std::string();
+    return physical;
+}
+
 std::string usertempfolder()
 {
     const char* t = getenv("TMPDIR");
     std::string base = t ? t : "";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    struct stat st;
-    // Room for a file's own name below the longest path.
-    if (base.empty() || base[0] != '/' || base.size() + 64 > PATH_MAX || stat(base.c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode))
-        base = "/tmp";
-    return base;
+    std::string folder;
+    if (!base.empty() && base[0] == '/' && base.size() + 64 <= PATH_MAX) folder = usablefolder(base);
+    if (folder.empty()) folder = usablefolder("/tmp");
+    return folder.empty() ? "/tmp" : folder;
 }

@@ -16,8 +16,10 @@ bool exedirectory(const char* exepath, char* dir, size_t size);
 bool findinstdir(char* dir, size_t size);
 
 // The user's folder for files of one run (finder decks, print jobs): $TMPDIR when it names an
-// absolute folder that exists, else /tmp. Files made there take fresh names (mkstemp,
-// mkdtemp), so a link another user placed is never followed.
+// absolute folder that exists and that the user may make files in, else /tmp; its links are
+// resolved, and one that another user placed in a shared folder is not followed (the folder is
+// then /tmp). Files made there take fresh names (mkstemp, mkdtemp), so a link another user
+// placed is never followed.
 std::string usertempfolder();
 
 #endif

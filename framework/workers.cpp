@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <sched.h>   // sched_getaffinity
 #include <thread>
 #include <vector>
 
@@ -14,10 +15,16 @@ namespace {
 
 const int MAXTHREADS = 8;
 
+// The processors this process may run on (its affinity mask, which taskset and container
+// limits narrow), not those of the machine; the machine's count where the mask cannot be read.
 int processors()
 {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n < 1 ? 1 : (n > static_cast<unsigned>(MAXTHREADS) ? MAXTHREADS : static_cast<int>(n));
+    int n = 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+    if (n < 1) n = static_cast<int>(std::thread::hardware_concurrency());
+    return n < 1 ? 1 : (n > MAXTHREADS ? MAXTHREADS : n);
 }
 
 std::atomic<int> asked{0};   // setworkercount's value, 0 for one thread per processor

@@ -10,7 +10,7 @@
 int workercount();
 
 // Sets the number of threads later jobs use (1 to 8, clamped); 0 goes back to one per
-// processor. The pieces are the same either way, so no result depends on it.
+// processor that the process may run on (its affinity mask). The pieces are the same either way, so no result depends on it.
 void setworkercount(int n);
 
 // Runs piece(k) once for every k in [0, pieces) and returns when all have run; the pieces must

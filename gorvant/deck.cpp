@@ -9,18 +9,48 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <streambuf>
 
 namespace {
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// A whole line of the input, without its line end.
-bool next_record(std::istream& in, std::string& line)
+// The longest value a free-form read keeps: a longer one is no number it takes (it is reported,
+// cut for the message), and the read holds no more of it, however long.
+const size_t MAXTOKEN = 256;
+
+// One record of the input: its first `keep` characters into line, the rest of it skipped as it
+// is read, so a line of any length costs no more memory than that; a DOS line end is dropped.
+// False at the end of the input.
+bool next_record(std::istream& in, std::string& line, size_t keep)
 {
-    if (!std::getline(in, line)) return false;
+    line.clear();
+    std::streambuf* sb = in.rdbuf();
+    if (!sb) return false;
+    int c = sb->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
+    while (c != std::char_traits<char>::eof() && c != '\n' && line.size() < keep) {
+        line.push_back(static_cast<char>(c));
+        c = sb->sbumpc();
+    }
+    if (c == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit);
+    } else if (c != '\n') {
+        // Longer than kept: the rest goes unread into memory (ignore scans the stream's
+        // buffer for the line end in blocks).
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        return true;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
+
+// Skips the rest of the current record.
+void skip_record(std::istream& in) { in.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
 
 [[noreturn]] void deck_ends(const std::string& item)
 {
@@ -89,29 +119,48 @@ bool parse_free_int(const std::string& token, int& n)
 
 bool DeckReader::read_line(std::string& line)
 {
-    if (!next_record(in_, line)) return false;
-    if (line.size() > 80) line.resize(80);
-    return true;
+    return next_record(in_, line, 80);
 }
 
 void DeckReader::read_values(int count, const std::string& item, const std::function<void(const std::string&)>& take)
 {
-    // Values are converted as they are met, so a bad value is named even when the deck also ends early.
+    // The values are taken from the stream as they come, each as soon as it ends, so a bad
+    // value is named even when the deck also ends early, and a record holds no more in memory
+    // than one value however long it is; the rest of the last record is skipped.
+    std::streambuf* sb = in_.rdbuf();
+    const int eof = std::char_traits<char>::eof();
     int got = 0;
-    std::string line;
+    std::string token;
+    size_t length = 0;   // of the token, also beyond what is kept
+    auto finish = [&] {
+        if (length == 0) return;
+        if (length > MAXTOKEN) token += "...";   // no number: reported as it begins
+        take(token);
+        ++got;
+        token.clear();
+        length = 0;
+    };
     while (got < count) {
-        if (!next_record(in_, line)) deck_ends(item);
-        size_t i = 0;
-        while (i < line.size() && got < count) {
-            while (i < line.size() && is_separator(line[i])) ++i;
-            size_t j = i;
-            while (j < line.size() && !is_separator(line[j])) ++j;
-            if (j > i) {
-                take(line.substr(i, j - i));
-                ++got;
+        // A new record.
+        int c = sb ? sb->sbumpc() : eof;
+        if (c == eof) deck_ends(item);
+        for (; c != eof && c != '\n' && got < count; c = sb->sbumpc()) {
+            // A CR before the line end (or the end of the input) is a DOS line end.
+            if (is_separator(static_cast<char>(c)) || (c == '\r' && (sb->sgetc() == '\n' || sb->sgetc() == eof))) {
+                finish();
+                continue;
             }
-            i = j;
+            if (length < MAXTOKEN) token.push_back(static_cast<char>(c));
+            // A value longer than any number is refused as soon as it is seen to be.
+            if (++length > MAXTOKEN) finish();
         }
+        finish();
+        if (got >= count && c != eof && c != '\n') {
+            // The rest of the record is not read.
+            skip_record(in_);
+            return;
+        }
+        if (c == eof && got < count) deck_ends(item);
     }
 }
 

@@ -27,12 +27,13 @@ bool parse_free_int(const std::string& token, int& n);
 class DeckReader {
 public:
     explicit DeckReader(std::istream& in) : in_(in) {}
-    // The next line, cut to 80 columns (a DOS line end is dropped); false at the end of input.
+    // The next line, cut to 80 columns (a DOS line end is dropped); false at the end of input. The rest of a
+    // longer line is skipped as it is read, never held.
     bool read_line(std::string& line);
     // One free-form read of `count` values: it starts at the next line, runs over further lines when they are
-    // short (blank lines hold no values), and drops the rest of its last line. Values are separated by blanks,
-    // tabs or commas. A deck that ends first, or a value that is not a number, is reported naming `item`
-    // and stops the run.
+    // short (blank lines hold no values), and drops the rest of its last line unread into memory. Values are
+    // separated by blanks, tabs or commas; one longer than 256 characters is no number. A deck that ends first,
+    // or a value that is not a number, is reported naming `item` and stops the run.
     std::vector<double> read_reals(int count, const std::string& item);
     std::vector<int> read_ints(int count, const std::string& item);
 

@@ -3,6 +3,7 @@
 
 #include "framework/bounded.h"
 #include "framework/filedlg.h"    // getfilename
+#include "framework/filereplace.h"
 #include "framework/instdir.h"    // usertempfolder
 #include "framework/modelutil.h"  // setarrow, setwatch, stpeep, enpeep
 #include "framework/textutil.h"   // timeanddate
@@ -87,13 +88,28 @@ static void epscomments(double xoff, double yoff, double width, double height, d
     psopt();
 }
 
-// Closes the page file; false when anything written was lost.
+// The EPS file being written: it replaces the chosen file only once it is complete.
+static FileReplacement epsfile;
+
+// Closes the page file (an EPS file is put in place); false when anything written was lost.
 static bool closepage()
 {
-    bool ok = std::ferror(wxgen.psfile) == 0;
-    if (std::fclose(wxgen.psfile) != 0) ok = false;
+    bool ok;
+    if (epsfile.fp() && epsfile.fp() == wxgen.psfile) {
+        ok = epsfile.commit();
+    } else {
+        ok = std::ferror(wxgen.psfile) == 0;
+        if (std::fclose(wxgen.psfile) != 0) ok = false;
+    }
     wxgen.psfile = nullptr;
     return ok;
+}
+
+// The message of a page that could not be written, naming the file that kept an EPS text.
+static void writeerror(bool eps)
+{
+    static const char text[] = "Error writing PostScript output file";
+    ui().message(eps ? epsfile.failtext(text).c_str() : text, "Error");
 }
 
 // Opens the destination; false (with the message shown) when the page cannot be written.
@@ -102,9 +118,9 @@ static bool openpage(char* path, size_t size, bool chooser)
     if (wxgen.outset.psdest != 1) {
         // mkstemps creates the file with O_CREAT|O_EXCL and mode 0600: an existing name or a
         // link placed there is never opened.
-        std::string name = usertempfolder();
-        if (name.size() + sizeof kTempName > size) name = "/tmp";
-        name += kTempName;
+        std::string folder = usertempfolder();
+        if (folder.size() + sizeof kTempName > size) folder = "/tmp";
+        const std::string name = folder + kTempName;
         copystr(path, size, name.c_str());
         const int fd = mkstemps(path, 3);
         wxgen.psfile = fd < 0 ? nullptr : fdopen(fd, "w");
@@ -113,7 +129,8 @@ static bool openpage(char* path, size_t size, bool chooser)
                 close(fd);
                 std::remove(path);
             }
-            ui().message(kOpenError, "Error");
+            // The folder is named: the user's temporary folder may not be where they expect.
+            ui().message((std::string(kOpenError) + " in " + folder).c_str(), "Error");
             return false;
         }
         return true;
@@ -141,11 +158,14 @@ static bool openpage(char* path, size_t size, bool chooser)
     } else {
         if (!getfilename(FILEDLG_SAVE, "Write an EPS File", "eps", "EPS files", path, size)) return false;
     }
-    wxgen.psfile = std::fopen(path, "w");
-    if (!wxgen.psfile) {
-        ui().message(kOpenError, "Error");
+    // Written to a new file that replaces the chosen one when complete; never through a link
+    // another user placed in a shared folder, nor over another user's file there.
+    std::string why;
+    if (!epsfile.open(path, why, true)) {
+        ui().message(why.empty() ? kOpenError : why.c_str(), "Error");
         return false;
     }
+    wxgen.psfile = epsfile.fp();
     return true;
 }
 
@@ -192,7 +212,7 @@ void psout(double xoff, double yoff, double width, double height, int view)
         if (written) psspool(path);
         std::remove(path);
     }
-    if (!written) ui().message("Error writing PostScript output file", "Error");
+    if (!written) writeerror(eps);
     o.rasmode = 0;
     enpeep();
     setarrow();
@@ -249,7 +269,7 @@ void ps3dout(double xoff, double yoff, double width, double height, int view)
     if (eps) {
         putline("end showpage");
         putline("%%EOF");
-        if (!closepage()) ui().message("Error writing PostScript output file", "Error");
+        if (!closepage()) writeerror(true);
     }
     o.rasmode = 0;
     enpeep();

@@ -75,9 +75,9 @@ struct RunFolder {
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
     ~RunFolder() { remove(); }
-    bool make()
+    bool make(const std::string& base)
     {
-        std::string name = findertempbase() + "/veldrix-gorvant-XXXXXX";
+        std::string name = base + "/veldrix-gorvant-XXXXXX";
         if (!mkdtemp(&name[0])) return false;
         path = name;
         return true;
@@ -406,12 +406,16 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
     // The deck and the log in a folder of this run alone: another user cannot have put a link
     // there, and another instance running the finder at the same time has its own.
     RunFolder run;
-    const std::string deckpath = run.make() ? run.file("gorvant.in") : std::string();
+    const std::string base = findertempbase();
+    const std::string deckpath = run.make(base) ? run.file("gorvant.in") : std::string();
     const int deckfd = deckpath.empty() ? -1 : createprivate(deckpath);
     FILE* deck = deckfd >= 0 ? fdopen(deckfd, "w") : nullptr;
     if (!deck) {
         if (deckfd >= 0) close(deckfd);
-        ui().message("Output file open failed - be sure directory is not write-protected", "Message");
+        // The folder is named: the user's temporary folder may not be where they expect.
+        const std::string text =
+            "Output file open failed - be sure directory is not write-protected (" + base + ")";
+        ui().message(text.c_str(), "Message");
         return false;
     }
     writedeck(deck);

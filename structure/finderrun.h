@@ -38,8 +38,9 @@ std::string findertolrefusal(double tol, const double* cell);
 // position of the deck. Reads log to its end.
 bool finderreportcomplete(FILE* log, int deckatoms);
 
-// The folder in which the finder's deck and log are made: $TMPDIR when it names an absolute
-// folder, else /tmp.
+// The folder in which the finder's deck and log are made: the user's temporary folder
+// (usertempfolder: $TMPDIR when it names a folder the user may make files in, its links
+// resolved under the shared-folder rule, else /tmp).
 std::string findertempbase();
 
 // Runs the whole step: deck, finder, log, symmetry of record 1. The deck and the log live in a

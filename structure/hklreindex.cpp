@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <vector>
 
@@ -33,22 +36,59 @@ bool isnumber(const std::string& s, double& v)
     return end != p && *end == '\0' && std::isfinite(v);
 }
 
-// Reads one line ending in LF, CR or CR LF, of any length, without its ending.
-bool readline(FILE* f, std::string& line)
-{
-    line.clear();
-    int c = fgetc(f);
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n' && c != '\r') {
-        line.push_back(static_cast<char>(c));
-        c = fgetc(f);
+// The longest line the file holds: a longer one is cut there.
+const size_t MAXLINE = 127;
+
+// Lines of a file read in blocks: each line's first MAXLINE characters are kept and the rest
+// passes through the block without being held, so a line of any length costs no more memory
+// than that and is skipped at the speed of the disk. Lines end in LF, CR or CR LF.
+class LineReader {
+public:
+    explicit LineReader(FILE* f) : f_(f) {}
+    // The next line without its ending; false at the end of the file or on a read error.
+    bool next(std::string& line)
+    {
+        line.clear();
+        if (!fill()) return false;
+        for (;;) {
+            while (pos_ < end_) {
+                if (line.size() >= MAXLINE && !skiptoend()) break;
+                const char c = buf_[pos_++];
+                if (c == '\n') return true;
+                if (c == '\r') {
+                    // A CR LF is one line end.
+                    if (fill() && buf_[pos_] == '\n') ++pos_;
+                    return true;
+                }
+                if (line.size() < MAXLINE) line.push_back(c);
+            }
+            if (!fill()) return true;   // a last line without its end
+        }
     }
-    if (c == '\r') {
-        const int d = fgetc(f);
-        if (d != '\n' && d != EOF) ungetc(d, f);
+
+private:
+    // Moves to the next line end in the block; false when the block holds none.
+    bool skiptoend()
+    {
+        const char* from = buf_ + pos_;
+        const char* lf = static_cast<const char*>(memchr(from, '\n', end_ - pos_));
+        const char* cr = static_cast<const char*>(memchr(from, '\r', (lf ? lf : buf_ + end_) - from));
+        const char* stop = cr ? cr : lf;
+        pos_ = stop ? static_cast<size_t>(stop - buf_) : end_;
+        return stop != nullptr;
     }
-    return true;
-}
+    // Characters at pos_; false at the end of the file.
+    bool fill()
+    {
+        if (pos_ < end_) return true;
+        pos_ = 0;
+        end_ = fread(buf_, 1, sizeof buf_, f_);
+        return end_ > 0;
+    }
+    FILE* f_;
+    char buf_[65536];
+    size_t pos_ = 0, end_ = 0;
+};
 
 void say(const char* text) { ui().message(text, "Message"); }
 
@@ -156,7 +196,9 @@ int reindexhkl(FILE* in, FILE* out)
     std::string line, res;
     int n = 0;
     bool written = true;
-    while (readline(in, line)) {
+    std::unique_ptr<LineReader> reader(new (std::nothrow) LineReader(in));
+    if (!reader) return HKL_READFAILED;
+    while (reader->next(line)) {
         if (reindexline(line.c_str(), bc.xmat, bc.hklcol, res)) ++n;
         written = fputs(res.c_str(), out) >= 0 && fputc('\n', out) != EOF;
         if (!written) break;

@@ -19,7 +19,8 @@ bool reindexline(const char* line, const double* m, const int* cols, std::string
 enum { HKL_READFAILED = -1, HKL_WRITEFAILED = -2 };
 
 // Re-indexes every line of in into out with bc.xmat and bc.hklcol; returns the lines
-// re-indexed, or HKL_READFAILED / HKL_WRITEFAILED (the output is then incomplete).
+// re-indexed, or HKL_READFAILED / HKL_WRITEFAILED (the output is then incomplete). Lines hold
+// at most 127 characters: a longer one is taken cut there, the rest of it skipped.
 int reindexhkl(FILE* in, FILE* out);
 
 // The same between two files. The input must be a regular file ("Input file open failed");

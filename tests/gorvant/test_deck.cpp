@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 TEST(Deck, NumberForms)
@@ -87,4 +97,91 @@ TEST(Deck, ShortOrBadDeckStopsWithAMessage)
         EXPECT_EQ(out.str(), std::string(c.message) + "\nThis program has bombed.\nexit\n") << c.text;
     }
     set_channels(nullptr, nullptr);
+}
+
+namespace {
+
+// A deck whose title and tolerance lines run 256 MB each (holes of NULs, so the file takes no
+// room), then the lattice form 7 (refused: the run stops there).
+std::string endlessdeck()
+{
+    char tmpl[] = "/tmp/gorvant-deck-XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd < 0) return std::string();
+    const off_t longline = 256L << 20;
+    bool ok = pwrite(fd, "Title", 5, 0) == 5;
+    ok = ok && pwrite(fd, "\n0.25 ", 6, longline) == 6;
+    ok = ok && pwrite(fd, "\n7\n", 3, 2 * longline) == 3;
+    close(fd);
+    if (!ok) {
+        unlink(tmpl);
+        return std::string();
+    }
+    return tmpl;
+}
+
+// Runs fn in a child and gives its exit code, its time and its peak resident size.
+int measured(const std::function<int()>& fn, double& seconds, long& peakkb)
+{
+    fflush(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) _exit(fn());
+    int st = 0;
+    struct rusage ru = {};
+    if (pid < 0 || wait4(pid, &st, 0, &ru) != pid) return -1;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peakkb = ru.ru_maxrss;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+} // namespace
+
+// Lines of any length cost what their kept part costs: the fixed lines keep 80 columns and a
+// free-form read its values, the rest skipped as it is read, in the reader and in the program.
+TEST(Deck, EndlessLinesAreSkippedWithoutHoldingThem)
+{
+    const std::string path = endlessdeck();
+    ASSERT_FALSE(path.empty());
+    double seconds = 0;
+    long peakkb = 0;
+    int r = measured(
+        [&] {
+            std::ifstream in(path, std::ios::binary);
+            DeckReader d(in);
+            std::string line;
+            if (!d.read_line(line) || line != "Title" + std::string(75, '\0')) return 1;
+            if (d.read_reals(1, "tolerance") != std::vector<double>{0.25}) return 2;
+            if (d.read_ints(1, "form") != std::vector<int>{7}) return 3;
+            return d.read_line(line) ? 4 : 0;
+        },
+        seconds, peakkb);
+    EXPECT_EQ(r, 0) << "1 title, 2 tolerance, 3 form, 4 more lines";
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_LT(peakkb, 256L * 1024) << "peak resident size in kB";
+
+    // The program itself reads its standard input so.
+    const std::string out = path + ".out";
+    r = measured(
+        [&] {
+            const int in = open(path.c_str(), O_RDONLY);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || o < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0) return 90;
+            const std::string data = std::string(VELDRIX_INSTDIR) + "/";
+            setenv("QEVDATA", data.c_str(), 1);
+            setenv("QEVPWD", "/tmp/", 1);
+            const std::string prog = std::string(VELDRIX_INSTDIR) + "/gorvant";
+            execl(prog.c_str(), "gorvant", static_cast<char*>(nullptr));
+            return 91;
+        },
+        seconds, peakkb);
+    std::ifstream o(out);
+    const std::string text((std::istreambuf_iterator<char>(o)), std::istreambuf_iterator<char>());
+    unlink(out.c_str());
+    unlink(path.c_str());
+    EXPECT_EQ(r, 0);
+    EXPECT_NE(text.find("Tolerance:    0.25000\n"), std::string::npos) << text.substr(0, 300);
+    EXPECT_NE(text.find("Invalid input for choice of form of lattice parameters."), std::string::npos);
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_LT(peakkb, 256L * 1024) << "peak resident size in kB";
 }

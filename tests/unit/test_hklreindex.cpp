@@ -4,9 +4,11 @@
 #include "structure/hklreindex.h"
 
 #include "test_structure_fixture.h"
+#include "tests/support/isolation.h"
 #include "tests/support/testpaths.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <sys/resource.h>
@@ -145,3 +147,30 @@ TEST_F(HklFiles, WriteFailingPartWayKeepsTheOldOutput)
 }
 
 }  // namespace
+
+// A line of any length costs what a line of 127 characters costs: a 256 MB line is cut there
+// (the rest skipped as it is read) within seconds and without holding it. The file is sparse,
+// so the test writes next to nothing.
+TEST_F(HklFiles, EndlessLineIsCutWithoutHoldingIt)
+{
+    const off_t longline = 256L << 20;
+    {
+        FILE* f = fopen(in.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("1 0 0 5 ", f);
+        ASSERT_EQ(fseeko(f, longline, SEEK_SET), 0);   // a hole of NULs up to here
+        fputs("x\n0 1 0 6\n", f);
+        ASSERT_EQ(fclose(f), 0);
+    }
+    const std::string out = dir + "/out.hkl";
+    long peakkb = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int r = inchild([&] { return reindexhklfiles(in.c_str(), out.c_str()) ? 0 : 1; }, &peakkb);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    unlink(in.c_str());
+    EXPECT_EQ(r, 0);
+    // The first 127 characters hold the indices (the NULs end the text there); the rest goes.
+    EXPECT_EQ(readWholeFile(out), "0 1 1 5 \n1 0 1 6 \n");
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_LT(peakkb, 256L * 1024) << "peak resident size in kB";
+}

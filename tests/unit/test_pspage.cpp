@@ -1,9 +1,11 @@
 // PostScript page writer: header, bounding box, page mapping, destinations and failures.
 #include "framework/bounded.h"
+#include "framework/filereplace.h"   // resolvefolder
 #include "framework/scriptedui.h"
 #include "framework/wxgen.h"
 #include "output/psout.h"
 #include "output/pspage.h"
+#include "tests/support/isolation.h"
 #include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
@@ -199,3 +201,40 @@ TEST_F(PageWriter, GhostscriptAcceptsEps)
 }
 
 }  // namespace
+
+// The print job goes to the user's temporary folder only where it serves: a TMPDIR that takes
+// no file and one reached through a link another user placed in a shared folder give way to
+// /tmp, so the page is printed and nothing lands in the other user's folder.
+TEST_F(PageWriter, PrintJobFolderThatDoesNotServeGivesWayToTmp)
+{
+    std::string tmp, why;
+    ASSERT_TRUE(resolvefolder("/tmp", tmp, why));
+    const std::string locked = dir + "/locked", theirs = dir + "/theirs", shared = dir + "/shared";
+    mkdir(locked.c_str(), 0755);
+    mkdir(theirs.c_str(), 0755);
+    mkdir(shared.c_str(), 0755);
+    chmod(shared.c_str(), 01777);
+    chmod(dir.c_str(), 0755);
+    const char* oldtmp = getenv("TMPDIR");
+    const std::string saved = oldtmp ? oldtmp : "";
+    wxgen.outset.psdest = 0;
+    auto printed = [&]() -> int {
+        spooled.clear();
+        sui.clear();
+        psout(0, 0, 600, 600, 1);
+        if (!sui.texts().empty()) return 10;
+        return spooled.rfind(tmp + "/veldrix-print-", 0) == 0 ? 0 : 11;
+    };
+    setenv("TMPDIR", locked.c_str(), 1);
+    EXPECT_EQ(inchild([&] { return lockfolder(locked) ? printed() : 9; }), 0) << "a folder that takes no file";
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(theirs.c_str(), NOBODY, NOGROUP), 0);
+        const std::string link = shared + "/tmpdir";
+        ASSERT_EQ(symlink(theirs.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), NOBODY, NOGROUP), 0);
+        setenv("TMPDIR", link.c_str(), 1);
+        EXPECT_EQ(printed(), 0) << "a link of another user: " << spooled;
+    }
+    if (oldtmp) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+}

@@ -3,10 +3,12 @@
 // and leave the pool usable, and with no threads to be had the caller does the work itself.
 #include "framework/workers.h"
 
+#include "tests/support/isolation.h"
 #include "tests/support/nothreads.h"
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,14 +82,47 @@ void withoutthreads()
 
 } // namespace
 
+// The processors this process may run on, at most 8.
+int allowedprocessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    const int hw = n > 0 ? n : static_cast<int>(std::thread::hardware_concurrency());
+    return hw < 1 ? 1 : std::min(hw, 8);
+}
+
 TEST_F(Workers, CountIsClampedAndZeroIsOnePerProcessor)
 {
-    const unsigned hw = std::thread::hardware_concurrency();
-    const int perprocessor = hw < 1 ? 1 : std::min<int>(static_cast<int>(hw), 8);
+    const int perprocessor = allowedprocessors();
     const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {8, 8}, {9, 8}, {100, 8}, {0, perprocessor}, {-3, perprocessor}};
     for (const auto& c : cases) {
         setworkercount(c.first);
         EXPECT_EQ(workercount(), c.second) << c.first;
+    }
+}
+
+// Under a mask of fewer processors (taskset, a container's limit) the jobs run on as many
+// threads as the mask allows, not on one per processor of the machine.
+TEST_F(Workers, ProcessorsAreThoseTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) cpus.push_back(c);
+    for (size_t allowed : {size_t(1), size_t(2)}) {
+        if (cpus.size() < allowed) continue;
+        const int r = inchild([&]() -> int {
+            cpu_set_t mask;
+            CPU_ZERO(&mask);
+            for (size_t k = 0; k < allowed; ++k) CPU_SET(cpus[k], &mask);
+            if (sched_setaffinity(0, sizeof mask, &mask) != 0) return 1;
+            setworkercount(0);
+            return workercount() == static_cast<int>(allowed) ? 0 : 2;
+        });
+        EXPECT_EQ(r, 0) << allowed << " processors allowed: 1 no mask set, 2 another thread count";
     }
 }
 

@@ -1,0 +1,107 @@
+// Where a file the program writes goes, and how its new text replaces the old one. The path is
+// followed through its links as the kernel follows it, except a link that another user placed
+// in a shared sticky folder (such as /tmp); the new text is written to a file of its own and
+// put in place only when it is complete: by a rename, or, where the old file must keep its
+// identity, by a copy into it with the room reserved first and the complete text kept until
+// the copy has ended.
+#ifndef VELDRIX_FRAMEWORK_FILEREPLACE_H
+#define VELDRIX_FRAMEWORK_FILEREPLACE_H
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+// The file a path names for writing, found without following what the path must not follow.
+struct WriteTarget {
+    WriteTarget() = default;
+    WriteTarget(const WriteTarget&) = delete;
+    WriteTarget& operator=(const WriteTarget&) = delete;
+    ~WriteTarget();
+    // Closes the folder and clears every field.
+    void reset();
+
+    int dirfd = -1;          // the folder that holds the file, held open (O_PATH)
+    std::string folder;      // its path, every link resolved ("/" for the root)
+    std::string name;        // the file's name in it
+    std::string path;        // folder and name
+    bool exists = false;     // the name is there (then st is the file itself)
+    struct stat st = {};
+};
+
+// Resolves path for writing, component by component: "." and ".." as the kernel takes them,
+// each symbolic link followed (at most 40), a dangling last link to the file it would make.
+// In a sticky, world-writable folder a link is followed only when its owner is the user or the
+// folder's owner, and an existing file there is never one of another user. False with why set
+// (a message that names the path) for such a link or file; false with why empty where the path
+// cannot be followed (a missing folder, a loop, an empty path); the caller then gives its own
+// message.
+bool resolvewrite(const char* path, WriteTarget& t, std::string& why);
+
+// The same for a folder the program makes its own files in: true with physical set to the
+// folder's path, every link resolved, when path names a folder under the same rule.
+bool resolvefolder(const char* path, std::string& physical, std::string& why);
+
+// Called during the copy into an old file that keeps its identity, before each block is
+// written (with the bytes written so far) and once more before the file is cut to its new
+// length (with its whole length): a test stops the program there. Null in the program.
+extern void (*inplacecopyhook)(long written);
+
+// The new text of one file. open() resolves the path and makes a new file for the text;
+// commit() puts it in place. A replacement destroyed before commit removes its new file and
+// leaves the old one as it was.
+//
+// The new file is made beside the old one and renamed over it. An old file with further hard
+// links or of another owner keeps its identity (its links and its owner see the new text), and
+// so does one in a folder that takes no new file: the new text is written to a complete file
+// beside it (or in the user's temporary folder), the old file's room for it is reserved, and
+// then the text is copied into it. A disk that cannot hold the text stops the save before the
+// old file is touched; a copy that fails or is stopped part way leaves the complete new text
+// in its own file (keptpath()).
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    // Resolves path and opens the new file. An existing file must be a regular file the user
+    // may write; with devices, an existing special file other than a folder (a device, a
+    // pipe) is opened and written directly instead. False after a refusal (why set, naming the
+    // path) or a failure (why empty).
+    bool open(const char* path, std::string& why, bool devices = false);
+    // The stream of the new text (null unless open).
+    FILE* fp() const { return fp_; }
+    // The file that is replaced, its links resolved.
+    const std::string& target() const { return target_.path; }
+    // Whether the old file keeps its identity (the text is copied into it).
+    bool inplace() const { return inplace_; }
+
+    // Flushes the new text and puts it in place. True when every write succeeded; otherwise
+    // false, the old file as it was, or, after a copy into it that failed part way, the
+    // complete new text left in keptpath().
+    bool commit();
+    // The file that holds the complete new text after a failed copy into the old one; empty
+    // otherwise.
+    const std::string& keptpath() const { return kept_; }
+    // A failure message: text, or where the new text was kept, text followed by where.
+    std::string failtext(const char* text) const;
+
+    // Closes and removes the new file (an unfinished replacement).
+    void discard();
+
+private:
+    bool newfile(int dirfd, const std::string& folder, const std::string& base, mode_t mode);
+    bool namenew();
+    bool copyinto();
+    WriteTarget target_;
+    FILE* fp_ = nullptr;
+    int newdir_ = -1;        // the folder of the new file (target_.dirfd or the temporary one)
+    std::string newfolder_;  // its path
+    std::string newname_;    // the new file's name there, once it has one
+    mode_t mode_ = 0600;
+    bool inplace_ = false;
+    bool direct_ = false;    // a special file written directly
+    std::string kept_;
+};
+
+#endif
