@@ -155,27 +155,8 @@ bool endimport(bool preferops, _lsymm s)
     }
 
     // 9. Symmetry from the operator lines or from a symbol.
-    auto fromlines = [&r]() {
-        r.symopt = SYMOPT_CUSTOM;
-        r.nmat = 0;
-        symcon();
-        // The file's symbol kept beside its lines names the setting the cell has.
-        if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
-        if (r.hmsym[0] == '\0') {
-            xyz2space();
-        } else if (r.sgnum <= 0) {
-            // The file named its group but gave no number: the number of the group that the
-            // lines form, the file's symbol and lines kept as they are.
-            LinesGroup lg;
-            if (linesgroup(r, lg) && lg.sgnum > 0) {
-                r.sgnum = lg.sgnum;
-                copystr(r.sgnumtxt, lg.sgnumtxt);
-            }
-        }
-    };
-    if (s.opsfound && (wxgen.impsymsrc == 0 || preferops)) {
-        fromlines();
-    } else {
+    // From the record's symbol; false when there is none to assign from.
+    auto fromsymbol = [&r, &s]() {
         // The group the file's own lines form, found before the symbol replaces them.
         LinesGroup lg;
         const bool haslines = s.opsfound && r.nsym > 0 && linesgroup(r, lg) && lg.sgnum > 0;
@@ -185,21 +166,102 @@ bool endimport(bool preferops, _lsymm s)
         if (r.hallsym[0] != '\0') src = 1;
         else if (r.hmsym[0] != '\0') src = 0;
         else if (r.sgnum >= 1 && r.sgnum <= 232) src = 2;
+        if (src < 0) return false;
         // assignsym takes a bare rhombohedral symbol (or number) on a rhombohedral cell in
         // its rhombohedral-axes setting.
-        if (src >= 0) {
-            r.symsrc = src;
-            assignsym(src);
-            // A symbol that leaves its setting open (origin choice, axes, cell choice) is
-            // taken in the setting of the file's lines when they form the same group.
-            if (haslines && r.sgnum == lg.sgnum && strcmp(r.hallsym, lg.hallsym) != 0) {
-                copystr(r.hallsym, lg.hallsym);
-                r.symsrc = 1;
-                assignsym(1);
+        r.symsrc = src;
+        assignsym(src);
+        // A symbol that leaves its setting open (origin choice, axes, cell choice) is taken in
+        // the setting of the file's lines when they form the same group.
+        if (haslines && r.sgnum == lg.sgnum && lg.hallsym[0] != '\0' && strcmp(r.hallsym, lg.hallsym) != 0) {
+            copystr(r.hallsym, lg.hallsym);
+            r.symsrc = 1;
+            assignsym(1);
+        }
+        return true;
+    };
+    // From the operator lines, unless they are only the identity or form no group and the file
+    // names a group of the table: then from that symbol. Lines that form no group, without a
+    // symbol to take instead, end the import. False when the import ends.
+    auto fromlines = [&r, &fromsymbol]() {
+        // The file's symbol kept beside its lines names the setting the cell has.
+        if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
+        if (dropduplicatelines(r) > 0) r.matok = 0;
+        LinesCheck lc;
+        checklines(r, lc);
+        int src = -1;
+        const int symtype = symbolgrouptype(r, src);
+        const bool onlyone = lc.kind == LINES_IDENTITY && r.nsym > 0 && symtype > 0 && symtype != lc.type;
+        if (lc.kind == LINES_NOGROUP || onlyone) {
+            if (symtype > 0) {
+                char named[48];
+                copystr(named, src == 1 ? r.hallsym : src == 0 ? r.hmsym : "");
+                if (src == 2) snprintf(named, sizeof named, "%d", r.sgnum);
+                trim(named, true, true, false, static_cast<int>(sizeof named));
+                char msg[320];
+                if (onlyone)
+                    snprintf(msg, sizeof msg,
+                             "The operator lines of the file are only the identity - the space group of its symbol %s "
+                             "is used",
+                             named);
+                else
+                    snprintf(msg, sizeof msg, "The %s - the space group of the file's symbol %s is used", lc.why, named);
+                ui().message(msg, "Message");
+                fromsymbol();
+                return true;
             }
-        } else if (s.opsfound) {
+            if (lc.kind == LINES_NOGROUP) {
+                char msg[260];
+                snprintf(msg, sizeof msg, "the %s, and the file names no space group to take instead", lc.why);
+                impfail(msg, 0);
+                return false;
+            }
+        }
+        r.symopt = SYMOPT_CUSTOM;
+        r.nmat = 0;
+        symcon();
+        if (r.hmsym[0] == '\0') {
+            xyz2space();
+        } else {
+            LinesGroup lg;
+            const bool formed = linesgroup(r, lg) && lg.sgnum > 0;
+            // The file named its group but gave no number: the number of the group that the
+            // lines form, the file's symbol and lines kept as they are.
+            if (formed && r.sgnum <= 0) {
+                r.sgnum = lg.sgnum;
+                copystr(r.sgnumtxt, lg.sgnumtxt);
+            }
+            if (formed && lg.hmsym[0] == '\0' && (symtype <= 0 || symtype == lg.sgnum)) {
+                char msg[200];
+                snprintf(msg, sizeof msg,
+                         "Space group %d in a setting that is not the table's - the operator lines are kept as read",
+                         lg.sgnum);
+                ui().message(msg, "Message");
+            }
+            if (formed && symtype > 0 && symtype != lg.sgnum) {
+                char named[48];
+                copystr(named, src == 1 ? r.hallsym : r.hmsym);
+                if (src == 2) snprintf(named, sizeof named, "%d", symtype);
+                trim(named, true, true, false, static_cast<int>(sizeof named));
+                char msg[260];
+                snprintf(msg, sizeof msg,
+                         "The operator lines of the file form space group %d, not the group %d of its symbol %s - the "
+                         "lines are used, the symbol is not",
+                         lg.sgnum, symtype, named);
+                ui().message(msg, "Message");
+                r.hmsym[0] = '\0';
+                r.hallsym[0] = '\0';
+                xyz2space();
+            }
+        }
+        return true;
+    };
+    if (s.opsfound && (wxgen.impsymsrc == 0 || preferops)) {
+        if (!fromlines()) return false;
+    } else if (!fromsymbol()) {
+        if (s.opsfound) {
             // No symbol, but lines: they are the file's symmetry, never replaced by P1.
-            fromlines();
+            if (!fromlines()) return false;
         } else {
             ui().message("Insufficient information to assign symmetry - default P1 will be used", "Message");
             copystr(r.hmsym, "P1");

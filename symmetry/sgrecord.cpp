@@ -9,9 +9,9 @@
 #include "framework/ui.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/seitz.h"        // FreeSgGroupLists
-#include "symmetry/sgcomplete.h"   // ShiftedSettingRow
 #include "symmetry/sglookup.h"     // BuildSgGroup
 #include "symmetry/sgnametab.h"
+#include "symmetry/sgtype.h"       // SpaceGroupTypeOfGroup
 #include "symmetry/symxyz.h"
 #include "symmetry/xyz2space.h"    // buildlinesgroup
 
@@ -87,17 +87,25 @@ void checkAxes(const _symm& r, const T_SgGroup& g)
 
 int untabulatedgroup(const T_SgGroup& g)
 {
-    const T_TabSgNameRow* type = ShiftedSettingRow(g.HallSymbol);
-    if (!type) {
+    bool sameBasis = false;
+    const int type = SpaceGroupTypeOfGroup(g, &sameBasis);
+    if (type <= 0) {
         ui().message("Unable to assign space-group symbols", "Message");
         return 0;
     }
-    char msg[160];
-    snprintf(msg, sizeof msg,
-             "Space group %d with its origin shifted - no setting of the table: Hall symbol %s, no H-M symbol",
-             type->Number, g.HallSymbol[0] == ' ' ? g.HallSymbol + 1 : g.HallSymbol);
+    const char* hall = g.HallSymbol[0] == ' ' ? g.HallSymbol + 1 : g.HallSymbol;
+    char msg[200];
+    if (sameBasis)
+        snprintf(msg, sizeof msg,
+                 "Space group %d with its origin shifted - no setting of the table: Hall symbol %s, no H-M symbol", type,
+                 hall);
+    else if (hall[0])
+        snprintf(msg, sizeof msg,
+                 "Space group %d on other axes - no setting of the table: Hall symbol %s, no H-M symbol", type, hall);
+    else
+        snprintf(msg, sizeof msg, "Space group %d on other axes - no setting of the table: no Hall or H-M symbol", type);
     ui().message(msg, "Message");
-    return type->Number;
+    return type;
 }
 
 int dosggroup(const char* symbol, int mode, int volone, bool complete)

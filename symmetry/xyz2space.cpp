@@ -10,13 +10,16 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/seitz.h"
 #include "symmetry/sgcomplete.h"
+#include "symmetry/sglookup.h"     // BuildSgGroup
 #include "symmetry/sgnametab.h"
 #include "symmetry/sgrecord.h"    // untabulatedgroup
+#include "symmetry/sgtype.h"      // SpaceGroupTypeOfGroup
 #include "symmetry/symcon.h"      // findcl
 #include "symmetry/symxyz.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 _symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
@@ -116,13 +119,6 @@ void rownumber(const T_TabSgNameRow* row, char* num, size_t size)
     else snprintf(num, size, "%d", row->Number);
 }
 
-// The space-group type of a completed group that is no table setting, when its canonical Hall
-// symbol is a table symbol with an origin shift; 0 when the engine cannot name it.
-int shiftedtype(const T_SgGroup& g)
-{
-    const T_TabSgNameRow* row = ShiftedSettingRow(g.HallSymbol);
-    return row ? row->Number : 0;
-}
 }  // namespace
 
 bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete)
@@ -136,12 +132,18 @@ bool linesgroup(const _symm& r, LinesGroup& out)
     const char* saved = SgError;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
-    const bool built = buildFromLines(r, g, true) != 0;
-    SgError = saved;
+    bool built = buildFromLines(r, g, true) != 0;
     if (!built) {
+        // Lines that close into a group the engine cannot complete (axes of no table setting)
+        // still have the number of its type.
+        SgError = nullptr;
+        if (buildFromLines(r, g, true, false)) out.sgnum = SpaceGroupTypeOfGroup(g);
+        if (out.sgnum > 0) snprintf(out.sgnumtxt, sizeof out.sgnumtxt, "%d", out.sgnum);
+        SgError = saved;
         FreeSgGroupLists(&g);
-        return false;
+        return out.sgnum > 0;
     }
+    SgError = saved;
     copystr(out.hallsym, g.HallSymbol);
     const T_TabSgNameRow* row = g.TabRow;
     if (row) {
@@ -152,9 +154,9 @@ bool linesgroup(const _symm& r, LinesGroup& out)
         rownumber(row, out.sgnumtxt, sizeof out.sgnumtxt);
         copystr(out.hallsym, row->HallSymbol);
         out.sgnum = row->Number;
-    } else if ((out.sgnum = shiftedtype(g)) > 0) {
-        // A table setting with its origin moved: the number of its type, no H-M symbol (the
-        // table's would rebuild the operations at the table's origin).
+    } else if ((out.sgnum = SpaceGroupTypeOfGroup(g)) > 0) {
+        // A setting outside the table (its origin moved, other axes): the number of its type,
+        // no H-M symbol (the table's would rebuild the operations in the table's setting).
         snprintf(out.sgnumtxt, sizeof out.sgnumtxt, "%d", out.sgnum);
     }
     FreeSgGroupLists(&g);
@@ -170,6 +172,20 @@ int xyz2space()
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     if (!buildFromLines(r, g)) {
+        // Lines that close into a group the engine cannot complete (axes of no table setting)
+        // keep no symbols but get the number of its type. Lines that do not parse or close have
+        // said why already.
+        const char* why = SgError;
+        SgError = nullptr;
+        if (why && buildFromLines(r, g, true, false)) {
+            const int type = untabulatedgroup(g);
+            r.hallsym[0] = '\0';
+            r.hmsym[0] = '\0';
+            r.sgnum = type;
+            if (type > 0) snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", type);
+            else r.sgnumtxt[0] = '\0';
+        }
+        SgError = why;
         FreeSgGroupLists(&g);
         return 0;
     }
@@ -209,4 +225,186 @@ int xyz2space()
     }
     FreeSgGroupLists(&g);
     return result;
+}
+
+namespace {
+// Line k of the record, cut at its last ';' from the third character on, as ParseSymXYZ reads it.
+void lineText(const _symm& r, int k, char* line)
+{
+    memcpy(line, r.symline[k], SYMLINELEN);
+    line[SYMLINELEN] = '\0';
+    char* semi = strrchr(line, ';');
+    if (semi && semi - line >= 2) *semi = '\0';
+}
+
+bool sameOp(const T_RTMx& a, const T_RTMx& b)
+{
+    return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && a.Tr[0] == b.Tr[0] && a.Tr[1] == b.Tr[1] && a.Tr[2] == b.Tr[2];
+}
+
+// The record's lines, joined by blanks and cut (with "...") to fit size.
+void listLines(const _symm& r, char* text, size_t size)
+{
+    text[0] = '\0';
+    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+    for (int k = 0; k < nsym; ++k) {
+        char line[SYMLINELEN + 1];
+        lineText(r, k, line);
+        trim(line, true, true, false, static_cast<int>(sizeof line));
+        const size_t used = strlen(text);
+        if (used + strlen(line) + 8 >= size) {
+            if (used + 4 < size) appendstr(text, size, " ...");
+            return;
+        }
+        if (k > 0) appendstr(text, size, "; ");
+        appendstr(text, size, line);
+    }
+}
+}  // namespace
+
+void checklines(const _symm& r, LinesCheck& out)
+{
+    memset(&out, 0, sizeof out);
+    out.badline = -1;
+    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+    std::vector<T_RTMx> ops;
+    bool identity = true;
+    const T_RTMx one = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
+    for (int k = 0; k < nsym; ++k) {
+        char line[SYMLINELEN + 1];
+        lineText(r, k, line);
+        T_RTMx m;
+        if (ParseSymXYZ(line, &m) != 0) {
+            out.kind = LINES_NOGROUP;
+            out.badline = k;
+            trim(line, true, true, false, static_cast<int>(sizeof line));
+            snprintf(out.why, sizeof out.why, "operator line %d \"%s\" does not parse", k + 1, line);
+            return;
+        }
+        bool repeated = false;
+        for (const T_RTMx& o : ops)
+            if (sameOp(o, m)) repeated = true;
+        if (repeated) {
+            ++out.duplicates;
+            continue;
+        }
+        ops.push_back(m);
+        if (!sameOp(m, one)) identity = false;
+    }
+
+    const char* saved = SgError;
+    SgError = nullptr;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    const bool closed = buildFromLines(r, g, true, false) != 0;
+    const char* engine = SgError;
+    SgError = saved;
+    char lines[120];
+    listLines(r, lines, sizeof lines);
+    if (!closed) {
+        out.kind = identity ? LINES_IDENTITY : LINES_NOGROUP;
+        snprintf(out.why, sizeof out.why, "operator lines %s form no space group (%s)", lines,
+                 engine ? engine : "not enough memory");
+        FreeSgGroupLists(&g);
+        return;
+    }
+    out.type = SpaceGroupTypeOfGroup(g);
+    if (identity) {
+        out.kind = LINES_IDENTITY;
+        FreeSgGroupLists(&g);
+        return;
+    }
+    // Every operation of the group the lines generate must be a line, times a centring and
+    // the inversion at the origin that the record leaves implied.
+    std::vector<T_RTMx> listed;
+    const T_LatticeInfo* lat = g.Lattice ? g.Lattice : &LI_P;
+    for (const T_RTMx& m : ops)
+        for (int inv = 0; inv < (r.acentric == 0 ? 2 : 1); ++inv)
+            for (int v = 0; v < lat->VecCount; ++v) {
+                T_RTMx p = m;
+                for (int i = 0; i < 9; ++i) p.Rot[i] = inv ? -m.Rot[i] : m.Rot[i];
+                for (int i = 0; i < 3; ++i) p.Tr[i] = iModPositive((inv ? -m.Tr[i] : m.Tr[i]) + lat->Vec[v][i], 12);
+                bool seen = false;
+                for (const T_RTMx& o : listed)
+                    if (sameOp(o, p)) seen = true;
+                if (!seen) listed.push_back(p);
+            }
+    out.kind = LINES_GROUP;
+    for (int i = 0; i < g.ListCount; ++i) {
+        bool found = false;
+        for (const T_RTMx& o : listed)
+            if (sameOp(o, g.ListSeitzMx[i])) found = true;
+        if (found) continue;
+        out.kind = LINES_NOGROUP;
+        const char* xyz = RTMx2XYZ(&g.ListSeitzMx[i]);
+        snprintf(out.why, sizeof out.why, "operator lines %s lack %s of the group they generate", lines,
+                 xyz ? xyz : "operations");
+        break;
+    }
+    FreeSgGroupLists(&g);
+}
+
+int dropduplicatelines(_symm& r)
+{
+    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+    std::vector<T_RTMx> ops;
+    int kept = 0;
+    for (int k = 0; k < nsym; ++k) {
+        char line[SYMLINELEN + 1];
+        lineText(r, k, line);
+        T_RTMx m;
+        bool repeated = false;
+        if (ParseSymXYZ(line, &m) == 0) {
+            for (const T_RTMx& o : ops)
+                if (sameOp(o, m)) repeated = true;
+            if (!repeated) ops.push_back(m);
+        }
+        if (repeated) continue;
+        if (kept != k) memcpy(r.symline[kept], r.symline[k], SYMLINELEN);
+        ++kept;
+    }
+    const int dropped = nsym - kept;
+    if (dropped > 0) {
+        r.nsym = kept;
+        r.matok = 0;
+    }
+    return dropped;
+}
+
+int symbolgrouptype(const _symm& r, int& src)
+{
+    char text[64];
+    src = -1;
+    char hm[sizeof r.hmsym];
+    copystr(hm, r.hmsym);
+    trim(hm, true, true, false, static_cast<int>(sizeof hm));
+    if (r.hallsym[0] != '\0' && strspn(r.hallsym, " ") < strnlen(r.hallsym, sizeof r.hallsym)) {
+        src = 1;
+        copystr(text, r.hallsym);
+    } else if (hm[0] != '\0') {
+        src = 0;
+        copystr(text, hm);
+    } else if (r.sgnum >= 1 && r.sgnum <= 230) {
+        src = 2;
+        snprintf(text, sizeof text, "%d", r.sgnum);
+    } else {
+        return 0;
+    }
+    // Building from a symbol writes the lattice into the current record.
+    _symm& cur = current();
+    char latlet[sizeof cur.latlet];
+    memcpy(latlet, cur.latlet, sizeof latlet);
+    const int latcode = cur.latcode;
+    const char* saved = SgError;
+    SgError = nullptr;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    int type = 0;
+    if (BuildSgGroup(&g, text, src, r.volone, true) == 0)
+        type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
+    FreeSgGroupLists(&g);
+    SgError = saved;
+    memcpy(cur.latlet, latlet, sizeof latlet);
+    cur.latcode = latcode;
+    return type;
 }
