@@ -1,6 +1,6 @@
-// Reads one data block of a CIF or mmCIF file into the import back-end. A line-oriented reader
-// of the common CIF forms: single-valued items, loops with quoted values and rows over several
-// lines, and semicolon text fields (read as one value, never as lines of their own).
+// Reads one data block of a CIF or mmCIF file into the import back-end: single-valued items,
+// loops read by CIF tokens (tags and values sharing lines as they may), quoted values and rows
+// over several lines, and semicolon text fields (read as one value, never as lines of their own).
 #include "files/readcif.h"
 
 #include "files/endimport.h"

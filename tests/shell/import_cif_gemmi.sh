@@ -51,7 +51,7 @@ corundum_rhomb.cif|1|R -3 c:R|Rhombohedral cell: space group R -3 c taken in its
 CASES
 # A file written with decimal commas holds no number that CIF can read: gemmi reads its cell as
 # NaN, and the import is refused naming the first such value, never read as another structure.
-cif=decimal_comma.cif
+cif=refused/decimal_comma.cif
 "$VXPROBE" import cif "$data/$cif" --symsrc 1 >"$tmp/out.vlx" 2>"$tmp/err"
 grep -qx "RESULT 0" "$tmp/err" || { echo "FAIL: $cif imported"; cat "$tmp/err"; status=1; }
 want="MSG [Error] Import stopped: _cell_length_a = 5,6402 is not a number (its decimal separator is a comma) in line 3 of the import file"
