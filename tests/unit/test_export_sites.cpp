@@ -278,11 +278,11 @@ TEST_F(ExportSites, LongTitleIsCutBeforeACharacter)
     ASSERT_TRUE(writevlxto(doc.c_str()));
     std::string text = readWholeFile(doc);
     const size_t eol = text.find('\n', 8);
-    // 79 letters and a three-byte character: the title field holds 80 bytes.
-    text.replace(8, eol - 8, std::string(79, 'A') + "\xe4\xb8\xad");
+    // 78 letters and a three-byte character: the title field holds 79 bytes.
+    text.replace(8, eol - 8, std::string(78, 'A') + "\xe4\xb8\xad");
     ASSERT_TRUE(writeWholeFile(doc, text));
     ASSERT_EQ(rdfile(doc.c_str()), 1);
-    EXPECT_EQ(std::string(bc.title), std::string(79, 'A'));
+    EXPECT_EQ(std::string(bc.title), std::string(78, 'A'));
 }
 
 }  // namespace
