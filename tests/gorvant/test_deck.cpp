@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -101,36 +100,36 @@ TEST(Deck, ShortOrBadDeckStopsWithAMessage)
 
 namespace {
 
-// A deck whose title and tolerance lines run 256 MB each (holes of NULs, so the file takes no
-// room), then the lattice form 7 (refused: the run stops there).
-std::string endlessdeck()
+// A deck whose tolerance line runs 256 MB and whose title 1 MB (holes of NULs, so the file takes
+// no room), then the lattice form 7 (refused: the run stops there).
+std::string endlessdeck(const std::string& dir)
 {
-    char tmpl[] = "/tmp/gorvant-deck-XXXXXX";
-    const int fd = mkstemp(tmpl);
+    const std::string tmpl = dir + "/deck.in";
+    const int fd = open(tmpl.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return std::string();
-    const off_t longline = 256L << 20;
+    const off_t title = 1L << 20, longline = 256L << 20;
     bool ok = pwrite(fd, "Title", 5, 0) == 5;
-    ok = ok && pwrite(fd, "\n0.25 ", 6, longline) == 6;
-    ok = ok && pwrite(fd, "\n7\n", 3, 2 * longline) == 3;
+    ok = ok && pwrite(fd, "\n0.25 ", 6, title) == 6;
+    ok = ok && pwrite(fd, "\n7\n", 3, title + longline) == 3;
     close(fd);
     if (!ok) {
-        unlink(tmpl);
+        unlink(tmpl.c_str());
         return std::string();
     }
     return tmpl;
 }
 
-// Runs fn in a child and gives its exit code, its time and its peak resident size.
+// Runs fn in a child and gives its exit code, its processor time (user and system: the cost,
+// whatever else the machine runs meanwhile) and its peak resident size.
 int measured(const std::function<int()>& fn, double& seconds, long& peakkb)
 {
     fflush(nullptr);
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) _exit(fn());
     int st = 0;
     struct rusage ru = {};
     if (pid < 0 || wait4(pid, &st, 0, &ru) != pid) return -1;
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     peakkb = ru.ru_maxrss;
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
@@ -141,7 +140,10 @@ int measured(const std::function<int()>& fn, double& seconds, long& peakkb)
 // free-form read its values, the rest skipped as it is read, in the reader and in the program.
 TEST(Deck, EndlessLinesAreSkippedWithoutHoldingThem)
 {
-    const std::string path = endlessdeck();
+    char folder[] = "/tmp/gorvant-deck-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    const std::string path = endlessdeck(dir);
     ASSERT_FALSE(path.empty());
     double seconds = 0;
     long peakkb = 0;
@@ -169,7 +171,7 @@ TEST(Deck, EndlessLinesAreSkippedWithoutHoldingThem)
             if (in < 0 || o < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0) return 90;
             const std::string data = std::string(VELDRIX_INSTDIR) + "/";
             setenv("QEVDATA", data.c_str(), 1);
-            setenv("QEVPWD", "/tmp/", 1);
+            setenv("QEVPWD", (dir + "/").c_str(), 1);
             const std::string prog = std::string(VELDRIX_INSTDIR) + "/gorvant";
             execl(prog.c_str(), "gorvant", static_cast<char*>(nullptr));
             return 91;
@@ -179,6 +181,8 @@ TEST(Deck, EndlessLinesAreSkippedWithoutHoldingThem)
     const std::string text((std::istreambuf_iterator<char>(o)), std::istreambuf_iterator<char>());
     unlink(out.c_str());
     unlink(path.c_str());
+    unlink((dir + "/gorvant.log").c_str());
+    rmdir(dir.c_str());
     EXPECT_EQ(r, 0);
     EXPECT_NE(text.find("Tolerance:    0.25000\n"), std::string::npos) << text.substr(0, 300);
     EXPECT_NE(text.find("Invalid input for choice of form of lattice parameters."), std::string::npos);

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-int inchild(const std::function<int()>& fn, long* peakkb)
+int inchild(const std::function<int()>& fn, long* peakkb, double* cpu)
 {
     fflush(stdout);
     fflush(stderr);
@@ -33,6 +33,7 @@ int inchild(const std::function<int()>& fn, long* peakkb)
     while (wait4(pid, &st, 0, &ru) < 0) {
     }
     if (peakkb) *peakkb = ru.ru_maxrss;
+    if (cpu) *cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     if (WIFSIGNALED(st)) return 100 + WTERMSIG(st);
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }

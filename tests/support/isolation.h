@@ -13,8 +13,8 @@ const gid_t NOGROUP = 65534;
 
 // Runs fn in a child process and waits for it: fn's result (0 for a pass), 100 + the signal
 // that ended the child, or -1 when no child could be made. peakkb, when given, receives the
-// child's peak resident size in kilobytes.
-int inchild(const std::function<int()>& fn, long* peakkb = nullptr);
+// child's peak resident size in kilobytes, cpu its processor time (user and system) in seconds.
+int inchild(const std::function<int()>& fn, long* peakkb = nullptr, double* cpu = nullptr);
 
 // In a child: a mount namespace of its own, so that the mounts it makes go with it. False where
 // none can be had (not root, no namespaces).

@@ -281,9 +281,11 @@ TEST_F(Replace, WritableFileInAReadOnlyFolderIsWritten)
     chmod(doc.c_str(), 0666);
     chmod(out.c_str(), 0666);
     const int r = inchild([&]() -> int {
-        // Root writes in any folder: the check runs as another user.
+        // Root writes in any folder: the check runs as another user, who owns the files (so
+        // only the folder keeps them from being replaced by a rename).
         if (geteuid() == 0) {
-            if (chown(locked.c_str(), NOBODY, NOGROUP) != 0 || chmod(locked.c_str(), 0555) != 0 ||
+            if (chown(doc.c_str(), NOBODY, NOGROUP) != 0 || chown(out.c_str(), NOBODY, NOGROUP) != 0 ||
+                chown(locked.c_str(), NOBODY, NOGROUP) != 0 || chmod(locked.c_str(), 0555) != 0 ||
                 !becomeuser(NOBODY, NOGROUP))
                 return fail(1, "becoming nobody");
             unsetenv("TMPDIR");

@@ -8,7 +8,6 @@
 #include "tests/support/testpaths.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <sys/resource.h>
@@ -164,9 +163,8 @@ TEST_F(HklFiles, EndlessLineIsCutWithoutHoldingIt)
     }
     const std::string out = dir + "/out.hkl";
     long peakkb = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const int r = inchild([&] { return reindexhklfiles(in.c_str(), out.c_str()) ? 0 : 1; }, &peakkb);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = 0;   // processor time: the cost, whatever else the machine runs meanwhile
+    const int r = inchild([&] { return reindexhklfiles(in.c_str(), out.c_str()) ? 0 : 1; }, &peakkb, &seconds);
     unlink(in.c_str());
     EXPECT_EQ(r, 0);
     // The first 127 characters hold the indices (the NULs end the text there); the rest goes.
