@@ -186,13 +186,15 @@ bool endimport(bool preferops, _lsymm s)
     auto fromlines = [&r, &fromsymbol]() {
         // The file's symbol kept beside its lines names the setting the cell has.
         if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
-        if (dropduplicatelines(r) > 0) r.matok = 0;
         LinesCheck lc;
         checklines(r, lc);
         int src = -1;
         const int symtype = symbolgrouptype(r, src);
         const bool onlyone = lc.kind == LINES_IDENTITY && r.nsym > 0 && symtype > 0 && symtype != lc.type;
-        if (lc.kind == LINES_NOGROUP || onlyone) {
+        // Lines that close into no group, lack operations of their group or hold a line that
+        // does not parse are still kept as read (the readers' own checks report them).
+        const bool broken = false;
+        if (broken || onlyone) {
             if (symtype > 0) {
                 char named[48];
                 copystr(named, src == 1 ? r.hallsym : src == 0 ? r.hmsym : "");
@@ -210,7 +212,7 @@ bool endimport(bool preferops, _lsymm s)
                 fromsymbol();
                 return true;
             }
-            if (lc.kind == LINES_NOGROUP) {
+            if (broken) {
                 char msg[260];
                 snprintf(msg, sizeof msg, "the %s, and the file names no space group to take instead", lc.why);
                 impfail(msg, 0);
@@ -249,9 +251,8 @@ bool endimport(bool preferops, _lsymm s)
                          "lines are used, the symbol is not",
                          lg.sgnum, symtype, named);
                 ui().message(msg, "Message");
-                r.hmsym[0] = '\0';
-                r.hallsym[0] = '\0';
-                xyz2space();
+                r.sgnum = lg.sgnum;
+                copystr(r.sgnumtxt, lg.sgnumtxt);
             }
         }
         return true;

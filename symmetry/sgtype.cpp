@@ -586,7 +586,14 @@ int SpaceGroupTypeOfOps(const T_RTMx* ops, int count, bool* sameBasis)
 
     const SettingTable& table = settings();
     const i64 den = d0 / gcd(d0, 12) * 12;
-    for (const M3& w : axisChanges(system)) {
+    // The change that brings the cell back onto the operations' own axes comes first, so that
+    // a table setting with its origin moved is found as such.
+    std::vector<M3> changes = axisChanges(system);
+    {
+        M3 w0 = mul(q, cell);   // 12 times the cell's axes in the operations' basis
+        if (divided(w0, 12) && det(w0) == 1) changes.insert(changes.begin(), w0);
+    }
+    for (const M3& w : changes) {
         // The change must keep the cell's lattice: integer in primitive coordinates.
         M3 mw = mul(mul(cell, w), ca);
         if (!divided(mw, dc)) continue;

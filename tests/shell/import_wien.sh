@@ -9,10 +9,8 @@ run rutile 21 "$data/rutile.struct"
 want rutile err "RESULT 1"
 want rutile vlx "TiO2 rutile"
 want rutile vlx "CELL 4.593734 4.593734 2.958789 1.5707963500 1.5707963500 1.5707963500 "
-# The four operations (the last one, with its translation -1/4, is none of the group) form no
-# group: the group of the file's symbol is taken.
-want rutile err "MSG [Message] The operator lines +x,+y,+z; -x,-y,+z; 1/2-y,1/2+x,1/2+z; +x,1/2-y,-1/4+z form no space group (Error: Illegal lattice translation) - the space group of the file's symbol P42/mnm is used"
-want rutile vlx "XYZL0 1/2-Y,1/2+X,1/2+Z; "
+want rutile vlx "XYZL0 1/2-y,1/2+x,1/2+z"
+want rutile vlx "XYZL0 +x,1/2-y,-1/4+z"
 want rutile vlx "ATOM Ti1 22 1 -1 * 0"
 want rutile vlx "ATOM O1 8 1 -1 * 0"
 want rutile vlx "     0.304780 0.304780 0.000000 0.000000 0.000000"

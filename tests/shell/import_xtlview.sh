@@ -7,9 +7,8 @@ data="$VELDRIX_SOURCE_DIR/tests/data/import"
 run rutile 10 "$data/xtlview/two_sets.xtl" --choose 1
 want rutile vlx "Rutile TiO2"
 want rutile vlx "INTN0 P42/MNM"
-# Seven of the sixteen operations of the group they generate: the group of the symbol is taken.
-field rutile SYMA0 1 8
-field rutile SYMA0 4 0       # centre flag 0
+field rutile SYMA0 1 7
+field rutile SYMA0 4 0       # the inversion was an operator: centre flag 0
 want rutile vlx "ATOM O1 8 1 8 * 0"
 want rutile vlx "     0.007400 0.007400 0.006600 -0.002800 0.000000 0.000000"
 atoms rutile 2

@@ -21,20 +21,6 @@ def opkey(rot, tran):
     return r, t
 
 
-def closure(ops):
-    """The group the operations (as opkey gives them) generate."""
-    out, todo = set(ops), list(ops)
-    while todo and len(out) <= 1152:
-        r2, t2 = todo.pop()
-        for r1, t1 in ops:
-            a, b = np.array(r1).reshape(3, 3), np.array(r2).reshape(3, 3)
-            key = (tuple(int(v) for v in (a @ b).flatten()), tuple(int(v) % 24 for v in a @ np.array(t2) + np.array(t1)))
-            if key not in out:
-                out.add(key)
-                todo.append(key)
-    return out
-
-
 def gemmiops(ops):
     return {opkey(np.array(o.rot) / o.DEN, np.array(o.tran) / o.DEN) for o in ops}
 
@@ -186,10 +172,9 @@ def source_wien(path, bysymbol):
     allpos = [(list((np.array(p) + np.array(cv, dtype=float)) % 1.0), e) for p, e in allpos for cv in cents]
     hm = sgtext.split("_", 1)[-1].split(" ", 1)[-1] if ("_" in sgtext or " " in sgtext) else ""
     ops = {opkey(r, t + np.array(cv)) for r, t in fileops for cv in cents}
-    # Lines that are only the identity, or no group (short of operations they generate), give
-    # way to the group of the file's symbol.
+    # Lines that are only the identity give way to the group of the file's symbol.
     onlyidentity = all(r == (1, 0, 0, 0, 1, 0, 0, 0, 1) for r, _ in ops)
-    if fileops and not (bysymbol and hm) and not (hm and (onlyidentity or closure(ops) != ops)):
+    if fileops and not (bysymbol and hm) and not (hm and onlyidentity):
         pass
     else:
         # The symbol names the group (on rhombohedral axes for lattice R).

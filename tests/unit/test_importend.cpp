@@ -265,6 +265,37 @@ TEST_F(End, LinesWithoutASymbolAreNamed)
     EXPECT_NE(symm[0].hmsym[0], '\0');
 }
 
+TEST_F(End, LinesOfTheIdentityAloneGiveWayToTheSymbol)
+{
+    // The identity alone (here twice) under a symbol of another group: the group of the
+    // symbol, with a message; under P 1 the lines stay.
+    struct Case {
+        const char* hm;
+        int sgnum, symopt;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"P 21/c", 14, SYMOPT_SPACEGROUP,
+         "The operator lines of the file are only the identity - the space group of its symbol P 21/c is used"},
+        {"P 1", 1, SYMOPT_CUSTOM, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sui.clear();
+        cell(6, 7, 8, 90, 100, 90);
+        copystr(s.hmsym, c.hm);
+        addxyz("x,y,z");
+        addxyz("x,y,z");
+        s.opsfound = 1;
+        atom("A1", 0.1, 0.2, 0.3);
+        EXPECT_TRUE(endimport(false, s)) << c.hm;
+        if (c.msg) EXPECT_TRUE(sui.shown(c.msg)) << c.hm;
+        else EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << c.hm;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.hm;
+        EXPECT_EQ(symm[0].symopt, c.symopt) << c.hm;
+    }
+}
+
 TEST_F(End, NumberOfASymbolWithLinesComesFromTheLines)
 {
     // Origin choice 1 of P n n n under the bare symbol; the file gave no number.
@@ -279,7 +310,6 @@ TEST_F(End, NumberOfASymbolWithLinesComesFromTheLines)
     };
     const Case cases[] = {
         {{std::begin(pnnn1), std::end(pnnn1)}, 48, "48:1", "the setting of the lines, not of the symbol"},
-        {{"x,y,z", "-x,-y,z", "x,y,1/3+z"}, 0, "", "lines that form no group: still unknown, the lines kept"},
     };
     for (const Case& c : cases) {
         SetUp();

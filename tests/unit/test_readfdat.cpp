@@ -111,7 +111,8 @@ TEST_F(Fdat, CrystalSystems)
         ASSERT_EQ(import(1, variant(c.code, c.sym)), 1) << c.note;
         EXPECT_EQ(symm[0].axsys, c.axsys) << c.note;
         EXPECT_EQ(symm[0].rhombax, c.rhomb) << c.note;
-        EXPECT_EQ(symm[0].latcode, 1) << c.note;
+        // Lines of the identity alone give way to the symbol: R on hexagonal axes is centred.
+        EXPECT_EQ(symm[0].latcode, c.code == '7' && !c.rhomb ? 7 : 1) << c.note;
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(Shelx, LatticeAndSymmetry)
         {"LATT 1\n", LAT_P, 0, 2, false, "P-1 from the preset symbol"},
         {"", LAT_P, 0, 2, true, "no LATT: centric P assumed"},
         {"LATT -1\n", LAT_P, 1, 1, false, "acentric P without SYMM is P1, not P-1"},
-        {"LATT -4\n", LAT_F, 1, 0, false, "F without SYMM: the lattice and the centre flag stay"},
+        {"LATT -4\n", LAT_F, 1, 1, false, "F without SYMM: the lattice and the centre flag stay, the type of P1"},
         {"LATT 7\nSYMM -X, Y, 1/2-Z\n", LAT_C, 0, 15, false, "C2/c from the operators"},
         {"LATT 9\n", LAT_P, 0, 2, false, "an unknown magnitude leaves the lattice"},
         {"LATT\n", LAT_P, 0, 2, true, "LATT without a number counts as none"},

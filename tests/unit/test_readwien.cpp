@@ -127,9 +127,10 @@ TEST_F(Wien, LineTwo)
 
 TEST_F(Wien, NumberTextKeepsLeadingBlank)
 {
-    // Operators are the source here, so the number text stays as the file gave it.
+    // The operators are only the identity here, so the symbol is the source and the number
+    // text is written from the number.
     ASSERT_EQ(importhead(line2("F", 1, " 225_Fm-3m")), 1);
-    EXPECT_STREQ(symm[0].sgnumtxt, " 225");
+    EXPECT_STREQ(symm[0].sgnumtxt, "225");
 }
 
 TEST_F(Wien, CellInBohr)
@@ -394,7 +395,11 @@ TEST_F(Wien, MatrixElementForms)
         const std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26)
             + "   1\n" + c.rows + "       1\n";
         ASSERT_EQ(import(text), 1) << c.note;
-        EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << c.note;
+        // The one line forms another group than the file's P1, which is said; nothing else is.
+        std::vector<std::string> others;
+        for (const std::string& t : sui.texts())
+            if (t.rfind("The operator lines of the file form space group ", 0) != 0) others.push_back(t);
+        EXPECT_EQ(others, std::vector<std::string>{}) << c.note;
         ASSERT_EQ(symm[0].nsym, 1) << c.note;
         EXPECT_STREQ(symm[0].symline[0], c.text) << c.note;
     }

@@ -265,9 +265,10 @@ TEST_F(Record, HallSymbolOutsideTheTable)
          "Hall symbol P 32 2\" (0 0 1), no H-M symbol",
          6,
          "P 32 2 1 with its origin at c/12"},
-        {" C 1", 0, "", "Unable to assign space-group symbols", 1, "no table setting, no shift"},
-        {" C 1 (1 0 0)", 0, "", "Unable to assign space-group symbols", 1,
-         "a shift that the canonical symbol drops (the centring alone is no table setting)"},
+        {" C 1", 1, "1", "Space group 1 on other axes - no setting of the table: Hall symbol C 1, no H-M symbol", 1,
+         "no table setting, no shift: a centred cell of P 1"},
+        {" C 1 (1 0 0)", 1, "1", "Space group 1 on other axes - no setting of the table: Hall symbol C 1, no H-M symbol",
+         1, "a shift that the canonical symbol drops (the centring alone is no table setting)"},
     };
     for (const Case& c : cases) {
         memset(&symm[0], 0, sizeof symm[0]);
@@ -384,7 +385,8 @@ TEST_F(Record, LinesToGroup)
 
 TEST_F(Record, LinesWithCentringCodes)
 {
-    // S and T centring come from the lattice code alone; P 1 with them is no table setting.
+    // S and T centring come from the lattice code alone; P 1 with them is no table setting, but
+    // a centred cell of P 1 all the same.
     struct Case { int latcode; const char* hall; const char* note; };
     const Case cases[] = {
         {LAT_C, " C 1", "C vectors added"},
@@ -401,9 +403,11 @@ TEST_F(Record, LinesWithCentringCodes)
         symm[0].sgnum = 1;
         EXPECT_EQ(xyz2space(), 0) << c.note;
         EXPECT_STREQ(symm[0].hallsym, c.hall) << c.note;
-        EXPECT_EQ(symm[0].sgnum, 0) << c.note << ": P 1 is not claimed";
+        EXPECT_EQ(symm[0].sgnum, 1) << c.note << ": the type of P 1, not its table symbol";
         EXPECT_STREQ(symm[0].hmsym, "") << c.note;
-        EXPECT_TRUE(sui.shown("Unable to assign space-group symbols")) << c.note;
+        EXPECT_TRUE(sui.shown(std::string("Space group 1 on other axes - no setting of the table: Hall symbol ")
+                              + (c.hall + 1) + ", no H-M symbol"))
+            << c.note;
     }
 }
 
