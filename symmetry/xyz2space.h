@@ -7,6 +7,8 @@
 // setting were written, 0 when the lines give no group the engine can complete or the group
 // is no setting of the table. A group that is a table setting with its origin shifted keeps
 // its own Hall symbol (shift included) and gets the number of its type, no H-M symbol.
+// A line that does not parse is named in one message ("Failed to parse symmetry operator
+// number N: LINE") before anything is searched, and nothing is written (0).
 int xyz2space();
 
 struct _symm;
