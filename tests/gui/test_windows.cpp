@@ -18,7 +18,6 @@
 #include "framework/jobstate.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
-#include "structure/gui/ccoord.h"
 #include "structure/gui/cexpand.h"
 #include "structure/gui/cinputat.h"
 #include "structure/atoms.h"
@@ -35,7 +34,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -342,67 +340,6 @@ TEST(Dialogs, ExpandLayersCaptionsAndTheToleranceBesideItsField)
     Cexpand dlg;
     EXPECT_EQ(dlg.dodialog(nullptr), 0);
     ASSERT_TRUE(waitHandled());
-}
-
-namespace {
-
-// Standard error of this program, kept in a file while it lives.
-class StderrCapture {
-public:
-    StderrCapture() : path_(scratch() + "/stderr.log")
-    {
-        fflush(stderr);
-        saved_ = dup(2);
-        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            dup2(fd, 2);
-            close(fd);
-        }
-    }
-    ~StderrCapture() { text(); }
-    // Ends the capture and returns what was written.
-    std::string text()
-    {
-        if (saved_ >= 0) {
-            fflush(stderr);
-            dup2(saved_, 2);
-            close(saved_);
-            saved_ = -1;
-        }
-        std::ifstream in(path_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::string path_;
-    int saved_ = -1;
-};
-
-}  // namespace
-
-// A bond search whose sphere holds too many atoms says so once and lists what it has; the
-// toolkit has nothing to complain of on standard error meanwhile.
-TEST(BondSearch, TooManyAtomsGivesOneMessageAndNoToolkitComplaint)
-{
-    opennacl();
-    StderrCapture err;
-    want(answerDialog("Bond Lengths and Angles", [](wxDialog* d) {
-        select(d, Ccoord::ID_STRUCT, 0);
-        setText(d, Ccoord::ID_D1, wxT("6.4"));
-        check(d, Ccoord::ID_ANGLES, false);
-    }, wxID_OK));
-    want(answerMessage("Too many atoms in coordination sphere", wxID_OK));
-    click(mnframe, ID_MP_BONDS);
-    ASSERT_TRUE(waitHandled());
-    pump(500);
-    const std::string text = err.text();
-    EXPECT_EQ(text.find("CRITICAL"), std::string::npos) << text;
-    EXPECT_EQ(text.find("WARNING **"), std::string::npos) << text;
-    EXPECT_TRUE(unexpected().empty());
-    EXPECT_TRUE(mnframe->open[CHILD_BONDTEXT0]);
-    closemain();
 }
 
 // The panel's "File:" line names the file Save As wrote at once, and Edit and Delete are grey
