@@ -184,6 +184,8 @@ MainFrame::~MainFrame()
 void MainFrame::retitle()
 {
     SetTitle(wxT("VELDRIX [") + towx(wxgen.docname) + wxT("]"));
+    // A save may have given the document its path.
+    if (panel) panel->showpath();
 }
 
 bool MainFrame::OnSave()

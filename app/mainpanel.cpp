@@ -20,6 +20,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/validate.h>
 
 wxBEGIN_EVENT_TABLE(MainPanel, Valipanel)
     EVT_LISTBOX_DCLICK(ID_MP_LIST, MainPanel::OnDblclkList1)
@@ -113,7 +114,7 @@ void MainPanel::layout()
 void MainPanel::todialog()
 {
     filling = true;
-    SetDlgItemText(ID_MP_PATH, (std::string("File: ") + wxgen.docpath).c_str());
+    showpath();
     SetDlgItemText(ID_MP_SYMLINE, symmetryline().c_str());
     std::string t;
     getpanelvalues(cell, t);
@@ -129,7 +130,12 @@ void MainPanel::todialog()
 
 void MainPanel::setvals()
 {
-    TransferDataFromWindow();
+    // Each field on its own: a text that is no number of its kind ("0,1" with a decimal comma)
+    // is refused with its message and its value is kept; the other fields are taken.
+    for (wxWindow* c : GetChildren()) {
+        wxValidator* v = c->GetValidator();
+        if (v && v->Validate(this)) v->TransferFromWindow();
+    }
     setpanelvalues(cell, fromwx(title));
 }
 
@@ -147,8 +153,14 @@ void MainPanel::dolist(int first, int last)
     ui().busy(false);
 }
 
+void MainPanel::showpath() { SetDlgItemText(ID_MP_PATH, (std::string("File: ") + wxgen.docpath).c_str()); }
+
 void MainPanel::setstatic()
 {
+    // With no atom there is nothing to edit or delete: the buttons say so by being grey.
+    const bool atoms = bc.inatcnt > 0 && inat[0];
+    for (int id : {ID_MP_EDIT, ID_MP_DELETE})
+        if (wxWindow* w = FindWindow(id)) w->Enable(atoms);
     if (bc.inatcnt < 1 || !inat[0] || bc.isel < 0 || bc.isel >= bc.inatcnt) {
         // No atom to show: nothing is read.
         SetDlgItemText(ID_MP_TFLINE, "");

@@ -41,8 +41,11 @@ public:
     void setvals();
     // Fills the list with the atoms first to last-1.
     void dolist(int first, int last);
-    // The two Selected Atom lines for the atom isel.
+    // The two Selected Atom lines for the atom isel; Edit and Delete are enabled only while
+    // there is an atom to work on.
     void setstatic();
+    // The "File:" line: the document's path (after a save gave it one).
+    void showpath();
 
     void OnDblclkList1(wxCommandEvent& event);
     void OnSelchangeList1(wxCommandEvent& event);

@@ -4,6 +4,7 @@
 #include "app/initframe.h"
 #include "app/docentry.h"
 #include "files/document.h"   // nameimported
+#include "files/openfile.h"   // openvlxfile
 #include "framework/bounded.h"
 #include "framework/cmdline.h"
 #include "framework/fontlet.h"   // firstface
@@ -34,6 +35,7 @@ char** cmdargv = nullptr;
 wxFileConfig* gl_config = nullptr;
 wxFrame* m_startxtfrm = nullptr;
 bool m_startextopen = false;
+char startdir[CMDLINE_LEN] = "";
 
 namespace {
 
@@ -94,10 +96,20 @@ void docommandline(int argc, char** argv)
     char path[CMDLINE_LEN];
     char ext[CMDEXT_LEN];
     if (!cmdlinepath(argc, argv, path, sizeof path, ext, sizeof ext)) return;
+    // A relative name is meant from where the program was started, not from the install
+    // directory that start-up made current.
+    if (!cmdabspath(startdir, path, sizeof path)) {
+        ui().message("Command-line file path too long", "Message");
+        return;
+    }
     switch (cmdlinekind(ext, wxgen.natext, wxgen.lstext)) {
     case CMD_NATIVE:
-        copystr(wxgen.docname, cmdfilename(path));
-        readafile(path);   // opens nothing in this program
+        // Opened as File > Open opens a file once it is chosen; a file that does not read is
+        // named in the reader's message.
+        if (openvlxfile(path)) {
+            wxgui.fhist.AddFileToHistory(towx(wxgen.docpath));
+            newmainwin();
+        }
         break;
     case CMD_TEXT:
         opencmdtext(path);
@@ -153,6 +165,9 @@ bool MyApp::OnInit()
 
     SetVendorName(wxT("TarvoSoftware"));
     SetAppName(towx(wxgen.appname));
+
+    // Where the program was started: a relative name on the command line is meant from there.
+    if (!getcwd(startdir, sizeof startdir)) startdir[0] = '\0';
 
     // The install directory becomes the working directory; when that fails, or the install
     // directory is unknown, it stays where it was (not reported).

@@ -28,9 +28,14 @@ wxDECLARE_APP(RealApp);
 extern int cmdargc;
 extern char** cmdargv;
 
-// Acts on the file named on the command line (argv[1] ..., joined with blanks): a listing opens
-// in a text window, a foreign file is imported into the main window, a vlx file opens nothing.
+// Acts on the file named on the command line (argv[1] ..., joined with blanks; a relative name
+// is taken from the directory the program was started in): a vlx file opens in the main window
+// as File > Open opens it, a listing opens in a text window, a foreign file is imported into
+// the main window.
 void docommandline(int argc, char** argv);
+
+// The working directory the program was started in (empty when unknown).
+extern char startdir[];
 
 // The configuration store, owned from OnInit to OnExit.
 extern wxFileConfig* gl_config;

@@ -62,7 +62,10 @@ int dlg_powder(wxWindow* parent)
 
 bool showpowder(wxFrame* mainwin, wxFrame*& slot, bool& open)
 {
-    return showpowderwindow(mainwin, slot, open) != nullptr;
+    powframe* w = showpowderwindow(mainwin, slot, open);
+    // A pattern drawn again comes to the front: its dialog closed over the main window.
+    if (w) w->tofront();
+    return w != nullptr;
 }
 wxFrame* newprecesswindow(wxWindow* parent, int which, const char* title, const _winpos& rect, bool* open)
 {

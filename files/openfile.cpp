@@ -64,13 +64,28 @@ int openafile(int)
     splitpath(path, folder, name);
     // The next file dialog starts where the user went, whether or not the file reads.
     copystr(wxgen.lastdir, folder);
+    return openvlxfile(path);
+}
+
+int openvlxfile(const char* path)
+{
+    if (!path || !*path) return 0;
+    if (strlen(path) >= sizeof wxgen.docpath) {
+        // A cut path would name another file.
+        ui().message("File path too long", "Message");
+        return 0;
+    }
     if (!rdfile(path)) return 0;
 
     // Only a file that read becomes the document.
+    char folder[WXGEN_PATHLEN];
+    char name[WXGEN_PATHLEN];
+    splitpath(path, folder, name);
     wxgen.modified = false;
     wxgen.docproposed = false;
     copystr(wxgen.docname, name);
     copystr(wxgen.docpath, path);
+    copystr(wxgen.lastdir, folder);
     copystr(wxgen.datadir, folder);
     return 1;
 }

@@ -7,4 +7,10 @@
 // The argument is not used.
 int openafile(int);
 
+// Reads the vlx file at path as Open does once the file is chosen (for a file named on the
+// command line or by a file manager): on success it is the document, not modified, with its
+// folder as lastdir and datadir; 1 then. 0 when it did not read (the reader says why) or the
+// path is too long for the document path ("File path too long"); the document is then as it was.
+int openvlxfile(const char* path);
+
 #endif

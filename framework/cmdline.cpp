@@ -42,6 +42,19 @@ CmdKind cmdlinekind(const char* ext, const char* natext, const char* lstext)
     return CMD_IMPORT;
 }
 
+bool cmdabspath(const char* cwd, char* path, size_t size)
+{
+    if (!path || !*path || path[0] == '/' || !cwd || !*cwd) return true;
+    const char* rel = path;
+    while (rel[0] == '.' && rel[1] == '/') rel += 2;   // "./name" is name in cwd
+    std::string joined = cwd;
+    if (joined.back() != '/') joined += '/';
+    joined += rel;
+    if (joined.size() >= size) return false;
+    copystr(path, size, joined.c_str());
+    return true;
+}
+
 const char* cmdfilename(const char* path)
 {
     if (!path) return "";

@@ -27,6 +27,12 @@ bool cmdlinepath(int argc, const char* const* argv, char* path, size_t size, cha
 // listing extensions (both upper case with their dot).
 CmdKind cmdlinekind(const char* ext, const char* natext, const char* lstext);
 
+// Makes a relative path from the command line absolute against the directory the program
+// was started in (cwd), since start-up makes the install directory current before the file is
+// read. An absolute path, and any path when cwd is empty, stays as it is. False, with path
+// unchanged, when the joined path would not fit size bytes.
+bool cmdabspath(const char* cwd, char* path, size_t size);
+
 // The file-name part of a path (after its last '/').
 const char* cmdfilename(const char* path);
 

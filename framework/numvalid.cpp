@@ -36,6 +36,10 @@ bool realtext(const char* text, T& value, Conv conv)
     char* end = nullptr;
     const T v = conv(text, &end);
     if (end == text || !std::isfinite(v)) return false;
+    // The whole text is the number: "0,1" (a decimal comma) or "2.5 mm" would otherwise be
+    // taken as 0 or 2.5 without a word. Blanks around the number are no part of it.
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end != '\0') return false;
     value = v;
     return true;
 }
@@ -55,6 +59,8 @@ std::string numshow(int value) { return std::to_string(value); }
 std::string numshow(float value) { return numshow(static_cast<double>(value)); }
 std::string numshow(double value)
 {
+    // A zero is written 0 whatever its sign: "-0" reads as a negative number to the user.
+    if (value == 0.0) value = 0.0;
     char buf[64];
     snprintf(buf, sizeof buf, "%g", value);
     return buf;

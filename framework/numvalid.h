@@ -15,13 +15,14 @@ extern const char* const NUMCAP_REAL;   // "Error retrieving number from input b
 // (it has no value the field could hold). value is changed only on success.
 bool numtextint(const char* text, int& value);
 
-// A real field: leading white space is skipped and the longest leading part that forms a
-// number is taken, the rest ignored ("2.5 mm" gives 2.5). A text without such a part, and
-// a value that is not finite (inf, nan, or too large for the type), is refused.
+// A real field: the whole text, blanks before and after it aside, must be one number; a text
+// with anything more ("0,1" with a decimal comma, "2.5 mm"), an empty text and a value that
+// is not finite (inf, nan, or too large for the type) are refused.
 bool numtextfloat(const char* text, float& value);
 bool numtextdouble(const char* text, double& value);
 
-// The text a field shows for a value: "%d", or "%g" (a float widened to double).
+// The text a field shows for a value: "%d", or "%g" (a float widened to double); a zero of
+// either sign is "0".
 std::string numshow(int value);
 std::string numshow(float value);
 std::string numshow(double value);

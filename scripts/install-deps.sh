@@ -3,7 +3,7 @@
 # Works as root and, for a normal user, through sudo. Installs only what is missing.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libwxgtk3.2-dev libpng-dev libtiff-dev libgtest-dev
-      libgtk-3-dev xvfb xauth xdotool x11-utils imagemagick ghostscript tesseract-ocr
+      libgtk-3-dev xvfb xauth xdotool x11-utils openbox imagemagick ghostscript tesseract-ocr
       python3 python3-spglib python3-gemmi python3-numpy python3-pycifrw python3-shelxfile)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -8,6 +8,7 @@
 #include "structure/atoms.h"
 #include "structure/tempfac.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/symbolshow.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -145,7 +146,7 @@ std::string vecline(const _atrec& at)
 std::string symmetryline()
 {
     char hm[sizeof symm[0].hmsym + 1];
-    copystr(hm, symm[0].hmsym);
+    copystr(hm, shownsymbol(symm[0].hmsym).c_str());
     if (symm[0].symopt == SYMOPT_SPACEGROUP) return fmt("Symmetry - Space group: %s", hm);
     if (symm[0].symopt == SYMOPT_CUSTOM) return fmt("Symmetry - Custom: %s", hm);
     return "";

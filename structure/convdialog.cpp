@@ -11,6 +11,7 @@
 #include "structure/transform.h"   // doconvert, cellfrommatrix, closelisting
 #include "symmetry/crystalrec.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,6 +78,14 @@ bool convinvert(_convfields& f)
     if (!agreed(CONV_INVERTQ)) return false;
     storeconvfields(f);
     invertxmat();   // refuses a singular matrix with its message and keeps it
+    // The inverse of a matrix of small whole numbers and simple fractions holds zeros that
+    // the arithmetic leaves as -0 or a rounding remainder: they are zeros.
+    for (double& v : bc.xmat)
+        if (std::fabs(v) < 1e-12) v = 0.0;
+    for (double& v : bc.trns)
+        if (std::fabs(v) < 1e-12) v = 0.0;
+    for (double& v : bc.trnx)
+        if (std::fabs(v) < 1e-12) v = 0.0;
     loadconvfields(f);
     return true;
 }

@@ -40,6 +40,28 @@ const T_LatticeInfo* latticeOf(int latcode)
     }
 }
 
+// The operator line k of the record as the parser takes it: without its closing ';'.
+void parsedline(const _symm& r, int k, char (&line)[SYMLINELEN + 1])
+{
+    memcpy(line, r.symline[k], SYMLINELEN);
+    line[SYMLINELEN] = '\0';
+    char* semi = strrchr(line, ';');
+    if (semi && semi - line >= 2) *semi = '\0';
+}
+
+// The first of the record's lines that does not parse, or -1.
+int firstbadline(const _symm& r)
+{
+    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+    for (int k = 0; k < nsym; ++k) {
+        char line[SYMLINELEN + 1];
+        parsedline(r, k, line);
+        T_RTMx m;
+        if (ParseSymXYZ(line, &m) != 0) return k;
+    }
+    return -1;
+}
+
 // Builds the group of the record's lines into g, completed when complete is set (else the
 // closed list of every operation, only sorted); 1 on success, 0 on failure (a parse or closure
 // failure has been shown unless quiet, anything else is left in SgError).
@@ -52,10 +74,7 @@ int buildFromLines(const _symm& r, T_SgGroup& g, bool quiet = false, bool comple
     const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
     for (int k = 0; k < nsym; ++k) {
         char line[SYMLINELEN + 1];
-        memcpy(line, r.symline[k], SYMLINELEN);
-        line[SYMLINELEN] = '\0';
-        char* semi = strrchr(line, ';');
-        if (semi && semi - line >= 2) *semi = '\0';
+        parsedline(r, k, line);
         T_RTMx m;
         if (ParseSymXYZ(line, &m) != 0) {
             if (!quiet) ui().message("ParseSymXYZ failed", "Message");
@@ -167,6 +186,17 @@ int xyz2space()
 {
     _symm& r = current();
     SgError = nullptr;
+    // A line that does not parse is named once, before the searches for centring and
+    // inversion and the group would each report it again.
+    const int bad = firstbadline(r);
+    if (bad >= 0) {
+        char line[SYMLINELEN + 1];
+        parsedline(r, bad, line);
+        char text[SYMLINELEN + 64];
+        snprintf(text, sizeof text, "Failed to parse symmetry operator number %d: %s", bad + 1, line);
+        ui().message(text, "Message");
+        return 0;
+    }
     if (r.nsym > 0) findcl(1, 1);
 
     T_SgGroup g;

@@ -8,6 +8,8 @@
 // is no setting of the table. A group in a setting outside the table (its origin shifted,
 // other axes) keeps its own Hall symbol and gets the number of its type, no H-M symbol; one
 // the engine cannot complete (axes no table setting uses) gets the number alone.
+// A line that does not parse is named in one message ("Failed to parse symmetry operator
+// number N: LINE") before anything is searched, and nothing is written (0).
 int xyz2space();
 
 struct _symm;

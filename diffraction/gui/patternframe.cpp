@@ -46,7 +46,7 @@ wxEND_EVENT_TABLE()
 
 patternframe::patternframe(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
                            const Kind& kind)
-    : wxFrame(parent, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, wxT("frame")), kind_(kind)
+    : wxFrame(parent, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE, wxT("frame")), kind_(kind), client_(size)
 {
     filemenu = new wxMenu;
     filemenu->Append(ID_PAT_CLOSE, wxT("&Close\tCtrl+W"));
@@ -66,8 +66,10 @@ patternframe::patternframe(wxFrame* parent, const wxString& title, const wxPoint
 patternframe::~patternframe()
 {
     _winpos& r = bc.winrect[kind_.rect + irec];
+    // The client area, as setmenubar sizes it: the outer size would count the window
+    // manager's borders, and the window would shrink by them at every opening.
     const wxPoint p = GetPosition();
-    const wxSize s = GetSize();
+    const wxSize s = GetClientSize();
     r.x = p.x;
     r.y = p.y;
     r.width = s.GetWidth();
@@ -83,6 +85,17 @@ void patternframe::setmenubar()
     menubar->Append(windowmenu, wxT("&Window"));
     menubar->Append(helpmenu, wxT("&Help"));
     SetMenuBar(menubar);
+}
+
+bool patternframe::Show(bool show)
+{
+    // The stored size is the client area inside the menu bar and any status line, which the
+    // window has all by the time it is first shown.
+    if (show && !sized_) {
+        sized_ = true;
+        if (client_.GetWidth() > 0 && client_.GetHeight() > 0) SetClientSize(client_);
+    }
+    return wxFrame::Show(show);
 }
 
 void patternframe::paintstyle()
@@ -140,8 +153,11 @@ void patternframe::OnFileClose(wxCommandEvent& /*event*/) { Close(true); }
 
 void patternframe::OnFilePostSc(wxCommandEvent& /*event*/)
 {
-    RecordScope scope(irec);
-    dopsoutput(this, kind_.view);
+    {
+        RecordScope scope(irec);
+        dopsoutput(this, kind_.view);
+    }
+    tofront();
 }
 
 void patternframe::OnFilePrint(wxCommandEvent& /*event*/)
@@ -154,12 +170,24 @@ void patternframe::OnFilePrint(wxCommandEvent& /*event*/)
     }
     wxgen.outset.norepaint = false;
     Refresh(true);
+    tofront();
 }
 
 void patternframe::OnFileRaster(wxCommandEvent& /*event*/)
 {
-    RecordScope scope(irec);
-    dorasterout(this, kind_.view);
+    {
+        RecordScope scope(irec);
+        dorasterout(this, kind_.view);
+    }
+    tofront();
+}
+
+void patternframe::tofront()
+{
+    // The output's dialogs and file chooser open over the main window; when they close, the
+    // window manager gives the focus back there, and the pattern the user works on would be
+    // left behind it.
+    if (IsShown()) Raise();
 }
 
 void patternframe::OnFilePict(wxCommandEvent& /*event*/)

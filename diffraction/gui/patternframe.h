@@ -41,7 +41,7 @@ public:
 
     // Builds the frame for the current structure (bc.irec) with the default frame style and
     // its File and Window menus; the window's own constructor adds the Help menu and calls
-    // setmenubar.
+    // setmenubar. size is the client area (what the destructor stores).
     patternframe(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size, const Kind& kind);
     // Stores the geometry in the structure's window rectangle and clears the main window's
     // open flag and pointer it was given (attach), unless detached before.
@@ -66,6 +66,13 @@ public:
     void OnWindowItem(wxCommandEvent& event);
     void OnHelpTopics(wxCommandEvent& event);
 
+    // The first showing gives the window the client size it was made with.
+    bool Show(bool show = true) override;
+
+    // Brings the window in front of the others (after a command whose dialogs opened over
+    // the main window, and when its pattern was computed again).
+    void tofront();
+
     // Members no command reaches.
     void redrawgraph();
     void OnFont();
@@ -85,6 +92,8 @@ protected:
 
 private:
     Kind kind_;
+    wxSize client_;        // the client area the window opens with
+    bool sized_ = false;   // given that size at its first showing
     bool* openflag_ = nullptr;
     wxFrame** slot_ = nullptr;
 

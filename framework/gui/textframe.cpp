@@ -3,6 +3,7 @@
 
 #include "framework/gui/helpconn.h"     // ViewHelpFile
 #include "framework/gui/letterfont.h"   // dofontdialog, textwindowfont
+#include "framework/gui/msgbox.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/helppage.h"
@@ -93,7 +94,6 @@ TextFrame::TextFrame(_winpos* p, bool* flag, const char* file, wxWindow* parent,
 {
     // myseticon does nothing in this program: no icon is set.
     const _winpos r = fixwinrect(p ? *p : _winpos{0, 0, 0, 0, 0}, 500, 400);
-    SetSize(r.x, r.y, r.width, r.height);
     filename = towx(file);
 
     filemenu = new wxMenu;
@@ -135,6 +135,12 @@ TextFrame::TextFrame(_winpos* p, bool* flag, const char* file, wxWindow* parent,
     wxgui.txtfont = textwindowfont(wxgen.txtlet);
     textctrl->SetFont(wxgui.txtfont);
 
+    // The stored size is the client area, as the closing window reads it back: the frame's
+    // outer size would count the window manager's borders and title, which are not known
+    // before the window is shown, and the window would shrink by them at every opening.
+    Move(r.x, r.y);
+    SetClientSize(r.width, r.height);
+
     loadtext(filename);
     Show(true);
     if (openflag) *openflag = true;
@@ -144,11 +150,10 @@ TextFrame::TextFrame(_winpos* p, bool* flag, const char* file, wxWindow* parent,
 
 TextFrame::~TextFrame()
 {
-    if (textctrl && textctrl->IsModified()) {
-        if (wxMessageBox(filename, wxT("Save changes to file:"), wxYES_NO, nullptr) == wxYES) savetext(filename);
-    }
+    // Closed with its owner (no close event came): the question is asked now.
+    asksave();
     GetPosition(&rect.x, &rect.y);
-    GetSize(&rect.width, &rect.height);
+    GetClientSize(&rect.width, &rect.height);
     rect.flag = 0;
     if (pos) *pos = rect;
     if (openflag) *openflag = false;
@@ -244,8 +249,22 @@ void TextFrame::OnWindowItem(wxCommandEvent& event)
 
 void TextFrame::OnCloseWindow(wxCloseEvent&)
 {
+    // Asked while the window is still on show, so that the question has it to belong to.
+    asksave();
     Hide();
     Destroy();
+}
+
+void TextFrame::asksave()
+{
+    if (!textctrl || !textctrl->IsModified()) return;
+    // The question belongs to this window and opens over it, with the window brought to the
+    // front first: a box of no window may open under another program's window (the help
+    // viewer), and the program would then seem to hang.
+    if (IsShown() && !IsBeingDeleted()) Raise();
+    if (askyesno(filename, wxT("Save changes to file:"), this)) savetext(filename);
+    // Asked once: the destructor that follows the close does not ask again.
+    textctrl->DiscardEdits();
 }
 
 void TextFrame::OnCut(wxCommandEvent&) { textctrl->Cut(); }

@@ -65,6 +65,9 @@ public:
     bool* openflag = nullptr;         // the caller's open flag
 
 private:
+    // When the text was edited: asks "Save changes to file:" with the file name (Yes, No) over
+    // this window, and saves on Yes.
+    void asksave();
     bool loadtext(const wxString& file);
     bool savetext(const wxString& file);
     wxDECLARE_EVENT_TABLE();

@@ -1,6 +1,7 @@
 // The program's numeric validators for text controls.
 #include "framework/gui/validators.h"
 
+#include "framework/gui/msgbox.h"
 #include "framework/gui/wxui.h"   // towx, fromwx
 #include "framework/numvalid.h"
 
@@ -46,13 +47,14 @@ bool NumValidator<T>::Validate(wxWindow* parent)
     if (!Convertval(text)) {
         if (t) t->SetFocus();
         const wxString msg = wxString::Format(wxGetTranslation(wxT("'%s' is invalid")), text);
-        wxMessageBox(msg, wxGetTranslation(towx(caption(T()))), wxOK | wxICON_EXCLAMATION, parent);
+        msgbox(msg, wxGetTranslation(towx(caption(T()))), wxOK | wxICON_EXCLAMATION, parent);
         return false;
     }
     if (check) {
         const std::string msg = range(lastval, minval, maxval);
         if (!msg.empty()) {
-            wxMessageBox(towx(msg.c_str()), towx(caption(T())), wxOK | wxICON_NONE | wxCENTRE, nullptr);
+            // Over the dialog, which stays open for the value to be mended.
+            msgbox(towx(msg.c_str()), towx(caption(T())), wxOK | wxICON_WARNING | wxCENTRE, parent);
             return false;
         }
     }

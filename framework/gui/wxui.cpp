@@ -3,6 +3,7 @@
 
 #include "framework/bounded.h"
 #include "framework/gui/dlgsgen.h"   // Cciflst
+#include "framework/gui/msgbox.h"
 #include "framework/gui/ownerwin.h"
 #include "files/gui/cexport.h"
 #include "files/gui/cimpgen.h"
@@ -32,7 +33,11 @@ void WxUi::message(const char* text, const char* caption)
 {
     // Every box of the seam opens over the window the user works in (the main window while it
     // exists), never over the hidden start-up window, where it could open behind.
-    wxMessageBox(towx(text), towx(caption), wxOK | wxCENTRE, ownerwindow());
+    // The seam's caption tells the kind: the limit warnings carry "Warning", errors a caption
+    // beginning with "Error"; every other note is information.
+    const std::string c = caption ? caption : "";
+    const long icon = c == "Warning" ? wxICON_WARNING : c.compare(0, 5, "Error") == 0 ? wxICON_ERROR : wxICON_INFORMATION;
+    msgbox(towx(text), towx(caption), wxOK | wxCENTRE | icon, ownerwindow());
 }
 
 int WxUi::ask(const char* text, const char* caption, int buttons)
@@ -44,7 +49,7 @@ int WxUi::ask(const char* text, const char* caption, int buttons)
     case UI_BTN_YES_NO_CANCEL: style = wxYES_NO | wxCANCEL; break;
     default: break;
     }
-    int r = wxMessageBox(towx(text), towx(caption), style, ownerwindow());
+    int r = msgbox(towx(text), towx(caption), style, ownerwindow());
     switch (r) {
     case wxYES: return UI_YES;
     case wxNO: return UI_NO;

@@ -12,6 +12,7 @@
 #include "symmetry/gui/csymcu.h"   // SYMDLG_CHANGEOPTION
 #include "symmetry/halldat.h"
 #include "symmetry/sgchoice.h"
+#include "symmetry/symbolshow.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -38,7 +39,7 @@ int Cpropsymbasic::dodialog(wxWindow* parent)
 {
     SgChoiceValues v;
     sgchoice_load(v);
-    hmtext = towx(v.hm);
+    hmtext = towx(shownsymbol(v.hm).c_str());
     halltext = towx(v.hall);
     numtext = towx(v.num);
     source = v.source;
@@ -148,7 +149,7 @@ void Cpropsymbasic::OnButselect(wxCommandEvent& /*event*/)
     TransferDataFromWindow();
     SgChoiceValues v;
     sgchoice_select(settings[static_cast<size_t>(bc.isel)].c_str(), v);
-    hmtext = towx(v.hm);
+    hmtext = towx(shownsymbol(v.hm).c_str());
     halltext = towx(v.hall);
     numtext = towx(v.num);
     TransferDataToWindow();

@@ -7,6 +7,7 @@
 #include "framework/gui/wxui.h"
 #include "framework/jobstate.h"
 #include "framework/wxgen.h"
+#include "symmetry/symbolshow.h"
 #include "symmetry/symcustom.h"
 
 #include <wx/button.h>
@@ -120,7 +121,7 @@ void Csymcu::tocore(SymCustomValues& v) const
 
 void Csymcu::fromcore(const SymCustomValues& v)
 {
-    symbol = towx(v.symbol);
+    symbol = towx(shownsymbol(v.symbol).c_str());
     centre = v.centre;
     lattice = v.lattice;
     editline = towx(v.editline);

@@ -3,6 +3,7 @@
 #include "symmetry/gui/getsymmetry.h"
 
 #include "framework/gui/ownerwin.h"
+#include "framework/jobstate.h"   // bc.isel
 #include "symmetry/gui/cpropsymbasic.h"
 #include "symmetry/gui/csymcu.h"
 #include "symmetry/gui/csymdlg.h"
@@ -37,5 +38,9 @@ void getsymmetry(wxWindow* parent)
     // transformation dialog's Symmetry button), else over the main window.
     if (!parent) parent = ownerwindow();
     WxSymmetryDialogs dialogs(parent);
+    // The dialogs' lists keep their selection in the job state's selector, which is the main
+    // panel's selected atom outside them: the atom stays selected whatever line was chosen.
+    const int atom = bc.isel;
     symmetryloop(dialogs);
+    bc.isel = atom;
 }

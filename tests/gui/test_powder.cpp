@@ -277,7 +277,8 @@ TEST(PowderWindow, PrintSuppressesPaintsAndClosingClearsTheRecords)
     EXPECT_TRUE(waitHandled());
     EXPECT_FALSE(wxgen.outset.norepaint);
 
-    w->SetSize(wxSize(640, 450));
+    // The client area is stored: it is what the window opens with again.
+    w->SetClientSize(wxSize(640, 450));
     pump(200);
     const wxPoint pos = w->GetPosition();
     menu(w, ID_PAT_CLOSE);

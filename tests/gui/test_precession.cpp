@@ -310,8 +310,9 @@ TEST(PrecessionWindow, CloseClearsTheRecordsItWasGiven)
     EXPECT_EQ(precessview(0).x0, before.x0) << "no drawing while the flag is set";
     wxgen.outset.norepaint = false;
 
+    // The client area is stored: it is what the window opens with again.
     const wxPoint pos = w->GetPosition();
-    const wxSize size = w->GetSize();
+    const wxSize size = w->GetClientSize();
     menu(w, ID_PAT_CLOSE);
     EXPECT_TRUE(waitFor([&h] { return !h.open; }));
     EXPECT_EQ(h.slot, nullptr);

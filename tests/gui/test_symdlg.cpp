@@ -150,6 +150,15 @@ TEST_F(SymDialogs, DoubleClickARowAndAssignByItsHallSymbol)
     EXPECT_EQ(symm[0].sgnum, 62);
     EXPECT_EQ(symm[0].nsym, 4);
     EXPECT_EQ(symm[0].acentric, 0);
+
+    // Opened again, the dialog shows the record's symbol with blanks, as the list does (the
+    // table writes them as underscores).
+    EXPECT_STREQ(symm[0].hmsym, "P_n_m_a");
+    expect(answerDialog("Space Group Symmetry", [](wxDialog* d) {
+        EXPECT_EQ(getText(d, SG_HM), wxT("P n m a"));
+    }, wxID_OK));
+    getsymmetry();
+    EXPECT_EQ(symm[0].sgnum, 62);
 }
 
 TEST_F(SymDialogs, TypeANumberAnHMOrAHallSymbol)
@@ -226,7 +235,7 @@ TEST_F(SymDialogs, TypeCustomLinesAndGetTheSymbol)
     }, CU_GETSYMBOL));
     expect(answerMessage("Inversion center detected - do you want to remove extra operators?", wxID_YES));
     expect(answerDialog("Custom Symmetry", [](wxDialog* d) {
-        EXPECT_EQ(getText(d, CU_SYMBOL), wxT("P_1_21/c_1"));
+        EXPECT_EQ(getText(d, CU_SYMBOL), wxT("P 1 21/c 1")) << "the symbol is shown with blanks";
         EXPECT_EQ(findAs<wxListBox>(d, CU_LIST)->GetCount(), 2u);
         wxRadioBox* centre = findAs<wxRadioBox>(d, CU_CENTRE);
         ASSERT_NE(centre, nullptr);
@@ -235,7 +244,7 @@ TEST_F(SymDialogs, TypeCustomLinesAndGetTheSymbol)
     getsymmetry();
     const _symm& r = symm[0];
     EXPECT_EQ(r.symopt, SYMOPT_CUSTOM);
-    EXPECT_STREQ(r.hmsym, "P_1_21/c_1");
+    EXPECT_STREQ(r.hmsym, "P 1 21/c 1");
     EXPECT_STREQ(r.hallsym, "-P 2ybc");
     EXPECT_EQ(r.sgnum, 14);
     EXPECT_EQ(r.acentric, 0);

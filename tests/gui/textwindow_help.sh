@@ -2,7 +2,8 @@
 # A ".vlt" file named on the command line opens in a text window titled "VELDRIX Text File:
 # name.vlt"; its Help Topics (Ctrl+H) starts the help viewer, which shows the help book's
 # "main_index.htm"; a viewer closed by the user is started again on the next request; an
-# edited text asks "Save changes to file:" on close and Yes writes it; at exit the viewer is
+# edited text asks "Save changes to file:" on close, over that window and in front of the viewer,
+# and Yes writes it; at exit the viewer is
 # stopped. The viewer serves on a socket of this test's own (its own XDG_RUNTIME_DIR), readable
 # and writable by its owner only, so no other program or viewer on the machine takes part.
 set -u
@@ -62,11 +63,14 @@ cd "$inst" || fail "no install directory $inst"
 pid=$!
 
 txt="$(waitwin '^VELDRIX Text File: name.vlt$')" || fail "no text window 'VELDRIX Text File: name.vlt'"
+# The corrected size is the client area: 500 wide, 400 high below the menu bar.
 geom="$(xdotool getwindowgeometry "$txt" | tr '\n' ' ')"
 case "$geom" in
-    *"Geometry: 500x400"*) ;;
-    *) fail "text window at '$geom', wanted the corrected size 500x400" ;;
+    *"Geometry: 500x"*) ;;
+    *) fail "text window at '$geom', wanted the corrected width 500" ;;
 esac
+h="$(printf '%s' "$geom" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')"
+[ -n "$h" ] && [ "$h" -gt 400 ] || fail "text window $h high, wanted the client height 400 and its menu bar"
 
 # Help Topics of the text window.
 sleep 1
@@ -86,15 +90,35 @@ gone "$viewer" || fail "help viewer still running after its window was closed"
 [ ! -e "$service" ] || fail "the closed viewer left its socket $service"
 sleep 1
 xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+h
-waitwin '^VELDRIX Help: Help Topics$' > /dev/null || fail "no new help viewer after the first was closed"
+help2="$(waitwin '^VELDRIX Help: Help Topics$')" || fail "no new help viewer after the first was closed"
 viewer2="$(waitviewer)" || fail "no second help viewer process"
 [ "$viewer2" != "$viewer" ] || fail "the closed viewer's process answered again"
 
 # Edit the text and close the window: the question comes, Yes saves.
 xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+a; xdotool type --delay 50 'edited'
 sleep 0.5
+# The viewer comes in front of the text window (as when the user reads the help), then the
+# text window is closed from outside: its question belongs to it and opens in front of the viewer.
+if [ -n "${VELDRIX_TEST_WM:-}" ]; then xdotool windowactivate "$help2" 2>/dev/null; else xdotool windowraise "$help2"; fi
+sleep 1
 /usr/bin/python3 "$here/xclose.py" "$txt" || fail "close request to the text window not sent"
 ask="$(waitwin '^Save changes to file:$')" || fail "no 'Save changes to file:' question"
+sleep 0.5
+owner="$(xprop -id "$ask" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')"
+[ -n "$owner" ] && [ "$((owner))" -eq "$txt" ] ||
+    fail "the question belongs to window '$owner', not to its text window $(printf '0x%x' "$txt")"
+if [ -n "${VELDRIX_TEST_WM:-}" ]; then
+    # The window manager's stacking list, bottom to top: the question above the viewer.
+    order="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
+    qpos=-1; hpos=-1; i=0
+    for w in $order; do
+        [ "$((w))" -eq "$ask" ] && qpos=$i
+        [ "$((w))" -eq "$help2" ] && hpos=$i
+        i=$((i + 1))
+    done
+    [ "$qpos" -gt "$hpos" ] || fail "the question (at $qpos) opened under the help viewer (at $hpos)"
+    import -window root "$tmp/question.png" 2>/dev/null
+fi
 xdotool windowfocus "$ask"; sleep 0.3; xdotool key Return
 for _ in $(seq 1 20); do grep -q edited "$tmp/dir/name.vlt" && break; sleep 0.5; done
 grep -qx edited "$tmp/dir/name.vlt" || fail "Yes did not save the edit: '$(cat "$tmp/dir/name.vlt")'"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,4 +63,26 @@ TEST(Cmdline, FileNamePart)
     EXPECT_STREQ(cmdfilename("dir/sub/name.vlt"), "name.vlt");
     EXPECT_STREQ(cmdfilename("name.vlt"), "name.vlt");
     EXPECT_STREQ(cmdfilename("dir/"), "");
+}
+
+// The program makes its install directory current before it reads the file, so a relative
+// name is taken from the directory it was started in.
+TEST(Cmdline, RelativePathFromTheStartDirectory)
+{
+    struct Case { const char* cwd; const char* path; size_t size; bool ok; const char* want; const char* note; };
+    const Case cases[] = {
+        {"/home/u/data", "doc.vlx", 256, true, "/home/u/data/doc.vlx", "bare name"},
+        {"/home/u/data/", "sub/doc.vlx", 256, true, "/home/u/data/sub/doc.vlx", "cwd ending in a slash"},
+        {"/home/u", "./doc.vlx", 256, true, "/home/u/doc.vlx", "leading ./ dropped"},
+        {"/home/u", "/tmp/doc.vlx", 256, true, "/tmp/doc.vlx", "absolute path kept"},
+        {"", "doc.vlx", 256, true, "doc.vlx", "start directory unknown: kept"},
+        {"/home/u", "doc.vlx", 12, false, "doc.vlx", "joined path too long: refused, path kept"},
+        {"/h", "doc.vlx", 11, true, "/h/doc.vlx", "exactly fits with its terminator"},
+    };
+    for (const auto& c : cases) {
+        char path[256];
+        snprintf(path, sizeof path, "%s", c.path);
+        EXPECT_EQ(cmdabspath(c.cwd, path, c.size), c.ok) << c.note;
+        EXPECT_STREQ(path, c.want) << c.note;
+    }
 }

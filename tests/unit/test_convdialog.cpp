@@ -2,6 +2,7 @@
 // standard matrices; a singular matrix is refused; the symmetry label; Transform and the HKL
 // command store the fields first.
 #include "structure/convdialog.h"
+#include "framework/numvalid.h"   // numshow
 
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
@@ -286,4 +287,26 @@ TEST_F(ConvDialog, FinderToleranceSmallAgainstTheNewCell)
         {1000, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 1, true, "input atoms only: the finder does not run"},
     };
     for (const Case& c : cases) EXPECT_EQ(convsymtolrefusal(c.tol, c.m, c.newsym, c.apply).empty(), c.taken) << c.note;
+}
+
+// The inverse of an F -> P matrix and of a rotation hold zeros that the arithmetic leaves
+// negative: the fields show them as 0, never "-0".
+TEST_F(ConvDialog, InvertedMatrixShowsZerosAsZero)
+{
+    const double cases[][9] = {
+        {0, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0},   // F -> P
+        {0, -1, 0, 1, 0, 0, 0, 0, 1},              // a fourfold rotation
+        {-1, 0, 0, 0, -1, 0, 0, 0, 1},             // a twofold rotation
+    };
+    for (const auto& m : cases) {
+        _convfields f = typed();
+        memcpy(f.xmat, m, sizeof f.xmat);
+        sui.answers.push_back(UI_OK);
+        ASSERT_TRUE(convinvert(f));
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_NE(numshow(f.xmat[i]), "-0") << "element " << i;
+            EXPECT_NE(numshow(bc.xmat[i]), "-0") << "element " << i;
+        }
+    }
+    EXPECT_EQ(numshow(-0.0), "0");
 }

@@ -40,8 +40,12 @@ TEST(NumValid, RealText)
     const Case cases[] = {
         {"2.5", true, 2.5, "plain"},
         {"1e3", true, 1000.0, "exponent"},
-        {"2.5abc", true, 2.5, "trailing letters ignored"},
+        {"2.5abc", false, 0, "trailing letters: not a number as a whole"},
+        {"0,1", false, 0, "a decimal comma is refused, not read as 0"},
+        {"2.5 mm", false, 0, "a unit after the number"},
+        {"1.5.2", false, 0, "a second point"},
         {"  -0.25", true, -0.25, "leading blanks skipped"},
+        {"0.25 \t", true, 0.25, "trailing blanks skipped"},
         {".5", true, 0.5, "no leading digit"},
         {"abc", false, 0, "letters only"},
         {"", false, 0, "empty"},

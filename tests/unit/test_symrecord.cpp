@@ -416,8 +416,8 @@ TEST_F(Record, LinesThatFail)
     struct Case { const char* line; const char* msg; const char* note; };
     const Case cases[] = {
         {"X+Y,Y,Z; ", "Add2ListSeitzMx failed", "shear is no crystallographic operation"},
-        {"X,Y; ", "ParseSymXYZ failed", "two components"},
-        {"X,Y,Z+0.3; ", "ParseSymXYZ failed", "translation off the twelfths"},
+        {"X,Y; ", "Failed to parse symmetry operator number 2: X,Y", "two components"},
+        {"X,Y,Z+0.3; ", "Failed to parse symmetry operator number 2: X,Y,Z+0.3", "translation off the twelfths"},
     };
     for (const Case& c : cases) {
         memset(&symm[0], 0, sizeof symm[0]);
@@ -430,6 +430,8 @@ TEST_F(Record, LinesThatFail)
         SgError = "pending from before";
         EXPECT_EQ(xyz2space(), 0) << c.note;
         EXPECT_TRUE(sui.shown(c.msg)) << c.note;
+        // One line that does not parse gives one message, not one from every search.
+        EXPECT_EQ(sui.texts().size(), 1u) << c.note;
         EXPECT_STREQ(symm[0].hallsym, "old") << c.note;
         EXPECT_STREQ(symm[0].hmsym, "old") << c.note;
     }

@@ -5,6 +5,8 @@
 
 #include "app/realapp.h"
 
+#include "tests/gui/support/xstack.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -506,6 +508,46 @@ wxFrame* frameTitled(const std::string& piece)
         if (f && !f->IsBeingDeleted() && f->GetTitle().utf8_string().find(piece) != std::string::npos) return f;
     }
     return nullptr;
+}
+
+namespace {
+
+bool abovexid(unsigned long a, unsigned long b, int timeout_ms)
+{
+    if (!a || !b) return false;
+    return waitFor([a, b] {
+        const std::vector<unsigned long> s = xstacking();
+        int ia = -1, ib = -1;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == a) ia = static_cast<int>(i);
+            if (s[i] == b) ib = static_cast<int>(i);
+        }
+        return ia >= 0 && ib >= 0 && ia > ib;
+    }, timeout_ms);
+}
+
+}  // namespace
+
+bool windowmanager() { return xwmrunning(); }
+
+unsigned long xwindow(wxWindow* w)
+{
+    wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
+    return top ? gtkxid(top->GetHandle()) : 0;
+}
+
+unsigned long transientof(void* native)
+{
+    if (!native) return 0;
+    GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(native));
+    return parent ? gtkxid(parent) : 0;
+}
+
+bool stackedabove(wxWindow* a, wxWindow* b, int timeout_ms) { return abovexid(xwindow(a), xwindow(b), timeout_ms); }
+
+bool nativeabove(void* native, wxWindow* b, int timeout_ms)
+{
+    return abovexid(native ? gtkxid(native) : 0, xwindow(b), timeout_ms);
 }
 
 bool screenshot(wxWindow* w, const std::string& pngPath)

@@ -91,6 +91,19 @@ bool typeKey(wxWindow* w, int key, int modifiers = 0, int timeout_ms = 5000);
 // The frame among the top-level windows whose title contains piece, else null.
 wxFrame* frameTitled(const std::string& piece);
 
+// True when a window manager runs on the display (the tests run with and without one).
+bool windowmanager();
+// True when the top-level window of a is stacked above that of b on the screen: by the window
+// manager's stacking list where one runs, else by the server's order of the root's children.
+// Waits up to timeout_ms for it to become so.
+bool stackedabove(wxWindow* a, wxWindow* b, int timeout_ms = 3000);
+// The same for a native window (a message box's GtkWindow*) above the window b.
+bool nativeabove(void* native, wxWindow* b, int timeout_ms = 3000);
+// The X window id of the top-level window a native message box or chooser is transient for
+// (0 for none), and that of a frame; a box belongs to the window it names.
+unsigned long transientof(void* native);
+unsigned long xwindow(wxWindow* w);
+
 // Writes a picture of the window as it is on screen (PNG); false when it cannot be taken.
 bool screenshot(wxWindow* w, const std::string& pngPath);
 

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Runs one command under its own virtual X server (display number chosen by the server, so
-# several can run at once), with a fresh HOME, then stops the server.
+# several can run at once), with a fresh HOME, then stops the server. With --openbox first, the
+# openbox window manager runs on the display before the command starts, so that windows are
+# stacked, focused and decorated as on a desktop (and focus does not follow the pointer).
 set -u
+wm=""
+if [ "${1:-}" = "--openbox" ]; then
+    wm=openbox
+    shift
+fi
 tmp="$(mktemp -d)"
 export HOME="$tmp/home"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
@@ -17,8 +24,26 @@ if [ ! -s "$tmp/display" ]; then
     echo "Xvfb did not start"; cat "$tmp/xvfb.log"; kill "$xpid" 2>/dev/null; exit 1
 fi
 export DISPLAY=":$(head -1 "$tmp/display")"
+wpid=""
+if [ -n "$wm" ]; then
+    # A configuration of its own (in the fresh HOME), and no session autostart.
+    openbox --sm-disable > "$tmp/wm.log" 2>&1 &
+    wpid=$!
+    # The manager is up once it has set its check window on the root window.
+    up=""
+    for _ in $(seq 1 100); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then up=1; break; fi
+        kill -0 "$wpid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$up" ]; then
+        echo "openbox did not start"; cat "$tmp/wm.log"; kill "$wpid" "$xpid" 2>/dev/null; exit 1
+    fi
+    export VELDRIX_TEST_WM="$wm"
+fi
 "$@"
 rc=$?
+[ -n "$wpid" ] && { kill "$wpid" 2>/dev/null; wait "$wpid" 2>/dev/null; }
 kill "$xpid" 2>/dev/null
 wait "$xpid" 2>/dev/null
 rm -rf "$tmp"

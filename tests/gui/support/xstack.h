@@ -1,0 +1,21 @@
+// The X server's side of the harness, apart from the test code because the X headers' macros
+// clash with GoogleTest's names: the stacking order of the top-level windows and whether a
+// window manager runs.
+#ifndef VELDRIX_TESTS_GUI_SUPPORT_XSTACK_H
+#define VELDRIX_TESTS_GUI_SUPPORT_XSTACK_H
+
+#include <vector>
+
+namespace guitest {
+
+// The X window of a realised GtkWidget (0 when it has none).
+unsigned long gtkxid(void* gtkwidget);
+// The top-level X windows from the bottom of the stack to the top: the window manager's
+// stacking list where one runs, else the server's order of the root window's children.
+std::vector<unsigned long> xstacking();
+// True when a window manager has announced itself on the root window.
+bool xwmrunning();
+
+}  // namespace guitest
+
+#endif
