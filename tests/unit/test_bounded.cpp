@@ -16,7 +16,7 @@ TEST(Bounded, CopyCutsAndTerminates)
         {"ABCDE\xe4\xb8\xad", 7, "ABCDE"},           // a UTF-8 character that does not fit is left out whole
         {"ABCD\xe4\xb8\xad", 8, "ABCD\xe4\xb8\xad"},   // one that fits is kept
         {"ABCDE\xc3\xa9", 7, "ABCDE"},               // two-byte character
-        {"ab\xb0\xb0c", 4, "ab\xb0"},                // Latin-1 bytes (no lead byte) are cut where they fall
+        {"ab\xb0\xb0" "c", 4, "ab\xb0"},                // Latin-1 bytes (no lead byte) are cut where they fall
     };
     for (const auto& c : cases) {
         char buf[16];
@@ -45,7 +45,7 @@ TEST(Bounded, SpansAndWidthsCutBeforeACharacter)
     }
     EXPECT_EQ(cutspan("ABCDE\xe4\xb8\xad", 6), "ABCDE");
     EXPECT_EQ(cutspan("ABCDE\xe4\xb8\xad", 8), "ABCDE\xe4\xb8\xad");
-    EXPECT_EQ(cutspan("ab\xb0\xb0c", 3), "ab\xb0") << "Latin-1 bytes are cut where they fall";
+    EXPECT_EQ(cutspan("ab\xb0\xb0" "c", 3), "ab\xb0") << "Latin-1 bytes are cut where they fall";
     EXPECT_EQ(cutspan("abc", 10), "abc");
 }
 
