@@ -602,7 +602,7 @@ bool powderframefits(int W, int H, double dpi)
     const int F = powderlayout(W, H, dpi, 0, s).F;
     bc = *saved;
     if (F >= POWDER_MINTEXT) return true;
-    ui().message("The frame is too small for the powder pattern: its text would be less than 5 dots high. "
+    ui().message("The frame is too small for the powder pattern: its text would be less than 4 dots high. "
                  "Make the frame larger.",
                  "Message");
     return false;

@@ -65,11 +65,11 @@ double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* 
 
 // The smallest text line height, in device units, at which a pattern written to a file is
 // legible: a frame whose page scale takes the text below it is refused (powderframefits).
-const int POWDER_MINTEXT = 5;
+const int POWDER_MINTEXT = 4;
 
 // Whether a W x H raster frame at dpi holds the powder pattern of the current structure with
 // legible text: false, after the message "The frame is too small for the powder pattern: its
-// text would be less than 5 dots high. Make it larger or lower the dots per unit.", when the page
+// text would be less than 4 dots high. Make it larger or lower the dots per unit.", when the page
 // scale takes the text line height below POWDER_MINTEXT. Texts are measured as the null
 // drawing does (half the size a character).
 bool powderframefits(int W, int H, double dpi);

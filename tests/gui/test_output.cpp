@@ -392,7 +392,7 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
 {
     // A PCX of 2 x 1 inches at 150 dots per inch: the page shrinks alike, so the heading stays
     // above the upper frame line, the curve between the frame lines. A frame of 1 x 0.5 inches
-    // would take the text below 5 dots: refused with a message, nothing written.
+    // would take the text below 4 dots: refused with a message, nothing written.
     ASSERT_EQ(rdfile(VELDRIX_SOURCE_DIR "/tests/data/diffraction/nacl.vlx"), 1);
     bc.irec = 0;
     bc.powgraph = 1;
@@ -415,7 +415,7 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
         if (c.written)
             expect(chooseFile(dir + "/" + c.file));
         else
-            expect(answerMessage("The frame is too small for the powder pattern: its text would be less than 5 dots "
+            expect(answerMessage("The frame is too small for the powder pattern: its text would be less than 4 dots "
                                  "high. Make the frame larger.",
                                  wxID_OK));
         dorasterout(parent(), 1);

@@ -659,11 +659,12 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
         for (const auto& p : d.polys[0]) EXPECT_GT(p.second, upper) << c.note;
     }
 
-    // A raster frame whose text would come out less than 5 dots high is refused with a message;
-    // the 2 x 1 inch frame at 150 dpi is drawn.
+    // A raster frame whose text would come out less than 4 dots high is refused with a message;
+    // the 2 x 1 inch frame at 150 dpi and the default frame (3 x 3 inches at 72 dpi) are drawn.
     EXPECT_TRUE(powderframefits(300, 150, 150));
+    EXPECT_TRUE(powderframefits(216, 216, 72));
     EXPECT_TRUE(sui.events.empty());
-    EXPECT_FALSE(powderframefits(200, 100, 150));
+    EXPECT_FALSE(powderframefits(150, 75, 150));
     ASSERT_EQ(sui.events.size(), 1u);
     EXPECT_NE(sui.events[0].text.find("too small for the powder pattern"), std::string::npos);
     EXPECT_EQ(bc.tthmax, 60.0) << "the check leaves the settings as they were";
