@@ -203,6 +203,5 @@ void setwatch(int on)
     else setarrow();
 }
 
-bool readafile(char* /*path*/) { return false; }
 void deleteall() {}
 bool saveoldquery() { return false; }

@@ -52,7 +52,6 @@ void installshellhooks();
 
 // Program-variant hooks of the shell: they do nothing in this program (those of the output
 // are in output/drawhooks.h).
-bool readafile(char* path);
 void deleteall();
 bool saveoldquery();
 

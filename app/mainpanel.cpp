@@ -11,6 +11,7 @@
 #include "framework/gui/wxui.h"
 #include "framework/jobstate.h"
 #include "framework/textutil.h"       // makerootpath
+#include "framework/ui.h"             // UiBusy
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 
@@ -141,7 +142,7 @@ void MainPanel::setvals()
 
 void MainPanel::dolist(int first, int last)
 {
-    ui().busy(true);
+    UiBusy busy;
     buildatomlist(first, last, bc.isel, shown);
     wxArrayString lines;
     lines.Alloc(shown.lines.size());
@@ -150,7 +151,6 @@ void MainPanel::dolist(int first, int last)
     atomlist->Set(lines);
     if (shown.selline >= 0) atomlist->SetSelection(shown.selline);
     atomlist->Thaw();
-    ui().busy(false);
 }
 
 void MainPanel::showpath() { SetDlgItemText(ID_MP_PATH, (std::string("File: ") + wxgen.docpath).c_str()); }

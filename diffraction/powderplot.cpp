@@ -370,7 +370,8 @@ const PowderCurve& curveof(PowderStore& s, const PowderLayout& L)
     return C;
 }
 
-// The largest intensity of the store's reflections drawn in layout L (see powderbarmax).
+// The largest intensity of the store's reflections drawn in layout L (in range, any wavelength
+// in use): the scale of the bars, on which the strongest bar reaches the relative height 1.
 double barmaxof(const PowderStore& s, const PowderLayout& L)
 {
     double top = 0.0;
@@ -424,7 +425,6 @@ void powdercurveforget()
     powderstore(1) = PowderStore();
 }
 
-double powderbarmax(const PowderLayout& L) { return barmaxof(takeinput(currentrec()), L); }
 
 int powdertickstep(double tmin, double tmax)
 {

@@ -97,10 +97,6 @@ const PowderCurve& powdercurve(const PowderLayout& L);
 // Forgets the kept samples of both structures.
 void powdercurveforget();
 
-// The largest intensity of the reflections drawn (in range, any wavelength in use): the scale
-// of the bars, on which the strongest bar reaches the relative height 1.
-double powderbarmax(const PowderLayout& L);
-
 // The step of the numbered degrees of the 2-theta scale for a range: the smallest of 1, 2, 5,
 // 10 and 20 degrees that puts at most ten numbers on it, so that a narrow range shows at least
 // four and a wide one is not crowded (0 to 60 or 0 to 90 keep the numbers at every tenth

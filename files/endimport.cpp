@@ -180,10 +180,15 @@ bool endimport(bool preferops, _lsymm s)
         }
         return true;
     };
-    // From the operator lines, unless they are only the identity or form no group and the file
-    // names a group of the table: then from that symbol. Lines that form no group, without a
-    // symbol to take instead, end the import. False when the import ends.
-    auto fromlines = [&r, &fromsymbol]() {
+    // The file's symbol as its source gives it (1 Hall, 0 H-M, 2 the number), for messages.
+    auto symbolname = [&r](int src, int number, char (&named)[48]) {
+        copystr(named, src == 1 ? r.hallsym : src == 0 ? r.hmsym : "");
+        if (src == 2) snprintf(named, sizeof named, "%d", number);
+        trim(named, true, true, false, static_cast<int>(sizeof named));
+    };
+    // From the operator lines, unless they are only the identity and the file names another
+    // group of the table: then from that symbol.
+    auto fromlines = [&r, &fromsymbol, &symbolname]() {
         // The file's symbol kept beside its lines names the setting the cell has.
         if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
         LinesCheck lc;
@@ -192,32 +197,17 @@ bool endimport(bool preferops, _lsymm s)
         const int symtype = symbolgrouptype(r, src);
         const bool onlyone = lc.kind == LINES_IDENTITY && r.nsym > 0 && symtype > 0 && symtype != lc.type;
         // Lines that close into no group, lack operations of their group or hold a line that
-        // does not parse are still kept as read (the readers' own checks report them).
-        const bool broken = false;
-        if (broken || onlyone) {
-            if (symtype > 0) {
-                char named[48];
-                copystr(named, src == 1 ? r.hallsym : src == 0 ? r.hmsym : "");
-                if (src == 2) snprintf(named, sizeof named, "%d", r.sgnum);
-                trim(named, true, true, false, static_cast<int>(sizeof named));
-                char msg[320];
-                if (onlyone)
-                    snprintf(msg, sizeof msg,
-                             "The operator lines of the file are only the identity - the space group of its symbol %s "
-                             "is used",
-                             named);
-                else
-                    snprintf(msg, sizeof msg, "The %s - the space group of the file's symbol %s is used", lc.why, named);
-                ui().message(msg, "Message");
-                fromsymbol();
-                return true;
-            }
-            if (broken) {
-                char msg[260];
-                snprintf(msg, sizeof msg, "the %s, and the file names no space group to take instead", lc.why);
-                impfail(msg, 0);
-                return false;
-            }
+        // does not parse are kept as read (the readers' own checks report them).
+        if (onlyone) {
+            char named[48];
+            symbolname(src, r.sgnum, named);
+            char msg[320];
+            snprintf(msg, sizeof msg,
+                     "The operator lines of the file are only the identity - the space group of its symbol %s is used",
+                     named);
+            ui().message(msg, "Message");
+            fromsymbol();
+            return;
         }
         r.symopt = SYMOPT_CUSTOM;
         r.nmat = 0;
@@ -242,9 +232,7 @@ bool endimport(bool preferops, _lsymm s)
             }
             if (formed && symtype > 0 && symtype != lg.sgnum) {
                 char named[48];
-                copystr(named, src == 1 ? r.hallsym : r.hmsym);
-                if (src == 2) snprintf(named, sizeof named, "%d", symtype);
-                trim(named, true, true, false, static_cast<int>(sizeof named));
+                symbolname(src, symtype, named);
                 char msg[260];
                 snprintf(msg, sizeof msg,
                          "The operator lines of the file form space group %d, not the group %d of its symbol %s - the "
@@ -255,14 +243,13 @@ bool endimport(bool preferops, _lsymm s)
                 copystr(r.sgnumtxt, lg.sgnumtxt);
             }
         }
-        return true;
     };
     if (s.opsfound && (wxgen.impsymsrc == 0 || preferops)) {
-        if (!fromlines()) return false;
+        fromlines();
     } else if (!fromsymbol()) {
         if (s.opsfound) {
             // No symbol, but lines: they are the file's symmetry, never replaced by P1.
-            if (!fromlines()) return false;
+            fromlines();
         } else {
             ui().message("Insufficient information to assign symmetry - default P1 will be used", "Message");
             copystr(r.hmsym, "P1");

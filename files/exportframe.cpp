@@ -273,10 +273,14 @@ int exportentrytype(const AtomEntry& e)
     return occupantcount(at) > 0 ? occupanttype(at.sub[0]) : 0;
 }
 
-const char* exportentrylabel(const AtomEntry& e)
+std::string exportentrylabel(const AtomEntry& e)
 {
     const _atrec& at = exportatoms()[e.atom];
-    return e.occupant >= 0 ? at.sub[e.occupant].label : at.label;
+    if (e.occupant >= 0) {
+        const char* p = at.sub[e.occupant].label;
+        return std::string(p, strnlen(p, sizeof at.sub[e.occupant].label));
+    }
+    return std::string(at.label, strnlen(at.label, sizeof at.label));
 }
 
 bool exportsitesheld(const char* layout)

@@ -139,8 +139,8 @@ std::vector<AtomEntry> exportatomentries();
 // The type number (element) of an entry: the atom's, or the occupant's (its own type number,
 // else that of its element symbol); 0 when it names none.
 int exportentrytype(const AtomEntry& e);
-// The label of an entry as stored (the atom's, or the occupant's).
-const char* exportentrylabel(const AtomEntry& e);
+// The label of an entry as stored (the atom's, or the occupant's), read no further than its field.
+std::string exportentrylabel(const AtomEntry& e);
 
 // For those layouts: whether the sites that would read back otherwise (an occupancy other than
 // 1, a vacancy, or further occupants that are not all whole, which the one line per site cannot

@@ -5,6 +5,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sglookup.h"   // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
+#include "symmetry/symbolshow.h"   // shownsymbol
 
 #include <cstring>
 #include <vector>
@@ -34,12 +35,6 @@ const T_TabSgNameRow* settingrow(const std::string& hall, const std::string& num
     return nullptr;
 }
 
-std::string blanks(std::string s)
-{
-    for (char& c : s)
-        if (c == '_') c = ' ';
-    return s;
-}
 
 }  // namespace
 
@@ -54,7 +49,7 @@ std::string exportsgname(const char* hm, size_t hmsize, const char* hall, size_t
         if (e == std::string::npos) break;
         b = e + 3;
     }
-    if (names.size() < 2) return blanks(text);
+    if (names.size() < 2) return shownsymbol(text.c_str());
     // A setting after a colon closes the whole text: it belongs to every name.
     std::string setting;
     const size_t colon = names.back().find(':');
@@ -72,10 +67,10 @@ std::string exportsgname(const char* hm, size_t hmsize, const char* hall, size_t
         for (size_t k : order) {
             const std::string name = names[k] + setting;
             if (name.empty() || name.size() >= 64) continue;
-            if (FindTabSgNameEntry(name.c_str(), 0) == row) return blanks(name);
+            if (FindTabSgNameEntry(name.c_str(), 0) == row) return shownsymbol(name.c_str());
         }
     }
-    return blanks(names[1] + setting);
+    return shownsymbol((names[1] + setting).c_str());
 }
 
 std::string exportsgname(const _symm& rec)

@@ -17,13 +17,10 @@
 #include "symmetry/assignsym.h"    // setisyst
 #include "symmetry/crystalrec.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <charconv>
 #include <cmath>

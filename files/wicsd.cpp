@@ -289,7 +289,7 @@ bool cansndlabels(const std::vector<AtomEntry>& entries, std::vector<std::string
     };
     for (const AtomEntry& e : entries) {
         std::string l;
-        for (char ch : std::string(exportlabel(exportentrylabel(e))))
+        for (char ch : std::string(exportlabel(exportentrylabel(e).c_str())))
             if (!isspace(static_cast<unsigned char>(ch))) l += ch;
         // Four bytes, cut before a character that does not fit whole.
         char cut[5];
@@ -346,7 +346,7 @@ bool cansndlabels(const std::vector<AtomEntry>& entries, std::vector<std::string
                 snprintf(msg, sizeof msg,
                          "Atom %s: the ICSD CANSND file names an atom by four characters that begin with its element, "
                          "and no such label is left for it; nothing is written",
-                         exportlabel(exportentrylabel(e)));
+                         exportlabel(exportentrylabel(e).c_str()));
                 ui().message(msg, "Error");
                 return false;
             }

@@ -116,7 +116,7 @@ void writeinp()
         int type = exportentrytype(e);
         if (type < 1 && e.occupant < 0) type = at.itype;
         char label[sizeof at.sub[0].label];
-        copystr(label, exportentrylabel(e));
+        copystr(label, exportentrylabel(e).c_str());
         f.print("%s %d", exportlabel(label), type);
         f.put("  ");
         for (int k = 0; k < 3; ++k) f.print(" %f", at.xyz[k]);
@@ -174,7 +174,7 @@ void wzorvik()
     for (const AtomEntry& e : exportatomentries()) {
         const _atrec& at = atoms[e.atom];
         char label[sizeof at.sub[0].label];
-        copystr(label, exportentrylabel(e));
+        copystr(label, exportentrylabel(e).c_str());
         f.print("%-6.6s %10.5f %10.5f %10.5f %s (%s)\n", typesymbol(e).c_str(), at.xyz[0], at.xyz[1], at.xyz[2],
                 exportlabel(label), txt(at.wyck).c_str());
     }

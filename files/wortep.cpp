@@ -95,7 +95,7 @@ void wortep()
         if (!fields(card, pos, 5, 9, "coordinate", at)) return;
         // The name card holds six bytes: a label is cut before a character that does not fit.
         char label[7];
-        copystr(label, exportentrylabel(entries[n]));
+        copystr(label, exportentrylabel(entries[n]).c_str());
         f.print("%-6s   %s\n", exportlabel(label), card.c_str());
         double v[6] = {0, 0, 0, 0, 0, 0};
         int code = 0;

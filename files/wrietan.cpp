@@ -34,9 +34,6 @@ void axiscodes(const GroupOp& op, int row, int code[2])
 
 bool isidentity(const GroupOp& op)
 {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (op.rot[r][c] != (r == c ? 1 : 0)) return false;
     const GroupOp zero{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
     return sameop(op, zero);
 }

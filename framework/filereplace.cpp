@@ -397,7 +397,8 @@ bool FileReplacement::copyinto()
         close(to);   // not the file that was checked
         return false;
     }
-    if (!reserve(to, ns.st_size) && newdir_ == target_.dirfd) {
+    const bool room = reserve(to, ns.st_size);
+    if (!room && newdir_ == target_.dirfd) {
         // No room for the text beside its copy: the copy goes to the temporary folder, which
         // frees the room of the one beside.
         WriteTarget tmp;
@@ -432,7 +433,7 @@ bool FileReplacement::copyinto()
             close(to);
             return false;
         }
-    } else if (!reserve(to, ns.st_size)) {
+    } else if (!room) {
         close(to);
         return false;
     }

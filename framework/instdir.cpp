@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>   // AT_FDCWD, AT_EACCESS
-#include <sys/stat.h>
 #include <unistd.h>
 
 bool exedirectory(const char* exepath, char* dir, size_t size)

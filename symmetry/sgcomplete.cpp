@@ -754,19 +754,3 @@ int CompleteSgGroup(T_SgGroup* SgGroup, bool complete)
     return checkLatticeAndAxis(SgGroup);
 }
 
-const T_TabSgNameRow* ShiftedSettingRow(const char* HallSymbol)
-{
-    if (!HallSymbol) return nullptr;
-    // The shift closes the symbol: " (" three components ")".
-    const size_t len = strnlen(HallSymbol, MaxLenHallSymbol);
-    if (len == 0 || len >= MaxLenHallSymbol || HallSymbol[len - 1] != ')') return nullptr;
-    const char* open = static_cast<const char*>(memchr(HallSymbol, '(', len));
-    if (!open) return nullptr;
-    size_t keep = static_cast<size_t>(open - HallSymbol);
-    while (keep > 0 && HallSymbol[keep - 1] == ' ') --keep;
-    if (keep == 0) return nullptr;
-    char base[MaxLenHallSymbol];
-    memcpy(base, HallSymbol, keep);
-    base[keep] = '\0';
-    return firstRowOfHallSymbol(base);
-}

@@ -28,12 +28,4 @@ int BuildHSym(T_SgGroup* SgGroup);
 // Searches the origin shift for which BuildHSym succeeds; 0 or -1.
 int BuildHallSymbol(T_SgGroup* SgGroup);
 
-struct T_TabSgNameRow;
-
-// For a canonical Hall symbol that ends in an origin shift (" P 32 2\" (0 0 1)": operations of
-// a tabulated setting referred to another origin), the table row of the symbol without the
-// shift, which gives the space-group type; null when there is no shift or the rest is no
-// table symbol.
-const T_TabSgNameRow* ShiftedSettingRow(const char* HallSymbol);
-
 #endif

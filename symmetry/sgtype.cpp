@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <numeric>   // std::gcd
 #include <set>
 #include <utility>
 #include <vector>
@@ -333,18 +334,6 @@ bool shiftExists(std::vector<std::array<i64, 3>> a, std::vector<i64> b, i64 den)
     return true;
 }
 
-i64 gcd(i64 a, i64 b)
-{
-    a = llabs(a);
-    b = llabs(b);
-    while (b) {
-        i64 t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
-
 // The proper changes of axes that keep a conventional cell of the system: the holohedry's
 // rotations (cubic and orthorhombic: the signed permutations), and for the monoclinic cell
 // the changes of the a-c plane that the translations can tell apart.
@@ -585,7 +574,7 @@ int SpaceGroupTypeOfOps(const T_RTMx* ops, int count, bool* sameBasis)
     }
 
     const SettingTable& table = settings();
-    const i64 den = d0 / gcd(d0, 12) * 12;
+    const i64 den = d0 / std::gcd(d0, i64{12}) * 12;
     // The change that brings the cell back onto the operations' own axes comes first, so that
     // a table setting with its origin moved is found as such.
     std::vector<M3> changes = axisChanges(system);

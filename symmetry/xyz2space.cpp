@@ -374,33 +374,6 @@ void checklines(const _symm& r, LinesCheck& out)
     FreeSgGroupLists(&g);
 }
 
-int dropduplicatelines(_symm& r)
-{
-    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
-    std::vector<T_RTMx> ops;
-    int kept = 0;
-    for (int k = 0; k < nsym; ++k) {
-        char line[SYMLINELEN + 1];
-        lineText(r, k, line);
-        T_RTMx m;
-        bool repeated = false;
-        if (ParseSymXYZ(line, &m) == 0) {
-            for (const T_RTMx& o : ops)
-                if (sameOp(o, m)) repeated = true;
-            if (!repeated) ops.push_back(m);
-        }
-        if (repeated) continue;
-        if (kept != k) memcpy(r.symline[kept], r.symline[k], SYMLINELEN);
-        ++kept;
-    }
-    const int dropped = nsym - kept;
-    if (dropped > 0) {
-        r.nsym = kept;
-        r.matok = 0;
-    }
-    return dropped;
-}
-
 int symbolgrouptype(const _symm& r, int& src)
 {
     char text[64];

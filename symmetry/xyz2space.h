@@ -46,10 +46,6 @@ struct LinesCheck {
 };
 void checklines(const _symm& r, LinesCheck& out);
 
-// Drops the lines of record r that repeat the operation of an earlier line (the matrices are
-// to be rebuilt); the number dropped.
-int dropduplicatelines(_symm& r);
-
 // The type number of the group the record's own symbol names (Hall symbol, else H-M symbol,
 // else the number 1 to 230), without changing the record or showing anything; the source it
 // came from (1, 0, 2) in src. 0 when the symbol names no group of the table.
