@@ -155,15 +155,12 @@ int latticevectors(int latcode, const double (**vec)[3])
 
 bool intocell(double& x)
 {
-    static const double shifts[] = {0.0, 1.0, -1.0, 2.0, -2.0};
-    for (double s : shifts) {
-        const double y = x + s;
-        if (y >= LOWEDGE && y < HIGHEDGE) {
-            x = y;
-            return true;
-        }
-    }
-    return false;
+    if (x >= LOWEDGE && x < HIGHEDGE) return true;
+    if (!std::isfinite(x)) return false;
+    // Whole cells along a periodic axis, however many: an operator of a skewed setting carries
+    // a position in the cell many cells away.
+    x = wrapcell(x);
+    return x >= LOWEDGE && x < HIGHEDGE;
 }
 
 double wrapcell(double x)

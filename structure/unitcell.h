@@ -21,8 +21,8 @@ void unitcell(int which, int& count, int& ncell);
 // and the vectors themselves.
 int latticevectors(int latcode, const double (**vec)[3]);
 
-// Brings a coordinate into [-0.00001, 0.99999) with the first of the shifts 0, 1, -1, 2, -2
-// that does it; false when none does.
+// Brings a coordinate into [-0.00001, 0.99999) by whole cells, keeping one already there to
+// the bit; false for a coordinate that is not a finite number.
 bool intocell(double& x);
 
 // Brings a coordinate into [-0.00001, 0.99999) by whole units, however far away it lies.

@@ -225,3 +225,39 @@ TEST_F(Closure, SameCellOnOneThreadOrMany)
         for (int j = 0; j < 3; ++j) ASSERT_EQ(a.xyz[j], b.xyz[j]) << "atom " << i + 1 << " axis " << j;
     }
 }
+
+TEST_F(Closure, ImagesSeveralCellsAwayAreBroughtBack)
+{
+    // The two-fold screw -x, -y, x+y+z+1/2 along c of a cell with alpha = beta = 60 degrees
+    // carries 0.9, 0.8, 0.95 to z = 3.15, three cells up: the image must still be found on
+    // the site's partner, leaving one unique atom of two positions.
+    deleteinp();
+    memset(&symm[0], 0, sizeof symm[0]);
+    memset(&symm[1], 0, sizeof symm[1]);
+    for (int r = 0; r < 2; ++r) setcell(r, 4, 4, 4, 60, 60, 90);
+    ASSERT_TRUE(setgroup(0, "P 1"));
+    addsite("Fe1", 1, 0.9, 0.8, 0.95);
+    addsite("Fe2", 1, 0.1, 0.2, 0.15);
+    _symm& r1 = symm[1];
+    r1.nsym = 2;
+    copystr(r1.symline[0], "x,y,z");
+    copystr(r1.symline[1], "-x,-y,x+y+z+1/2");
+    copystr(r1.hmsym, "P 1 1 21");
+    copystr(r1.latlet, "P");
+    r1.latcode = 1;
+    r1.acentric = 1;
+    r1.symopt = SYMOPT_CUSTOM;
+    r1.matok = 0;
+    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) bc.xmat[i] = unit[i];
+    for (double& t : bc.trns) t = 0.0;
+    for (double& t : bc.trnx) t = 0.0;
+    bc.applymode = 2;
+    bc.newsym = 0;
+    bc.atomtol = 0.0;
+    sui.clear();
+    sui.answers = {UI_YES, UI_NO};
+    ASSERT_TRUE(doconvert());
+    ASSERT_EQ(bc.newcnt, 1) << readWholeFile(dir + "/doc.vlt");
+    EXPECT_EQ(inat[1][0].navd, 2);
+}

@@ -33,12 +33,15 @@ TEST(IntoCell, Shifts)
         {-0.000005, true, -0.000005, "just below zero stays"},
         {0.999995, true, -0.000005, "just below one becomes just below zero"},
         {-1.5, true, 0.5, "shift 2"},
-        {3.2, false, 3.2, "beyond the shifts: not in cell"},
+        {3.2, true, 0.2, "three cells away: whole cells, however many"},
+        {-13.75, true, 0.25, "thirteen cells below"},
+        {NAN, false, NAN, "not a number: not in cell"},
     };
     for (const Case& c : cases) {
         double x = c.in;
         EXPECT_EQ(intocell(x), c.ok) << c.note;
-        EXPECT_NEAR(x, c.out, 1e-12) << c.note;
+        if (std::isnan(c.out)) EXPECT_TRUE(std::isnan(x)) << c.note;
+        else EXPECT_NEAR(x, c.out, 1e-12) << c.note;
     }
 }
 
