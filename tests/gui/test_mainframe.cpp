@@ -1116,3 +1116,33 @@ TEST(MainWindow, ACommandThatRunsOutOfMemoryEndsWithAMessage)
     EXPECT_TRUE(mnframe->open[CHILD_BONDTEXT0]);
     EXPECT_FALSE(wxIsBusy());
 }
+
+TEST(MainWindow, ACrowdedCoordinationSphereAndItsListingRaiseNoToolkitWarning)
+{
+    // A primitive cubic cell of 1 A: within the default limit of 2.6 A the atom has 80
+    // neighbours, more than the sphere holds. The listing window's stored rectangle is the
+    // never-filled one of a fresh settings file.
+    closemain();
+    const std::string cif = scratch() + "/tiny.cif";
+    std::ofstream(cif) << "data_tiny\n_cell_length_a 1\n_cell_length_b 1\n_cell_length_c 1\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                          "_symmetry_space_group_name_H-M 'P m -3 m'\n"
+                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                          "_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0 0 0\n";
+    importfile(3, cif);
+    bc.winrect[WIN_BONDTEXT] = _winpos{0, 0, 0, 0, 0};
+    StderrCapture err;
+    want(answerDialog("Bond Lengths and Angles", nullptr, wxID_OK));
+    want(answerMessage("Too many atoms in coordination sphere", wxID_OK));
+    click(mnframe, ID_MP_BONDS);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_BONDTEXT0]);
+    wxFrame* listing = mnframe->child[CHILD_BONDTEXT0];
+    waitFor([listing] { return listing->IsShownOnScreen(); });
+    pump(500);   // the window manager's answers to the new window
+    const std::vector<std::string> warned = toolkitwarnings(err.text());
+    EXPECT_TRUE(warned.empty()) << warned.size() << " toolkit warnings, the first: " << warned[0];
+    EXPECT_EQ(dims(listing->GetClientSize()), std::make_pair(500, 400)) << "the default size";
+    listing->Close(true);
+    pump(100);
+}
