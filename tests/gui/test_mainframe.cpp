@@ -1220,6 +1220,7 @@ TEST(MainWindow, TheBusyCursorIsOnScreenWhileACommandWorks)
     // work is over when it comes up.
     for (int r : {WIN_BONDTEXT, WIN_POWDER, WIN_TRANSTEXT}) bc.winrect[r] = _winpos{900, 700, 300, 200, 0};
     UserInterface& installed = ui();
+    StderrCapture err;   // the covers come and go without a word from the toolkit
     for (const Case& c : cases) {
         pump(200);
         ASSERT_NE(cursorat(mnframe), "watch") << c.what << ": busy before the command";
@@ -1236,4 +1237,6 @@ TEST(MainWindow, TheBusyCursorIsOnScreenWhileACommandWorks)
         EXPECT_FALSE(wxIsBusy()) << c.what;
         EXPECT_NE(cursorat(mnframe), "watch") << c.what << ": the busy cursor stayed";
     }
+    const std::vector<std::string> warned = toolkitwarnings(err.text());
+    EXPECT_TRUE(warned.empty()) << warned.size() << " toolkit warnings, the first: " << warned[0];
 }
