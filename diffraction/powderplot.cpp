@@ -9,6 +9,7 @@
 #include "framework/wxgen.h"
 #include "output/drawhooks.h"    // pspatterns
 #include "output/drawing.h"
+#include "output/drawroom.h"
 #include "output/psdrawing.h"
 #include "symmetry/crystalrec.h"
 
@@ -209,9 +210,11 @@ PowderStore& takeinput(int k)
     }
     if (same) return s;
 
+    // Marked valid only once whole: a store left half built by a failed allocation is
+    // built again at the next paint.
     s = PowderStore();
-    s.valid = true;
     s.nw = nw;
+    drawroom(static_cast<size_t>(n), sizeof(Refl));
     s.refl.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const _hklrec& f = form[k][i];
@@ -255,6 +258,7 @@ PowderStore& takeinput(int k)
         if (strlen(lab) < sizeof s.ranked[i].lab) memcpy(s.ranked[i].lab, lab, strlen(lab) + 1);
         else s.ranked[i].lab[0] = '\0';
     }
+    s.valid = true;
     return s;
 }
 
@@ -292,6 +296,7 @@ void centresums(PowderStore& s, double sigma, double tmin, double tmax)
 std::vector<double> gridsums(const std::vector<Peak>& peaks, double sigma, double tmin, double h, size_t ng)
 {
     const double reach = std::sqrt(WINDOW_U2) * sigma;
+    drawroom(ng + 1, sizeof(double));
     std::vector<double> grid(ng + 1, 0.0);
     runranges(static_cast<long>(ng + 1), 512, [&](long b, long e) {
         // Every peak whose reach meets samples b to e - 1, with a step's margin either side.
@@ -348,6 +353,7 @@ const PowderCurve& curveof(PowderStore& s, const PowderLayout& L)
 
     // Both sample sets in order of 2-theta.
     PowderCurve& C = s.curve;
+    s.sampled = false;   // until the curve is whole
     C = PowderCurve();
     C.t.reserve(grid.size() + ct.size());
     C.c.reserve(grid.size() + ct.size());
@@ -610,9 +616,17 @@ bool powderframefits(int W, int H, double dpi)
 
 void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face)
 {
-    // A drawing for output leaves no trace in the job state.
+    // A drawing for output leaves no trace in the job state, also when it ends early because
+    // memory ran out.
     std::unique_ptr<_bc> saved;
     if (out) saved.reset(new _bc(bc));
+    struct PutBack {
+        std::unique_ptr<_bc>& saved;
+        ~PutBack()
+        {
+            if (saved) bc = *saved;
+        }
+    } putback{saved};
 
     const int k = currentrec();
     // The settings' corrections first: the heading shows the corrected values.
@@ -662,6 +676,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
 
     // The highest point of what is drawn above the baseline in each column of the drawing
     // (y, down): the curve's segments or the bars. The labels stand above it.
+    drawroom(W > 0 ? static_cast<size_t>(W) : 0, sizeof(int));
     std::vector<int> reach(W > 0 ? static_cast<size_t>(W) : 0, std::numeric_limits<int>::max());
     auto rise = [&](int x1, int x2, int y) {
         if (x1 > x2) std::swap(x1, x2);
@@ -755,8 +770,6 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.line(L.x0, lower, L.x0 + len, lower);
 
     for (int i = 0; i < 3; ++i) d.text(L.x0, e + L.h2 + i * L.F + ascent, head[i], 0.0, DRAW_LEFT);
-
-    if (saved) bc = *saved;
 }
 
 int powderdevicepen(int out) { return out == 0 || wxgen.outset.prcolour != 0 ? POWDER_KA2_RED : POWDER_KA2_FIRST; }

@@ -10,6 +10,7 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "output/drawing.h"
+#include "output/drawroom.h"
 #include "output/psdrawing.h"
 #include "output/textfit.h"          // fitlines
 #include "structure/atoms.h"               // uc
@@ -146,6 +147,16 @@ int precesspicture(int width, int height, int out, double dpi, int extra, bool p
     // An output leaves the job state as it found it, the screen's read-out values included.
     std::unique_ptr<_bc> saved;
     if (out) saved.reset(new _bc(bc));
+    // Put back when the picture is made, also when it ends early because memory ran out.
+    struct PutBack {
+        std::unique_ptr<_bc>& saved;
+        int keeprec;
+        ~PutBack()
+        {
+            if (saved) bc = *saved;
+            bc.irec = keeprec;
+        }
+    } putback{saved, keeprec};
 
     int result = 1;
     {
@@ -239,6 +250,9 @@ int precesspicture(int width, int height, int out, double dpi, int extra, bool p
                                 j * L.by + L.sy);
                 }
 
+                // Room for a spot at every lattice point of the ranges, at most.
+                drawroom(static_cast<size_t>(g.ihi - g.ilo + 1) * static_cast<size_t>(g.jhi - g.jlo + 1),
+                         sizeof(PrecessSpot));
                 const bool absences = bc.preext != 0 && setupsggroup() != 0;
                 for (int i = g.ilo; i <= g.ihi; ++i) {
                     for (int j = g.jlo; j <= g.jhi; ++j) {
@@ -293,8 +307,6 @@ int precesspicture(int width, int height, int out, double dpi, int extra, bool p
             for (int n = 0; n < 3; ++n) pic.headery[n] = y1 + n * pic.fh;
         }
     }
-    if (saved) bc = *saved;
-    bc.irec = keeprec;
     return result;
 }
 

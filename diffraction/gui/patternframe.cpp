@@ -8,6 +8,8 @@
 #include "framework/helppage.h"
 #include "framework/jobstate.h"
 #include "framework/wxgen.h"
+#include "output/drawroom.h"
+#include "output/gui/dcdrawing.h"
 #include "output/gui/patternout.h"
 #include "output/outdlg.h"   // SCREEN_DPI
 
@@ -134,7 +136,13 @@ void patternframe::OnPaint(wxPaintEvent& event)
     wxgen.outset.drawres = SCREEN_DPI;
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    kind_.draw(&dc, w, h, 0, SCREEN_DPI, 0);
+    // A pattern too large for the memory there is leaves a note in the window, not a
+    // program ended inside its paint.
+    if (!drawwithinmemory([&] { kind_.draw(&dc, w, h, 0, SCREEN_DPI, 0); })) {
+        dc.Clear();
+        DcDrawing d(dc);
+        drawmemorynote(d, w, h);
+    }
 }
 
 void patternframe::OnSize(wxSizeEvent& event)

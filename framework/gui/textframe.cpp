@@ -64,6 +64,10 @@ wxPrintData printdata()
 
 int roundpt(double v) { return static_cast<int>(std::lround(v)); }
 
+// The caller's rectangle as the window opens with it: a record never filled (all zero) or
+// out of range gets the default place and size.
+_winpos openrect(const _winpos* p) { return fixwinrect(p ? *p : _winpos{0, 0, 0, 0, 0}, 500, 400); }
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(TextFrame, wxFrame)
@@ -88,12 +92,15 @@ wxEND_EVENT_TABLE()
 
 TextFrame::TextFrame(_winpos* p, bool* flag, const char* file, wxWindow* parent, int id, const wxString& title,
                      long /*style*/)
-    : wxFrame(parent, id, title, p ? wxPoint(p->x, p->y) : wxDefaultPosition,
-              p ? wxSize(p->width, p->height) : wxDefaultSize, wxDEFAULT_FRAME_STYLE, wxT("frame")),
+    // Made at the corrected rectangle from the start: a frame made 0 wide and then moved
+    // asks the toolkit for a window narrower than the window manager's borders, which it
+    // refuses with a critical warning.
+    : wxFrame(parent, id, title, wxPoint(openrect(p).x, openrect(p).y), wxSize(openrect(p).width, openrect(p).height),
+              wxDEFAULT_FRAME_STYLE, wxT("frame")),
       pos(p), openflag(flag)
 {
     // myseticon does nothing in this program: no icon is set.
-    const _winpos r = fixwinrect(p ? *p : _winpos{0, 0, 0, 0, 0}, 500, 400);
+    const _winpos r = openrect(p);
     filename = towx(file);
 
     filemenu = new wxMenu;

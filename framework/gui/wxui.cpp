@@ -2,6 +2,7 @@
 #include "framework/gui/wxui.h"
 
 #include "framework/bounded.h"
+#include "framework/gui/busycursor.h"
 #include "framework/gui/dlgsgen.h"   // Cciflst
 #include "framework/gui/msgbox.h"
 #include "framework/gui/ownerwin.h"
@@ -93,8 +94,8 @@ int WxUi::exportOptions(UiExportOptions& opt)
 
 void WxUi::busy(bool on)
 {
-    if (on) wxBeginBusyCursor();
-    else if (wxIsBusy()) wxEndBusyCursor();
+    if (on) busycursoron();
+    else busycursoroff();
 }
 
 void WxUi::bell() { wxBell(); }

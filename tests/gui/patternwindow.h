@@ -8,6 +8,8 @@
 
 #include "diffraction/gui/patternframe.h"
 #include "framework/jobstate.h"
+#include "output/drawroom.h"
+#include "output/gui/dcdrawing.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -15,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -147,6 +150,70 @@ const char* const FILEWINDOWMENUS = "&File\n"
                                     "  18863 &Raster File...\n"
                                     "&Window\n"
                                     "  10 items\n";
+
+// The note of a paint that ran out of memory, drawn as the window's paint draws it.
+inline int memorynote(wxDC* dc, int w, int h, int, double, int)
+{
+    DcDrawing d(*dc);
+    drawmemorynote(d, w, h);
+    return 1;
+}
+
+// The dark pixels of a picture: their number and the box around them.
+struct Ink {
+    int count = 0;
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+};
+inline Ink ink(const wxImage& im)
+{
+    Ink k;
+    for (int y = 0; y < im.GetHeight(); ++y)
+        for (int x = 0; x < im.GetWidth(); ++x)
+            if (im.GetRed(x, y) < 128 && im.GetGreen(x, y) < 128 && im.GetBlue(x, y) < 128) {
+                ++k.count;
+                k.x1 = std::min(k.x1, x);
+                k.y1 = std::min(k.y1, y);
+                k.x2 = std::max(k.x2, x);
+                k.y2 = std::max(k.y2, y);
+            }
+    return k;
+}
+
+// Paints w with every buffer of its drawing refused (as when memory runs out): the window
+// shows the note alone, where the note's own drawing puts it, and nothing of the pattern;
+// with room again the next paint draws the pattern. Pictures of both are kept as name.
+// The client area of w after a fresh paint, from the X server's picture of the screen, which
+// it also keeps as name in the directory of var.
+inline wxImage painted(wxFrame* w, const char* var, const std::string& name)
+{
+    w->Raise();
+    w->Refresh();
+    w->Update();
+    guitest::pump(400);
+    const std::string path = shotdir(var) + "/" + name;
+    EXPECT_TRUE(guitest::screenshot(w, path));
+    wxImage shot(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+    if (!shot.IsOk()) return wxImage(1, 1);
+    const wxPoint o = w->ClientToScreen(wxPoint(0, 0)) - w->GetScreenRect().GetTopLeft();
+    const wxSize s = w->GetClientSize();
+    return shot.GetSubImage(wxRect(o, s).Intersect(wxRect(shot.GetSize())));
+}
+
+inline void checkmemorynote(wxFrame* w, const char* var, const std::string& name)
+{
+    setdrawlimit(1);
+    const wxImage note = painted(w, var, name + "-nomemory.png");
+    setdrawlimit(0);
+    const Ink got = ink(note), want = ink(offscreen(memorynote, w->GetClientSize()));
+    ASSERT_GT(want.count, 20) << "the note draws text";
+    EXPECT_NEAR(got.count, want.count, want.count / 5 + 5) << "only the note is on screen";
+    EXPECT_NEAR(got.x1, want.x1, 2);
+    EXPECT_NEAR(got.x2, want.x2, 2);
+    EXPECT_NEAR(got.y1, want.y1, 2);
+    EXPECT_NEAR(got.y2, want.y2, 2);
+    const Ink again = ink(painted(w, var, name + "-again.png"));
+    EXPECT_GT(again.y2 - again.y1, 4 * (want.y2 - want.y1)) << "the pattern is drawn again";
+}
 
 }  // namespace patterntest
 

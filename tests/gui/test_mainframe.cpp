@@ -14,10 +14,12 @@
 #include "app/mainpanel.h"
 #include "app/realapp.h"
 #include "framework/bounded.h"
+#include "framework/gui/busycursor.h"
 #include "framework/gui/letterfont.h"   // faceavailable, textwindowfont
 #include "framework/gui/textframe.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/jobstate.h"
+#include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
@@ -30,6 +32,7 @@
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -1115,4 +1118,125 @@ TEST(MainWindow, ACommandThatRunsOutOfMemoryEndsWithAMessage)
     ASSERT_TRUE(waitHandled());
     EXPECT_TRUE(mnframe->open[CHILD_BONDTEXT0]);
     EXPECT_FALSE(wxIsBusy());
+}
+
+TEST(MainWindow, ACrowdedCoordinationSphereAndItsListingRaiseNoToolkitWarning)
+{
+    // A primitive cubic cell of 1 A: within the default limit of 2.6 A the atom has 80
+    // neighbours, more than the sphere holds. The listing window's stored rectangle is the
+    // never-filled one of a fresh settings file.
+    closemain();
+    const std::string cif = scratch() + "/tiny.cif";
+    std::ofstream(cif) << "data_tiny\n_cell_length_a 1\n_cell_length_b 1\n_cell_length_c 1\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                          "_symmetry_space_group_name_H-M 'P m -3 m'\n"
+                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                          "_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0 0 0\n";
+    importfile(3, cif);
+    bc.winrect[WIN_BONDTEXT] = _winpos{0, 0, 0, 0, 0};
+    StderrCapture err;
+    want(answerDialog("Bond Lengths and Angles", nullptr, wxID_OK));
+    want(answerMessage("Too many atoms in coordination sphere", wxID_OK));
+    click(mnframe, ID_MP_BONDS);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_BONDTEXT0]);
+    wxFrame* listing = mnframe->child[CHILD_BONDTEXT0];
+    waitFor([listing] { return listing->IsShownOnScreen(); });
+    pump(500);   // the window manager's answers to the new window
+    const std::vector<std::string> warned = toolkitwarnings(err.text());
+    EXPECT_TRUE(warned.empty()) << warned.size() << " toolkit warnings, the first: " << warned[0];
+    EXPECT_EQ(dims(listing->GetClientSize()), std::make_pair(500, 400)) << "the default size";
+    listing->Close(true);
+    pump(100);
+}
+
+namespace {
+
+// The installed user interface, looking at the screen whenever the busy cursor goes on (just
+// after) or off (just before): the cursor the X server shows over the main window at once,
+// with no turn of the toolkit's event loop in between, as during a long piece of work.
+class CursorLook : public UserInterface {
+public:
+    explicit CursorLook(UserInterface& outer) : outer_(outer) {}
+    void message(const char* text, const char* caption) override { outer_.message(text, caption); }
+    int ask(const char* text, const char* caption, int buttons) override { return outer_.ask(text, caption, buttons); }
+    bool chooseFile(const UiFileRequest& req, char* path, size_t size) override
+    {
+        return outer_.chooseFile(req, path, size);
+    }
+    int chooseDataSet(const char (*names)[32], int count) override { return outer_.chooseDataSet(names, count); }
+    bool importOptions(UiImportOptions& opt) override { return outer_.importOptions(opt); }
+    int exportOptions(UiExportOptions& opt) override { return outer_.exportOptions(opt); }
+    bool powderSettings(UiPowderSettings& set) override { return outer_.powderSettings(set); }
+    void bell() override { outer_.bell(); }
+    void busy(bool on) override
+    {
+        if (!on) looks.push_back("off:" + cursorat(mnframe));
+        outer_.busy(on);
+        if (on) looks.push_back("on:" + cursorat(mnframe));
+    }
+    std::vector<std::string> looks;
+
+private:
+    UserInterface& outer_;
+};
+
+}  // namespace
+
+TEST(MainWindow, TheBusyCursorIsOnScreenWhileACommandWorks)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"bond search", [] {
+             want(answerDialog("Bond Lengths and Angles", nullptr, wxID_OK));
+             click(mnframe, ID_MP_BONDS);
+         }},
+        {"powder pattern", [] {
+             want(answerDialog("Powder Diffraction", nullptr, wxID_OK));
+             menu(mnframe, ID_MF_POWDER);
+         }},
+        {"transformation", [] {
+             want([](Modal& m) {
+                 ASSERT_EQ(m.kind, Modal::DIALOG);
+                 wxDialog* d = m.dialog;
+                 d->CallAfter([d]() {
+                     want(answerMessage("F -> P", wxID_OK));
+                     select(d, 6051, 7);   // the standard matrix F -> P
+                     pump(100);
+                     select(d, 6053, 2);   // all atoms in the new cell
+                     click(d, ID_DLG_OK);
+                 });
+             });
+             click(mnframe, ID_MP_TRANSFORM);
+         }},
+    };
+    // The windows the commands open stand apart from the middle of the main window, where the
+    // screen is looked at: a window made while the work runs gets no busy cursor, and the
+    // work is over when it comes up.
+    for (int r : {WIN_BONDTEXT, WIN_POWDER, WIN_TRANSTEXT}) bc.winrect[r] = _winpos{900, 700, 300, 200, 0};
+    UserInterface& installed = ui();
+    StderrCapture err;   // the covers come and go without a word from the toolkit
+    for (const Case& c : cases) {
+        pump(200);
+        ASSERT_NE(cursorat(mnframe), "watch") << c.what << ": busy before the command";
+        CursorLook look(installed);
+        setUi(&look);
+        c.run();
+        const bool handled = waitHandled();
+        setUi(&installed);
+        ASSERT_TRUE(handled) << c.what;
+        ASSERT_FALSE(look.looks.empty()) << c.what << ": no busy cursor";
+        for (const std::string& l : look.looks) EXPECT_EQ(l.substr(l.find(':') + 1), "watch") << c.what << " " << l;
+        pump(200);
+        EXPECT_EQ(busycursordepth(), 0) << c.what;
+        EXPECT_FALSE(wxIsBusy()) << c.what;
+        EXPECT_NE(cursorat(mnframe), "watch") << c.what << ": the busy cursor stayed";
+    }
+    const std::vector<std::string> warned = toolkitwarnings(err.text());
+    EXPECT_TRUE(warned.empty()) << warned.size() << " toolkit warnings, the first: " << warned[0];
 }

@@ -154,6 +154,13 @@ TEST(PowderWindow, DrawsTheCurveWhereTheListingPutsTheStrongestPeak)
     EXPECT_EQ(w->GetStatusBar()->GetStatusText(0).utf8_string(), text);
 }
 
+TEST(PowderWindow, APaintOutOfMemoryShowsANoteAndTheProgramGoesOn)
+{
+    loadnacl();
+    powframe* w = opengraph(nullptr);
+    patterntest::checkmemorynote(w, "POWDER_SHOTS", "powder");
+}
+
 TEST(PowderWindow, BarsFixedScaleAndKa1Ka2RepaintTheOpenWindow)
 {
     loadnacl();

@@ -199,6 +199,16 @@ TEST(PrecessionWindow, DrawsTheLayerAndReadsAClickedSpot)
 }
 
 // The radiation and axis choices show their entries whole ("Mo 0.71", not "Mo ...").
+TEST(PrecessionWindow, APaintOutOfMemoryShowsANoteAndTheProgramGoesOn)
+{
+    load("tests/data/precession/mono.vlx");
+    expect(precessdialog(0, 2, "0", true));
+    ASSERT_EQ(rundialog(), 1);
+    ASSERT_TRUE(waitHandled());
+    preframe* w = openwindow();
+    patterntest::checkmemorynote(w, "PRECESSION_SHOTS", "precession");
+}
+
 TEST(PrecessionDialog, ChoicesShowTheirEntriesWhole)
 {
     load("tests/data/diffraction/nacl.vlx");

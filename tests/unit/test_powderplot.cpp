@@ -14,6 +14,7 @@
 #include "framework/workers.h"
 #include "framework/wxgen.h"
 #include "output/drawing.h"
+#include "output/drawroom.h"
 #include "output/psdrawing.h"
 #include "symmetry/crystalrec.h"
 #include "tests/support/testpaths.h"
@@ -1002,4 +1003,36 @@ TEST_F(PowderPlot, OneBarOrMarkToAColumn)
             }
         }
     }
+}
+
+TEST_F(PowderPlot, ADrawingOutOfMemoryEndsCleanly)
+{
+    // Limits that fail the drawing at its first buffer and at later ones: an output puts the
+    // settings back all the same, and the next drawing with room draws what a fresh one does.
+    computenacl();
+    auto record = [](int out) {
+        Recorder d;
+        drawpowder(d, 800, 500, out, 72, 0, POWDER_KA2_RED, nullptr);
+        return d;
+    };
+    powdercurveforget();
+    const Recorder fresh = record(0);
+    const double tthmax = bc.tthmax;
+    int failed = 0;
+    for (size_t limit : {size_t(1), size_t(64), size_t(1024), size_t(4096), size_t(65536)}) {
+        powdercurveforget();
+        setdrawlimit(limit);
+        bc.tthmax = 0;   // corrected by the drawing's layout
+        const bool drawn = drawwithinmemory([&] { record(1); });
+        failed += !drawn;
+        EXPECT_EQ(bc.tthmax, 0.0) << limit << ": the output's settings are put back";
+        bc.tthmax = tthmax;
+        const bool screen = drawwithinmemory([&] { record(0); });
+        setdrawlimit(0);
+        const Recorder after = record(0);
+        EXPECT_EQ(after.polys, fresh.polys) << limit << (screen ? "" : " after a failed paint");
+        EXPECT_EQ(after.texts.size(), fresh.texts.size()) << limit;
+    }
+    EXPECT_GE(failed, 2) << "the limits reach the drawing's buffers";
+    setdrawlimit(0);
 }

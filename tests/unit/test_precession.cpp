@@ -13,6 +13,7 @@
 #include "framework/scriptedui.h"
 #include "framework/wxgen.h"
 #include "output/drawing.h"
+#include "output/drawroom.h"
 #include "structure/atoms.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
@@ -720,3 +721,22 @@ TEST_F(Precession, ReadoutOfTheOriginAndWithoutLorentz)
 }
 
 } // namespace
+
+TEST_F(Precession, APictureOutOfMemoryEndsCleanly)
+{
+    // The spots' room is refused: the picture ends, an output puts the job state back, and
+    // with room again the picture is what it was.
+    load("tests/data/diffraction/nacl.vlx");
+    settings(0, 1, 0, true, false);
+    const PrecessPicture before = screen();
+    ASSERT_FALSE(before.spots.empty());
+    setdrawlimit(1);
+    bc.diffont.size = 0;   // corrected by the picture's layout
+    PrecessPicture pic;
+    EXPECT_FALSE(drawwithinmemory([&] { precesspicture(800, 700, 1, 72.0, 0, true, pic); }));
+    EXPECT_EQ(bc.diffont.size, 0) << "the output's job state is put back";
+    bc.diffont.size = 10;
+    setdrawlimit(0);
+    const PrecessPicture again = screen();
+    EXPECT_EQ(again.spots.size(), before.spots.size());
+}

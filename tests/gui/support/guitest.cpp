@@ -574,6 +574,65 @@ bool screenshot(wxWindow* w, const std::string& pngPath)
     return bmp.ConvertToImage().SaveFile(wxString::FromUTF8(pngPath.c_str()), wxBITMAP_TYPE_PNG);
 }
 
+std::string cursorat(wxWindow* w)
+{
+    if (!w) return std::string();
+    const wxRect r = w->GetScreenRect();
+    return xcursorat(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+StderrCapture::StderrCapture()
+{
+    char name[] = "/tmp/veldrix-stderr-XXXXXX";
+    file_ = mkstemp(name);
+    if (file_ < 0) return;
+    unlink(name);
+    fflush(stderr);
+    saved_ = dup(2);
+    if (saved_ < 0 || dup2(file_, 2) < 0) {
+        if (saved_ >= 0) close(saved_);
+        saved_ = -1;
+    }
+}
+
+StderrCapture::~StderrCapture() { text(); }
+
+std::string StderrCapture::text()
+{
+    if (saved_ >= 0) {
+        fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+        char buf[4096];
+        lseek(file_, 0, SEEK_SET);
+        for (ssize_t n; (n = read(file_, buf, sizeof buf)) > 0;) caught_.append(buf, static_cast<size_t>(n));
+        if (!caught_.empty() && write(2, caught_.data(), caught_.size()) < 0) {
+            // The copy to the log is a courtesy; the text is returned all the same.
+        }
+    }
+    if (file_ >= 0) {
+        close(file_);
+        file_ = -1;
+    }
+    return caught_;
+}
+
+std::vector<std::string> toolkitwarnings(const std::string& text)
+{
+    std::vector<std::string> found;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.find("-CRITICAL **") != std::string::npos || line.find("-WARNING **") != std::string::npos)
+            found.push_back(line);
+        at = end + 1;
+    }
+    return found;
+}
+
 std::string instdir() { return VELDRIX_INSTDIR; }
 
 std::string scratch()

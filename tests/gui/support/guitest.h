@@ -104,8 +104,34 @@ bool nativeabove(void* native, wxWindow* b, int timeout_ms = 3000);
 unsigned long transientof(void* native);
 unsigned long xwindow(wxWindow* w);
 
+// The name of the cursor the screen shows at the middle of w ("watch", "left_ptr", ...): the
+// pointer is moved there and the X server asked, without running the event loop and without
+// sending the server what the program has not sent itself.
+std::string cursorat(wxWindow* w);
+
 // Writes a picture of the window as it is on screen (PNG); false when it cannot be taken.
 bool screenshot(wxWindow* w, const std::string& pngPath);
+
+// The program's standard error, the toolkit's warnings with it, caught in a file from the
+// constructor until text() (or the destructor); what was caught goes on to the real standard
+// error as well, so that a test's log still shows it.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    // Ends the capture (once) and returns what was written meanwhile.
+    std::string text();
+
+private:
+    int saved_ = -1;
+    int file_ = -1;
+    std::string caught_;
+};
+// The lines of text that carry a GLib warning or critical ("(prog:pid): Gtk-CRITICAL **: ..."
+// or "Gtk-WARNING", of any log domain).
+std::vector<std::string> toolkitwarnings(const std::string& text);
 
 // The install directory the tests run in, and a fresh scratch directory for this program.
 std::string instdir();

@@ -5,6 +5,11 @@
 #include <gtk/gtk.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <cstring>
+#include <string>
 
 namespace guitest {
 namespace {
@@ -34,6 +39,25 @@ std::vector<unsigned long> rootwindows(Display* d, const char* name)
         XFree(data);
     }
     return out;
+}
+
+// True when the image is one of the pictures of the theme's cursor of that name, at the
+// display's cursor size. An animated cursor (the theme's watch turns) shows its pictures one
+// after the other, and the server gives them no name.
+bool isframeof(Display* d, const XFixesCursorImage* im, const char* name)
+{
+    XcursorImages* frames = XcursorLibraryLoadImages(name, XcursorGetTheme(d), XcursorGetDefaultSize(d));
+    if (!frames) return false;
+    bool same = false;
+    for (int i = 0; i < frames->nimage && !same; ++i) {
+        const XcursorImage* f = frames->images[i];
+        if (f->width != im->width || f->height != im->height || f->xhot != im->xhot || f->yhot != im->yhot) continue;
+        same = true;
+        for (size_t p = 0, n = size_t(f->width) * f->height; p < n && same; ++p)
+            same = (im->pixels[p] & 0xffffffffUL) == f->pixels[p];
+    }
+    XcursorImagesDestroy(frames);
+    return same;
 }
 
 }  // namespace
@@ -66,6 +90,25 @@ bool xwmrunning()
 {
     Display* d = xdisplay();
     return d && !rootwindows(d, "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+std::string xcursorat(int x, int y)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return "(no display)";
+    std::string name = "(no cursor image)";
+    int event = 0, error = 0, major = 2, minor = 0;
+    if (XFixesQueryExtension(d, &event, &error) && XFixesQueryVersion(d, &major, &minor) && major >= 2) {
+        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+        XSync(d, False);
+        if (XFixesCursorImage* im = XFixesGetCursorImage(d)) {
+            name = im->name ? im->name : "";
+            if (name.empty() && isframeof(d, im, "watch")) name = "watch";
+            XFree(im);
+        }
+    }
+    XCloseDisplay(d);
+    return name;
 }
 
 }  // namespace guitest

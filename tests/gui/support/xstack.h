@@ -1,9 +1,10 @@
 // The X server's side of the harness, apart from the test code because the X headers' macros
-// clash with GoogleTest's names: the stacking order of the top-level windows and whether a
-// window manager runs.
+// clash with GoogleTest's names: the stacking order of the top-level windows, whether a
+// window manager runs, and the cursor the server shows.
 #ifndef VELDRIX_TESTS_GUI_SUPPORT_XSTACK_H
 #define VELDRIX_TESTS_GUI_SUPPORT_XSTACK_H
 
+#include <string>
 #include <vector>
 
 namespace guitest {
@@ -15,6 +16,10 @@ unsigned long gtkxid(void* gtkwidget);
 std::vector<unsigned long> xstacking();
 // True when a window manager has announced itself on the root window.
 bool xwmrunning();
+// Moves the pointer to x, y of the screen and returns the name of the cursor the X server then
+// shows there ("watch", "left_ptr", ...; empty for a cursor without a name). It asks over a
+// connection of its own, so nothing the program has not yet sent to the server is sent by it.
+std::string xcursorat(int x, int y);
 
 }  // namespace guitest
 
