@@ -204,11 +204,12 @@ int exportcentring(int latcode, const double (**vec)[3]);
 double exportwrap(double t);
 
 // Every operation of a record as operator-line texts in lower case: first one row for each of
-// its own lines (';' made blank, a decimal translation written in fractions), then the
-// identity when none of them parses, then the inversion images (centric at the origin) and
-// the centring translations that the lines leave implied, each operation once. For the
-// layouts that list every operation (CIF, RETRIEVE).
-std::vector<std::string> exportoplines(const _symm& rec);
+// its own lines (';' made blank, a decimal translation written in fractions) but a line that
+// repeats an earlier line's operation, then the identity when none of them parses, then the
+// inversion images (centric at the origin) and the centring translations that the lines leave
+// implied, each operation once. For the layouts that list every operation (CIF, RETRIEVE).
+// With fromline, the record line each row came from, -1 for an operation the lines imply.
+std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* fromline = nullptr);
 
 // The space-group symbol (into symbol) of a layout that names the group by its symbol alone
 // (GSAS, the ICSD Original and CANSND, DBWS, LHPM, Zorvik): the record's H-M symbol, or for a
