@@ -324,6 +324,37 @@ TEST_F(ExportTest, CifOfCustomOperators)
     EXPECT_STREQ(symm[0].hmsym, "SHELX");
 }
 
+TEST_F(ExportTest, CifListsEachOperationOnceAndNoMoreThanItsReaderKeeps)
+{
+    // The identity listed three times (once a period off) in an F lattice: one row each for
+    // the identity and the three centrings.
+    setcell(0, 5, 5, 5, 90, 90, 90);
+    _symm& s = symm[0];
+    s.nsym = 3;
+    copystr(s.symline[0], "X,Y,Z;");
+    copystr(s.symline[1], "X,Y,Z;");
+    copystr(s.symline[2], "X+1,Y,Z;");
+    s.latcode = LAT_F;
+    s.acentric = 1;
+    s.symopt = SYMOPT_CUSTOM;
+    addsite("Cu1", 29, 0, 0, 0, "Cu");
+    auto lines = run(wcif);
+    auto it = std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz");
+    ASSERT_NE(it, lines.end());
+    const std::vector<std::string> rows = {"    x,y,z ", "    x,1/2+y,1/2+z", "    1/2+x,y,1/2+z", "    1/2+x,1/2+y,z",
+                                           "_cell_length_a      5.000000"};
+    EXPECT_EQ(std::vector<std::string>(it + 1, it + 1 + rows.size()), rows);
+    // 36 distinct translations, centric, F: 288 operations, past the 192 lines a reader keeps.
+    s.nsym = 36;
+    s.acentric = 0;
+    for (int k = 0; k < 36; ++k) snprintf(s.symline[k], SYMLINELEN, "X,Y+%d/12,Z+%d/12", k % 6, k / 6);
+    rui.clear();
+    lines = run(wcif);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz") == lines.end());
+    ASSERT_FALSE(rui.texts().empty());
+    EXPECT_NE(rui.texts().back().find("give 288, more than the 192 lines"), std::string::npos) << rui.texts().back();
+}
+
 TEST_F(ExportTest, CifOfOperatorsInANonDefaultSetting)
 {
     // The file's own lines of origin choice 1 under the bare symbol, whose table setting is
