@@ -30,6 +30,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,51 @@ bool exportsitesheld(const char* layout)
     q += list;
     q += " - do you want to write the file all the same?";
     return ui().ask(q.c_str(), "", UI_BTN_YES_NO) == UI_YES;
+}
+
+bool exportoneword(const std::string& text, const char* atom, const char* what, const char* layout)
+{
+    bool inner = false;
+    const size_t b = text.find_first_not_of(" ");
+    if (b != std::string::npos) {
+        const size_t e = text.find_last_not_of(" ");
+        for (size_t k = b; k <= e && !inner; ++k) inner = isspace(static_cast<unsigned char>(text[k])) != 0;
+    }
+    for (char c : text)
+        if (c == '\n' || c == '\r' || c == '\t') inner = true;
+    if (!inner) return true;
+    char msg[320];
+    snprintf(msg, sizeof msg,
+             "Atom %.8s: the %s \"%.40s\" holds a blank, and the %s file reads it as one word of its line; nothing is "
+             "written",
+             atom ? atom : "", what, text.c_str(), layout);
+    for (char* p = msg; *p; ++p)
+        if (*p == '\n' || *p == '\r' || *p == '\t') *p = ' ';
+    ui().message(msg, "Error");
+    return false;
+}
+
+std::string exportlabelword(const char* label)
+{
+    std::string t = exportlabel(label);
+    const size_t b = t.find_first_not_of(" \t\r\n");
+    t = t.substr(b == std::string::npos ? 0 : b);
+    t.erase(t.find_last_not_of(" \t\r\n") + 1);
+    for (char& c : t)
+        if (isspace(static_cast<unsigned char>(c))) c = '_';
+    return t.empty() ? "*" : t;
+}
+
+bool exportelementwords(const char* layout, const std::function<std::string(const _subat&)>& elem)
+{
+    const _atrec* atoms = exportatoms();
+    const int n = exportatomcount();
+    for (int i = 0; i < n; ++i)
+        for (int k : exportoccupants(atoms[i])) {
+            const std::string label(atoms[i].sub[k].label, strnlen(atoms[i].sub[k].label, sizeof atoms[i].sub[k].label));
+            if (!exportoneword(elem(atoms[i].sub[k]), label.c_str(), "type symbol", layout)) return false;
+        }
+    return true;
 }
 
 const char* exportlabel(const char* label)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,22 @@ std::string exportentrylabel(const AtomEntry& e);
 // site with its occupants and what it reads back as ("... - do you want to write the file all
 // the same?", empty caption, Yes and No): true on Yes.
 bool exportsitesheld(const char* layout);
+
+// For a layout whose reader splits its lines at blanks: whether text (what of atom, e.g. the
+// type symbol) is one word there, with no blank, tab or line end inside it (blanks around it
+// are passed over). Otherwise "Atom ATOM: the WHAT "TEXT" holds a blank, and the LAYOUT file
+// reads it as one word of its line; nothing is written" (caption "Error") and false: written,
+// its words would read back as other values (another element, another site).
+bool exportoneword(const std::string& text, const char* atom, const char* what, const char* layout);
+
+// A label as a layout that splits its lines at blanks writes it: exportlabel, without blanks
+// around it, and a blank, tab or line end inside it written as '_' (as the native file does),
+// so that its words are not read as the values that follow.
+std::string exportlabelword(const char* label);
+
+// exportoneword for the element text elem gives of every occupant a writer writes
+// (exportoccupants of each atom), named by the occupant's label.
+bool exportelementwords(const char* layout, const std::function<std::string(const _subat&)>& elem);
 
 // The label as written: "*" for an empty label or one of blanks and line ends only.
 const char* exportlabel(const char* label);

@@ -145,6 +145,8 @@ void isolines(ExportFile& f, const _atrec* atoms, int natoms, const char* bforma
 void wcaos()
 {
     if (!exportfit()) return;
+    // The reader splits the coordinate lines at blanks (the hydroxyl's "O H2" is its own form).
+    if (!exportelementwords("ICSD (Original)", [](const _subat& s) { return elemname(s, ElemUse::AsIs); })) return;
     ExportFile f;
     if (!f.open(EXP_CAOS)) return;
 
@@ -190,6 +192,7 @@ void wcaos()
 void wretrieve()
 {
     if (!exportfit()) return;
+    if (!exportelementwords("ICSD (RETRIEVE)", [](const _subat& s) { return elemname(s, ElemUse::AsIs); })) return;
     const _symm& rec = exportrec();
     // The layout has no centring or inversion flag beside its lines: the operations the lines
     // leave implied follow them, so that the file holds the whole group, each operation once

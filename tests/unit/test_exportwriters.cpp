@@ -1,6 +1,7 @@
 // The SHELX, CIF, DBWS/LHPM and RIETAN writers, line by line on structures built in code.
 #include "test_export_fixture.h"
 
+#include "files/importback.h"      // addtag
 #include "framework/modelutil.h"   // deleteinp
 #include "symmetry/sgrecord.h"     // dosggroup
 
@@ -38,6 +39,36 @@ TEST_F(ExportTest, ShelxLatticeNumber)
         const auto lines = run(wshelx);
         EXPECT_EQ(starting(lines, "LATT"), std::vector<std::string>{c.latt}) << c.hm;
     }
+}
+
+TEST_F(ExportTest, ShelxRefusesLabelsItsReaderTakesForInstructions)
+{
+    // The reader takes a line for an instruction by its first characters, without regard to
+    // case, and passes over the commands the user added to its ignore list: such an atom
+    // would be lost.
+    struct Case {
+        const char* label;
+        bool refused;
+    } cases[] = {
+        {"Cell1", true}, {"end", true}, {"SFAC", true}, {"Titl2", true}, {"O1A", true}, {"O1", false},
+        {"Ce11", false}, {"O1AB", false},
+    };
+    const int nign = bc.nshxign;
+    addtag("O1A ");   // answered Yes for a line "O1A ..." it could not read
+    for (const auto& c : cases) {
+        deleteinp();
+        structure("P 1", 6, 7, 8, 90, 90, 90);
+        addsite(c.label, 8, 0.1, 0.2, 0.3);
+        rui.clear();
+        rui.answers.push_back(UI_NO);
+        const auto lines = run(wshelx);
+        EXPECT_EQ(lines.empty(), c.refused) << c.label;
+        if (c.refused) {
+            ASSERT_FALSE(rui.texts().empty()) << c.label;
+            EXPECT_NE(rui.texts().back().find("is read as an instruction"), std::string::npos) << rui.texts().back();
+        }
+    }
+    bc.nshxign = nign;
 }
 
 TEST_F(ExportTest, ShelxLines)
