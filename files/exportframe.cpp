@@ -30,6 +30,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,51 @@ bool exportsitesheld(const char* layout)
     return ui().ask(q.c_str(), "", UI_BTN_YES_NO) == UI_YES;
 }
 
+bool exportoneword(const std::string& text, const char* atom, const char* what, const char* layout)
+{
+    bool inner = false;
+    const size_t b = text.find_first_not_of(" ");
+    if (b != std::string::npos) {
+        const size_t e = text.find_last_not_of(" ");
+        for (size_t k = b; k <= e && !inner; ++k) inner = isspace(static_cast<unsigned char>(text[k])) != 0;
+    }
+    for (char c : text)
+        if (c == '\n' || c == '\r' || c == '\t') inner = true;
+    if (!inner) return true;
+    char msg[320];
+    snprintf(msg, sizeof msg,
+             "Atom %.8s: the %s \"%.40s\" holds a blank, and the %s file reads it as one word of its line; nothing is "
+             "written",
+             atom ? atom : "", what, text.c_str(), layout);
+    for (char* p = msg; *p; ++p)
+        if (*p == '\n' || *p == '\r' || *p == '\t') *p = ' ';
+    ui().message(msg, "Error");
+    return false;
+}
+
+std::string exportlabelword(const char* label)
+{
+    std::string t = exportlabel(label);
+    const size_t b = t.find_first_not_of(" \t\r\n");
+    t = t.substr(b == std::string::npos ? 0 : b);
+    t.erase(t.find_last_not_of(" \t\r\n") + 1);
+    for (char& c : t)
+        if (isspace(static_cast<unsigned char>(c))) c = '_';
+    return t.empty() ? "*" : t;
+}
+
+bool exportelementwords(const char* layout, const std::function<std::string(const _subat&)>& elem)
+{
+    const _atrec* atoms = exportatoms();
+    const int n = exportatomcount();
+    for (int i = 0; i < n; ++i)
+        for (int k : exportoccupants(atoms[i])) {
+            const std::string label(atoms[i].sub[k].label, strnlen(atoms[i].sub[k].label, sizeof atoms[i].sub[k].label));
+            if (!exportoneword(elem(atoms[i].sub[k]), label.c_str(), "type symbol", layout)) return false;
+        }
+    return true;
+}
+
 const char* exportlabel(const char* label)
 {
     if (!label) return "*";
@@ -518,14 +564,18 @@ double exportwrap(double t)
 
 double exportrot(const _symm& rec, int k, int r, int c) { return rec.rotmx[k][c][r]; }
 
-std::vector<std::string> exportoplines(const _symm& rec)
+std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* fromline)
 {
     auto lower = [](std::string s) {
         for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
         return s;
     };
+    auto same = [](const T_RTMx& a, const T_RTMx& b) {
+        return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
+    };
     std::vector<std::string> rows;
     std::vector<T_RTMx> ops;
+    if (fromline) fromline->clear();
     const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
     for (int k = 0; k < nsym; ++k) {
         // Semicolons read as blanks, as when the lines become matrices.
@@ -535,20 +585,28 @@ std::vector<std::string> exportoplines(const _symm& rec)
             if (*p == ';') *p = ' ';
         T_RTMx m;
         const bool parsed = ParseSymXYZ(text, &m) == 0;
-        if (parsed) ops.push_back(m);
+        if (parsed) {
+            // A line that repeats the operation of an earlier one (translations taken modulo
+            // whole periods) adds nothing to the group: it gets no row of its own, so a list
+            // of one operation written many times does not fill a reader's room.
+            bool repeated = false;
+            for (const auto& o : ops)
+                if (same(o, m)) repeated = true;
+            if (repeated) continue;
+            ops.push_back(m);
+        }
         // A decimal translation (SHELX writes 0.5) is written with its fractions.
         const char* xyz = parsed && strchr(text, '.') ? RTMx2XYZ(&m) : nullptr;
         rows.push_back(lower(xyz ? std::string(xyz) : std::string(text)));
+        if (fromline) fromline->push_back(k);
     }
     // Every structure has the identity, also one whose record holds no line.
     if (ops.empty()) {
         const T_RTMx identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
         ops.push_back(identity);
         rows.push_back("x,y,z");
+        if (fromline) fromline->push_back(-1);
     }
-    auto same = [](const T_RTMx& a, const T_RTMx& b) {
-        return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
-    };
     std::vector<T_RTMx> seen = ops;
     const double(*cen)[3] = nullptr;
     const int ncen = latticevectors(rec.latcode, &cen);
@@ -568,7 +626,10 @@ std::vector<std::string> exportoplines(const _symm& rec)
                     if (same(o, e)) dup = true;
                 if (dup) continue;
                 seen.push_back(e);
-                if (const char* xyz = RTMx2XYZ(&e)) rows.push_back(lower(xyz));
+                if (const char* xyz = RTMx2XYZ(&e)) {
+                    rows.push_back(lower(xyz));
+                    if (fromline) fromline->push_back(-1);
+                }
             }
         }
     }

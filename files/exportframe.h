@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,22 @@ std::string exportentrylabel(const AtomEntry& e);
 // the same?", empty caption, Yes and No): true on Yes.
 bool exportsitesheld(const char* layout);
 
+// For a layout whose reader splits its lines at blanks: whether text (what of atom, e.g. the
+// type symbol) is one word there, with no blank, tab or line end inside it (blanks around it
+// are passed over). Otherwise "Atom ATOM: the WHAT "TEXT" holds a blank, and the LAYOUT file
+// reads it as one word of its line; nothing is written" (caption "Error") and false: written,
+// its words would read back as other values (another element, another site).
+bool exportoneword(const std::string& text, const char* atom, const char* what, const char* layout);
+
+// A label as a layout that splits its lines at blanks writes it: exportlabel, without blanks
+// around it, and a blank, tab or line end inside it written as '_' (as the native file does),
+// so that its words are not read as the values that follow.
+std::string exportlabelword(const char* label);
+
+// exportoneword for the element text elem gives of every occupant a writer writes
+// (exportoccupants of each atom), named by the occupant's label.
+bool exportelementwords(const char* layout, const std::function<std::string(const _subat&)>& elem);
+
 // The label as written: "*" for an empty label or one of blanks and line ends only.
 const char* exportlabel(const char* label);
 
@@ -204,11 +221,12 @@ int exportcentring(int latcode, const double (**vec)[3]);
 double exportwrap(double t);
 
 // Every operation of a record as operator-line texts in lower case: first one row for each of
-// its own lines (';' made blank, a decimal translation written in fractions), then the
-// identity when none of them parses, then the inversion images (centric at the origin) and
-// the centring translations that the lines leave implied, each operation once. For the
-// layouts that list every operation (CIF, RETRIEVE).
-std::vector<std::string> exportoplines(const _symm& rec);
+// its own lines (';' made blank, a decimal translation written in fractions) but a line that
+// repeats an earlier line's operation, then the identity when none of them parses, then the
+// inversion images (centric at the origin) and the centring translations that the lines leave
+// implied, each operation once. For the layouts that list every operation (CIF, RETRIEVE).
+// With fromline, the record line each row came from, -1 for an operation the lines imply.
+std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* fromline = nullptr);
 
 // The space-group symbol (into symbol) of a layout that names the group by its symbol alone
 // (GSAS, the ICSD Original and CANSND, DBWS, LHPM, Zorvik): the record's H-M symbol, or for a

@@ -513,6 +513,15 @@ int addat(const _impat& atom, const char* label, const char* typetext)
                 copystr(found, bc.elsym);
             }
         }
+        // A type number the reader gave (a type column) names the element: a label or type
+        // text that names another one, or none ("B_1" of type 8), does not give the occupant
+        // another element than its site's, which the layouts that write element symbols write.
+        if (a.itype >= 1 && a.itype <= NELEM) {
+            size_t n = 0;
+            for (size_t k = 0; k < sizeof elemtab[0] && elemtab[a.itype - 1][k]; ++k)
+                if (elemtab[a.itype - 1][k] != ' ' && n + 1 < sizeof found) found[n++] = elemtab[a.itype - 1][k];
+            found[n] = '\0';
+        }
         if (a.itype <= 0) a.itype = z;
         if (s0.elem[0] == '\0') {
             if (found[0]) copystr(s0.elem, found);

@@ -14,8 +14,11 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/celledit.h"   // cellpossible
-#include "symmetry/assignsym.h"    // setisyst
+#include "symmetry/assignsym.h"    // setisyst, assignsym, setsymp1
 #include "symmetry/crystalrec.h"
+#include "symmetry/seitz.h"        // FreeSgGroupLists
+#include "symmetry/sglookup.h"     // BuildSgGroup
+#include "symmetry/symxyz.h"       // ParseSymXYZ
 
 #include <sys/stat.h>
 
@@ -556,6 +559,8 @@ struct Scratch {
     int cap = 0;
     int nat = 0;
     int nops[2] = {0, 0};
+    bool overflow[2] = {false, false};   // operator lines past the record's room
+    char overline[LINEBUF] = "";         // the first of them, for the read error
     bool version = false;
     long line = 0;      // lines read so far: the number of the line in hand
     long maxatoms = 0;  // the most atom groups the file's size leaves room for
@@ -752,7 +757,13 @@ Step readrecord(FILE* f, char* line, Scratch& s)
     b.job = reinterpret_cast<char*>(&s.job);
     b.crystal = reinterpret_cast<char*>(&s.crys[rec]);
     if (L->special == Special::OpLines) {
-        if (s.nops[rec] >= MAXSYMOP) return Step::Error;
+        if (s.nops[rec] >= MAXSYMOP) {
+            // Decided at the end of the file: a record whose symbol names its group is
+            // rebuilt from the symbol, any other is refused with this line.
+            if (!s.overflow[0] && !s.overflow[1]) copystr(s.overline, line);
+            s.overflow[rec] = true;
+            return Step::Ok;
+        }
         if (!takeText(s.crys[rec].symline[s.nops[rec]], SYMLINELEN, afterkey(line), true)) return Step::Error;
         ++s.nops[rec];
         return Step::Ok;
@@ -783,6 +794,134 @@ Step readrecord(FILE* f, char* line, Scratch& s)
         s.cell = true;
     }
     return Step::Ok;
+}
+
+// ---- The symmetry of the input record ----
+
+// Operations as the engine keeps them (translations in twelfths, 0 to 11), in a fixed order.
+bool opless(const T_RTMx& a, const T_RTMx& b)
+{
+    const int c = memcmp(a.Rot, b.Rot, sizeof a.Rot);
+    return c != 0 ? c < 0 : memcmp(a.Tr, b.Tr, sizeof a.Tr) < 0;
+}
+
+bool opsame(const T_RTMx& a, const T_RTMx& b)
+{
+    return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
+}
+
+void sortunique(std::vector<T_RTMx>& ops)
+{
+    std::sort(ops.begin(), ops.end(), opless);
+    ops.erase(std::unique(ops.begin(), ops.end(), opsame), ops.end());
+}
+
+const T_LatticeInfo& latticeof(int code)
+{
+    switch (code) {
+    case LAT_A: return LI_A;
+    case LAT_B: return LI_B;
+    case LAT_C: return LI_C;
+    case LAT_F: return LI_F;
+    case LAT_I: return LI_I;
+    case LAT_R: return LI_R;
+    case LAT_S: return LI_S;
+    case LAT_T: return LI_T;
+    default: return LI_P;
+    }
+}
+
+// Every operation the unit cell is filled with from the record's lines: each line, its
+// inversion image when the record is centric at the origin, each with the centring vectors of
+// its lattice; each once. False when a line does not parse.
+bool lineops(const _symm& r, std::vector<T_RTMx>& ops)
+{
+    ops.clear();
+    const int nsym = r.nsym < 0 ? 0 : (r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym);
+    const T_LatticeInfo& lat = latticeof(r.latcode);
+    const int nsign = r.acentric == 0 && r.invoff == 0 ? 2 : 1;
+    for (int k = 0; k < nsym; ++k) {
+        char text[SYMLINELEN + 1];
+        snprintf(text, sizeof text, "%s", r.symline[k]);
+        for (char* p = text; *p; ++p)
+            if (*p == ';') *p = ' ';
+        T_RTMx m;
+        if (ParseSymXYZ(text, &m) != 0) return false;
+        for (int sg = 0; sg < nsign; ++sg)
+            for (int c = 0; c < lat.VecCount; ++c) {
+                T_RTMx e;
+                for (int i = 0; i < 9; ++i) e.Rot[i] = sg ? -m.Rot[i] : m.Rot[i];
+                for (int i = 0; i < 3; ++i) e.Tr[i] = (((sg ? -m.Tr[i] : m.Tr[i]) + lat.Vec[c][i]) % 12 + 12) % 12;
+                ops.push_back(e);
+            }
+    }
+    sortunique(ops);
+    return true;
+}
+
+// Every operation of the group that text names (mode 0 H-M, 1 Hall, 2 number); false when the
+// engine builds none. Nothing is shown.
+bool symbolops(const char* text, int mode, int volone, std::vector<T_RTMx>& ops)
+{
+    ops.clear();
+    char t[64];
+    copystr(t, text);
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    const bool built = BuildSgGroup(&g, t, mode, volone, false) == 0;
+    if (built)
+        for (int i = 0; i < g.ListCount; ++i) {
+            T_RTMx e = g.ListSeitzMx[i];
+            for (int k = 0; k < 3; ++k) e.Tr[k] = (e.Tr[k] % 12 + 12) % 12;
+            ops.push_back(e);
+        }
+    FreeSgGroupLists(&g);
+    SgError = nullptr;
+    sortunique(ops);
+    return built && !ops.empty();
+}
+
+// The text of the symbol that names a record's group (its source: 1 Hall, 2 number, else H-M),
+// blanks removed at both ends.
+std::string recordsymbol(const _symm& r)
+{
+    const char* p = r.symsrc == 1 ? r.hallsym : r.symsrc == 2 ? r.sgnumtxt : r.hmsym;
+    const size_t size = r.symsrc == 1 ? sizeof r.hallsym : r.symsrc == 2 ? sizeof r.sgnumtxt : sizeof r.hmsym;
+    std::string t(p, strnlen(p, size));
+    const size_t b = t.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    return t.substr(b, t.find_last_not_of(" \t") - b + 1);
+}
+
+// What the reader makes of the input record's symmetry once the file is read.
+enum class Settle { Keep, P1, FromSymbol };
+
+// A record of the space-group option whose lines are not the operations of the group its
+// symbol names (lines lost, cut at the record's room, or others) is rebuilt from the symbol,
+// which is what the option means and what the layouts that write the symbol alone say; a
+// record with neither lines nor a symbol is P1. Any other is kept as read.
+Settle settleof(const _symm& r, bool overflow)
+{
+    if (r.cartflag) return Settle::Keep;
+    const std::string sym = recordsymbol(r);
+    if (sym.empty()) return r.nsym <= 0 && !overflow ? Settle::P1 : Settle::Keep;
+    if (r.symopt != SYMOPT_SPACEGROUP) return Settle::Keep;
+    const int mode = r.symsrc == 1 ? 1 : r.symsrc == 2 ? 2 : 0;
+    std::vector<T_RTMx> want;
+    if (!symbolops(sym.c_str(), mode, 0, want)) return Settle::Keep;   // a symbol no table has
+    if (overflow || r.nsym <= 0) return Settle::FromSymbol;
+    std::vector<T_RTMx> have;
+    if (!lineops(r, have)) return Settle::FromSymbol;
+    if (have.size() == want.size() && std::equal(have.begin(), have.end(), want.begin(), opsame)) return Settle::Keep;
+    // The same group in another reading of the symbol that the program also gives it: on the
+    // rhombohedral axes of a rhombohedral cell, or monoclinic in the Volume I convention.
+    auto agrees = [&](const std::string& text, int vol) {
+        return symbolops(text.c_str(), mode, vol, want) && have.size() == want.size() &&
+               std::equal(have.begin(), have.end(), want.begin(), opsame);
+    };
+    if (mode != 1 && sym.find(':') == std::string::npos && agrees(sym + ":R", 0)) return Settle::Keep;
+    if (r.volone && agrees(sym, 1)) return Settle::Keep;
+    return Settle::FromSymbol;
 }
 
 // Copies the values the file holds from the scratch records into the program's records.
@@ -872,6 +1011,15 @@ int rdfile(const char* path)
     }
     if (ferror(f)) return fail("");
 
+    // More lines than a record holds, where no symbol gives them: the file is none we write.
+    if (s->overflow[0] || s->overflow[1]) {
+        _symm& c = s->crys[0];
+        const int count = c.nsym;
+        c.nsym = s->nops[0];
+        const bool rebuilt = s->overflow[0] && settleof(c, true) == Settle::FromSymbol;
+        c.nsym = count;
+        if (s->overflow[1] || !rebuilt) return fail(s->overline);
+    }
     if (s->nat != s->job.inatcnt) say("Discrepancy in number of input atoms");
     if (s->nops[0] != s->crys[0].nsym) say("Discrepancy in number of symmetry operators - old crystal");
     if (s->nops[1] != s->crys[1].nsym) say("Discrepancy in number of symmetry operators - new crystal");
@@ -880,6 +1028,7 @@ int rdfile(const char* path)
         for (int i : s->zeroocc) s->atoms[i].sub[0].sof = 1.0;
     s->crys[0].nsym = s->nops[0];
     s->crys[1].nsym = s->nops[1];
+    const Settle settle = settleof(s->crys[0], s->overflow[0]);
 
     if (!s->version) {
         say("Not a valid VELDRIX file");
@@ -901,6 +1050,33 @@ int rdfile(const char* path)
     takeover(*s);
     convertlet(bc.diffont, 0);
     setisyst();
+    if (settle != Settle::Keep) {
+        const int irec = bc.irec;
+        bc.irec = 0;
+        if (settle == Settle::P1) {
+            say("The file gives no symmetry for the input structure - P1 is used");
+            setsymp1();
+        } else {
+            const std::string sym = recordsymbol(symm[0]);
+            char m[200];
+            if (s->overflow[0])
+                snprintf(m, sizeof m,
+                         "More than %d operator lines for the space group %s - the lines are rebuilt from its symbol",
+                         static_cast<int>(MAXSYMOP), sym.c_str());
+            else if (symm[0].nsym <= 0)
+                snprintf(m, sizeof m,
+                         "The file gives no operator lines for the space group %s - they are built from its symbol",
+                         sym.c_str());
+            else
+                snprintf(m, sizeof m,
+                         "The operator lines of the file are not those of the space group %s - the lines are rebuilt "
+                         "from its symbol",
+                         sym.c_str());
+            say(m);
+            assignsym(symm[0].symsrc == 1 ? 1 : symm[0].symsrc == 2 ? 2 : 0);
+        }
+        bc.irec = irec;
+    }
     symm[0].matok = 0;
     symm[1].matok = 0;
     return 1;

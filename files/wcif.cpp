@@ -194,6 +194,16 @@ void wcif()
         if (hassource && dosggroup(symbol, src, rec.volone, true) != 0)
             ui().message("Error restoring matrices after CIF output", "Message");
     }
+    // Every reader keeps 192 operator lines; a longer list would read back short of the rest.
+    if (rows.size() > static_cast<size_t>(MAXSYMOP)) {
+        char msg[240];
+        snprintf(msg, sizeof msg,
+                 "The CIF file lists every operation, and the operator lines of this structure give %zu, more than "
+                 "the %d lines its reader takes; nothing is written",
+                 rows.size(), static_cast<int>(MAXSYMOP));
+        ui().message(msg, "Error");
+        return;
+    }
     out.put("loop_\n");
     out.put("  _symmetry_equiv_pos_as_xyz\n");
     for (const auto& r : rows) out.print("    %s\n", r.c_str());

@@ -38,6 +38,8 @@ std::string dataline(std::string s, const char* fallback)
 void wfullp()
 {
     if (!exportfit()) return;
+    if (!exportelementwords("FULLPROF", [](const _subat& s) { return std::string(s.elem, strnlen(s.elem, sizeof s.elem)); }))
+        return;
     ExportFile f;
     if (!f.open(EXP_FULLPROF)) return;
 
@@ -94,7 +96,7 @@ void wfullp()
         if (aniso && gettfacs(0, i) >= 0)
             for (int k = 0; k < 6; ++k) beta[k] = bc.tfout[k + 1];
         const int type = (aniso ? 2 : 0) + (at.ivec ? 1 : 0);
-        const std::string label = exportlabel(txt(at.label).c_str());
+        const std::string label = exportlabelword(txt(at.label).c_str());
 
         for (int j : exportoccupants(at)) {
             const _subat& s = at.sub[j];

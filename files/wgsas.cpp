@@ -88,6 +88,8 @@ bool occfield(char (&out)[24], double v)
 void wgsas()
 {
     if (!exportfit()) return;
+    if (!exportelementwords("GSAS", [](const _subat& s) { return std::string(s.elem, strnlen(s.elem, sizeof s.elem)); }))
+        return;
     ExportFile f;
     if (!f.open(EXP_GSAS)) return;
 

@@ -145,6 +145,8 @@ void isolines(ExportFile& f, const _atrec* atoms, int natoms, const char* bforma
 void wcaos()
 {
     if (!exportfit()) return;
+    // The reader splits the coordinate lines at blanks (the hydroxyl's "O H2" is its own form).
+    if (!exportelementwords("ICSD (Original)", [](const _subat& s) { return elemname(s, ElemUse::AsIs); })) return;
     ExportFile f;
     if (!f.open(EXP_CAOS)) return;
 
@@ -190,12 +192,30 @@ void wcaos()
 void wretrieve()
 {
     if (!exportfit()) return;
+    if (!exportelementwords("ICSD (RETRIEVE)", [](const _subat& s) { return elemname(s, ElemUse::AsIs); })) return;
+    const _symm& rec = exportrec();
+    // The layout has no centring or inversion flag beside its lines: the operations the lines
+    // leave implied follow them, so that the file holds the whole group, each operation once
+    // (a line that repeats another's operation is left out). Its reader keeps 192 lines.
+    std::vector<std::string> ops;
+    std::vector<int> fromline;
+    if (rec.symopt == SYMOPT_CUSTOM) {
+        ops = exportoplines(rec, &fromline);
+        if (ops.size() > static_cast<size_t>(MAXSYMOP)) {
+            char msg[240];
+            snprintf(msg, sizeof msg,
+                     "The ICSD (RETRIEVE) file lists every operation, and the operator lines of this structure "
+                     "give %zu, more than the %d lines its reader takes; nothing is written",
+                     ops.size(), static_cast<int>(MAXSYMOP));
+            ui().message(msg, "Error");
+            return;
+        }
+    }
     ExportFile f;
     if (!f.open(EXP_RETRIEVE)) return;
 
     getseq();
     recip();
-    const _symm& rec = exportrec();
     const CellDeg c(rec);
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
@@ -206,14 +226,12 @@ void wretrieve()
     if (rec.symopt == SYMOPT_SPACEGROUP) {
         f.print(" SGR  %s          (%s)\n", exportsgname(rec).c_str(), txt(rec.sgnumtxt).c_str());
     } else if (rec.symopt == SYMOPT_CUSTOM) {
-        const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
-        for (int k = 0; k < nsym; ++k) f.print(" SYM  %s\n", retrieveop(txt(rec.symline[k])).c_str());
-        // The layout has no centring or inversion flag beside its lines: the operations the
-        // lines leave implied follow them, so that the file holds the whole group.
-        const std::vector<std::string> all = exportoplines(rec);
-        for (size_t k = static_cast<size_t>(nsym); k < all.size(); ++k) {
-            std::string op = all[k];
-            for (char& ch : op) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+        // The record's own lines as they are stored, then the operations they imply.
+        for (size_t k = 0; k < ops.size(); ++k) {
+            std::string op = ops[k];
+            if (fromline[k] >= 0) op = txt(rec.symline[fromline[k]]);
+            else
+                for (char& ch : op) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
             f.print(" SYM  %s\n", retrieveop(op).c_str());
         }
     }

@@ -8,6 +8,7 @@
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // getelem
 #include "framework/ui.h"
+#include "readers/qshelx.h"       // shelxnotatom
 #include "structure/atoms.h"
 #include "structure/groupops.h"
 #include "structure/tempfac.h"     // recip, gettfacs
@@ -125,11 +126,33 @@ bool shelxcoords(const _symm& rec, const _atrec& at, double x[3])
 
 bool anisoform(int itf) { return (itf >= 0 && itf <= 5) || itf == 8 || itf == 9; }
 
+// The atom lines as the SHELX reader tells them from its instructions: a label it would read as
+// an instruction, the title or a command the user had it pass over (its ignore list) loses the
+// atom. False, after a message naming the atom, for the first such label.
+bool shelxlabelsread(const _atrec* atoms, int natoms)
+{
+    for (int i = 0; i < natoms; ++i)
+        for (int k : exportoccupants(atoms[i])) {
+            char start[16];
+            snprintf(start, sizeof start, "%-6.6s ", exportlabelword(atoms[i].sub[k].label).c_str());
+            if (!shelxnotatom(start)) continue;
+            char text[240];
+            snprintf(text, sizeof text,
+                     "Atom %s: a SHELX line beginning \"%.4s\" is read as an instruction (or passed over as an ignored "
+                     "command), not as an atom; nothing is written",
+                     exportlabelword(atoms[i].sub[k].label).c_str(), start);
+            ui().message(text, "Error");
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 void wshelx()
 {
     if (!exportfit()) return;
+    if (!shelxlabelsread(exportatoms(), exportatomcount())) return;
     ExportFile out;
     if (!out.open(EXP_SHELX)) return;
 
@@ -163,6 +186,8 @@ void wshelx()
     }
 
     if (ui().ask("Do you want to write an SFAC line, with new scattering numbers?", "", UI_BTN_YES_NO) == UI_YES) {
+        // The SFAC names are words of one line (nothing is written when one is not).
+        if (!exportelementwords("SHELX", sfacname)) return;
         std::vector<std::string> symbols;
         for (int i = 0; i < natoms; ++i) {
             _atrec& at = atoms[i];
@@ -192,7 +217,7 @@ void wshelx()
             char occ[40];
             occtext(occ, sizeof occ, std::fabs(s.sof - 1.0) < 1e-9 ? 10.0 + q : q);
             const double* x = &coords[3 * static_cast<size_t>(i)];
-            out.print("%-6.6s %3d %8.6f %8.6f %8.6f %s", exportlabel(s.label), s.iscat, x[0], x[1], x[2], occ);
+            out.print("%-6.6s %3d %8.6f %8.6f %8.6f %s", exportlabelword(s.label).c_str(), s.iscat, x[0], x[1], x[2], occ);
             // Each atom in the form it has, unless the options convert all to one form; an atom
             // marked isotropic stays so unless all are converted to anisotropic.
             bool aniso = anisoform(at.itf);

@@ -487,6 +487,22 @@ enum { MAXRESERVE = 1000000 };
 
 }  // namespace
 
+bool shelxnotatom(const char* text)
+{
+    if (!text) return false;
+    if (text[0] == '+' || strncmp(text, "    ", 4) == 0) return true;
+    if (strnicmp(text, "TITL", 4) == 0) return true;
+    for (const CommandWord& c : commands)
+        if (strnicmp(text, c.word, c.len) == 0) return true;
+    // The ignore list is looked up by the line's first four characters, blanks included.
+    char word[5];
+    size_t w = 0;
+    for (; w < 4 && text[w]; ++w) word[w] = text[w];
+    for (; w < 4; ++w) word[w] = ' ';
+    word[4] = '\0';
+    return testtag(word);
+}
+
 int qshelx(int fileopen)
 {
     if (!beginimport(2, fileopen, 1)) return 0;

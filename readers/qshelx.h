@@ -7,4 +7,10 @@
 // 0 when cancelled or the user aborted.
 int qshelx(int fileopen);
 
+// Whether the reader takes a line that begins with text for something other than an atom: an
+// instruction it knows (compared without regard to case), the title, a command of the ignore
+// list (its first four characters), a continuation or include line. A writer must not begin an
+// atom line so.
+bool shelxnotatom(const char* text);
+
 #endif

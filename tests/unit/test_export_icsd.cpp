@@ -154,6 +154,13 @@ TEST_F(IcsdExport, RetrieveOperators)
           " SYM  0.500+X,0.500+Y,0.500-Z"},
          "the centring and inversion of I 1 2/m 1 written out"},
         {SYMOPT_NONE, LAT_P, 1, {"X,Y,Z"}, {}, "no symmetry option: no symmetry line"},
+        // Each operation once: the repeats (also a whole period apart) once filled the 192
+        // lines the reader keeps before the centring came.
+        {SYMOPT_CUSTOM, LAT_F, 1, {"X,Y,Z", "X,Y,Z;", "X+1,Y,Z-1", "-X,-Y,Z", "-x,-y,z"},
+         {" SYM  X,Y,Z", " SYM  -X,-Y,Z", " SYM  X,0.500+Y,0.500+Z", " SYM  0.500+X,Y,0.500+Z",
+          " SYM  0.500+X,0.500+Y,Z", " SYM  -X,0.500-Y,0.500+Z", " SYM  0.500-X,-Y,0.500+Z",
+          " SYM  0.500-X,0.500-Y,Z"},
+         "repeated lines written once, then the F centring"},
     };
     for (const Case& c : cases) {
         deleteinp();
@@ -169,6 +176,27 @@ TEST_F(IcsdExport, RetrieveOperators)
         for (size_t k = 0; k < c.want.size(); ++k) EXPECT_EQ(l[3 + k], c.want[k]) << c.note;
         EXPECT_EQ(l[3 + c.want.size()].substr(0, 10), " PARM Atom") << c.note;
     }
+}
+
+TEST_F(IcsdExport, RetrieveRefusesPastItsReader)
+{
+    // 36 lines of distinct translations, centric at the origin in an F lattice: 288
+    // operations, past the 192 lines the RETRIEVE reader keeps, which would cut the rest off.
+    deleteinp();
+    setcell(0, 5, 5, 5, 90, 90, 90);
+    addsite("Si1", 14, 0, 0, 0, "Si");
+    symm[0].latcode = LAT_F;
+    symm[0].acentric = 0;
+    symm[0].symopt = SYMOPT_CUSTOM;
+    symm[0].nsym = 36;
+    for (int k = 0; k < 36; ++k) snprintf(symm[0].symline[k], SYMLINELEN, "X,Y+%d/12,Z+%d/12", k % 6, k / 6);
+    sui.clear();
+    EXPECT_EQ(run(wretrieve), "(none)");
+    ASSERT_FALSE(sui.texts().empty());
+    EXPECT_NE(sui.texts().back().find("give 288, more than the 192 lines"), std::string::npos) << sui.texts().back();
+    // Without the inversion they are 144 operations, which the file holds.
+    symm[0].acentric = 1;
+    EXPECT_EQ(starting(run(wretrieve), " SYM ").size(), 144u);
 }
 
 TEST_F(IcsdExport, Headings)

@@ -670,6 +670,17 @@ const AwkwardRecord awkward[] = {
          Build::addsite("O1", 8, 0.3, 0.25, 0.1, "O");
      },
      {}},
+    // Labels of a CIF value with blanks inside: written so that their words are one.
+    {"labels with a blank and a tab inside, three atoms on one place",
+     [] {
+         Build::setcell(0, 5, 6, 7, 90, 90, 90);
+         ASSERT_TRUE(Build::setgroup(0, "P 1"));
+         Build::addsite("A 1", 26, 0.1, 0.2, 0.3, "Fe");
+         Build::addsite("B 1", 8, 0.1, 0.2, 0.3, "O");
+         Build::addsite("C\t1", 39, 0.1, 0.2, 0.3, "Y");
+         Build::addsite("D 1", 8, 0.3, 0.2, 0.1, "O");
+     },
+     {}},
     {"a blank title",
      [] {
          Build::setcell(0, 5, 6, 7, 90, 90, 90);
@@ -797,6 +808,16 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
          {"RIETAN:The operator lines of this structure hold no identity operation", "GSAS", "CANSND", "Original",
           "Zorvik", "DBWS", "LHPM"},
          "The "},
+        // Operator text a CIF reader took for atom rows: its rows would split at the blanks.
+        {"a type symbol with blanks inside",
+         [] {
+             Build::setcell(0, 5, 6, 7, 90, 90, 90);
+             ASSERT_TRUE(Build::setgroup(0, "P 1"));
+             Build::addsite("x1", 0, 0.1, 0.2, 0.3, "-x, -y,");
+             Build::addsite("O1", 8, 0.3, 0.2, 0.1, "O");
+         },
+         {"SHELX", "RETRIEVE", "Original", "GSAS", "FULLPROF"},
+         "Atom x1: the type symbol \"-x, -y,\" holds a blank"},
     };
     for (const Case& c : cases) {
         for (int wi = 0; wi < nreadbackwriters; ++wi) {

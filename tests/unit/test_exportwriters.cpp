@@ -1,6 +1,7 @@
 // The SHELX, CIF, DBWS/LHPM and RIETAN writers, line by line on structures built in code.
 #include "test_export_fixture.h"
 
+#include "files/importback.h"      // addtag
 #include "framework/modelutil.h"   // deleteinp
 #include "symmetry/sgrecord.h"     // dosggroup
 
@@ -38,6 +39,36 @@ TEST_F(ExportTest, ShelxLatticeNumber)
         const auto lines = run(wshelx);
         EXPECT_EQ(starting(lines, "LATT"), std::vector<std::string>{c.latt}) << c.hm;
     }
+}
+
+TEST_F(ExportTest, ShelxRefusesLabelsItsReaderTakesForInstructions)
+{
+    // The reader takes a line for an instruction by its first characters, without regard to
+    // case, and passes over the commands the user added to its ignore list: such an atom
+    // would be lost.
+    struct Case {
+        const char* label;
+        bool refused;
+    } cases[] = {
+        {"Cell1", true}, {"end", true}, {"SFAC", true}, {"Titl2", true}, {"O1A", true}, {"O1", false},
+        {"Ce11", false}, {"O1AB", false},
+    };
+    const int nign = bc.nshxign;
+    addtag("O1A ");   // answered Yes for a line "O1A ..." it could not read
+    for (const auto& c : cases) {
+        deleteinp();
+        structure("P 1", 6, 7, 8, 90, 90, 90);
+        addsite(c.label, 8, 0.1, 0.2, 0.3);
+        rui.clear();
+        rui.answers.push_back(UI_NO);
+        const auto lines = run(wshelx);
+        EXPECT_EQ(lines.empty(), c.refused) << c.label;
+        if (c.refused) {
+            ASSERT_FALSE(rui.texts().empty()) << c.label;
+            EXPECT_NE(rui.texts().back().find("is read as an instruction"), std::string::npos) << rui.texts().back();
+        }
+    }
+    bc.nshxign = nign;
 }
 
 TEST_F(ExportTest, ShelxLines)
@@ -322,6 +353,37 @@ TEST_F(ExportTest, CifOfCustomOperators)
     EXPECT_EQ(symm[0].nsym, 2) << "the record keeps its own lines";
     EXPECT_STREQ(symm[0].symline[1], "-X,Y,1/2-Z;");
     EXPECT_STREQ(symm[0].hmsym, "SHELX");
+}
+
+TEST_F(ExportTest, CifListsEachOperationOnceAndNoMoreThanItsReaderKeeps)
+{
+    // The identity listed three times (once a period off) in an F lattice: one row each for
+    // the identity and the three centrings.
+    setcell(0, 5, 5, 5, 90, 90, 90);
+    _symm& s = symm[0];
+    s.nsym = 3;
+    copystr(s.symline[0], "X,Y,Z;");
+    copystr(s.symline[1], "X,Y,Z;");
+    copystr(s.symline[2], "X+1,Y,Z;");
+    s.latcode = LAT_F;
+    s.acentric = 1;
+    s.symopt = SYMOPT_CUSTOM;
+    addsite("Cu1", 29, 0, 0, 0, "Cu");
+    auto lines = run(wcif);
+    auto it = std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz");
+    ASSERT_NE(it, lines.end());
+    const std::vector<std::string> rows = {"    x,y,z ", "    x,1/2+y,1/2+z", "    1/2+x,y,1/2+z", "    1/2+x,1/2+y,z",
+                                           "_cell_length_a      5.000000"};
+    EXPECT_EQ(std::vector<std::string>(it + 1, it + 1 + rows.size()), rows);
+    // 36 distinct translations, centric, F: 288 operations, past the 192 lines a reader keeps.
+    s.nsym = 36;
+    s.acentric = 0;
+    for (int k = 0; k < 36; ++k) snprintf(s.symline[k], SYMLINELEN, "X,Y+%d/12,Z+%d/12", k % 6, k / 6);
+    rui.clear();
+    lines = run(wcif);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz") == lines.end());
+    ASSERT_FALSE(rui.texts().empty());
+    EXPECT_NE(rui.texts().back().find("give 288, more than the 192 lines"), std::string::npos) << rui.texts().back();
 }
 
 TEST_F(ExportTest, CifOfOperatorsInANonDefaultSetting)

@@ -74,6 +74,10 @@ TEST_F(Back, AddatElements)
         {"Q1", 0, "", "", 0, 0, "Q", "no element: the label's letters as symbol"},
         {"17", 0, "", "", 0, 0, "X", "no letters at all"},
         {"Ca1", 0, "Ca2+", "Ca2+", 0, 20, "Ca2+", "a given symbol is kept"},
+        // A type column (Free-Form TYP) names the element: once the label's "B" (boron) for an
+        // oxygen, which the writers of element symbols wrote, and a site of O read back as B.
+        {"B_1", 8, "", "B_1", 1, 8, "O", "a type number given: its element, not the label's"},
+        {"A1", 26, "", "", 0, 26, "Fe", "a type number given, a label naming none"},
     };
     for (const Case& c : cases) {
         initimport(0);

@@ -249,6 +249,63 @@ TEST_F(Vlx, CountsThatDisagreeAreCorrected)
     }
 }
 
+TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
+{
+    // The record of a symbol that names its group (the space-group option) opens with that
+    // group's lines; a record of neither lines nor a symbol opens as P1. The file's SYMA0
+    // count is 3 throughout.
+    std::string lines193;
+    for (int i = 0; i < 193; ++i) lines193 += "XYZL0 x,y,z\n";
+    const std::string p3 = "XYZL0 x,y,z\nXYZL0 -y,x-y,z\nXYZL0 -x+y,-x,z\n";
+    const std::string count = "Discrepancy in number of symmetry operators - old crystal";
+    using Msgs = std::vector<std::string>;
+    struct Case {
+        int symopt;
+        std::string intn, lines;   // symbol (INTN0), operator lines
+        Msgs msgs;
+        int nsym;
+        const char* line1;         // the second line afterwards
+        const char* note;
+    };
+    const Case cases[] = {
+        {1, "P 3", p3, {}, 3, "-y,x-y,z", "lines of the symbol's group are kept as read"},
+        {1, "P 3", p3 + "XYZL0 X+1,Y,Z;\n", {count}, 4, "-y,x-y,z", "a repeated operation: the same group"},
+        {1, "P 3", "XYZL0 x,y,z\nXYZL0 x,y,z\nXYZL0 x,y,z\n",
+         {"The operator lines of the file are not those of the space group P 3 - the lines are rebuilt from its symbol"},
+         3, "-Y,X-Y,Z; ", "identities under the symbol of P 3"},
+        {1, "P 3", "", {count, "The file gives no operator lines for the space group P 3 - they are built from its symbol"},
+         3, "-Y,X-Y,Z; ", "no lines under the symbol"},
+        {1, "P 3", lines193,
+         {count, "More than 192 operator lines for the space group P 3 - the lines are rebuilt from its symbol"}, 3,
+         "-Y,X-Y,Z; ", "lines past the room of the record"},
+        {4, "P 3", "XYZL0 x,y,z\nXYZL0 x,y,z\nXYZL0 x,y,z\n", {}, 3, "x,y,z",
+         "lines of their own (the custom option) are kept"},
+        {1, "Q 7", "XYZL0 x,y,z\n", {count}, 1, "", "a symbol no table has: the lines as read"},
+        {0, "", "", {count, "The file gives no symmetry for the input structure - P1 is used"}, 1, "",
+         "neither lines nor a symbol: P1"},
+    };
+    for (const Case& c : cases) {
+        buildStructure();
+        std::string t = snapshot();
+        const size_t b = t.find("SYMB0"), e = t.find("SSTR0");
+        ASSERT_TRUE(b != std::string::npos && e != std::string::npos);
+        t.replace(b, e - b, "SYMB0 0 0 " + std::to_string(c.symopt) + " 0 0 0 0\n");
+        const size_t i = t.find("INTN0"), x = t.find("TRAN0");
+        ASSERT_TRUE(i != std::string::npos && x != std::string::npos);
+        t.replace(i, x - i, "INTN0 " + c.intn + "\nHALL0\n" + c.lines);
+        ASSERT_EQ(readText(t), 1) << c.note;
+        EXPECT_EQ(sui.texts(), c.msgs) << c.note;
+        EXPECT_EQ(symm[0].nsym, c.nsym) << c.note;
+        if (c.line1[0]) EXPECT_STREQ(symm[0].symline[1], c.line1) << c.note;
+    }
+    // The P1 record is that of a new structure: the identity, acentric, lattice P.
+    EXPECT_STREQ(symm[0].symline[0], "X,Y,Z;");
+    EXPECT_EQ(symm[0].acentric, 1);
+    EXPECT_EQ(symm[0].latcode, LAT_P);
+    EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP);
+    EXPECT_STREQ(symm[0].hmsym, "P1");
+}
+
 TEST_F(Vlx, DamagedFilesLeaveTheStructureAsItWas)
 {
     buildStructure();
