@@ -296,7 +296,9 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
         ASSERT_EQ(readText(t), 1) << c.note;
         EXPECT_EQ(sui.texts(), c.msgs) << c.note;
         EXPECT_EQ(symm[0].nsym, c.nsym) << c.note;
-        if (c.line1[0]) EXPECT_STREQ(symm[0].symline[1], c.line1) << c.note;
+        if (c.line1[0]) {
+            EXPECT_STREQ(symm[0].symline[1], c.line1) << c.note;
+        }
     }
     // The P1 record is that of a new structure: the identity, acentric, lattice P.
     EXPECT_STREQ(symm[0].symline[0], "X,Y,Z;");
