@@ -1057,22 +1057,20 @@ int rdfile(const char* path)
             say("The file gives no symmetry for the input structure - P1 is used");
             setsymp1();
         } else {
+            // A symbol alone is the whole symmetry: its lines are built without a word.
             const std::string sym = recordsymbol(symm[0]);
             char m[200];
+            m[0] = '\0';
             if (s->overflow[0])
                 snprintf(m, sizeof m,
                          "More than %d operator lines for the space group %s - the lines are rebuilt from its symbol",
                          static_cast<int>(MAXSYMOP), sym.c_str());
-            else if (symm[0].nsym <= 0)
-                snprintf(m, sizeof m,
-                         "The file gives no operator lines for the space group %s - they are built from its symbol",
-                         sym.c_str());
-            else
+            else if (symm[0].nsym > 0)
                 snprintf(m, sizeof m,
                          "The operator lines of the file are not those of the space group %s - the lines are rebuilt "
                          "from its symbol",
                          sym.c_str());
-            say(m);
+            if (m[0]) say(m);
             assignsym(symm[0].symsrc == 1 ? 1 : symm[0].symsrc == 2 ? 2 : 0);
         }
         bc.irec = irec;
