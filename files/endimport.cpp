@@ -11,6 +11,7 @@
 #include "framework/wxgen.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/sgtypes.h"   // SgError
 #include "symmetry/symcon.h"
 #include "symmetry/xyz2space.h"
 
@@ -186,7 +187,9 @@ bool endimport(bool preferops, _lsymm s)
         // its rhombohedral-axes setting.
         r.symsrc = src;
         if (!assignsym(src)) {
+            // The engine's message has been shown; the lines are looked at afresh.
             r = unassigned;
+            SgError = nullptr;
             return SYMBOL_FAILED;
         }
         // A symbol that leaves its setting open (origin choice, axes, cell choice) is taken in
@@ -199,15 +202,12 @@ bool endimport(bool preferops, _lsymm s)
         return SYMBOL_ASSIGNED;
     };
     // After a failed assignment: the operator lines stand in for a symbol that names no group.
-    auto linesinstead = [&r, &failedname]() {
+    // The file's symbol stays beside them, as it does when the lines come first.
+    auto linesinstead = [&failedname]() {
         char msg[200];
         snprintf(msg, sizeof msg, "The symbol %s names no space group - the operator lines of the file are used",
                  failedname);
         ui().message(msg, "Message");
-        r.hmsym[0] = '\0';
-        r.hallsym[0] = '\0';
-        r.sgnumtxt[0] = '\0';
-        r.sgnum = 0;
     };
     // After a failed assignment without lines of a group: the import is refused.
     auto refuseunknown = [&failedname]() {
