@@ -11,6 +11,7 @@
 #include "framework/wxgen.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/sgtypes.h"   // SgError
 #include "symmetry/symcon.h"
 #include "symmetry/xyz2space.h"
 
@@ -155,22 +156,42 @@ bool endimport(bool preferops, _lsymm s)
     }
 
     // 9. Symmetry from the operator lines or from a symbol.
-    // From the record's symbol; false when there is none to assign from.
-    auto fromsymbol = [&r, &s]() {
+    // The file's symbol as its source gives it (1 Hall, 0 H-M, 2 the number), for messages.
+    auto symbolname = [&r](int src, int number, char (&named)[48]) {
+        copystr(named, src == 1 ? r.hallsym : src == 0 ? r.hmsym : "");
+        if (src == 2) snprintf(named, sizeof named, "%d", number);
+        trim(named, true, true, false, static_cast<int>(sizeof named));
+    };
+    // The record as it was before an assignment that failed, so that no half-set symmetry
+    // goes on (one copy: one import runs at a time).
+    static _symm unassigned;
+    // The symbol whose assignment failed, for the messages that follow.
+    char failedname[48] = "";
+    // From the record's symbol: SYMBOL_NONE when there is none to assign from, SYMBOL_FAILED
+    // (the record put back as it was) when it names no group the engine builds.
+    enum { SYMBOL_NONE, SYMBOL_ASSIGNED, SYMBOL_FAILED };
+    auto fromsymbol = [&r, &s, &symbolname, &failedname]() {
         // The group the file's own lines form, found before the symbol replaces them.
         LinesGroup lg;
         const bool haslines = s.opsfound && r.nsym > 0 && linesgroup(r, lg) && lg.sgnum > 0;
+        unassigned = r;
         snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", r.sgnum);
         trim(r.hmsym, true, true, false, 16);
         int src = -1;
         if (r.hallsym[0] != '\0') src = 1;
         else if (r.hmsym[0] != '\0') src = 0;
         else if (r.sgnum >= 1 && r.sgnum <= 232) src = 2;
-        if (src < 0) return false;
+        if (src < 0) return SYMBOL_NONE;
+        symbolname(src, r.sgnum, failedname);
         // assignsym takes a bare rhombohedral symbol (or number) on a rhombohedral cell in
         // its rhombohedral-axes setting.
         r.symsrc = src;
-        assignsym(src);
+        if (!assignsym(src)) {
+            // The engine's message has been shown; the lines are looked at afresh.
+            r = unassigned;
+            SgError = nullptr;
+            return SYMBOL_FAILED;
+        }
         // A symbol that leaves its setting open (origin choice, axes, cell choice) is taken in
         // the setting of the file's lines when they form the same group.
         if (haslines && r.sgnum == lg.sgnum && lg.hallsym[0] != '\0' && strcmp(r.hallsym, lg.hallsym) != 0) {
@@ -178,36 +199,62 @@ bool endimport(bool preferops, _lsymm s)
             r.symsrc = 1;
             assignsym(1);
         }
-        return true;
+        return SYMBOL_ASSIGNED;
     };
-    // The file's symbol as its source gives it (1 Hall, 0 H-M, 2 the number), for messages.
-    auto symbolname = [&r](int src, int number, char (&named)[48]) {
-        copystr(named, src == 1 ? r.hallsym : src == 0 ? r.hmsym : "");
-        if (src == 2) snprintf(named, sizeof named, "%d", number);
-        trim(named, true, true, false, static_cast<int>(sizeof named));
+    // After a failed assignment: the operator lines stand in for a symbol that names no group.
+    // The file's symbol stays beside them, as it does when the lines come first.
+    auto linesinstead = [&failedname]() {
+        char msg[200];
+        snprintf(msg, sizeof msg, "The symbol %s names no space group - the operator lines of the file are used",
+                 failedname);
+        ui().message(msg, "Message");
     };
-    // From the operator lines, unless they are only the identity and the file names another
-    // group of the table: then from that symbol.
-    auto fromlines = [&r, &fromsymbol, &symbolname]() {
+    // After a failed assignment without lines of a group: the import is refused.
+    auto refuseunknown = [&failedname]() {
+        char why[160];
+        snprintf(why, sizeof why, "the symbol %s names no space group, and the file gives no operator lines of one",
+                 failedname);
+        impfail(why, 0);
+        return false;
+    };
+    // From the operator lines when they form a group. Lines of only the identity give way to
+    // the group of the file's symbol, and so do lines that form no group (a line that does not
+    // parse, lines that close into no group or lack operations of their group); without the
+    // symbol of a group the latter end the import. False when the import is refused.
+    auto fromlines = [&r, &fromsymbol, &symbolname, &linesinstead, &refuseunknown]() {
         // The file's symbol kept beside its lines names the setting the cell has.
         if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
         LinesCheck lc;
         checklines(r, lc);
         int src = -1;
-        const int symtype = symbolgrouptype(r, src);
+        int symtype = symbolgrouptype(r, src);
         const bool onlyone = lc.kind == LINES_IDENTITY && r.nsym > 0 && symtype > 0 && symtype != lc.type;
-        // Lines that close into no group, lack operations of their group or hold a line that
-        // does not parse are kept as read (the readers' own checks report them).
-        if (onlyone) {
+        if (onlyone || (lc.kind == LINES_NOGROUP && symtype > 0)) {
             char named[48];
             symbolname(src, r.sgnum, named);
-            char msg[320];
-            snprintf(msg, sizeof msg,
-                     "The operator lines of the file are only the identity - the space group of its symbol %s is used",
-                     named);
+            char msg[400];
+            if (onlyone)
+                snprintf(msg, sizeof msg,
+                         "The operator lines of the file are only the identity - the space group of its symbol %s is "
+                         "used",
+                         named);
+            else
+                snprintf(msg, sizeof msg, "The file's %s - the space group of its symbol %s is used", lc.why, named);
             ui().message(msg, "Message");
-            fromsymbol();
-            return;
+            if (fromsymbol() != SYMBOL_FAILED) return true;
+            if (lc.kind == LINES_NOGROUP) return refuseunknown();
+            linesinstead();
+            symtype = 0;
+        } else if (lc.kind == LINES_NOGROUP) {
+            char named[48] = "";
+            if (src >= 0) symbolname(src, r.sgnum, named);
+            char why[320];
+            if (named[0] != '\0')
+                snprintf(why, sizeof why, "the file's %s, and its symbol %s names no space group", lc.why, named);
+            else
+                snprintf(why, sizeof why, "the file's %s, and it names no space group", lc.why);
+            impfail(why, 0);
+            return false;
         }
         r.symopt = SYMOPT_CUSTOM;
         r.nmat = 0;
@@ -243,18 +290,30 @@ bool endimport(bool preferops, _lsymm s)
                 copystr(r.sgnumtxt, lg.sgnumtxt);
             }
         }
+        return true;
     };
     if (s.opsfound && (wxgen.impsymsrc == 0 || preferops)) {
-        fromlines();
-    } else if (!fromsymbol()) {
-        if (s.opsfound) {
-            // No symbol, but lines: they are the file's symmetry, never replaced by P1.
-            fromlines();
-        } else {
-            ui().message("Insufficient information to assign symmetry - default P1 will be used", "Message");
-            copystr(r.hmsym, "P1");
-            copystr(r.hallsym, "P 1");
-            copystr(r.sgnumtxt, "1");
+        if (!fromlines()) return false;
+    } else {
+        const int got = fromsymbol();
+        if (got == SYMBOL_FAILED) {
+            // The lines the record holds (a reader may have set the identity, the centring and
+            // the centre without marking operators found) stand in when they form a group.
+            LinesCheck lc;
+            if (r.nsym > 0) checklines(r, lc);
+            if (r.nsym <= 0 || lc.kind == LINES_NOGROUP) return refuseunknown();
+            linesinstead();
+            if (!fromlines()) return false;
+        } else if (got == SYMBOL_NONE) {
+            if (s.opsfound) {
+                // No symbol, but lines: they are the file's symmetry, never replaced by P1.
+                if (!fromlines()) return false;
+            } else {
+                ui().message("Insufficient information to assign symmetry - default P1 will be used", "Message");
+                copystr(r.hmsym, "P1");
+                copystr(r.hallsym, "P 1");
+                copystr(r.sgnumtxt, "1");
+            }
         }
     }
 

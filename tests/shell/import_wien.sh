@@ -4,13 +4,15 @@ set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import/wien"
 . "$VELDRIX_SOURCE_DIR/tests/shell/lib/importcheck.sh"
 
-# Two atoms (the second after a comment and a blank line) and four operations of the file.
+# Two atoms (the second after a comment and a blank line) and the sixteen operations of the
+# file, one with a negative translation.
 run rutile 21 "$data/rutile.struct"
 want rutile err "RESULT 1"
 want rutile vlx "TiO2 rutile"
 want rutile vlx "CELL 4.593734 4.593734 2.958789 1.5707963500 1.5707963500 1.5707963500 "
 want rutile vlx "XYZL0 1/2-y,1/2+x,1/2+z"
-want rutile vlx "XYZL0 +x,1/2-y,-1/4+z"
+want rutile vlx "XYZL0 -1/2+x,1/2-y,1/2-z"
+field rutile SYMA0 1 16
 want rutile vlx "ATOM Ti1 22 1 -1 * 0"
 want rutile vlx "ATOM O1 8 1 -1 * 0"
 want rutile vlx "     0.304780 0.304780 0.000000 0.000000 0.000000"

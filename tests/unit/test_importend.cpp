@@ -9,6 +9,7 @@
 #include "framework/scriptedui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/unitcell.h"
 #include "symmetry/crystalrec.h"
 
 #include <gtest/gtest.h>
@@ -100,11 +101,16 @@ TEST_F(End, SymbolSources)
         copystr(s.hmsym, c.hm);
         s.sgnum = c.sgnum;
         atom("A1", 0.1, 0.2, 0.3);
-        endimport(false, s);
-        EXPECT_EQ(symm[0].symsrc, c.src) << c.note;
+        // A symbol of no group, without lines to stand in, ends the import.
+        EXPECT_EQ(endimport(false, s), !c.fails) << c.note;
         EXPECT_EQ(sui.shown("Space-group assignment failed"), c.fails) << c.note;
         if (!c.fails) {
+            EXPECT_EQ(symm[0].symsrc, c.src) << c.note;
             EXPECT_EQ(symm[0].sgnum, c.wantnum) << c.note;
+        } else {
+            EXPECT_TRUE(sui.shown(
+                "Import stopped: the symbol 231 names no space group, and the file gives no operator lines of one"))
+                << c.note;
         }
     }
 }
@@ -294,6 +300,91 @@ TEST_F(End, LinesOfTheIdentityAloneGiveWayToTheSymbol)
         EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.hm;
         EXPECT_EQ(symm[0].symopt, c.symopt) << c.hm;
     }
+}
+
+TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrEndTheImport)
+{
+    // What the operator lines are decides: kept when they form a group (the symbol of another
+    // group is said not to be used), else the group of the file's symbol, else the import is
+    // refused. A symbol of no group gives way to lines of a group. Every case ends with the four
+    // positions of P 21/c in the cell, or with no structure.
+    static const char* const p21c[] = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+    static const char* const open3[] = {"x,y,z", "-x,-y,-z", "-x,y+1/2,-z+1/2"};
+    static const char* const badline[] = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2"};
+    static const char* const noidentity[] = {"x,y+1/2,z"};
+    static const char* const identity[] = {"x,y,z"};
+    const std::string notfound = "Space-group symbol not found in Int. Tables list";
+    const std::string failed = "Space-group assignment failed";
+    struct Case {
+        std::vector<const char*> lines;
+        const char* symbol;
+        int symsrc;   // the import option: 0 lines first, 1 the symbol first
+        bool imported;
+        int symopt;
+        std::vector<std::string> texts;   // every message, in order
+        const char* note;
+    };
+    const Case cases[] = {
+        {{std::begin(p21c), std::end(p21c)}, "P 21/c", 0, true, SYMOPT_CUSTOM, {}, "lines of the symbol's group"},
+        {{std::begin(identity), std::end(identity)}, "P 21/c", 0, true, SYMOPT_SPACEGROUP,
+         {"The operator lines of the file are only the identity - the space group of its symbol P 21/c is used"},
+         "the identity alone"},
+        {{std::begin(open3), std::end(open3)}, "P 21/c", 0, true, SYMOPT_SPACEGROUP,
+         {"The file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 lack X,1/2-Y,1/2+Z of the group they "
+          "generate - the space group of its symbol P 21/c is used"},
+         "lines short of their group, with a symbol"},
+        {{std::begin(open3), std::end(open3)}, "", 0, false, 0,
+         {"Import stopped: the file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 lack X,1/2-Y,1/2+Z of the "
+          "group they generate, and it names no space group"},
+         "lines short of their group, no symbol"},
+        {{std::begin(p21c), std::end(p21c)}, "P 21", 0, true, SYMOPT_CUSTOM,
+         {"The operator lines of the file form space group 14, not the group 4 of its symbol P 21 - the lines are "
+          "used, the symbol is not"},
+         "lines of another group than the symbol's"},
+        {{std::begin(badline), std::end(badline)}, "P 21/c", 0, true, SYMOPT_SPACEGROUP,
+         {"The file's operator line 4 \"x,-y+1/2\" does not parse - the space group of its symbol P 21/c is used"},
+         "a line that does not parse: one message naming it"},
+        {{std::begin(noidentity), std::end(noidentity)}, "P 21/c", 0, true, SYMOPT_SPACEGROUP,
+         {"The file's operator lines x,y+1/2,z form no space group (Error: Illegal lattice translation) - the space "
+          "group of its symbol P 21/c is used"},
+         "one line without the identity"},
+        {{std::begin(p21c), std::end(p21c)}, "P 21/q", 1, true, SYMOPT_CUSTOM,
+         {notfound, failed, "The symbol P 21/q names no space group - the operator lines of the file are used"},
+         "a symbol of no group, lines of a group"},
+        {{}, "P 21/q", 1, false, 0,
+         {notfound, failed,
+          "Import stopped: the symbol P 21/q names no space group, and the file gives no operator lines of one"},
+         "a symbol of no group, no lines"},
+        {{std::begin(open3), std::end(open3)}, "P 21/q", 1, false, 0,
+         {notfound, failed,
+          "Import stopped: the symbol P 21/q names no space group, and the file gives no operator lines of one"},
+         "a symbol of no group, lines of none"},
+        {{std::begin(open3), std::end(open3)}, "P 21/q", 0, false, 0,
+         {"Import stopped: the file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 lack X,1/2-Y,1/2+Z of the "
+          "group they generate, and its symbol P 21/q names no space group"},
+         "lines of no group, a symbol of none"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        impbegin();
+        sui.clear();
+        cell(6, 7, 8, 90, 100, 90);
+        copystr(s.hmsym, c.symbol);
+        for (const char* l : c.lines) addxyz(l);
+        s.opsfound = c.lines.empty() ? 0 : 1;
+        wxgen.impsymsrc = c.symsrc;
+        atom("A1", 0.1, 0.2, 0.3);
+        EXPECT_EQ(endimport(false, s), c.imported) << c.note;
+        EXPECT_EQ(sui.texts(), c.texts) << c.note;
+        if (!c.imported) continue;
+        EXPECT_EQ(symm[0].symopt, c.symopt) << c.note;
+        EXPECT_EQ(symm[0].sgnum, 14) << c.note;
+        bc.irec = 0;
+        ucarray();
+        unitcell(0, bc.inatcnt, bc.uccnt);
+        EXPECT_EQ(bc.uccnt, 4) << c.note;
+    }
+    impbegin();
 }
 
 TEST_F(End, NumberOfASymbolWithLinesComesFromTheLines)

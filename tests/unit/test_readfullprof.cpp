@@ -110,12 +110,15 @@ TEST_F(Fullprof, OperatorsAsMatricesAndAsText)
         const char* note;
     };
     const Case cases[] = {
-        {1, "1 0 0 0.5 0 1 0 0 0 0 1 0\n", 1, "1/2+X,+Y,+Z", 1, "matrix rows with translations"},
-        {2, "SYMM  -x, y+1/2, -z\n", 2, "-x,y+1/2,-z", 0, "text without blanks; centring 2 implies the centre"},
+        // The operators of P 21 as a file lists them, the identity first.
+        {1, "1 0 0 0 0 1 0 0 0 0 1 0\n-1 0 0 0 0 1 0 0.5 0 0 -1 0\n", 1, "-X,1/2+Y,-Z", 1,
+         "matrix rows with translations"},
+        {2, "SYMM  x, y, z\nSYMM  -x, y+1/2, -z\n", 2, "-x,y+1/2,-z", 0,
+         "text without blanks; centring 2 implies the centre"},
     };
     for (const Case& c : cases) {
         sui.clear();
-        const std::string sym = "1 " + std::to_string(c.cent) + " 0 0\n" + c.oplines;
+        const std::string sym = "2 " + std::to_string(c.cent) + " 0 0\n" + c.oplines;
         const std::string text = head("T", 1) + phase("Ph", control(1, 0, c.symcode), "P 21", sym + "C C 0.1 0.2 0.3 1 1 0 0 0\ncodes\n");
         ASSERT_EQ(import(text), 1) << c.note;
         EXPECT_TRUE(hasop(c.want)) << c.note << ": " << symm[0].symline[0];

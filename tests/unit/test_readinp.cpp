@@ -185,27 +185,36 @@ TEST_F(FreeForm, DefaultLines)
 
 TEST_F(FreeForm, KeywordSection)
 {
-    const char* text =
+    const std::string head =
         "titl  a small   test \n"
         "CELL 5.0 6.0 7.0 90 95 90\n"
         "SPGP P 21/C\n"
-        "SYMM  X, Y+1/2, -Z\n"
-        "SYMM\n"
+        "SYMM  X, Y, Z\n"
+        "SYMM  X, Y+1/2, -Z\n";
+    const std::string tail =
         "LATT C 0\n"
         "FORM 1 2 3 4\n"
         "NA1 0.1 0.2 0.3\n";
-    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(import(head + tail), 1);
     EXPECT_STREQ(bc.title, "A SMALL   TEST");
     EXPECT_DOUBLE_EQ(symm[0].cell[1], 6.0);
     EXPECT_NEAR(symm[0].cell[4], 95.0 * wxgen.degrad, 1e-12);
+    // The lines (with the centring and the centre of LATT) form a group: they are kept.
     ASSERT_EQ(symm[0].nsym, 2);
-    EXPECT_STREQ(symm[0].symline[0], "X,Y+1/2,-Z");
-    EXPECT_STREQ(symm[0].symline[1], "") << "a SYMM line without text adds an empty line";
+    EXPECT_STREQ(symm[0].symline[1], "X,Y+1/2,-Z");
     EXPECT_STREQ(symm[0].hmsym, "P 21/C");
     EXPECT_EQ(symm[0].acentric, 0);
+    EXPECT_EQ(symm[0].latcode, LAT_C);
     ASSERT_EQ(bc.inatcnt, 1);
     EXPECT_STREQ(inat[0][0].label, "NA1");
     EXPECT_EQ(inat[0][0].itype, 11);
+
+    // A SYMM line without text adds an empty line, which is no operator: the symbol's group.
+    sui.clear();
+    ASSERT_EQ(import(head + "SYMM\n" + tail), 1);
+    EXPECT_TRUE(sui.shown("The file's operator line 3 \"\" does not parse - the space group of its symbol P 21/C is used"))
+        << sui.texts()[0];
+    EXPECT_EQ(symm[0].sgnum, 14);
 }
 
 TEST_F(FreeForm, SymbolsGiveTheGroup)

@@ -159,11 +159,9 @@ TEST_F(Ortep, EarlyEndsAndLimits)
     EXPECT_TRUE(sui.shown("EOF or other error reading coordinates"));
 
     // 193 cards without an end flag: the first 192 are operators, the 193rd is atom card 1.
+    // (Identities: lines that form no group would end the import.)
     std::string many = "Many\n" + cell;
-    for (int i = 0; i < 192; ++i) {
-        const double tr[3] = {i / 200.0, 0, 0};
-        many += symcard(false, tr, identity);
-    }
+    for (int i = 0; i < 192; ++i) many += symcard(false, zero, identity);
     many += atomcards("Na1", 0.1, 0.2, 0.3, "", t, 6, true);
     ASSERT_EQ(import(9, many), 1);
     EXPECT_TRUE(sui.shown("Too many symmetry lines"));

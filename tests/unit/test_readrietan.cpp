@@ -140,17 +140,27 @@ TEST_F(Rietan, SymmetryRows)
     struct Case {
         const char* line;
         const char* text;
+        bool group;   // the line and the identity form a group; else the refusal names the line
         const char* note;
     };
     const Case cases[] = {
-        {"  -0.500000-1 0   0.000000 2 0   1.500000 3 0", "1/2-X,+Y,1/2+Z", "translations into 0 to 1"},
-        {"   0.000000 1-2   0.000000 1 0   0.250000-3 0", "+X-Y,+X,1/4-Z", "two codes in a row"},
-        {"   0.000000 1 0   0.000000 2 0", "+X,+Y,", "missing group: no element, no translation"},
-        {"   0.000000 1 9   0.000000 2 0   0.000000 3 0", "+X,+Y,+Z", "an unknown code sets nothing"},
+        {"  -0.500000-1 0   0.000000 2 0   1.500000 3 0", "1/2-X,+Y,1/2+Z", true, "translations into 0 to 1"},
+        {"   0.000000 1-2   0.000000 1 0   0.250000-3 0", "+X-Y,+X,1/4-Z", false, "two codes in a row"},
+        {"   0.000000 1 0   0.000000 2 0", "+X,+Y,", false, "missing group: no element, no translation"},
+        {"   0.000000 1 9   0.000000 2 0   0.000000 3 0", "+X,+Y,+Z", true, "an unknown code sets nothing"},
     };
     for (const Case& c : cases) {
         sui.clear();
-        ASSERT_EQ(import(rietan("   10", "SI1       1.0 0.1 0.2 0.3\n", cubiccell, op(c.line))), 1) << c.note;
+        const int got = import(rietan("   10", "SI1       1.0 0.1 0.2 0.3\n", cubiccell, op(c.line)));
+        if (!c.group) {
+            // No symbol stands in for lines that form no group: the import is refused.
+            EXPECT_EQ(got, 0) << c.note;
+            ASSERT_EQ(sui.texts().size(), 1u) << c.note;
+            EXPECT_EQ(sui.texts()[0].rfind("Import stopped: the file's operator line", 0), 0u) << c.note;
+            EXPECT_NE(sui.texts()[0].find(c.text), std::string::npos) << c.note << ": " << sui.texts()[0];
+            continue;
+        }
+        ASSERT_EQ(got, 1) << c.note;
         ASSERT_EQ(symm[0].nsym, 2) << c.note;
         std::string line = symm[0].symline[1];
         while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();

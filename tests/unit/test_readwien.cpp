@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,20 @@ protected:
     }
 
     int import(const std::string& text) { return importwith(qwien, text, "in.struct"); }
+
+    // The file's one operation came through as text: the line kept, or named by the message
+    // that set it aside for the group of the symbol (one operation without the identity forms
+    // no group).
+    bool named(const char* text) const
+    {
+        if (symm[0].nsym == 1 && strcmp(symm[0].symline[0], text) == 0) return true;
+        for (const std::string& t : sui.texts())
+            if (t.rfind("The file's operator line", 0) == 0
+                && (t.find(std::string(" ") + text + " ") != std::string::npos
+                    || t.find(std::string("\"") + text + "\"") != std::string::npos))
+                return true;
+        return false;
+    }
 
     // A file of one atom with the given line 2 and cell line.
     int importhead(const std::string& l2, const std::string& cell = cellline(10, 10, 10))
@@ -199,11 +214,11 @@ TEST_F(Wien, OperatorText)
     for (const Case& c : cases) {
         sui.clear();
         const std::string text =
-            "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26) + "   1\n"
-            + c.rows + "       1\n";
+            "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 11, 12, 80, 85, 95) + atom(0, 0, 0, "Fe", 26)
+            + "   1\n" + c.rows + "       1\n";
         ASSERT_EQ(import(text), 1) << c.note;
-        ASSERT_EQ(symm[0].nsym, 1) << c.note;
-        EXPECT_STREQ(symm[0].symline[0], c.text) << c.note;
+        EXPECT_TRUE(named(c.text)) << c.note << ": " << symm[0].symline[0];
+        EXPECT_EQ(symm[0].sgnum, 1) << c.note;
     }
 }
 
@@ -392,16 +407,13 @@ TEST_F(Wien, MatrixElementForms)
     };
     for (const Case& c : cases) {
         sui.clear();
-        const std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10) + atom(0, 0, 0, "Fe", 26)
-            + "   1\n" + c.rows + "       1\n";
+        const std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 11, 12, 80, 85, 95)
+            + atom(0, 0, 0, "Fe", 26) + "   1\n" + c.rows + "       1\n";
         ASSERT_EQ(import(text), 1) << c.note;
-        // The one line forms another group than the file's P1, which is said; nothing else is.
-        std::vector<std::string> others;
-        for (const std::string& t : sui.texts())
-            if (t.rfind("The operator lines of the file form space group ", 0) != 0) others.push_back(t);
-        EXPECT_EQ(others, std::vector<std::string>{}) << c.note;
-        ASSERT_EQ(symm[0].nsym, 1) << c.note;
-        EXPECT_STREQ(symm[0].symline[0], c.text) << c.note;
+        // The one line, without the identity, is set aside for the file's P1, which is said;
+        // nothing else is.
+        EXPECT_TRUE(named(c.text)) << c.note;
+        EXPECT_EQ(sui.texts().size(), 1u) << c.note << ": " << sui.texts().back();
     }
 }
 

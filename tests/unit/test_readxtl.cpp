@@ -41,7 +41,7 @@ TEST_F(Xtl, FixtureWithTwoDataSets)
     EXPECT_STREQ(bc.title, "Rutile TiO2");
     // The inversion among the operators is not listed: it sets the centre flag.
     EXPECT_EQ(symm[0].acentric, 0);
-    EXPECT_EQ(symm[0].nsym, 7);
+    EXPECT_EQ(symm[0].nsym, 8);
     EXPECT_STREQ(symm[0].symline[0], "X,Y,Z ");
     ASSERT_EQ(bc.inatcnt, 2);
     EXPECT_EQ(inat[0][0].itf, -1);
@@ -100,9 +100,14 @@ TEST_F(Xtl, CentringLinesGiveTheLattice)
         {" 0.5 0 0.5\n 0 0.5 0.5\n", 7, "two vectors: R"},
         {" 0.5 0.5 0\n 0.5 0 0.5\n 0 0.5 0.5\n", 5, "three: F"},
     };
+    // A rhombohedral lattice holds no two-fold axis along c: its operators are the three-fold.
+    const std::string threefold = " 2\n 0 -1 0 0\n 1 -1 0 0\n 0 0 1 0\n -1 1 0 0\n -1 0 0 0\n 0 0 1 0\n";
     for (const Case& c : cases) {
         sui.clear();
-        ASSERT_EQ(import(dataset("T", "SPACE GROUP P2", cell0, twofold(c.lines) + "A1\n 0 0 0\n")), 1) << c.note;
+        const bool r = c.latcode == 7;
+        const std::string ops = r ? threefold + c.lines + " 0 0 0\n" : twofold(c.lines);
+        ASSERT_EQ(import(dataset("T", r ? "SPACE GROUP R3" : "SPACE GROUP P2", cell0, ops + "A1\n 0 0 0\n")), 1)
+            << c.note;
         EXPECT_EQ(symm[0].latcode, c.latcode) << c.note;
         EXPECT_EQ(bc.inatcnt, 1) << c.note;
     }
