@@ -86,9 +86,25 @@ bool exportfit()
     bool bad = !rec.cartflag && impcellbad(rec.cell, angles, why, sizeof why);
     const _atrec* atoms = exportatoms();
     for (int i = 0, n = exportatomcount(); i < n && !bad && atoms; ++i) bad = impatombad(atoms[i], why, sizeof why);
-    if (!bad) return true;
+    if (!bad) return exportlinesformgroup();
     char text[320];
     snprintf(text, sizeof text, "Export stopped: %s; no file is written that its reader would refuse", why);
+    ui().message(text, "Error");
+    return false;
+}
+
+bool exportlinesformgroup()
+{
+    // Lines that form no group (a line that does not parse, lines that close into none or
+    // lack operations of their group) give each reader another crystal; only the native file
+    // keeps them as they are.
+    const _symm& rec = exportrec();
+    if (rec.nsym <= 0) return true;
+    LinesCheck lc;
+    checklines(rec, lc);
+    if (lc.kind != LINES_NOGROUP) return true;
+    char text[320];
+    snprintf(text, sizeof text, "The structure's %s - nothing is written", lc.why);
     ui().message(text, "Error");
     return false;
 }
@@ -564,6 +580,16 @@ double exportwrap(double t)
 
 double exportrot(const _symm& rec, int k, int r, int c) { return rec.rotmx[k][c][r]; }
 
+bool exportlongnumber(const char* line)
+{
+    int run = 0;
+    for (const char* p = line; *p; ++p) {
+        run = isdigit(static_cast<unsigned char>(*p)) ? run + 1 : 0;
+        if (run > 2) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* fromline)
 {
     auto lower = [](std::string s) {
@@ -595,8 +621,10 @@ std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* froml
             if (repeated) continue;
             ops.push_back(m);
         }
-        // A decimal translation (SHELX writes 0.5) is written with its fractions.
-        const char* xyz = parsed && strchr(text, '.') ? RTMx2XYZ(&m) : nullptr;
+        // A decimal translation (SHELX writes 0.5) is written with its fractions, and so is a
+        // translation of long numbers (21474836471/2): a reader's field takes the line
+        // with its translation in the cell.
+        const char* xyz = parsed && (strchr(text, '.') || exportlongnumber(text)) ? RTMx2XYZ(&m) : nullptr;
         rows.push_back(lower(xyz ? std::string(xyz) : std::string(text)));
         if (fromline) fromline->push_back(k);
     }

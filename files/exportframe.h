@@ -100,13 +100,17 @@ private:
 // structure is not checked). Otherwise "Export stopped: REASON; no file is written that its
 // reader would refuse" (caption "Error") and false: a value beyond them (a temperature factor
 // of 1e308, a coordinate of 1e6) would make every reader refuse the file. Every writer asks
-// this first, before its file dialog.
+// this first, before its file dialog. Then the operator lines (exportlinesformgroup).
 bool exportfit();
 
 // The current crystal record and its atoms (record 1 and inat[1] when bc.irec is 1, else
 // record 0 and inat[0]).
 int exportrecno();
 _symm& exportrec();
+
+// False, with an error message naming them, where the operator lines of the record exported
+// form no space group: no layout but the native file holds them as they are.
+bool exportlinesformgroup();
 _atrec* exportatoms();
 // Atoms of the current structure; 0 when its array is absent.
 int exportatomcount();
@@ -220,8 +224,13 @@ int exportcentring(int latcode, const double (**vec)[3]);
 // while below -0.00001.
 double exportwrap(double t);
 
+// True where an operator line holds a number of more than two digits (a translation such as
+// 21474836471/2), which the layouts write from the line's operation, inside the cell.
+bool exportlongnumber(const char* line);
+
 // Every operation of a record as operator-line texts in lower case: first one row for each of
-// its own lines (';' made blank, a decimal translation written in fractions) but a line that
+// its own lines (';' made blank, a decimal translation or one of long numbers written in
+// fractions inside the cell) but a line that
 // repeats an earlier line's operation, then the identity when none of them parses, then the
 // inversion images (centric at the origin) and the centring translations that the lines leave
 // implied, each operation once. For the layouts that list every operation (CIF, RETRIEVE).

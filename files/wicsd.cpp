@@ -229,7 +229,7 @@ void wretrieve()
         // The record's own lines as they are stored, then the operations they imply.
         for (size_t k = 0; k < ops.size(); ++k) {
             std::string op = ops[k];
-            if (fromline[k] >= 0) op = txt(rec.symline[fromline[k]]);
+            if (fromline[k] >= 0 && !exportlongnumber(rec.symline[fromline[k]])) op = txt(rec.symline[fromline[k]]);
             else
                 for (char& ch : op) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
             f.print(" SYM  %s\n", retrieveop(op).c_str());

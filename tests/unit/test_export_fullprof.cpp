@@ -46,9 +46,9 @@ TEST_F(FullprofExport, CustomSymmetry)
     setcell(0, 5, 5, 5, 90, 90, 90);
     symm[0].symopt = SYMOPT_CUSTOM;
     copystr(symm[0].hmsym, "custom");
-    const char* const ops[] = {"X,Y,Z;", "-X,Y+1/2,-Z;", "X+1/2,-Y,Z"};
-    for (int k = 0; k < 3; ++k) copystr(symm[0].symline[k], ops[k]);
-    symm[0].nsym = 3;
+    const char* const ops[] = {"X,Y,Z;", "-X,Y+1/2,-Z;", "X+1/2,-Y,Z", "-X+1/2,-Y+1/2,-Z"};
+    for (int k = 0; k < 4; ++k) copystr(symm[0].symline[k], ops[k]);
+    symm[0].nsym = 4;
     symm[0].acentric = 1;
     symm[0].latcode = LAT_P;
     addsite("Si1", 14, 0.1, 0.2, 0.3, "Si");
@@ -57,8 +57,9 @@ TEST_F(FullprofExport, CustomSymmetry)
     const std::vector<std::string> want = {
         // The placeholder symbol would read back as a C lattice: the lines' letter instead.
         "1 0 0 0.0 0.0 0.0 10 0 -1 0 0 0.0 0 0 0", "", "! Line 11-3  Space group", "P", "",
-        "! Line 11-3-1  Symmetry parameters", "3 1 0 0", "", "! Line 11-3-2  Symmetry operators",
-        "SYMM  X,Y,Z ", "SYMM  -X,Y+1/2,-Z ", "SYMM  X+1/2,-Y,Z", "", "! Line 11-4  Atom lines",
+        "! Line 11-3-1  Symmetry parameters", "4 1 0 0", "", "! Line 11-3-2  Symmetry operators",
+        "SYMM  X,Y,Z ", "SYMM  -X,Y+1/2,-Z ", "SYMM  X+1/2,-Y,Z", "SYMM  -X+1/2,-Y+1/2,-Z", "",
+        "! Line 11-4  Atom lines",
         "Si1  Si   0 0  0.100000  0.200000  0.300000 0.000000 1.000000 0"};
     ASSERT_GE(l.size(), 7 + want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(l[7 + i], want[i]) << i;

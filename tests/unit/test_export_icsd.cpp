@@ -143,9 +143,10 @@ TEST_F(IcsdExport, RetrieveOperators)
         const char* note;
     };
     const Case cases[] = {
-        {SYMOPT_CUSTOM, LAT_P, 1, {"X+1/2,Y,Z+3/4;", "X+7/8,Y,Z", "-X+1/3,-Y+5/6,Z+1/8"},
-         {" SYM  X+0.500,Y,Z+0.750", " SYM  X+0.875,Y,Z", " SYM  -X+0.333,-Y+0.833,Z+0.125"},
-         "fractions as decimals, semicolon dropped, commas kept"},
+        {SYMOPT_CUSTOM, LAT_P, 1, {"X,Y,Z;", "X-Y,X,Z+1/6", "-Y,X-Y,Z+1/3", "-X,-Y,Z+1/2;", "-X+Y,-X,Z+2/3", "Y,-X+Y,Z+5/6"},
+         {" SYM  X,Y,Z", " SYM  X-Y,X,Z+0.167", " SYM  -Y,X-Y,Z+0.333", " SYM  -X,-Y,Z+0.500", " SYM  -X+Y,-X,Z+0.667",
+          " SYM  Y,-X+Y,Z+0.833"},
+         "fractions as decimals, semicolon dropped, commas kept (P 61)"},
         // The layout has no centring or inversion flag: the operations the lines leave
         // implied follow them (once the file read back as the two lines' group alone).
         {SYMOPT_CUSTOM, LAT_I, 0, {"X,Y,Z", "-X,-Y,Z"},
@@ -161,6 +162,10 @@ TEST_F(IcsdExport, RetrieveOperators)
           " SYM  0.500+X,0.500+Y,Z", " SYM  -X,0.500-Y,0.500+Z", " SYM  0.500-X,-Y,0.500+Z",
           " SYM  0.500-X,0.500-Y,Z"},
          "repeated lines written once, then the F centring"},
+        // A translation of long numbers ran past the reader's field ("Symmetry operator too
+        // long - ignored"): it is written inside the cell.
+        {SYMOPT_CUSTOM, LAT_P, 1, {"X,Y,Z", "1/2+X,21474836471/2-Y,1/2+Z"},
+         {" SYM  X,Y,Z", " SYM  0.500+X,0.500-Y,0.500+Z"}, "a long translation written in the cell"},
     };
     for (const Case& c : cases) {
         deleteinp();
@@ -182,21 +187,23 @@ TEST_F(IcsdExport, RetrieveRefusesPastItsReader)
 {
     // 36 lines of distinct translations, centric at the origin in an F lattice: 288
     // operations, past the 192 lines the RETRIEVE reader keeps, which would cut the rest off.
+    // No space group has more operations than the reader keeps; such lines form none and are
+    // refused as that, with or without the inversion.
     deleteinp();
     setcell(0, 5, 5, 5, 90, 90, 90);
     addsite("Si1", 14, 0, 0, 0, "Si");
     symm[0].latcode = LAT_F;
-    symm[0].acentric = 0;
     symm[0].symopt = SYMOPT_CUSTOM;
     symm[0].nsym = 36;
     for (int k = 0; k < 36; ++k) snprintf(symm[0].symline[k], SYMLINELEN, "X,Y+%d/12,Z+%d/12", k % 6, k / 6);
-    sui.clear();
-    EXPECT_EQ(run(wretrieve), "(none)");
-    ASSERT_FALSE(sui.texts().empty());
-    EXPECT_NE(sui.texts().back().find("give 288, more than the 192 lines"), std::string::npos) << sui.texts().back();
-    // Without the inversion they are 144 operations, which the file holds.
-    symm[0].acentric = 1;
-    EXPECT_EQ(starting(run(wretrieve), " SYM ").size(), 144u);
+    for (int acentric = 0; acentric < 2; ++acentric) {
+        symm[0].acentric = acentric;
+        sui.clear();
+        EXPECT_EQ(run(wretrieve), "(none)");
+        ASSERT_FALSE(sui.texts().empty());
+        EXPECT_NE(sui.texts().back().find("form no space group"), std::string::npos) << sui.texts().back();
+        EXPECT_NE(sui.texts().back().find("nothing is written"), std::string::npos) << sui.texts().back();
+    }
 }
 
 TEST_F(IcsdExport, Headings)

@@ -805,9 +805,9 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
              customlines(LAT_P, {"-x,-y,z", "x,y,z+1/2"}, "");
              Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
          },
-         {"RIETAN:The operator lines of this structure hold no identity operation", "GSAS", "CANSND", "Original",
-          "Zorvik", "DBWS", "LHPM"},
-         "The "},
+         // They generate a translation of half c, so they form no space group: each reader
+         // would complete them its own way.
+         {"all"}, "The structure's operator lines"},
         // Operator text a CIF reader took for atom rows: its rows would split at the blanks.
         {"a type symbol with blanks inside",
          [] {

@@ -5,6 +5,8 @@
 #include "framework/modelutil.h"   // deleteinp
 #include "structure/unitcell.h"
 #include "symmetry/sgrecord.h"     // dosggroup
+#include "files/writers.h"
+#include "symmetry/symcon.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -289,4 +291,52 @@ TEST_F(ExportTest, TransformedExportLeavesTheSelectorOnTheTransformedStructure)
     const std::string text = readWholeFile(path("t.cif"));
     EXPECT_NE(text.find("_cell_length_a      10.000000"), std::string::npos);
     EXPECT_NE(text.find("    N1 "), std::string::npos);
+}
+
+TEST_F(ExportTest, LinesOfNoGroupAreWrittenByNoFormat)
+{
+    // The three-fold screw P 32 with the inversion at the origin that the centric flag adds
+    // closes into no space group; the lines of P 32 alone form one and are written. Each
+    // reader would complete lines of no group its own way, or refuse them.
+    struct Case {
+        std::vector<const char*> lines;
+        int acentric;
+        bool written;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"X,Y,Z", "-Y,X-Y,Z+2/3", "-X+Y,-X,Z+1/3"}, 1, true, "P 32: a group"},
+        {{"X,Y,Z", "-Y,X-Y,Z+2/3", "-X+Y,-X,Z+1/3"}, 0, false, "P 32 and the inversion: no group"},
+        {{"X,Y,Z", "-Y,X-Y,Z+2/3"}, 1, false, "short of an operation of its group"},
+        {{"X,Y,Z", "-Y,X-Y,Z+2/3", "nonsense"}, 1, false, "a line that does not parse"},
+    };
+    struct Writer {
+        void (*run)();
+        const char* name;
+    };
+    const Writer writers[] = {{writeinp, "Free-Form"}, {wshelx, "SHELX"},     {wcif, "CIF"},
+                              {wretrieve, "RETRIEVE"}, {wgsas, "GSAS"},        {wzorvik, "Zorvik"},
+                              {wortep, "ORTEP"},       {wrietan, "RIETAN"},    {wfullp, "FULLPROF"}};
+    for (const Case& c : cases) {
+        structure("P 1", 5, 5, 7, 90, 90, 120);
+        addsite("O1", 8, 0.1, 0.2, 0.3);
+        _symm& r = symm[0];
+        r.nsym = static_cast<int>(c.lines.size());
+        for (int k = 0; k < r.nsym; ++k) copystr(r.symline[k], c.lines[k]);
+        r.acentric = c.acentric;
+        r.symopt = SYMOPT_CUSTOM;
+        r.matok = 0;
+        symcon();
+        for (const Writer& w : writers) {
+            rui.clear();
+            rui.answers = {UI_YES, UI_YES, UI_YES};
+            const bool written = !run(w.run).empty();
+            bool refused = false;
+            for (const std::string& t : rui.texts())
+                if (t.rfind("The structure's operator line", 0) == 0 && t.find(" - nothing is written") != std::string::npos)
+                    refused = true;
+            EXPECT_EQ(written, c.written) << c.why << ", " << w.name;
+            EXPECT_EQ(refused, !c.written) << c.why << ", " << w.name;
+        }
+    }
 }

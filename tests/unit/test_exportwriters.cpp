@@ -375,7 +375,8 @@ TEST_F(ExportTest, CifListsEachOperationOnceAndNoMoreThanItsReaderKeeps)
     const std::vector<std::string> rows = {"    x,y,z ", "    x,1/2+y,1/2+z", "    1/2+x,y,1/2+z", "    1/2+x,1/2+y,z",
                                            "_cell_length_a      5.000000"};
     EXPECT_EQ(std::vector<std::string>(it + 1, it + 1 + rows.size()), rows);
-    // 36 distinct translations, centric, F: 288 operations, past the 192 lines a reader keeps.
+    // 36 distinct translations, centric, F: 288 operations, past the 192 lines a reader keeps;
+    // no space group has so many, and the lines, which form none, are refused as that.
     s.nsym = 36;
     s.acentric = 0;
     for (int k = 0; k < 36; ++k) snprintf(s.symline[k], SYMLINELEN, "X,Y+%d/12,Z+%d/12", k % 6, k / 6);
@@ -383,7 +384,7 @@ TEST_F(ExportTest, CifListsEachOperationOnceAndNoMoreThanItsReaderKeeps)
     lines = run(wcif);
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz") == lines.end());
     ASSERT_FALSE(rui.texts().empty());
-    EXPECT_NE(rui.texts().back().find("give 288, more than the 192 lines"), std::string::npos) << rui.texts().back();
+    EXPECT_NE(rui.texts().back().find("form no space group"), std::string::npos) << rui.texts().back();
 }
 
 TEST_F(ExportTest, CifOfOperatorsInANonDefaultSetting)
@@ -407,7 +408,9 @@ TEST_F(ExportTest, CifOfOperatorsInANonDefaultSetting)
           "    1/2+x,1/2-y,1/2+z", "    1/2-x,1/2+y,1/2+z"}},
         {"P 21/c", {"x,y,z", "-x,1/2+y,1/2-z"}, LAT_P, 0, "'P 1 21/c 1'", "14",
          {"    x,y,z", "    -x,1/2+y,1/2-z", "    -x,-y,-z", "    x,1/2-y,1/2+z"}},
-        {"P 21/c", {"x,y,z", "-x,1/3+y,-z"}, LAT_P, 1, "?", "?", {"    x,y,z", "    -x,1/3+y,-z"}},
+        // Lines of a group in no setting of the tables (a two-fold along [110] of a primitive
+        // cell, C 1 2 1 on the diagonals): no symbol names them, their type number does.
+        {"P 21/c", {"x,y,z", "y,x,-z"}, LAT_P, 1, "?", "5", {"    x,y,z", "    y,x,-z"}},
         {"P 21/c", {"X,Y,Z", "-X, 0.5+Y, 0.5-Z"}, LAT_P, 0, "'P 1 21/c 1'", "14",
          {"    x,y,z", "    -x,1/2+y,1/2-z", "    -x,-y,-z", "    x,1/2-y,1/2+z"}},
     };
@@ -425,7 +428,9 @@ TEST_F(ExportTest, CifOfOperatorsInANonDefaultSetting)
         addsite("Cu1", 29, 0.1, 0.2, 0.3, "Cu");
         const auto lines = run(wcif);
         EXPECT_TRUE(contains(lines, std::string("_symmetry_space_group_name_H-M   ") + c.symbol)) << c.hm;
-        EXPECT_TRUE(contains(lines, std::string("_symmetry_Int_Tables_number   ") + c.number)) << c.hm;
+        std::string whole;
+        for (const std::string& l : lines) whole += l + "\n";
+        EXPECT_TRUE(contains(lines, std::string("_symmetry_Int_Tables_number   ") + c.number)) << c.hm << "\n" << whole;
         auto it = std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz");
         ASSERT_NE(it, lines.end());
         EXPECT_EQ(std::vector<std::string>(it + 1, it + 1 + c.rows.size()), c.rows) << c.hm;
