@@ -894,12 +894,14 @@ std::string recordsymbol(const _symm& r)
 }
 
 // What the reader makes of the input record's symmetry once the file is read.
-enum class Settle { Keep, P1, FromSymbol };
+enum class Settle { Keep, P1, FromSymbol, Lines, UnknownP1 };
 
 // A record of the space-group option whose lines are not the operations of the group its
 // symbol names (lines lost, cut at the record's room, or others) is rebuilt from the symbol,
 // which is what the option means and what the layouts that write the symbol alone say; a
-// record with neither lines nor a symbol is P1. Any other is kept as read.
+// record with neither lines nor a symbol is P1. A symbol no table has, under the space-group
+// option, names nothing a layout could write: the file's lines stand as custom lines, or,
+// without lines, P1. Any other is kept as read.
 Settle settleof(const _symm& r, bool overflow)
 {
     if (r.cartflag) return Settle::Keep;
@@ -908,7 +910,7 @@ Settle settleof(const _symm& r, bool overflow)
     if (r.symopt != SYMOPT_SPACEGROUP) return Settle::Keep;
     const int mode = r.symsrc == 1 ? 1 : r.symsrc == 2 ? 2 : 0;
     std::vector<T_RTMx> want;
-    if (!symbolops(sym.c_str(), mode, 0, want)) return Settle::Keep;   // a symbol no table has
+    if (!symbolops(sym.c_str(), mode, 0, want)) return r.nsym > 0 ? Settle::Lines : Settle::UnknownP1;
     if (overflow || r.nsym <= 0) return Settle::FromSymbol;
     std::vector<T_RTMx> have;
     if (!lineops(r, have)) return Settle::FromSymbol;
@@ -1056,6 +1058,19 @@ int rdfile(const char* path)
         if (settle == Settle::P1) {
             say("The file gives no symmetry for the input structure - P1 is used");
             setsymp1();
+        } else if (settle == Settle::Lines || settle == Settle::UnknownP1) {
+            const std::string sym = recordsymbol(symm[0]);
+            char m[240];
+            if (settle == Settle::Lines) {
+                snprintf(m, sizeof m, "The symbol %s names no space group - the operator lines of the file are used",
+                         sym.c_str());
+                symm[0].symopt = SYMOPT_CUSTOM;
+            } else {
+                snprintf(m, sizeof m, "The symbol %s names no space group and the file gives no operator lines - P1 is used",
+                         sym.c_str());
+            }
+            say(m);
+            if (settle == Settle::UnknownP1) setsymp1();
         } else {
             // A symbol alone is the whole symmetry: its lines are built without a word.
             const std::string sym = recordsymbol(symm[0]);

@@ -279,7 +279,12 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
          "-Y,X-Y,Z; ", "lines past the room of the record"},
         {4, "P 3", "XYZL0 x,y,z\nXYZL0 x,y,z\nXYZL0 x,y,z\n", {}, 3, "x,y,z",
          "lines of their own (the custom option) are kept"},
-        {1, "Q 7", "XYZL0 x,y,z\n", {count}, 1, "", "a symbol no table has: the lines as read"},
+        {1, "Q 7", "XYZL0 x,y,z\nXYZL0 -x,-y,z\n",
+         {count, "The symbol Q 7 names no space group - the operator lines of the file are used"}, 2, "-x,-y,z",
+         "a symbol no table has: the lines as read, as custom lines"},
+        {1, "Q 7", "",
+         {count, "The symbol Q 7 names no space group and the file gives no operator lines - P1 is used"}, 1, "",
+         "a symbol no table has and no lines: P1"},
         {0, "", "", {count, "The file gives no symmetry for the input structure - P1 is used"}, 1, "",
          "neither lines nor a symbol: P1"},
     };
@@ -297,6 +302,9 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
         EXPECT_EQ(symm[0].nsym, c.nsym) << c.note;
         if (c.line1[0]) {
             EXPECT_STREQ(symm[0].symline[1], c.line1) << c.note;
+        }
+        if (c.intn == "Q 7") {
+            EXPECT_EQ(symm[0].symopt, c.nsym == 2 ? SYMOPT_CUSTOM : SYMOPT_SPACEGROUP) << c.note;
         }
     }
     // The P1 record is that of a new structure: the identity, acentric, lattice P.
