@@ -14,6 +14,7 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/celledit.h"   // cellpossible
+#include "structure/unitcell.h"   // latticevectors
 #include "symmetry/assignsym.h"    // setisyst, assignsym, setsymp1
 #include "symmetry/crystalrec.h"
 #include "symmetry/seitz.h"        // FreeSgGroupLists
@@ -816,21 +817,6 @@ void sortunique(std::vector<T_RTMx>& ops)
     ops.erase(std::unique(ops.begin(), ops.end(), opsame), ops.end());
 }
 
-const T_LatticeInfo& latticeof(int code)
-{
-    switch (code) {
-    case LAT_A: return LI_A;
-    case LAT_B: return LI_B;
-    case LAT_C: return LI_C;
-    case LAT_F: return LI_F;
-    case LAT_I: return LI_I;
-    case LAT_R: return LI_R;
-    case LAT_S: return LI_S;
-    case LAT_T: return LI_T;
-    default: return LI_P;
-    }
-}
-
 // Every operation the unit cell is filled with from the record's lines: each line, its
 // inversion image when the record is centric at the origin, each with the centring vectors of
 // its lattice; each once. False when a line does not parse.
@@ -838,7 +824,8 @@ bool lineops(const _symm& r, std::vector<T_RTMx>& ops)
 {
     ops.clear();
     const int nsym = r.nsym < 0 ? 0 : (r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym);
-    const T_LatticeInfo& lat = latticeof(r.latcode);
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(r.latcode, &cen);
     const int nsign = r.acentric == 0 && r.invoff == 0 ? 2 : 1;
     for (int k = 0; k < nsym; ++k) {
         char text[SYMLINELEN + 1];
@@ -848,10 +835,13 @@ bool lineops(const _symm& r, std::vector<T_RTMx>& ops)
         T_RTMx m;
         if (ParseSymXYZ(text, &m) != 0) return false;
         for (int sg = 0; sg < nsign; ++sg)
-            for (int c = 0; c < lat.VecCount; ++c) {
+            for (int c = 0; c < ncen; ++c) {
                 T_RTMx e;
                 for (int i = 0; i < 9; ++i) e.Rot[i] = sg ? -m.Rot[i] : m.Rot[i];
-                for (int i = 0; i < 3; ++i) e.Tr[i] = (((sg ? -m.Tr[i] : m.Tr[i]) + lat.Vec[c][i]) % 12 + 12) % 12;
+                for (int i = 0; i < 3; ++i) {
+                    const int t = (sg ? -m.Tr[i] : m.Tr[i]) + static_cast<int>(std::lround(cen[c][i] * 12.0));
+                    e.Tr[i] = (t % 12 + 12) % 12;
+                }
                 ops.push_back(e);
             }
     }
