@@ -891,13 +891,15 @@ enum class Settle { Keep, P1, FromSymbol, Lines, UnknownP1 };
 // which is what the option means and what the layouts that write the symbol alone say; a
 // record with neither lines nor a symbol is P1. A symbol no table has, under the space-group
 // option, names nothing a layout could write: the file's lines stand as custom lines, or,
-// without lines, P1. Any other is kept as read.
+// without lines, P1. A record whose option was never chosen (0) is written by the layouts
+// under its symbol, as one of the space-group option, and is settled as one. Custom lines
+// are kept as read.
 Settle settleof(const _symm& r, bool overflow)
 {
     if (r.cartflag) return Settle::Keep;
     const std::string sym = recordsymbol(r);
     if (sym.empty()) return r.nsym <= 0 && !overflow ? Settle::P1 : Settle::Keep;
-    if (r.symopt != SYMOPT_SPACEGROUP) return Settle::Keep;
+    if (r.symopt != SYMOPT_SPACEGROUP && r.symopt != SYMOPT_NONE) return Settle::Keep;
     const int mode = r.symsrc == 1 ? 1 : r.symsrc == 2 ? 2 : 0;
     std::vector<T_RTMx> want;
     if (!symbolops(sym.c_str(), mode, 0, want)) return r.nsym > 0 ? Settle::Lines : Settle::UnknownP1;

@@ -140,6 +140,37 @@ void isolines(ExportFile& f, const _atrec* atoms, int natoms, const char* bforma
     }
 }
 
+// The Original layout's atom rows hold the type symbol in four columns and its number in
+// three, and its anisotropic rows the symbol and number in the six columns before the first
+// value; its reader takes them by column, so a wider symbol or number would give the next
+// columns another meaning (another element, another number, shifted factors).
+bool originalcolumns()
+{
+    const bool aniso = exporttfwanted() && exportanisowanted();
+    const int natoms = exportatomcount();
+    const _atrec* atoms = exportatoms();
+    for (int i = 0; i < natoms; ++i) {
+        const _atrec& at = atoms[i];
+        const bool rows = aniso && anisoform(gettfacs(-1, i));
+        for (int j : exportoccupants(at)) {
+            const _subat& s = at.sub[j];
+            const std::string row = elemname(s, ElemUse::SplitHydroxyl);
+            const std::string tf = elemname(s, ElemUse::Oxygen);
+            const char* what = nullptr;
+            if (s.iseq < 0 || s.iseq > 999) what = "its number is wider than the three columns of the atom rows";
+            else if (row.size() > 4) what = "its type symbol is wider than the four columns of the atom rows";
+            else if (rows && tf.size() > 2) what = "its type symbol is wider than the two columns of the anisotropic rows";
+            if (!what) continue;
+            char msg[320];
+            snprintf(msg, sizeof msg, "Atom %.8s: %s of the ICSD (Original) file (\"%.16s\" %d); nothing is written",
+                     txt(s.label).c_str(), what, row.c_str(), s.iseq);
+            ui().message(msg, "Error");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void wcaos()
@@ -147,11 +178,12 @@ void wcaos()
     if (!exportfit()) return;
     // The reader splits the coordinate lines at blanks (the hydroxyl's "O H2" is its own form).
     if (!exportelementwords("ICSD (Original)", [](const _subat& s) { return elemname(s, ElemUse::AsIs); })) return;
+    getseq();
+    if (exporttfwanted()) recip();
+    if (!originalcolumns()) return;
     ExportFile f;
     if (!f.open(EXP_CAOS)) return;
 
-    getseq();
-    if (exporttfwanted()) recip();
     _symm& rec = exportrec();
     std::string symbol;
     if (!exportgroupsymbol(rec, "ICSD (Original)", symbol)) return;

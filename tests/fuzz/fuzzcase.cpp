@@ -413,12 +413,20 @@ bool readvlx(const std::string& path)
     ScriptedUi sui;
     sui.echo = true;
     setUi(&sui);
+    // The native file is read over the records as they stand, and a record the file lacks
+    // keeps their values: each writer's structure is read from the records the first read
+    // started from, not from what the previous writer's file left.
+    _symm start[2];
+    memcpy(start, symm, sizeof start);
     if (!rdfile(path.c_str())) finish(C_REFUSED, "", cfg.leaks);
     std::string v = nonfinitestate("vlx");
     if (!v.empty()) finish(C_FINDING, "nonfinite " + v, cfg.leaks);
     v = savecheck(sui);
     if (!v.empty()) finish(C_FINDING, v, cfg.leaks);
-    v = exportstage(stagewriters(t, h, cfg), sui, slurp(path), [&] { return readvlx(path); });
+    v = exportstage(stagewriters(t, h, cfg), sui, slurp(path), [&] {
+        memcpy(symm, start, sizeof start);
+        return readvlx(path);
+    });
     if (!v.empty()) finish(C_FINDING, v, cfg.leaks);
     setUi(nullptr);
     finish(C_ACCEPTED, "", cfg.leaks);

@@ -132,6 +132,45 @@ TEST_F(IcsdExport, SequenceNumbers)
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(l[5 + i].substr(0, 8), want[i]) << i;
 }
 
+TEST_F(IcsdExport, OriginalRefusesWhatItsColumnsCannotHold)
+{
+    // The reader takes the type symbol, its number and the anisotropic values by column: a
+    // wider symbol or number would read back as another atom, or shift the factors.
+    struct Case { const char* elem; bool factors; const char* why; };
+    const Case cases[] = {
+        {"Feeee", false, "its type symbol is wider than the four columns of the atom rows"},
+        {"Fee", true, "its type symbol is wider than the two columns of the anisotropic rows"},
+        {"Fee", false, nullptr},   // no anisotropic rows: the atom rows hold four columns
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        c.factors ? withfactors() : pnma();
+        if (!c.factors) bc.expconv = 3;
+        if (!c.factors)
+            for (int i = 0; i < bc.inatcnt; ++i) inat[0][i].itf = -1;
+        copystr(inat[0][0].sub[0].elem, c.elem);
+        sui.clear();
+        const std::string out = run(wcaos);
+        if (!c.why) {
+            EXPECT_NE(out.find(std::string(" ") + c.elem + "   1"), std::string::npos) << out;
+            continue;
+        }
+        EXPECT_EQ(out, "(none)") << c.elem;
+        ASSERT_FALSE(sui.texts().empty()) << c.elem;
+        EXPECT_NE(sui.texts().back().find(c.why), std::string::npos) << sui.texts().back();
+    }
+    // A thousand atoms of one element: the thousandth number needs a fourth column.
+    deleteinp();
+    setcell(0, 50, 50, 50, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "P 1"));
+    for (int i = 0; i < 1000; ++i) addsite("Si", 14, (i % 10) / 10.0, (i / 10 % 10) / 10.0, (i / 100) / 10.0, "Si");
+    sui.clear();
+    EXPECT_EQ(run(wcaos), "(none)");
+    ASSERT_FALSE(sui.texts().empty());
+    EXPECT_NE(sui.texts().back().find("its number is wider than the three columns"), std::string::npos)
+        << sui.texts().back();
+}
+
 TEST_F(IcsdExport, RetrieveOperators)
 {
     struct Case {

@@ -287,6 +287,18 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
          "a symbol no table has and no lines: P1"},
         {0, "", "", {count, "The file gives no symmetry for the input structure - P1 is used"}, 1, "",
          "neither lines nor a symbol: P1"},
+        // A record whose option was never chosen is written under its symbol, as one of the
+        // space-group option.
+        {0, "P 3", p3, {}, 3, "-y,x-y,z", "no option: lines of the symbol's group are kept"},
+        {0, "P 3", "XYZL0 x,y,z\nXYZL0 x,y,z\nXYZL0 x,y,z\n",
+         {"The operator lines of the file are not those of the space group P 3 - the lines are rebuilt from its symbol"},
+         3, "-Y,X-Y,Z; ", "no option: identities under the symbol of P 3"},
+        {0, "Q 7", "XYZL0 x,y,z\nXYZL0 -x,-y,z\n",
+         {count, "The symbol Q 7 names no space group - the operator lines of the file are used"}, 2, "-x,-y,z",
+         "no option, a symbol no table has: the lines as custom lines"},
+        {0, "Q 7", "",
+         {count, "The symbol Q 7 names no space group and the file gives no operator lines - P1 is used"}, 1, "",
+         "no option, a symbol no table has and no lines: P1"},
     };
     for (const Case& c : cases) {
         buildStructure();
