@@ -791,7 +791,9 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
              ASSERT_TRUE(Build::setgroup(0, "P 1"));
              for (int i = 0; i < 1000; ++i) Build::addsite("C1", 6, 0.001 * i, 0.2, 0.3, "C");
          },
-         {"GSAS"}, "The GSAS file numbers at most 999 atoms, and this structure has 1000"},
+         // The ICSD Original atom rows hold an element's number in three columns.
+         {"GSAS", "Original:Atom C1: its number is wider than the three columns of the atom rows"},
+         "The GSAS file numbers at most 999 atoms, and this structure has 1000"},
         {"lines of a group without a table setting",
          [] {
              Build::setcell(0, 5, 5, 6, 95, 85, 70);
