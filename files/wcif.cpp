@@ -43,11 +43,21 @@ std::string lower(std::string s)
     return s;
 }
 
+// A CIF text holds no control characters: its readers take them for white space between
+// two values (ours) or refuse the file (the grammar has none). Each but the tab is written as
+// an underscore.
+std::string printable(std::string s)
+{
+    for (char& c : s)
+        if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) c = '_';
+    return s;
+}
+
 // The block name: the title with its white space made underscores (a block name is one
 // word), "Untitled" for an empty or blank title.
 std::string blockname(const char* title)
 {
-    std::string s(title, strnlen(title, sizeof bc.title));
+    std::string s = printable(std::string(title, strnlen(title, sizeof bc.title)));
     bool blank = true;
     for (char& c : s) {
         if (blankchar(c)) c = '_';
@@ -76,9 +86,10 @@ std::string quoted(const std::string& v)
 
 // A value as one token of a loop row: unchanged when it is a plain word, quoted when it holds
 // white space or would read as a tag, a comment or a reserved word; "?" when empty.
-std::string token(const std::string& v)
+std::string token(const std::string& text)
 {
-    if (v.empty()) return "?";
+    if (text.empty()) return "?";
+    const std::string v = printable(text);
     bool plain = strchr("_#$'\";[]", v[0]) == nullptr;
     for (char c : v)
         if (blankchar(c)) plain = false;

@@ -396,6 +396,34 @@ TEST_F(ExportReadback, EdgeStructuresReadBackInEveryFormat)
     }
 }
 
+TEST_F(ExportReadback, ControlCharactersInTextsLeaveTheRowsWhole)
+{
+    // A damaged file can leave a control character in a label or the title; the CIF reader
+    // takes one for white space, which split the row and shifted every column after it.
+    for (int wi = 0; wi < nreadbackwriters; ++wi) {
+        const ReadbackWriter& w = readbackwriters[wi];
+        SCOPED_TRACE(w.name);
+        deleteinp();
+        initapp();
+        bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
+        bc.intfkind = bc.intfu = bc.flgcode = 0;
+        bc.irec = 0;
+        copystr(bc.title, "Rock\x01salt");
+        sui.clear();
+        setcell(0, 5.1, 6.2, 7.3, 90, 101.5, 90);
+        ASSERT_TRUE(setgroup(0, "P 1 21/c 1"));
+        addsite("-1.\x10-", 11, 0.3, 0.25, 0.1, "Na");
+        addsite("Cl1", 17, 0.05, 0.6, 0.7, "Cl");
+        const Snapshot before = snap();
+        if (!roundtrip(w.writer, w.fmt, w.edit)) {
+            ADD_FAILURE() << "not read back";
+            continue;
+        }
+        samecell(before, snap(), 1e-4);
+        samesites(before, snap(), false, false);
+    }
+}
+
 // Real structures through every writer and back through the program's own reader: the unit
 // cell holds the same positions with the same elements and occupancies, and each site keeps its
 // displacement values where the format carries them. The structures are those on which the
