@@ -88,6 +88,39 @@ std::string sfacname(const _subat& s)
     return std::string(text);
 }
 
+// An atom's label as the first word of its line: the SHELX reader ends a line at "!" (a comment)
+// and joins the next line to one holding "=" (a continuation), so both are written as "_", as
+// inner blanks are.
+std::string shelxlabel(const char* label)
+{
+    std::string t = exportlabelword(label);
+    for (char& c : t)
+        if (c == '=' || c == '!') c = '_';
+    return t;
+}
+
+// The SFAC names as words of one line that the reader neither cuts nor continues: a name
+// holding "!" or "=" would lose the rest of the line or take the next one. False, after a
+// message naming the atom, for the first such name.
+bool sfacnamesread(const _atrec* atoms, int natoms)
+{
+    for (int i = 0; i < natoms; ++i)
+        for (int k : exportoccupants(atoms[i])) {
+            const std::string el = sfacname(atoms[i].sub[k]);
+            const size_t bad = el.find_first_of("!=");
+            if (bad == std::string::npos) continue;
+            char text[240];
+            snprintf(text, sizeof text,
+                     "Atom %s: the type symbol \"%.8s\" holds \"%c\", which the SHELX reader takes for %s; nothing is "
+                     "written",
+                     shelxlabel(atoms[i].sub[k].label).c_str(), el.c_str(), el[bad],
+                     el[bad] == '!' ? "the start of a comment" : "a continued line");
+            ui().message(text, "Error");
+            return false;
+        }
+    return true;
+}
+
 // An occupancy with as many decimals (5 to 9) as it needs to read back unchanged.
 void occtext(char* text, size_t size, double v)
 {
@@ -134,13 +167,13 @@ bool shelxlabelsread(const _atrec* atoms, int natoms)
     for (int i = 0; i < natoms; ++i)
         for (int k : exportoccupants(atoms[i])) {
             char start[16];
-            snprintf(start, sizeof start, "%-6.6s ", exportlabelword(atoms[i].sub[k].label).c_str());
+            snprintf(start, sizeof start, "%-6.6s ", shelxlabel(atoms[i].sub[k].label).c_str());
             if (!shelxnotatom(start)) continue;
             char text[240];
             snprintf(text, sizeof text,
                      "Atom %s: a SHELX line beginning \"%.4s\" is read as an instruction (or passed over as an ignored "
                      "command), not as an atom; nothing is written",
-                     exportlabelword(atoms[i].sub[k].label).c_str(), start);
+                     shelxlabel(atoms[i].sub[k].label).c_str(), start);
             ui().message(text, "Error");
             return false;
         }
@@ -187,7 +220,7 @@ void wshelx()
 
     if (ui().ask("Do you want to write an SFAC line, with new scattering numbers?", "", UI_BTN_YES_NO) == UI_YES) {
         // The SFAC names are words of one line (nothing is written when one is not).
-        if (!exportelementwords("SHELX", sfacname)) return;
+        if (!exportelementwords("SHELX", sfacname) || !sfacnamesread(atoms, natoms)) return;
         std::vector<std::string> symbols;
         for (int i = 0; i < natoms; ++i) {
             _atrec& at = atoms[i];
@@ -217,7 +250,7 @@ void wshelx()
             char occ[40];
             occtext(occ, sizeof occ, std::fabs(s.sof - 1.0) < 1e-9 ? 10.0 + q : q);
             const double* x = &coords[3 * static_cast<size_t>(i)];
-            out.print("%-6.6s %3d %8.6f %8.6f %8.6f %s", exportlabelword(s.label).c_str(), s.iscat, x[0], x[1], x[2], occ);
+            out.print("%-6.6s %3d %8.6f %8.6f %8.6f %s", shelxlabel(s.label).c_str(), s.iscat, x[0], x[1], x[2], occ);
             // Each atom in the form it has, unless the options convert all to one form; an atom
             // marked isotropic stays so unless all are converted to anisotropic.
             bool aniso = anisoform(at.itf);

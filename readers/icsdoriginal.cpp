@@ -7,6 +7,7 @@
 #include "framework/ui.h"
 #include "structure/tempfac.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,18 @@ namespace {
 bool closes(const std::string& line)
 {
     return cols(line, 2, 3) == "REM" || cols(line, 2, 4) == "RVAL";
+}
+
+// The heading of the atom table (" At   Nr Ox ..."): an astatine row, or one of its temperature
+// factors, also begins "At  ", and is told apart by the number in the Nr columns.
+bool tablehead(const std::string& line)
+{
+    if (!at(line, 2, "At  ")) return false;
+    const std::string nr = nospace(cols(line, 6, 3));
+    if (nr.empty()) return true;
+    for (char c : nr)
+        if (!isdigit(static_cast<unsigned char>(c))) return true;
+    return false;
 }
 
 void atomrow(const std::string& line)
@@ -68,7 +81,7 @@ int icsd_ori(int, bool chosen, int entry)
         const Selection::Step step = selection.step(header, wanted);
         if (step == Selection::skip) continue;
         if (step == Selection::stop) break;
-        if (at(line, 2, "At  ")) {
+        if (tablehead(line)) {
             if (once.again(Once::atoms)) break;
             atoms = true;
         } else if (at(line, 2, "Atom")) {

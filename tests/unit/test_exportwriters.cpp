@@ -71,6 +71,34 @@ TEST_F(ExportTest, ShelxRefusesLabelsItsReaderTakesForInstructions)
     bc.nshxign = nign;
 }
 
+TEST_F(ExportTest, ShelxWritesNoCommentOrContinuationInsideALine)
+{
+    // The reader ends a line at "!" and joins the next line to one holding "=": a label
+    // "ALPHA=" took the atom line after it along, and that atom was lost.
+    deleteinp();
+    structure("P 1", 6, 7, 8, 90, 90, 90);
+    addsite("ALPHA=", 13, 0.1, 0.2, 0.3, "Al");
+    addsite("O!1", 8, 0.3, 0.2, 0.1, "O");
+    addsite("O2", 8, 0.5, 0.2, 0.1, "O");
+    rui.answers.push_back(UI_YES);
+    const auto lines = run(wshelx);
+    EXPECT_EQ(starting(lines, "ALPHA_   1 ").size(), 1u);
+    EXPECT_EQ(starting(lines, "O_1      2 ").size(), 1u);
+    EXPECT_EQ(starting(lines, "O2       2 ").size(), 1u);
+    // A type symbol holding one of them is no SFAC name the reader could take.
+    for (const char* el : {"Zz=", "Zz!"}) {
+        deleteinp();
+        structure("P 1", 6, 7, 8, 90, 90, 90);
+        addsite("O1", 8, 0.3, 0.2, 0.1, el);
+        rui.clear();
+        rui.answers.push_back(UI_YES);
+        EXPECT_TRUE(run(wshelx).empty()) << el;
+        ASSERT_FALSE(rui.texts().empty()) << el;
+        EXPECT_NE(rui.texts().back().find(std::string("the type symbol \"") + el + "\" holds"), std::string::npos)
+            << rui.texts().back();
+    }
+}
+
 TEST_F(ExportTest, ShelxLines)
 {
     structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);

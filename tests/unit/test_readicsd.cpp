@@ -316,6 +316,35 @@ TEST_F(Icsd, OriginalEntries)
     EXPECT_EQ(atom(0).itf, TF_BISO);   // an empty line closed the atom table
 }
 
+TEST_F(Icsd, OriginalAstatineRowsAreAtomsNotTheTableHeading)
+{
+    // An astatine row begins "At  " as the heading does; taken for a second heading, it ended
+    // the entry and lost every atom after it.
+    const std::string text =
+        " **** COLLECTION CODE COL= 00001\n"
+        " NAME Astatine test\n"
+        " CELL A=5.000000 B=5.000000 C=5.000000 AL=90.000000 BE=90.000000 GA=90.000000\n"
+        " SGR  P 1\n"
+        " At   Nr Ox     Wy  ---- x ----    ---- y ----    ---- z ----   SOF\n"
+        " Na    1  1       *  0.10000        0.20000        0.30000       1.0000\n"
+        " At    1 -1       *  0.20000        0.20000        0.30000       1.0000\n"
+        " Cl    1 -1       *  0.30000        0.20000        0.30000       1.0000\n"
+        "\n"
+        " Atom      U(1,1)    U(2,2)    U(3,3)    U(1,2)    U(1,3)    U(2,3)\n"
+        " At   1    0.01100   0.01200   0.01300   0.00100  -0.00200   0.00300\n"
+        " RVAL Dummy written by Veldrix\n"
+        " Cl   1  B=  1.20\n";
+    ASSERT_EQ(import(8, text), 1);
+    ASSERT_EQ(bc.inatcnt, 3);
+    const int at = find("At1");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(atom(at).sub[0].itype, 85);
+    EXPECT_DOUBLE_EQ(atom(at).taniso[0], 0.011);
+    ASSERT_GE(find("Cl1"), 0);
+    EXPECT_DOUBLE_EQ(atom(find("Cl1")).taniso[0], 1.2);
+    EXPECT_FALSE(sui.shown("An entry without a readable header follows: it is not read"));
+}
+
 TEST_F(Icsd, CansndEntries)
 {
     sui.datasets.push_back(1);
