@@ -369,14 +369,14 @@ bool exportoneword(const std::string& text, const char* atom, const char* what, 
     return false;
 }
 
-std::string exportlabelword(const char* label)
+std::string exportlabelword(const char* label, const char* also)
 {
     std::string t = exportlabel(label);
     const size_t b = t.find_first_not_of(" \t\r\n");
     t = t.substr(b == std::string::npos ? 0 : b);
     t.erase(t.find_last_not_of(" \t\r\n") + 1);
     for (char& c : t)
-        if (isspace(static_cast<unsigned char>(c))) c = '_';
+        if (isspace(static_cast<unsigned char>(c)) || (c != '\0' && also && strchr(also, c))) c = '_';
     return t.empty() ? "*" : t;
 }
 

@@ -163,8 +163,9 @@ bool exportoneword(const std::string& text, const char* atom, const char* what, 
 
 // A label as a layout that splits its lines at blanks writes it: exportlabel, without blanks
 // around it, and a blank, tab or line end inside it written as '_' (as the native file does),
-// so that its words are not read as the values that follow.
-std::string exportlabelword(const char* label);
+// so that its words are not read as the values that follow; so are the characters of also,
+// those the layout's reader parts or ends its lines at.
+std::string exportlabelword(const char* label, const char* also = "");
 
 // exportoneword for the element text elem gives of every occupant a writer writes
 // (exportoccupants of each atom), named by the occupant's label.

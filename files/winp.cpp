@@ -117,7 +117,8 @@ void writeinp()
         if (type < 1 && e.occupant < 0) type = at.itype;
         char label[sizeof at.sub[0].label];
         copystr(label, exportentrylabel(e).c_str());
-        f.print("%s %d", exportlabelword(label).c_str(), type);
+        // The reader parts its fields at commas as at blanks.
+        f.print("%s %d", exportlabelword(label, ",").c_str(), type);
         f.put("  ");
         for (int k = 0; k < 3; ++k) f.print(" %f", at.xyz[k]);
         if (longfields)

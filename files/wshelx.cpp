@@ -91,13 +91,7 @@ std::string sfacname(const _subat& s)
 // An atom's label as the first word of its line: the SHELX reader ends a line at "!" (a comment)
 // and joins the next line to one holding "=" (a continuation), so both are written as "_", as
 // inner blanks are.
-std::string shelxlabel(const char* label)
-{
-    std::string t = exportlabelword(label);
-    for (char& c : t)
-        if (c == '=' || c == '!') c = '_';
-    return t;
-}
+std::string shelxlabel(const char* label) { return exportlabelword(label, "=!"); }
 
 // The SFAC names as words of one line that the reader neither cuts nor continues: a name
 // holding "!" or "=" would lose the rest of the line or take the next one. False, after a

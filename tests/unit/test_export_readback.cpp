@@ -396,10 +396,11 @@ TEST_F(ExportReadback, EdgeStructuresReadBackInEveryFormat)
     }
 }
 
-TEST_F(ExportReadback, ControlCharactersInTextsLeaveTheRowsWhole)
+TEST_F(ExportReadback, ControlCharactersAndPunctuationInLabelsLeaveTheRowsWhole)
 {
     // A damaged file can leave a control character in a label or the title; the CIF reader
-    // takes one for white space, which split the row and shifted every column after it.
+    // takes one for white space, which split the row and shifted every column after it. The
+    // Free-Form reader parts its fields at commas too.
     for (int wi = 0; wi < nreadbackwriters; ++wi) {
         const ReadbackWriter& w = readbackwriters[wi];
         SCOPED_TRACE(w.name);
@@ -414,6 +415,15 @@ TEST_F(ExportReadback, ControlCharactersInTextsLeaveTheRowsWhole)
         ASSERT_TRUE(setgroup(0, "P 1 21/c 1"));
         addsite("-1.\x10-", 11, 0.3, 0.25, 0.1, "Na");
         addsite("Cl1", 17, 0.05, 0.6, 0.7, "Cl");
+        // Marks of comments, continuations, quotes and separators in some layout's lines.
+        addsite("O!1", 8, 0.15, 0.1, 0.2, "O");
+        addsite("S=1", 16, 0.25, 0.1, 0.2, "S");
+        addsite("K#1", 19, 0.35, 0.1, 0.2, "K");
+        addsite("Ca;1", 20, 0.45, 0.1, 0.2, "Ca");
+        addsite("F'1", 9, 0.15, 0.4, 0.2, "F");
+        addsite("N\"1", 7, 0.25, 0.4, 0.2, "N");
+        addsite("C,1", 6, 0.35, 0.4, 0.2, "C");
+        addsite("B/1", 5, 0.45, 0.4, 0.2, "B");
         const Snapshot before = snap();
         if (!roundtrip(w.writer, w.fmt, w.edit)) {
             ADD_FAILURE() << "not read back";
