@@ -3,6 +3,7 @@
 #include "structure/celledit.h"
 
 #include "framework/jobstate.h"
+#include "framework/progconst.h"   // DEGRAD
 #include "framework/ui.h"
 #include "framework/wxgen.h"   // degrad
 #include "structure/atomedit.h"   // copyutf8
@@ -17,8 +18,11 @@ const char* const crystsysname[NCRYSTSYS] = {
 
 namespace {
 
-const double RAD90 = 1.570796;
-const double RAD120 = 2.094395;
+// The angles a crystal system fixes, in the program's own conversion, so that they convert
+// back to 90 and 120 degrees exactly: the six-decimal radians once stored here showed as
+// 89.99998 and 119.99998 degrees in the main window and in every exported file.
+const double RAD90 = 90.0 * DEGRAD;
+const double RAD120 = 120.0 * DEGRAD;
 const double NINETYTOL = 0.001;
 // The squared volume of the unit-edge cell below which the cell is taken as flat.
 const double MINVOLFACTOR = 1e-6;

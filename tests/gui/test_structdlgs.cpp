@@ -363,7 +363,7 @@ TEST_F(StructDlgs, TitleDialogRefusesImpossibleCellsAndCancelStoresNothing)
     ASSERT_EQ(dlg.dodialog(nullptr), 1);
     ASSERT_TRUE(waitHandled());
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(symm[0].cell[i], 5.0);
-    for (int i = 3; i < 6; ++i) EXPECT_DOUBLE_EQ(symm[0].cell[i], 1.570796);
+    for (int i = 3; i < 6; ++i) EXPECT_DOUBLE_EQ(symm[0].cell[i], 90 * wxgen.degrad);
     EXPECT_EQ(symm[0].axsys, 7);
 
     // A long title is cut to the 79 characters the record holds; Cancel stores nothing.

@@ -33,7 +33,8 @@ protected:
 
 TEST_F(CellEdit, SystemsImposeTheirConstraints)
 {
-    const double R90 = 1.570796, R120 = 2.094395, R80 = 80 * 0.01745329277777778;
+    // The fixed angles convert back to exactly 90 and 120 degrees.
+    const double R90 = 90 * 0.01745329277777778, R120 = 120 * 0.01745329277777778, R80 = 80 * 0.01745329277777778;
     struct Case { int system; double want[6]; int axsys; int rhombax; const char* note; };
     const Case cases[] = {
         {0, {1, 1, 1, R90, R90, R90}, 8, 0, "unit Cartesian"},
@@ -48,6 +49,9 @@ TEST_F(CellEdit, SystemsImposeTheirConstraints)
         symm[0].rhombax = 1;
         ASSERT_EQ(tlxapply(fields(c.system, 6, 7, 8, 80, 85, 100)), 1) << c.note;
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(symm[0].cell[i], c.want[i], 1e-12) << c.note << " value " << i;
+        char shown[32];
+        snprintf(shown, sizeof shown, "%f", symm[0].cell[5] / wxgen.degrad);
+        EXPECT_STREQ(shown, c.want[5] == R120 ? "120.000000" : c.want[5] == R90 ? "90.000000" : "80.000000") << c.note;
         EXPECT_EQ(symm[0].axsys, c.axsys) << c.note;
         EXPECT_EQ(symm[0].rhombax, c.rhombax) << c.note;
         EXPECT_STREQ(bc.title, "new title");
