@@ -369,6 +369,21 @@ bool exportoneword(const std::string& text, const char* atom, const char* what, 
     return false;
 }
 
+bool exportfactorsfit(const double* v, int n, const _atrec& at, const char* layout)
+{
+    for (int k = 0; k < n; ++k) {
+        if (std::isfinite(v[k]) && std::fabs(v[k]) <= IMPMAXTFAC) continue;
+        char msg[320];
+        snprintf(msg, sizeof msg,
+                 "Atom %.8s: the temperature factor %g, as the %s file gives it, is beyond what its reader takes "
+                 "(%g); nothing is written",
+                 exportlabel(at.label), v[k], layout, IMPMAXTFAC);
+        ui().message(msg, "Error");
+        return false;
+    }
+    return true;
+}
+
 std::string exportlabelword(const char* label, const char* also)
 {
     std::string t = exportlabel(label);

@@ -161,6 +161,13 @@ bool exportsitesheld(const char* layout);
 // its words would read back as other values (another element, another site).
 bool exportoneword(const std::string& text, const char* atom, const char* what, const char* layout);
 
+// Whether the n temperature-factor values v of atom at, in the form the layout writes them,
+// are values its reader takes back (finite, within the import's limit): a factor kept in
+// one form can grow past it when converted (a large U given as B). Otherwise "Atom LABEL: the
+// temperature factor V, as the LAYOUT file gives it, is beyond what its reader takes (LIMIT);
+// nothing is written" (caption "Error") and false.
+bool exportfactorsfit(const double* v, int n, const _atrec& at, const char* layout);
+
 // A label as a layout that splits its lines at blanks writes it: exportlabel, without blanks
 // around it, and a blank, tab or line end inside it written as '_' (as the native file does),
 // so that its words are not read as the values that follow; so are the characters of also,

@@ -246,6 +246,9 @@ void wcif()
             const _atrec& at = atoms[i];
             gettfacs(10, i);
             const double uiso = bc.tfout[0];
+            // A U beyond the range of numbers is written as unknown (below); a finite one
+            // past the readers' limit is refused.
+            if (std::isfinite(uiso) && !exportfactorsfit(&uiso, 1, at, "CIF")) return;
             for (int k : exportoccupants(at)) {
                 const _subat& s = at.sub[k];
                 char lab[8];
@@ -282,6 +285,7 @@ void wcif()
             const _atrec& at = atoms[i];
             // An atom without temperature factors has no tensor to list.
             if (!anisorow(i)) continue;
+            if (!exportfactorsfit(bc.tfout + 1, 6, at, "CIF")) return;
             for (int k : exportoccupants(at)) {
                 char lab[8];
                 snprintf(lab, sizeof lab, "%.6s", exportlabel(at.sub[k].label));

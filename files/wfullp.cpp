@@ -95,6 +95,7 @@ void wfullp()
         double beta[6] = {0, 0, 0, 0, 0, 0};
         if (aniso && gettfacs(0, i) >= 0)
             for (int k = 0; k < 6; ++k) beta[k] = bc.tfout[k + 1];
+        if (!exportfactorsfit(&biso, 1, at, "FULLPROF") || !exportfactorsfit(beta, 6, at, "FULLPROF")) return;
         const int type = (aniso ? 2 : 0) + (at.ivec ? 1 : 0);
         const std::string label = exportlabelword(txt(at.label).c_str());
 

@@ -10,6 +10,7 @@
 #include "structure/unitcell.h"    // ucvol
 #include "symmetry/crystalrec.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,31 @@ bool occfield(char (&out)[24], double v)
     return false;
 }
 
+// The atom record gives the label right after the occupancy's columns, and the reader takes
+// the record's values as words: a label that begins as digits or as an exponent ("1A", "e5")
+// would be read as the end of the occupancy (0.5 and "e5" as 5e4). False, after a message
+// naming the atom, for the first such label.
+bool gsaslabelsread()
+{
+    const _atrec* atoms = exportatoms();
+    for (int i = 0, n = exportatomcount(); i < n; ++i)
+        for (int j : exportoccupants(atoms[i])) {
+            const std::string l = exportlabel(txt(atoms[i].sub[j].label).c_str());
+            auto digit = [&l](size_t k) { return k < l.size() && isdigit(static_cast<unsigned char>(l[k])); };
+            const bool exponent = (l[0] == 'e' || l[0] == 'E') &&
+                                  (digit(1) || ((l.size() > 1 && (l[1] == '+' || l[1] == '-')) && digit(2)));
+            if (!digit(0) && !exponent) continue;
+            char msg[240];
+            snprintf(msg, sizeof msg,
+                     "Atom %.8s: the GSAS atom record gives the label right after the occupancy, and a label that "
+                     "begins as a number would be read as part of it; nothing is written",
+                     l.c_str());
+            ui().message(msg, "Error");
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 void wgsas()
@@ -90,6 +116,7 @@ void wgsas()
     if (!exportfit()) return;
     if (!exportelementwords("GSAS", [](const _subat& s) { return std::string(s.elem, strnlen(s.elem, sizeof s.elem)); }))
         return;
+    if (!gsaslabelsread()) return;
     ExportFile f;
     if (!f.open(EXP_GSAS)) return;
 

@@ -7,11 +7,13 @@
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/progconst.h"   // elemtab
+#include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "symmetry/crystalrec.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 namespace {
@@ -44,12 +46,34 @@ std::string typesymbol(const AtomEntry& e)
     return s.empty() ? "*" : s;
 }
 
+// The atom lines as the reader tells them from its own lines: it takes a line whose first word
+// begins with FIELDS or DEFAULT, in either case, for a layout or defaults line, and the atom
+// would be lost. False, after a message naming the atom, for the first such label.
+bool inplabelsread()
+{
+    for (const AtomEntry& e : exportatomentries()) {
+        const std::string label = exportlabelword(exportentrylabel(e).c_str(), ",");
+        for (const char* word : {"FIELDS", "DEFAULT"}) {
+            if (strncasecmp(label.c_str(), word, strlen(word)) != 0) continue;
+            char text[240];
+            snprintf(text, sizeof text,
+                     "Atom %.8s: a Free-Form line beginning \"%s\" is read as a %s line, not as an atom; nothing is "
+                     "written",
+                     label.c_str(), word, word[0] == 'F' ? "FIELDS" : "DEFAULT");
+            ui().message(text, "Error");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void writeinp()
 {
     if (!exportfit()) return;
     if (!exportsitesheld("Free-Form")) return;
+    if (!inplabelsread()) return;
     ExportFile f;
     if (!f.open(EXP_FREEFORM)) return;
 
@@ -135,6 +159,9 @@ void writeinp()
         else if (form == TF_BETA2 || form == TF_U2)
             form = gettfacs(tfu ? TF_U2 : TF_BETA2, i);
         const double* t = bc.tfout;
+        const bool iso = form == TF_BISO || form == TF_UISO, aniso = form == TF_BETA2 || form == TF_U2;
+        if ((iso && !exportfactorsfit(t, 1, at, "Free-Form")) || (aniso && !exportfactorsfit(t + 1, 6, at, "Free-Form")))
+            return;
         if (form == TF_BISO || form == TF_UISO)
             f.print(" %f 0.0 0.0 0.0 0.0 0.0\n", t[0]);
         else if (form == TF_BETA2 || form == TF_U2)

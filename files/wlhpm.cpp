@@ -75,6 +75,7 @@ void wlhpm(int dbws)
         const _atrec& at = atoms[i];
         gettfacs(6, i);
         const double b = bc.tfout[0];
+        if (!exportfactorsfit(&b, 1, at, dbws ? "DBWS" : "LHPM")) return;
         for (int k : exportoccupants(at)) {
             const _subat& s = at.sub[k];
             // Both programs read the texts in fixed columns of four characters and the numbers
@@ -96,6 +97,7 @@ void wlhpm(int dbws)
             const bool beta = exportmarker(at) == 2 ? bc.expconv != 2 : bc.expconv == 3;
             // An atom without temperature factors has no beta values: the zero line.
             if (beta && gettfacs(0, i) >= 0) {
+                if (!exportfactorsfit(bc.tfout + 1, 6, at, dbws ? "DBWS" : "LHPM")) return;
                 char t[6][16];
                 for (int n = 0; n < 6; ++n) field8(t[n], sizeof t[n], bc.tfout[1 + n], true);
                 out.print("%s%s%s%s%s%s\n", t[0], t[1], t[2], t[3], t[4], t[5]);

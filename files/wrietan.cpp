@@ -85,6 +85,7 @@ void wrietan()
         if (haveu)
             for (int n = 0; n < 6; ++n) u[n] = bc.tfout[1 + n];
         const double b = !aniso && gettfacs(6, i) >= 0 ? bc.tfout[0] : 1.0;
+        if (!exportfactorsfit(u, 6, at, "RIETAN") || !exportfactorsfit(&b, 1, at, "RIETAN")) return;
         for (int k : exportoccupants(at)) {
             const _subat& s = at.sub[k];
             // RIETAN's occupation factor is the site occupancy itself.

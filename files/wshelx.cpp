@@ -254,10 +254,13 @@ void wshelx()
             if (aniso) {
                 // U11 U22 on the atom line, U33 U23 U13 U12 on its continuation, so that no
                 // line is longer than SHELX's 80 characters.
-                if (gettfacs(8, i) >= 0)
+                if (gettfacs(8, i) >= 0) {
+                    if (!exportfactorsfit(bc.tfout + 1, 6, at, "SHELX")) return;
                     out.print(" %f %f =\n    %f %f %f %f", bc.tfout[1], bc.tfout[2], bc.tfout[3], bc.tfout[6],
                               bc.tfout[5], bc.tfout[4]);
+                }
             } else if (gettfacs(10, i) >= 0) {
+                if (!exportfactorsfit(bc.tfout, 1, at, "SHELX")) return;
                 out.print(" %f", bc.tfout[0]);
             }
             out.put("\n");

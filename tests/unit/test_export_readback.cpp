@@ -823,6 +823,16 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
              a.taniso[0] = 1e308;
          },
          {"all"}, "Export stopped: atom Fe1: temperature factor 11 = 1e+308 is outside any crystal"},
+        // A U the import keeps (below its limit of 1e4) whose B is far past that limit.
+        {"a U whose B is past the readers' limit",
+         [] {
+             Build::setcell(0, 5, 6, 7, 90, 90, 90);
+             ASSERT_TRUE(Build::setgroup(0, "P 1"));
+             _atrec& a = Build::addsite("Cu1", 29, 0.1, 0.2, 0.3, "Cu");
+             a.itf = 10;
+             a.tiso = 9000;
+         },
+         {"RIETAN", "FULLPROF", "DBWS", "LHPM"}, "Atom Cu1: the temperature factor 710612"},
         {"1000 atoms",
          [] {
              Build::setcell(0, 50, 60, 70, 90, 90, 90);
