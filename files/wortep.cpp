@@ -53,8 +53,22 @@ void wortep()
     const _atrec* atoms = exportatoms();
 
     f.print("%s\n", txt(bc.title).c_str());
-    f.print("%9.5f%9.5f%9.5f%9.4f%9.4f%9.4f\n", rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
-            exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
+    // The cell card is read by columns of nine too: an edge of 10000 A or more keeps its place
+    // with fewer decimals ("%9.5f" would give eleven characters and shift the rest).
+    const double cellv[6] = {rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
+                             exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5])};
+    std::string cellcard;
+    for (int k = 0; k < 6; ++k) {
+        char t[32];
+        if (!exportfield(t, sizeof t, cellv[k], 9, k < 3 ? 5 : 4, false)) {
+            char msg[160];
+            snprintf(msg, sizeof msg, "The cell value %g does not fit the ORTEP card; nothing is written", cellv[k]);
+            ui().message(msg, "Error");
+            return;
+        }
+        cellcard += t;
+    }
+    f.print("%s\n", cellcard.c_str());
 
     // Every distinct operation of the group once: the matrices with the centring vectors and,
     // centric at the origin, the inversion; lines that already hold the centring or the

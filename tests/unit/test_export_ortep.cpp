@@ -33,6 +33,18 @@ TEST_F(OrtepExport, FullLayout)
     EXPECT_EQ(run(wortep), want);
 }
 
+TEST_F(OrtepExport, LongCellEdgesKeepTheirColumns)
+{
+    // The card is read in columns of nine: an edge of 12345 A written "12345.00000" pushed
+    // every later value two columns on, and b read back as 0.
+    setcell(0, 12345, 6.5, 99999.5, 90, 101.5, 90);
+    ASSERT_TRUE(setgroup(0, "P 1 21/c 1"));
+    addsite("O1", 8, 0.1, 0.2, 0.3, "O");
+    const auto l = lines(run(wortep));
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[1], "12345.000  6.5000099999.500  90.0000 101.5000  90.0000");
+}
+
 TEST_F(OrtepExport, SymmetryCards)
 {
     struct Case {
