@@ -241,8 +241,23 @@ void wshelx()
             // A full site is written as a fixed occupancy (10 added), a partial one as the free
             // value; both with the digits they need.
             const double q = exportoccupancy(at, s, mult);
+            const double written = std::fabs(s.sof - 1.0) < 1e-9 ? 10.0 + q : q;
+            // The reader takes a value up to 8 as it stands, one below 17 as fixed (10 off) and
+            // a larger one as a free-variable reference: an occupancy past those reads as
+            // another value.
+            const double w = std::fabs(written);
+            const double read = w <= 8.0 ? written : w < 17.0 ? (written > 0 ? written - 10.0 : written + 10.0) : NAN;
+            if (!(std::fabs(read - q) < 1e-9)) {
+                char msg[240];
+                snprintf(msg, sizeof msg,
+                         "Atom %s: the occupancy %g cannot be given in the SHELX file, whose reader takes a value past "
+                         "8 for a fixed value or a free variable; nothing is written",
+                         shelxlabel(s.label).c_str(), q);
+                ui().message(msg, "Error");
+                return;
+            }
             char occ[40];
-            occtext(occ, sizeof occ, std::fabs(s.sof - 1.0) < 1e-9 ? 10.0 + q : q);
+            occtext(occ, sizeof occ, written);
             const double* x = &coords[3 * static_cast<size_t>(i)];
             out.print("%-6.6s %3d %8.6f %8.6f %8.6f %s", shelxlabel(s.label).c_str(), s.iscat, x[0], x[1], x[2], occ);
             // Each atom in the form it has, unless the options convert all to one form; an atom

@@ -99,6 +99,28 @@ TEST_F(ExportTest, ShelxWritesNoCommentOrContinuationInsideALine)
     }
 }
 
+TEST_F(ExportTest, ShelxRefusesOccupanciesItsReaderTakesForOtherValues)
+{
+    // The reader takes a value past 8 as fixed (10 off, below 17) or as a free variable: an
+    // occupancy of 90, written "90.00000", read back as 0.
+    struct Case { double sof; bool refused; };
+    const Case cases[] = {{90, true}, {9, true}, {7.5, false}, {0.5, false}, {1, false}};
+    for (const Case& c : cases) {
+        deleteinp();
+        structure("P 1", 6, 7, 8, 90, 90, 90);
+        addsite("O1", 8, 0.1, 0.2, 0.3, "O").sub[0].sof = c.sof;
+        rui.clear();
+        rui.answers.push_back(UI_NO);
+        const auto lines = run(wshelx);
+        EXPECT_EQ(lines.empty(), c.refused) << c.sof;
+        if (c.refused) {
+            ASSERT_FALSE(rui.texts().empty()) << c.sof;
+            EXPECT_NE(rui.texts().back().find("cannot be given in the SHELX file"), std::string::npos)
+                << rui.texts().back();
+        }
+    }
+}
+
 TEST_F(ExportTest, ShelxLines)
 {
     structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);
