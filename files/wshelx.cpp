@@ -115,6 +115,36 @@ bool sfacnamesread(const _atrec* atoms, int natoms)
     return true;
 }
 
+// Whether the reader takes the U values back as they stand: it reads a value past 8 as a
+// fixed value (10 off) or a free-variable reference, and an isotropic U from -5 to -0.5 as a
+// multiple of the U of the atom before; and an atom whose U22 is written as 0 as isotropic.
+// False, after a message naming the atom, otherwise.
+bool shelxfactorsfit(const double* v, int n, const _subat& s)
+{
+    if (n == 6 && std::fabs(v[1]) < 5e-7) {
+        char msg[240];
+        snprintf(msg, sizeof msg,
+                 "Atom %s: the anisotropic U22 of %g is written as 0, which the SHELX reader takes for an isotropic "
+                 "atom; nothing is written",
+                 shelxlabel(s.label).c_str(), v[1]);
+        ui().message(msg, "Error");
+        return false;
+    }
+    for (int k = 0; k < n; ++k) {
+        const bool riding = n == 1 && v[k] <= -0.5 && v[k] >= -5.0;
+        if (std::fabs(v[k]) <= 8.0 && !riding) continue;
+        char msg[300];
+        snprintf(msg, sizeof msg,
+                 "Atom %s: the U value %g cannot be given in the SHELX file, whose reader takes %s; nothing is written",
+                 shelxlabel(s.label).c_str(), v[k],
+                 riding ? "an isotropic U from -5 to -0.5 as riding on the atom before"
+                        : "a value past 8 for a fixed value or a free variable");
+        ui().message(msg, "Error");
+        return false;
+    }
+    return true;
+}
+
 // An occupancy with as many decimals (5 to 9) as it needs to read back unchanged.
 void occtext(char* text, size_t size, double v)
 {
@@ -270,12 +300,12 @@ void wshelx()
                 // U11 U22 on the atom line, U33 U23 U13 U12 on its continuation, so that no
                 // line is longer than SHELX's 80 characters.
                 if (gettfacs(8, i) >= 0) {
-                    if (!exportfactorsfit(bc.tfout + 1, 6, at, "SHELX")) return;
+                    if (!exportfactorsfit(bc.tfout + 1, 6, at, "SHELX") || !shelxfactorsfit(bc.tfout + 1, 6, s)) return;
                     out.print(" %f %f =\n    %f %f %f %f", bc.tfout[1], bc.tfout[2], bc.tfout[3], bc.tfout[6],
                               bc.tfout[5], bc.tfout[4]);
                 }
             } else if (gettfacs(10, i) >= 0) {
-                if (!exportfactorsfit(bc.tfout, 1, at, "SHELX")) return;
+                if (!exportfactorsfit(bc.tfout, 1, at, "SHELX") || !shelxfactorsfit(bc.tfout, 1, s)) return;
                 out.print(" %f", bc.tfout[0]);
             }
             out.put("\n");

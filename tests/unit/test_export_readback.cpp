@@ -832,7 +832,8 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
              a.itf = 10;
              a.tiso = 9000;
          },
-         {"RIETAN", "FULLPROF", "DBWS", "LHPM"}, "Atom Cu1: the temperature factor 710612"},
+         {"RIETAN", "FULLPROF", "DBWS", "LHPM", "SHELX:Atom Cu1: the U value 9000 cannot be given in the SHELX file"},
+         "Atom Cu1: the temperature factor 710612"},
         {"1000 atoms",
          [] {
              Build::setcell(0, 50, 60, 70, 90, 90, 90);

@@ -121,6 +121,38 @@ TEST_F(ExportTest, ShelxRefusesOccupanciesItsReaderTakesForOtherValues)
     }
 }
 
+TEST_F(ExportTest, ShelxRefusesFactorsItsReaderTakesForOtherValues)
+{
+    // Past 8 a value is fixed or a free variable, an isotropic U from -5 to -0.5 rides on the
+    // atom before, and an atom with U22 written as 0 is isotropic.
+    struct Case { bool aniso; std::vector<double> u; const char* why; };
+    const Case cases[] = {
+        {false, {9.0}, "a value past 8"},
+        {false, {-1.2}, "riding on the atom before"},
+        {false, {0.05}, nullptr},
+        {true, {0.01, 0.0, 0.02, 0, 0, 0}, "U22 of 0"},
+        {true, {0.01, 12.0, 0.02, 0, 0, 0}, "a value past 8"},
+        {true, {0.01, 0.015, 0.02, 0.001, 0, 0}, nullptr},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        structure("P 1", 6, 7, 8, 90, 90, 90);
+        _atrec& a = addsite("O1", 8, 0.1, 0.2, 0.3, "O");
+        if (c.aniso) setaniso(a, 8, {c.u[0], c.u[1], c.u[2], c.u[3], c.u[4], c.u[5]});
+        else setiso(a, 10, c.u[0]);
+        bc.intfkind = 3;
+        bc.expconv = 0;
+        rui.clear();
+        rui.answers.push_back(UI_NO);
+        const auto lines = run(wshelx);
+        EXPECT_EQ(lines.empty(), c.why != nullptr) << c.u[0] << " " << c.u[1];
+        if (c.why) {
+            ASSERT_FALSE(rui.texts().empty());
+            EXPECT_NE(rui.texts().back().find(c.why), std::string::npos) << rui.texts().back();
+        }
+    }
+}
+
 TEST_F(ExportTest, ShelxLines)
 {
     structure("P 1 21/c 1", 5, 6, 7, 90, 100, 90);
