@@ -59,7 +59,7 @@ bool inplabelsread()
             snprintf(text, sizeof text,
                      "Atom %.8s: a Free-Form line beginning \"%s\" is read as a %s line, not as an atom; nothing is "
                      "written",
-                     label.c_str(), word, word[0] == 'F' ? "FIELDS" : "DEFAULT");
+                     label.c_str(), word, word);
             ui().message(text, "Error");
             return false;
         }

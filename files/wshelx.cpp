@@ -8,7 +8,7 @@
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // getelem
 #include "framework/ui.h"
-#include "readers/qshelx.h"       // shelxnotatom
+#include "readers/qshelx.h"       // shelxnotatom, shelxliteral, shelxriding
 #include "structure/atoms.h"
 #include "structure/groupops.h"
 #include "structure/tempfac.h"     // recip, gettfacs
@@ -131,8 +131,9 @@ bool shelxfactorsfit(const double* v, int n, const _subat& s)
         return false;
     }
     for (int k = 0; k < n; ++k) {
-        const bool riding = n == 1 && v[k] <= -0.5 && v[k] >= -5.0;
-        if (std::fabs(v[k]) <= 8.0 && !riding) continue;
+        const bool riding = n == 1 && shelxriding(v[k]);
+        double read;
+        if (shelxliteral(v[k], read) && read == v[k] && !riding) continue;
         char msg[300];
         snprintf(msg, sizeof msg,
                  "Atom %s: the U value %g cannot be given in the SHELX file, whose reader takes %s; nothing is written",
@@ -275,9 +276,8 @@ void wshelx()
             // The reader takes a value up to 8 as it stands, one below 17 as fixed (10 off) and
             // a larger one as a free-variable reference: an occupancy past those reads as
             // another value.
-            const double w = std::fabs(written);
-            const double read = w <= 8.0 ? written : w < 17.0 ? (written > 0 ? written - 10.0 : written + 10.0) : NAN;
-            if (!(std::fabs(read - q) < 1e-9)) {
+            double read;
+            if (!shelxliteral(written, read) || !(std::fabs(read - q) < 1e-9)) {
                 char msg[240];
                 snprintf(msg, sizeof msg,
                          "Atom %s: the occupancy %g cannot be given in the SHELX file, whose reader takes a value past "

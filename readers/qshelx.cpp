@@ -121,9 +121,8 @@ void closeall(Shelx& st)
 double decode(const Shelx& st, double v)
 {
     if (!std::isfinite(v)) return 0.0;
-    const double av = fabs(v);
-    if (av <= 8.0) return v;
-    if (av < 17.0) return v > 0.0 ? v - 10.0 : v + 10.0;
+    double literal;
+    if (shelxliteral(v, literal)) return literal;
     const double m = std::round(v / 10.0);
     const double p = v - 10.0 * m;
     const double am = fabs(m);
@@ -424,7 +423,7 @@ LineResult atomline(Shelx& st, const char* line)
         if (at.taniso[1] == 0.0) {
             at.itf = 10;
             // A U between -5 and -0.5 rides on the atom before: that many times its U.
-            if (at.taniso[0] <= -0.5 && at.taniso[0] >= -5.0) {
+            if (shelxriding(at.taniso[0])) {
                 if (st.haveueq) {
                     at.taniso[0] = -at.taniso[0] * st.lastueq;
                 } else {
@@ -486,6 +485,18 @@ long linebound(FILE* f)
 enum { MAXRESERVE = 1000000 };
 
 }  // namespace
+
+bool shelxliteral(double v, double& value)
+{
+    if (!std::isfinite(v)) return false;
+    const double av = fabs(v);
+    if (av <= 8.0) value = v;
+    else if (av < 17.0) value = v > 0.0 ? v - 10.0 : v + 10.0;
+    else return false;
+    return true;
+}
+
+bool shelxriding(double u) { return u <= -0.5 && u >= -5.0; }
 
 bool shelxnotatom(const char* text)
 {

@@ -13,4 +13,12 @@ int qshelx(int fileopen);
 // atom line so.
 bool shelxnotatom(const char* text);
 
+// The value a SHELX parameter v stands for when it names no free variable: v itself up to 8
+// in magnitude, a fixed value (10 off) below 17; false for a free-variable reference (or a
+// value that is not a number). A writer's value reads back unchanged only where this gives it.
+bool shelxliteral(double v, double& value);
+
+// Whether the reader takes an isotropic U of u as riding on the atom before (u times its U).
+bool shelxriding(double u);
+
 #endif
