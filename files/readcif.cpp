@@ -372,6 +372,10 @@ const ItemTag* CifReader::finditem(const std::string& tag) const
 
 void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::string& v)
 {
+    // CIF's unknown ("?") and inapplicable (".") values give nothing: the item reads as though
+    // the block did not hold it, so that the next source of the same kind (the H-M symbol after
+    // the Hall symbol, the number after both) is the one used.
+    if (v == "?" || v == ".") return;
     switch (it.kind) {
     case I_A:
     case I_B:
@@ -590,18 +594,18 @@ void CifReader::applyrow()
         }
     }
     for (int c : {C_TYPE, C_MMTYPE}) {
-        if ((v = get(c))) {
+        if ((v = get(c)) && !isunknown(*v)) {
             type = v;
             copyvalue(atom.at.sub[0].elem, *v);
         }
     }
     for (int k = 0; k < 3; ++k)
-        if ((v = get(C_FX + k))) {
+        if ((v = get(C_FX + k)) && !isunknown(*v)) {
             atom.at.xyz[k] = num(*v, looptags[C_FX + k]);
             hasfract = true;
         }
     for (int k = 0; k < 3; ++k)
-        if ((v = get(C_CX + k))) {
+        if ((v = get(C_CX + k)) && !isunknown(*v)) {
             atom.at.xyz[k] = num(*v, looptags[C_CX + k]);
             cartesian = true;
         }
@@ -622,14 +626,14 @@ void CifReader::applyrow()
         hastlabel = true;
     }
     for (int k = 0; k < 6; ++k)
-        if ((v = get(C_U11 + k))) tf.val[k] = num(*v, looptags[C_U11 + k]);
+        if ((v = get(C_U11 + k)) && !isunknown(*v)) tf.val[k] = num(*v, looptags[C_U11 + k]);
     if ((v = get(C_BLABEL))) {
         copyvalue(tf.label, sizeof atom.at.label, *v);
         hastlabel = true;
         beta = true;
     }
     for (int k = 0; k < 6; ++k)
-        if ((v = get(C_B11 + k))) tf.val[k] = num(*v, looptags[C_B11 + k]);
+        if ((v = get(C_B11 + k)) && !isunknown(*v)) tf.val[k] = num(*v, looptags[C_B11 + k]);
     if ((v = get(C_GROUP))) {
         haspdb = true;
         if (startsci(*v, "HETA")) pdb.kind = 2;
@@ -656,7 +660,7 @@ void CifReader::applyrow()
         pdb.serial = intnostd(*v);
     }
     for (int c : {C_XYZ, C_SYMOP}) {
-        if ((v = get(c))) {
+        if ((v = get(c)) && !isunknown(*v)) {
             addxyz(std::string(*v).c_str());
             sum.opsfound = 1;
         }
