@@ -209,19 +209,32 @@ bool endimport(bool preferops, _lsymm s)
                  failedname);
         ui().message(msg, "Message");
     };
-    // After a failed assignment without lines of a group: the import is refused.
-    auto refuseunknown = [&failedname]() {
-        char why[160];
-        snprintf(why, sizeof why, "the symbol %s names no space group, and the file gives no operator lines of one",
-                 failedname);
-        impfail(why, 0);
-        return false;
+    // Without a symbol of a group and without lines that form one, the structure is P1, its
+    // atoms as listed, with one message naming what could not be used: a refusal would lose
+    // the atoms, which a file with no symmetry at all keeps under P1 too. named is the failed
+    // symbol or empty, lines the checker's account of the lines or null when there are none.
+    auto p1instead = [](const char* named, const char* lines, bool linesfirst) {
+        char msg[480];
+        if (named[0] != '\0' && !lines)
+            snprintf(msg, sizeof msg,
+                     "The symbol %s names no space group and the file gives no operator lines - P1 is used", named);
+        else if (named[0] != '\0' && !linesfirst)
+            snprintf(msg, sizeof msg, "The symbol %s names no space group and the file's %s - P1 is used", named,
+                     lines);
+        else if (named[0] != '\0')
+            snprintf(msg, sizeof msg, "The file's %s, and its symbol %s names no space group - P1 is used", lines,
+                     named);
+        else
+            snprintf(msg, sizeof msg, "The file's %s, and it names no space group - P1 is used", lines);
+        ui().message(msg, "Message");
+        setsymp1();
+        return true;
     };
     // From the operator lines when they form a group. Lines of only the identity give way to
     // the group of the file's symbol, and so do lines that form no group (a line that does not
     // parse, lines that close into no group or lack operations of their group); without the
-    // symbol of a group the latter end the import. False when the import is refused.
-    auto fromlines = [&r, &fromsymbol, &symbolname, &linesinstead, &refuseunknown]() {
+    // symbol of a group the latter leave the structure in P1.
+    auto fromlines = [&r, &fromsymbol, &symbolname, &linesinstead, &p1instead, &failedname]() {
         // The file's symbol kept beside its lines names the setting the cell has.
         if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
         LinesCheck lc;
@@ -242,19 +255,13 @@ bool endimport(bool preferops, _lsymm s)
                 snprintf(msg, sizeof msg, "The file's %s - the space group of its symbol %s is used", lc.why, named);
             ui().message(msg, "Message");
             if (fromsymbol() != SYMBOL_FAILED) return true;
-            if (lc.kind == LINES_NOGROUP) return refuseunknown();
+            if (lc.kind == LINES_NOGROUP) return p1instead(failedname, lc.why, false);
             linesinstead();
             symtype = 0;
         } else if (lc.kind == LINES_NOGROUP) {
             char named[48] = "";
             if (src >= 0) symbolname(src, r.sgnum, named);
-            char why[320];
-            if (named[0] != '\0')
-                snprintf(why, sizeof why, "the file's %s, and its symbol %s names no space group", lc.why, named);
-            else
-                snprintf(why, sizeof why, "the file's %s, and it names no space group", lc.why);
-            impfail(why, 0);
-            return false;
+            return p1instead(named, lc.why, true);
         }
         r.symopt = SYMOPT_CUSTOM;
         r.nmat = 0;
@@ -301,9 +308,12 @@ bool endimport(bool preferops, _lsymm s)
             // the centre without marking operators found) stand in when they form a group.
             LinesCheck lc;
             if (r.nsym > 0) checklines(r, lc);
-            if (r.nsym <= 0 || lc.kind == LINES_NOGROUP) return refuseunknown();
-            linesinstead();
-            if (!fromlines()) return false;
+            if (r.nsym <= 0 || lc.kind == LINES_NOGROUP) {
+                p1instead(failedname, r.nsym > 0 && s.opsfound ? lc.why : nullptr, false);
+            } else {
+                linesinstead();
+                if (!fromlines()) return false;
+            }
         } else if (got == SYMBOL_NONE) {
             if (s.opsfound) {
                 // No symbol, but lines: they are the file's symmetry, never replaced by P1.

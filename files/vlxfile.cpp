@@ -20,6 +20,7 @@
 #include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // BuildSgGroup
 #include "symmetry/symxyz.h"       // ParseSymXYZ
+#include "symmetry/xyz2space.h"    // checklines
 
 #include <sys/stat.h>
 
@@ -1052,8 +1053,15 @@ int rdfile(const char* path)
             setsymp1();
         } else if (settle == Settle::Lines || settle == Settle::UnknownP1) {
             const std::string sym = recordsymbol(symm[0]);
-            char m[240];
-            if (settle == Settle::Lines) {
+            char m[480];
+            // Lines that form no group cannot stand in for the symbol either: P1, as without lines.
+            LinesCheck lc{};
+            if (settle == Settle::Lines) checklines(symm[0], lc);
+            if (settle == Settle::Lines && lc.kind == LINES_NOGROUP) {
+                snprintf(m, sizeof m, "The symbol %s names no space group and the file's %s - P1 is used",
+                         sym.c_str(), lc.why);
+                setsymp1();
+            } else if (settle == Settle::Lines) {
                 snprintf(m, sizeof m, "The symbol %s names no space group - the operator lines of the file are used",
                          sym.c_str());
                 symm[0].symopt = SYMOPT_CUSTOM;

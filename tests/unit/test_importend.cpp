@@ -101,16 +101,19 @@ TEST_F(End, SymbolSources)
         copystr(s.hmsym, c.hm);
         s.sgnum = c.sgnum;
         atom("A1", 0.1, 0.2, 0.3);
-        // A symbol of no group, without lines to stand in, ends the import.
-        EXPECT_EQ(endimport(false, s), !c.fails) << c.note;
+        // A symbol of no group, without lines to stand in, leaves the structure in P1.
+        EXPECT_TRUE(endimport(false, s)) << c.note;
         EXPECT_EQ(sui.shown("Space-group assignment failed"), c.fails) << c.note;
         if (!c.fails) {
             EXPECT_EQ(symm[0].symsrc, c.src) << c.note;
             EXPECT_EQ(symm[0].sgnum, c.wantnum) << c.note;
         } else {
             EXPECT_TRUE(sui.shown(
-                "Import stopped: the symbol 231 names no space group, and the file gives no operator lines of one"))
+                "The symbol 231 names no space group and the file gives no operator lines - P1 is used"))
                 << c.note;
+            EXPECT_STREQ(symm[0].hmsym, "P1") << c.note;
+            EXPECT_EQ(symm[0].nsym, 1) << c.note;
+            EXPECT_EQ(bc.inatcnt, 1) << c.note << ": the atom is kept";
         }
     }
 }
@@ -302,12 +305,12 @@ TEST_F(End, LinesOfTheIdentityAloneGiveWayToTheSymbol)
     }
 }
 
-TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrEndTheImport)
+TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrToP1)
 {
     // What the operator lines are decides: kept when they form a group (the symbol of another
-    // group is said not to be used), else the group of the file's symbol, else the import is
-    // refused. A symbol of no group gives way to lines of a group. Every case ends with the four
-    // positions of P 21/c in the cell, or with no structure.
+    // group is said not to be used), else the group of the file's symbol, else P1 with the atom
+    // as listed. A symbol of no group gives way to lines of a group. Every case ends with the
+    // four positions of P 21/c in the cell, or with the one position of P1.
     static const char* const p21c[] = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
     static const char* const open3[] = {"x,y,z", "-x,-y,-z", "-x,y+1/2,-z+1/2"};
     static const char* const badline[] = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2"};
@@ -319,7 +322,7 @@ TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrEndTheImport)
         std::vector<const char*> lines;
         const char* symbol;
         int symsrc;   // the import option: 0 lines first, 1 the symbol first
-        bool imported;
+        bool grouped;   // the structure keeps a group of the file, else it is P1
         int symopt;
         std::vector<std::string> texts;   // every message, in order
         const char* note;
@@ -333,9 +336,9 @@ TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrEndTheImport)
          {"The file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 lack X,1/2-Y,1/2+Z of the group they "
           "generate - the space group of its symbol P 21/c is used"},
          "lines short of their group, with a symbol"},
-        {{std::begin(open3), std::end(open3)}, "", 0, false, 0,
-         {"Import stopped: the file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 lack X,1/2-Y,1/2+Z of the "
-          "group they generate, and it names no space group"},
+        {{std::begin(open3), std::end(open3)}, "", 0, false, SYMOPT_SPACEGROUP,
+         {"The file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 lack X,1/2-Y,1/2+Z of the group they "
+          "generate, and it names no space group - P1 is used"},
          "lines short of their group, no symbol"},
         {{std::begin(p21c), std::end(p21c)}, "P 21", 0, true, SYMOPT_CUSTOM,
          {"The operator lines of the file form space group 14, not the group 4 of its symbol P 21 - the lines are "
@@ -351,17 +354,17 @@ TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrEndTheImport)
         {{std::begin(p21c), std::end(p21c)}, "P 21/q", 1, true, SYMOPT_CUSTOM,
          {notfound, failed, "The symbol P 21/q names no space group - the operator lines of the file are used"},
          "a symbol of no group, lines of a group"},
-        {{}, "P 21/q", 1, false, 0,
-         {notfound, failed,
-          "Import stopped: the symbol P 21/q names no space group, and the file gives no operator lines of one"},
+        {{}, "P 21/q", 1, false, SYMOPT_SPACEGROUP,
+         {notfound, failed, "The symbol P 21/q names no space group and the file gives no operator lines - P1 is used"},
          "a symbol of no group, no lines"},
-        {{std::begin(open3), std::end(open3)}, "P 21/q", 1, false, 0,
+        {{std::begin(open3), std::end(open3)}, "P 21/q", 1, false, SYMOPT_SPACEGROUP,
          {notfound, failed,
-          "Import stopped: the symbol P 21/q names no space group, and the file gives no operator lines of one"},
+          "The symbol P 21/q names no space group and the file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 "
+          "lack X,1/2-Y,1/2+Z of the group they generate - P1 is used"},
          "a symbol of no group, lines of none"},
-        {{std::begin(open3), std::end(open3)}, "P 21/q", 0, false, 0,
-         {"Import stopped: the file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 lack X,1/2-Y,1/2+Z of the "
-          "group they generate, and its symbol P 21/q names no space group"},
+        {{std::begin(open3), std::end(open3)}, "P 21/q", 0, false, SYMOPT_SPACEGROUP,
+         {"The file's operator lines x,y,z; -x,-y,-z; -x,y+1/2,-z+1/2 lack X,1/2-Y,1/2+Z of the group they "
+          "generate, and its symbol P 21/q names no space group - P1 is used"},
          "lines of no group, a symbol of none"},
     };
     for (const Case& c : cases) {
@@ -374,15 +377,15 @@ TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrEndTheImport)
         s.opsfound = c.lines.empty() ? 0 : 1;
         wxgen.impsymsrc = c.symsrc;
         atom("A1", 0.1, 0.2, 0.3);
-        EXPECT_EQ(endimport(false, s), c.imported) << c.note;
+        EXPECT_TRUE(endimport(false, s)) << c.note;
         EXPECT_EQ(sui.texts(), c.texts) << c.note;
-        if (!c.imported) continue;
         EXPECT_EQ(symm[0].symopt, c.symopt) << c.note;
-        EXPECT_EQ(symm[0].sgnum, 14) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.grouped ? 14 : 1) << c.note;
+        if (!c.grouped) EXPECT_STREQ(symm[0].hmsym, "P1") << c.note;
         bc.irec = 0;
         ucarray();
         unitcell(0, bc.inatcnt, bc.uccnt);
-        EXPECT_EQ(bc.uccnt, 4) << c.note;
+        EXPECT_EQ(bc.uccnt, c.grouped ? 4 : 1) << c.note;
     }
     impbegin();
 }

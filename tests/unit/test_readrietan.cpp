@@ -140,7 +140,7 @@ TEST_F(Rietan, SymmetryRows)
     struct Case {
         const char* line;
         const char* text;
-        bool group;   // the line and the identity form a group; else the refusal names the line
+        bool group;   // the line and the identity form a group; else the message names the line
         const char* note;
     };
     const Case cases[] = {
@@ -153,11 +153,14 @@ TEST_F(Rietan, SymmetryRows)
         sui.clear();
         const int got = import(rietan("   10", "SI1       1.0 0.1 0.2 0.3\n", cubiccell, op(c.line)));
         if (!c.group) {
-            // No symbol stands in for lines that form no group: the import is refused.
-            EXPECT_EQ(got, 0) << c.note;
+            // No symbol stands in for lines that form no group: the atom is kept in P1.
+            EXPECT_EQ(got, 1) << c.note;
             ASSERT_EQ(sui.texts().size(), 1u) << c.note;
-            EXPECT_EQ(sui.texts()[0].rfind("Import stopped: the file's operator line", 0), 0u) << c.note;
+            EXPECT_EQ(sui.texts()[0].rfind("The file's operator line", 0), 0u) << c.note;
             EXPECT_NE(sui.texts()[0].find(c.text), std::string::npos) << c.note << ": " << sui.texts()[0];
+            EXPECT_NE(sui.texts()[0].find("- P1 is used"), std::string::npos) << c.note << ": " << sui.texts()[0];
+            EXPECT_STREQ(symm[0].hmsym, "P1") << c.note;
+            EXPECT_EQ(bc.inatcnt, 1) << c.note;
             continue;
         }
         ASSERT_EQ(got, 1) << c.note;
