@@ -193,8 +193,15 @@ bool impfileok(FILE* f)
     // tabs and page breaks; the first block tells a binary file.
     unsigned char block[4096];
     size_t got = fread(block, 1, sizeof block, f);
+    // Some programs pad a text file with NULs at its end: a run of NULs and line ends that ends
+    // the file within the first block is no data, and the readers stop at its first NUL.
+    size_t text = got;
+    if (got < sizeof block) {
+        while (text > 0 && (block[text - 1] == 0 || block[text - 1] == '\n' || block[text - 1] == '\r')) --text;
+        while (text < got && block[text] != 0) ++text;
+    }
     size_t control = 0;
-    for (size_t i = 0; i < got; ++i) {
+    for (size_t i = 0; i < text; ++i) {
         const unsigned char c = block[i];
         if (c == 0) {
             rewind(f);
@@ -203,7 +210,9 @@ bool impfileok(FILE* f)
         }
         if ((c < 0x20 && !strchr("\t\n\r\f\v\x1a", c)) || c == 0x7f) ++control;
     }
-    if (control * 10 > got) {
+    // A file of nothing but NULs and line ends holds no text at all.
+    const bool nothing = text == 0 && got > 0 && memchr(block, 0, got) != nullptr;
+    if (nothing || control * 10 > text) {
         rewind(f);
         impfail("the import file holds binary data, not text", 0);
         return false;
