@@ -319,6 +319,25 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
             EXPECT_EQ(symm[0].symopt, c.nsym == 2 ? SYMOPT_CUSTOM : SYMOPT_SPACEGROUP) << c.note;
         }
     }
+    // A symbol no table has beside lines that form no group (a 4-fold without its square):
+    // P1, as without lines, with one message naming both.
+    {
+        buildStructure();
+        std::string t = snapshot();
+        const size_t b = t.find("SYMB0"), e = t.find("SSTR0");
+        ASSERT_TRUE(b != std::string::npos && e != std::string::npos);
+        t.replace(b, e - b, "SYMB0 0 0 1 0 0 0 0\n");
+        const size_t i = t.find("INTN0"), x = t.find("TRAN0");
+        ASSERT_TRUE(i != std::string::npos && x != std::string::npos);
+        t.replace(i, x - i, "INTN0 Q 7\nHALL0\nXYZL0 x,y,z\nXYZL0 -x,-y,z\nXYZL0 -y,x,z\n");
+        ASSERT_EQ(readText(t), 1);
+        ASSERT_EQ(sui.texts().size(), 1u);
+        const std::string& m = sui.texts()[0];
+        EXPECT_EQ(m.rfind("The symbol Q 7 names no space group and the file's operator lines", 0), 0u) << m;
+        EXPECT_EQ(m.substr(m.size() - 13), " - P1 is used") << m;
+        EXPECT_EQ(symm[0].nsym, 1);
+        EXPECT_STREQ(symm[0].hmsym, "P1");
+    }
     // The P1 record is that of a new structure: the identity, acentric, lattice P.
     EXPECT_STREQ(symm[0].symline[0], "X,Y,Z;");
     EXPECT_EQ(symm[0].acentric, 1);
