@@ -73,31 +73,37 @@ def hm_of(path):
     return name, key(sg.operations()) == key(ops)
 
 
+def shelx_ops(text):
+    """The operations of a SHELX file's SYMM cards and LATT."""
+    latt = 1
+    symm = ["x,y,z"]
+    for line in text.splitlines():
+        w = line.split()
+        if w and w[0].upper() == "LATT":
+            latt = int(w[1])
+        elif w and w[0].upper() == "SYMM":
+            symm.append(line.split(None, 1)[1])
+    cen = {1: [], 2: ["1/2,1/2,1/2"], 3: ["2/3,1/3,1/3", "1/3,2/3,2/3"], 4: ["0,1/2,1/2", "1/2,0,1/2", "1/2,1/2,0"],
+           5: ["0,1/2,1/2"], 6: ["1/2,0,1/2"], 7: ["1/2,1/2,0"]}[abs(latt)]
+    group = gemmi.GroupOps([gemmi.Op(c.replace(" ", "").lower()) for c in symm])
+    group.cen_ops = [[0, 0, 0]] + [[int(Fraction(v) * gemmi.Op.DEN) for v in c.split(",")] for c in cen]
+    if latt > 0:
+        group.add_inversion()
+    return list(group)
+
+
 def read_shelx(path):
     text = open(path).read()
     # The writer leaves the refinement instructions to the user; shelxfile needs FVAR before atoms.
     s = Shelxfile()
     s.read_string(text.replace("\nSFAC", "\nFVAR 1.0\nSFAC", 1) if "\nSFAC" in text else text)
-    latt = 1
-    symm = ["x,y,z"]
     occtokens = []
     for line in text.splitlines():
         w = line.split()
-        if not w:
-            continue
-        if w[0] == "LATT":
-            latt = int(w[1])
-        elif w[0] == "SYMM":
-            symm.append(line.split(None, 1)[1])
-        elif w[0] not in ("TITL", "CELL", "SFAC", "UNIT", "ZERR", "FVAR", "END", "HKLF") and len(w) >= 6:
+        if w and w[0] not in ("TITL", "CELL", "SFAC", "UNIT", "ZERR", "FVAR", "END", "HKLF") \
+                and len(w) >= 6:
             occtokens.append(w[5])
-    cen = {1: [], 2: ["1/2,1/2,1/2"], 3: ["2/3,1/3,1/3", "1/3,2/3,2/3"], 4: ["0,1/2,1/2", "1/2,0,1/2", "1/2,1/2,0"],
-           5: ["0,1/2,1/2"], 6: ["1/2,0,1/2"], 7: ["1/2,1/2,0"]}[abs(latt)]
-    group = gemmi.GroupOps([gemmi.Op(c.replace(" ", "")) for c in symm])
-    group.cen_ops = [[0, 0, 0]] + [[int(Fraction(v) * gemmi.Op.DEN) for v in c.split(",")] for c in cen]
-    if latt > 0:
-        group.add_inversion()
-    ops = list(group)
+    ops = shelx_ops(text)
     sites = []
     for a, tok in zip(s.atoms, occtokens):
         xyz = list(a.frac_coords)

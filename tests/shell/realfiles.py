@@ -1,0 +1,499 @@
+# The acceptance test of the real structure files in tests/data/real (see SOURCES.md there). Each
+# file of this shard is imported with both "Atom type numbers from" options and compared with an
+# independent reading of the same file (gemmi for CIF, mmCIF and PDB, shelxfile for SHELX, the
+# file's own list of positions for WIEN2K): cell, space-group number, positions in the unit
+# cell with their elements and occupancies. The structure is then written by every writer and
+# read back by our reader (and by gemmi for CIF, shelxfile for SHELX), and its ten strongest
+# powder lines are compared with gemmi's structure factors. Every difference found must be
+# listed in tests/data/real/EXPECTED.tsv (a difference the program makes on purpose, or a known
+# fault), and every entry there must still be found; anything else fails.
+# Usage: realfiles.py SHARD SHARDS | --files NAME...   (environment: VXPROBE, VELDRIX_SOURCE_DIR, VELDRIX_INSTDIR)
+import fnmatch
+import gzip
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import gemmi
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import export_trip_check as trip  # noqa: E402  images, positions, compare, the CIF and SHELX readers
+import import_gemmi_check as vlxcheck  # noqa: E402  parse_vlx
+import powder_gemmi  # noqa: E402  parse_probe
+
+SRC = os.environ.get("VELDRIX_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
+DATA = os.path.join(SRC, "tests", "data", "real")
+VXPROBE = os.environ["VXPROBE"]
+INSTDIR = os.environ["VELDRIX_INSTDIR"]
+
+# Writer name of vxprobe export, the import format that reads its file back, and whether the
+# layout carries occupancies.
+# layout carries occupancies (one entry a site otherwise, of its first occupant), as
+# tests/support/cellcontents.cpp says of each writer.
+WRITERS = [("freeform", 0, False), ("shelx", 2, True), ("cif", 3, True), ("dbws", 4, True), ("lhpm", 5, True),
+           ("retrieve", 6, True), ("cansnd", 7, False), ("caos", 8, True), ("ortep", 9, False),
+           ("rietan", 11, True), ("gsas", 12, True), ("fullprof", 14, True), ("zorvik", 20, False)]
+DEG = 0.01745329277777778
+
+
+def fileformat(name):
+    base = name[:-3] if name.endswith(".gz") else name
+    ext = base.rsplit(".", 1)[-1].lower()
+    return {"cif": 3, "pdb": 15, "ins": 2, "res": 2, "struct": 21}[ext]
+
+
+def probe(args, out=None):
+    """Runs vxprobe; the text of its standard error (messages and RESULT)."""
+    with open(out or os.devnull, "w") as fo:
+        p = subprocess.run([VXPROBE] + args, stdout=fo, stderr=subprocess.PIPE, text=True, errors="replace")
+    return p.stderr
+
+
+def probecell(vlx):
+    """Our positions in the unit cell: (label, xyz, element)."""
+    p = subprocess.run([VXPROBE, "cell", vlx], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    rows = []
+    for line in p.stdout.splitlines()[1:]:
+        w = line.split()
+        if len(w) >= 5:
+            z = int(w[-4])
+            rows.append((" ".join(w[:-4]), [float(v) for v in w[-3:]], gemmi.Element(z).name if 0 < z <= 118 else "?"))
+    return rows
+
+
+def ours(vlx):
+    """What our import made: cell (angles in degrees), group number, atoms (label, xyz,
+    occupancy), and the positions in the cell with their elements and the occupancy of their
+    site."""
+    got = vlxcheck.parse_vlx(vlx)
+    got["cellpos"] = probecell(vlx)
+    # The occupants of each atom (one site may hold several elements): type number, occupancy.
+    occupants = {}
+    label = None
+    for line in open(vlx, errors="replace"):
+        w = line.split()
+        if w and w[0] == "ATOM":
+            label = w[1]
+            first = label not in occupants
+            if first:
+                occupants[label] = []
+        elif w and w[0] == "SUBA" and label is not None and first:
+            occupants[label].append((int(w[-1]), float(w[4])))
+    got["positions"] = []
+    for label, xyz, el in got["cellpos"]:
+        subs = occupants.get(label) or [(0, 1.0)]
+        for k, (z, sof) in enumerate(subs):
+            name = el if k == 0 else (gemmi.Element(z).name if 0 < z <= 118 else "?")
+            got["positions"].append((xyz, name, sof, 2e-4))
+    got["cell"] = got["cell"][0:3] + [v / DEG for v in got["cell"][3:6]]
+    return got
+
+
+# ---- independent readings -------------------------------------------------------------------
+
+def ref_cif(path):
+    """gemmi's reading of the first data block with atom sites (the block our import is told
+    to choose), filled with the file's operator rows or else the group of its symbol."""
+    doc = gemmi.cif.read(path)
+    k = next((i for i, b in enumerate(doc) if b.find_values("_atom_site_fract_x")), 0)
+    block = doc[k]
+    st = gemmi.make_small_structure_from_block(block)
+    rows = []
+    for tag in ("_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"):
+        rows = [gemmi.cif.as_string(v) for v in block.find_values(tag)]
+        if rows:
+            break
+    if rows:
+        ops = list(gemmi.GroupOps([gemmi.Op(r) for r in rows]))
+    else:
+        sg = st.find_spacegroup()
+        ops = list(sg.operations()) if sg else [gemmi.Op("x,y,z")]
+    c = st.cell
+    cell = [c.a, c.b, c.c, c.alpha, c.beta, c.gamma]
+    sites = [(x.fract.tolist(), x.element.name, x.occ, 6e-4) for x in st.sites]
+    sg = gemmi.find_spacegroup_by_ops(gemmi.GroupOps(ops)) if ops else None
+    num = sg.number if sg else (st.find_spacegroup().number if st.find_spacegroup() else 0)
+    us = []
+    for site in st.sites:
+        a = site.aniso
+        us.append((a.u11 + a.u22 + a.u33) / 3 if a.nonzero() else site.u_iso)
+    return {"cell": cell, "sgnum": num, "ops": ops, "sites": sites, "u": us, "choose": len(doc) > 1 and k + 1}
+
+
+def ref_macro(path):
+    st = gemmi.read_structure(path)
+    sg = gemmi.find_spacegroup_by_name(st.spacegroup_hm)
+    c = st.cell
+    atoms = []
+    for ch in st[0]:
+        for res in ch:
+            for at in res:
+                atoms.append((at.pos.tolist(), at.element.name, at.occ))
+    return {"cell": [c.a, c.b, c.c, c.alpha, c.beta, c.gamma], "sgnum": sg.number if sg else 0, "atoms": atoms}
+
+
+def ref_shelx(path):
+    from shelxfile import Shelxfile
+    text = open(path, errors="replace").read()
+    s = Shelxfile()
+    s.read_string(text if "\nFVAR" in text.upper() else text.replace("\nSFAC", "\nFVAR 1.0\nSFAC", 1))
+    ops = trip.shelx_ops(text)
+    sites, us = [], []
+    for a in s.atoms:
+        if a.qpeak:
+            continue
+        uv = [v for v in a.uvals if v is not None]
+        us.append(uv[0] if len(uv) == 1 or (len(uv) > 1 and uv[1] == 0) else sum(uv[0:3]) / 3 if uv else 0.0)
+        xyz = list(a.frac_coords)
+        share = len(ops) / len(trip.images(ops, xyz))
+        sites.append((xyz, a.element, a.occupancy * share, 2e-3 * share))
+    sg = gemmi.find_spacegroup_by_ops(gemmi.GroupOps(ops))
+    return {"cell": list(s.cell), "sgnum": sg.number if sg else 0, "ops": ops, "sites": sites, "u": us}
+
+
+def ref_wien(path):
+    """A WIEN2K struct file lists every position of each atom (its MULT lines) and the atomic
+    number Z of each; the centring translations of its lattice letter complete the cell. An R
+    lattice is taken on its rhombohedral axes, on which the file gives the coordinates, its cell
+    the rhombohedral one of the hexagonal edges the file gives."""
+    import re
+    lines = open(path, errors="replace").read().splitlines()
+    lat = lines[1][0:4].strip()
+    # Six fields of ten columns; a hexagonal lattice has its own angles whatever the fields
+    # say, and blank angles are right angles.
+    fields = [lines[3][i * 10:(i + 1) * 10].strip() for i in range(6)]
+    a, b, c = [float(v) * 0.529177210903 for v in fields[0:3]]
+    ang = [90.0, 90.0, 120.0] if lat in ("H", "R") else [float(v) if v else 90.0 for v in fields[3:6]]
+    cell = [a, b, c] + ang
+    if lat == "R":
+        ar = math.sqrt(a * a / 3 + c * c / 9)
+        alpha = math.degrees(math.acos((c * c / 9 - a * a / 6) / (ar * ar)))
+        cell = [ar, ar, ar, alpha, alpha, alpha]
+    cen = {"F": [(0, .5, .5), (.5, 0, .5), (.5, .5, 0)], "B": [(.5, .5, .5)], "CXY": [(.5, .5, 0)],
+           "CXZ": [(.5, 0, .5)], "CYZ": [(0, .5, .5)]}.get(lat, [])
+    xyzre = re.compile(r"X=\s*([-+]?[\d.]+)\s*Y=\s*([-+]?[\d.]+)\s*Z=\s*([-+]?[\d.]+)")
+    # The older layout has no field names: the index and three coordinates, the count of
+    # positions first on the next line, Z last on the name line.
+    oldre = re.compile(r"^\s*-?\d+\s+([-+]?[\d.]+)\s+([-+]?[\d.]+)\s+([-+]?[\d.]+)\s*$")
+    pos = []
+    k = 4
+    while k + 1 < len(lines) and (lines[k].upper().lstrip().startswith("ATOM") or oldre.match(lines[k])):
+        new = "MULT=" in lines[k + 1]
+        mult = int(re.search(r"MULT=\s*(\d+)", lines[k + 1]).group(1)) if new else int(lines[k + 1].split()[0])
+        rows = [lines[k]] + lines[k + 2:k + 1 + mult]
+        name = lines[k + 1 + mult]
+        z = int(float(re.search(r"Z:\s*([\d.]+)", name).group(1) if new else name.split()[-1]))
+        el = gemmi.Element(z).name
+        for line in rows:
+            x = [float(v) for v in (xyzre.search(line) or oldre.match(line)).groups()]
+            for t in [(0, 0, 0)] + cen:
+                pos.append(([trip.wrap(p + q) for p, q in zip(x, t)], el, 1.0))
+        k += mult + 5
+    uniq = []
+    for p in pos:
+        if not any(all(min(abs(u - v), 1 - abs(u - v)) < 1e-3 for u, v in zip(p[0], q[0])) for q in uniq):
+            uniq.append(p)
+    return {"cell": cell, "sgnum": spglibnumber(cell, uniq), "positions": uniq}
+
+
+def spglibnumber(cell, pos):
+    import numpy as np
+    import spglib
+    uc = gemmi.UnitCell(*cell)
+    lat = np.array(uc.orthogonalization_matrix.tolist()).T
+    kinds = {}
+    types = [kinds.setdefault(e, len(kinds) + 1) for _, e, _ in pos]
+    ds = spglib.get_symmetry_dataset((lat, [p[0] for p in pos], types), symprec=1e-3)
+    return ds["number"] if ds else 0
+
+
+# ---- checks ---------------------------------------------------------------------------------
+
+class Run:
+    def __init__(self, name):
+        self.name = name
+        self.diffs = []   # (check, detail)
+
+    def diff(self, check, detail):
+        self.diffs.append((check, detail))
+
+
+def cellcheck(run, check, mine, theirs, tol=1e-4):
+    for n, a, b in zip("a b c alpha beta gamma".split(), mine, theirs):
+        if abs(a - b) > tol * max(1.0, abs(b)):
+            run.diff(check, "cell %s %.6f, the reference %.6f" % (n, a, b))
+            return
+
+
+def want_of(ref):
+    if "positions" in ref:
+        return ref["positions"]
+    return [(p, e, o) for p, e, o, _ in trip.positions(ref["ops"], ref["sites"])]
+
+
+def compare_positions(run, check, want, got, edges):
+    for b in trip.compare(check, want, got, edges):
+        run.diff(check, b.split(": ", 1)[1] if ": " in b else b)
+        break
+
+
+def import_checks(run, fmt, path, ref, tag, vlx):
+    got = ours(vlx)
+    if fmt in (3, 15) and "atoms" in ref:
+        # Cartesian input: the atoms as listed, in Angstrom, under P1 on unit axes.
+        atoms = got["atoms"]
+        if len(atoms) != len(ref["atoms"]):
+            run.diff(tag + " atoms", "%d atoms, the reference %d" % (len(atoms), len(ref["atoms"])))
+            return got
+        for a, (xyz, el, occ) in zip(atoms, ref["atoms"]):
+            if any(abs(p - q) > 1e-3 for p, q in zip(a["xyz"], xyz)):
+                run.diff(tag + " positions", "%s at %s, the reference %s" % (a["label"], a["xyz"], xyz))
+                break
+        for a, (xyz, el, occ) in zip(atoms, ref["atoms"]):
+            if abs(a["sof"] - occ) > 1e-3:
+                run.diff(tag + " occupancies", "%s %.3f, the reference %.3f" % (a["label"], a["sof"], occ))
+                break
+        for (_, p, e), (xyz, el, occ), a in zip(got["cellpos"], ref["atoms"], atoms):
+            if e != el.capitalize():
+                run.diff(tag + " elements", "%s read as %s, the reference %s" % (a["label"], e, el))
+                break
+        return got
+    cellcheck(run, tag + " cell", got["cell"], ref["cell"])
+    if got["sgnum"] != ref["sgnum"]:
+        run.diff(tag + " space group", "number %d, the reference %d" % (got["sgnum"], ref["sgnum"]))
+    compare_positions(run, tag + " positions", want_of(ref), got["positions"], ref["cell"][0:3])
+    return got
+
+
+def mergepcr(block):
+    """The FULLPROF phase block in a control file its reader takes (as the export trip tests
+    merge it)."""
+    body = [l for l in block.splitlines() if l and l[0] != "!"]
+    out = "COMM merged\n0 0 1 0 0 0 0 0 0 0 0 0 0 0 1 0 0\nline 3\nline 5\nline 9\n"
+    if not body:
+        return out
+    out += "".join(l + "\n" for l in body[:-1])
+    out += "0.0 0.0 0.0 0.0 0.0 0.0 0\n0 0 0 0 0 0\n0.0 0.0 0.0 0.0 0.0 0.0 0.0 0\n0 0 0 0 0 0 0\n"
+    out += body[-1] + "\n" + "0 0 0 0 0 0\n0 0\n0 0\n0 0\n"
+    return out
+
+
+def firstoccupants(pos):
+    """One entry a position, of its first occupant, occupancy 1."""
+    out = []
+    for p, e, _ in pos:
+        if not out or out[-1][0] != p:
+            out.append((p, e, 1.0))
+    return out
+
+
+def export_checks(run, vlx, got, tmp):
+    want = [(p, e, o) for p, e, o, _ in got["positions"]]
+    for writer, rfmt, hasocc in WRITERS:
+        out = os.path.join(tmp, "out." + writer)
+        err = probe(["export", writer, vlx, out, "--answer", "yes"])
+        tag = "export " + writer
+        # A writer that refuses says why in an error message and writes nothing (vxprobe may
+        # still print RESULT 1 for the export command that ran).
+        if "RESULT 1" not in err or "MSG [Error]" in err or not os.path.exists(out):
+            msg = [l[4:] for l in err.splitlines() if l.startswith("MSG [Error]")]
+            run.diff(tag + " refused", "; ".join(msg)[:240])
+            continue
+        if writer == "fullprof":
+            text = open(out, errors="replace").read()
+            open(out, "w").write(mergepcr(text))
+        back = os.path.join(tmp, "back." + writer + ".vlx")
+        err = probe(["import", str(rfmt), out, "--symsrc", "0", "--typesrc", "1", "--answer", "yes", "yes"], back)
+        if "RESULT 1" not in err:
+            msg = [l[4:] for l in err.splitlines() if l.startswith("MSG ")]
+            run.diff(tag + " not read back", "; ".join(msg)[:200])
+            continue
+        again = ours(back)
+        cellcheck(run, tag + " read back cell", again["cell"], got["cell"], 2e-4)
+        gotpos = [(p, e, o if hasocc else 1.0, 2e-3) for p, e, o, _ in again["positions"]]
+        w = want if hasocc else firstoccupants(want)
+        if not hasocc:
+            gotpos = [(p, e, o, 2e-3) for p, e, o in firstoccupants([(p, e, o) for p, e, o, _ in gotpos])]
+        compare_positions(run, tag + " read back positions", w, gotpos, got["cell"][0:3])
+        if writer in ("cif", "shelx"):
+            try:
+                cell, ops, sites = trip.read_shelx(out) if writer == "shelx" else trip.read_cif(out)
+            except Exception as exc:   # the independent reader does not take the file
+                run.diff(tag + " independent reader", "not read: %s" % exc)
+                continue
+            cellcheck(run, tag + " independent cell", cell, got["cell"], 2e-4)
+            compare_positions(run, tag + " independent positions", want, trip.positions(ops, sites),
+                              got["cell"][0:3])
+
+
+def powder_check(run, vlx, ref, tmp):
+    """The ten strongest lines of our powder pattern (X-rays, the default wavelength) against
+    structure factors from gemmi's form factors at the reference positions, with the same
+    multiplicities and Lorentz-polarisation factor. A site the file gives no displacement has
+    none on either side (the program's default B set to 0)."""
+    out = os.path.join(tmp, "powder.txt")
+    cell = gemmi.UnitCell(*ref["cell"])
+    if cell.volume > 20000:
+        run.diff("powder", "not compared: a cell of more than 20000 A^3")
+        return
+    tthmax = 60 if cell.volume > 3000 else 90
+    with open(out, "w") as f:
+        subprocess.run([VXPROBE, "powder", vlx, "--instdir", INSTDIR, "--tthmax", str(tthmax), "--defb", "0"], stdout=f,
+                       stderr=subprocess.DEVNULL)
+    try:
+        head, rows = powder_gemmi.parse_probe(out)
+    except Exception as exc:
+        run.diff("powder", "no pattern: %s" % exc)
+        return
+    if not rows:
+        run.diff("powder", "no reflections")
+        return
+    lam = head["lambda1"]
+    # The positions of the cell, each with its isotropic displacement (an anisotropic one by
+    # its equivalent U, which the strong low-angle lines hardly feel).
+    pos = scatterers(ref)
+    ig = []
+    for r in rows:
+        s2 = 1.0 / (4 * r["d"] * r["d"])
+        f = 0j
+        for p, el, occ, u in pos:
+            phi = 2 * math.pi * sum(h * v for h, v in zip(r["hkl"], p))
+            f += occ * el.it92.calculate_sf(s2) * math.exp(-8 * math.pi ** 2 * u * s2) * complex(math.cos(phi), math.sin(phi))
+        th = math.asin(min(1.0, lam / (2 * r["d"])))
+        lp = (1 + math.cos(2 * th) ** 2) / (math.sin(th) * math.sin(2 * th))
+        ig.append(abs(f) ** 2 * r["mult"] * lp)
+    io = [r["I"][0] for r in rows]
+    mo, mg = max(io), max(ig)
+    if mg <= 0:
+        run.diff("powder", "gemmi gives no intensity")
+        return
+    top = sorted(range(len(rows)), key=lambda i: -io[i])[:10]
+    topg = sorted(range(len(rows)), key=lambda i: -ig[i])[:10]
+    for i in sorted(set(top) | set(topg)):
+        if abs(io[i] / mo - ig[i] / mg) > 0.02:
+            run.diff("powder", "%s: relative intensity %.4f, gemmi %.4f" % (rows[i]["hkl"], io[i] / mo, ig[i] / mg))
+            break
+
+
+def scatterers(ref):
+    """(xyz, element, occupancy, U) of every position of the reference's cell."""
+    out = []
+    if "positions" in ref:
+        return [(p, gemmi.Element(e), o, 0.0) for p, e, o in ref["positions"]]
+    for k, (xyz, el, occ, _) in enumerate(ref["sites"]):
+        u = ref["u"][k] if "u" in ref else 0.0
+        for p in trip.images(ref["ops"], xyz):
+            out.append((p, gemmi.Element(el), occ, u))
+    return out
+
+
+def check_file(name, tmp):
+    run = Run(name)
+    path = os.path.join(DATA, name)
+    fmt = fileformat(name)
+    if name.endswith(".gz"):
+        plain = os.path.join(tmp, os.path.basename(name)[:-3])
+        with gzip.open(path, "rb") as fi, open(plain, "wb") as fo:
+            shutil.copyfileobj(fi, fo)
+        path = plain
+    try:
+        if fmt == 3:
+            mm = "_atom_site.Cartn_x" in open(path, errors="replace").read()
+            ref = ref_macro(path) if mm else ref_cif(path)
+        elif fmt == 15:
+            ref = ref_macro(path)
+        elif fmt == 2:
+            ref = ref_shelx(path)
+        else:
+            ref = ref_wien(path)
+    except Exception as exc:   # nothing to compare the import with; the trips still run
+        run.diff("reference", "the independent reader fails: %s" % str(exc).replace(DATA + "/", ""))
+        ref = None
+    got = None
+    for typesrc in ("0", "1"):
+        tag = "typesrc %s import" % typesrc
+        vlx = os.path.join(tmp, "in%s.vlx" % typesrc)
+        choose = ["--choose", str(ref["choose"])] if ref and ref.get("choose") else []
+        err = probe(["import", str(fmt), path, "--typesrc", typesrc, "--answer", "yes"] + choose, vlx)
+        if "RESULT 1" not in err:
+            msg = [l[4:] for l in err.splitlines() if l.startswith("MSG ")]
+            run.diff(tag + " refused", "; ".join(msg)[:200])
+            continue
+        g = import_checks(run, fmt, path, ref, tag, vlx) if ref else ours(vlx)
+        if typesrc == "1":
+            got = g
+    if got is None:
+        return run
+    vlx = os.path.join(tmp, "in1.vlx")
+    export_checks(run, vlx, got, tmp)
+    if ref is None:
+        pass
+    elif "atoms" in ref:
+        run.diff("powder", "not compared: the structure is Cartesian")
+    else:
+        powder_check(run, vlx, ref, tmp)
+    return run
+
+
+def load_expected():
+    rows = []
+    for line in open(os.path.join(DATA, "EXPECTED.tsv")):
+        if not line.strip() or line.startswith("#"):
+            continue
+        w = line.rstrip("\n").split("\t")
+        rows.append({"file": w[0], "check": w[1], "kind": w[2], "reason": w[3], "seen": False})
+    return rows
+
+
+def filelist():
+    names = []
+    for line in open(os.path.join(DATA, "SOURCES.md")):
+        w = [v.strip() for v in line.split("|")]
+        if len(w) > 4 and "/" in w[1] and not w[1].startswith("-"):
+            names.append(w[1])
+    return names
+
+
+def main():
+    names = filelist()
+    if sys.argv[1] == "--files":
+        # The named files alone (to look at a few while mending).
+        shard, shards, mine = 0, 1, sys.argv[2:]
+    else:
+        shard, shards = int(sys.argv[1]), int(sys.argv[2])
+        mine = [n for i, n in enumerate(names) if i % shards == shard]
+    expected = [e for e in load_expected() if any(fnmatch.fnmatchcase(n, e["file"]) for n in mine)]
+    bad = 0
+    tmproot = tempfile.mkdtemp()
+    try:
+        for n in mine:
+            tmp = os.path.join(tmproot, str(mine.index(n)))
+            os.mkdir(tmp)
+            run = check_file(n, tmp)
+            for check, detail in run.diffs:
+                hit = [e for e in expected if fnmatch.fnmatchcase(n, e["file"]) and fnmatch.fnmatchcase(check, e["check"])]
+                for e in hit:
+                    e["seen"] = True
+                if hit:
+                    print("expected %s: %s: %s (%s: %s)" % (n, check, detail, hit[0]["kind"], hit[0]["reason"]))
+                else:
+                    print("FAIL %s: %s: %s" % (n, check, detail))
+                    bad += 1
+            print("checked %s: %d differences" % (n, len(run.diffs)))
+    finally:
+        shutil.rmtree(tmproot, ignore_errors=True)
+    for e in expected:
+        if not e["seen"] and "*" not in e["file"]:
+            print("FAIL %s: the expected difference '%s' (%s) is no longer found: remove its entry" % (
+                e["file"], e["check"], e["reason"]))
+            bad += 1
+    print("shard %d of %d: %d files, %d unexpected" % (shard, shards, len(mine), bad))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
