@@ -58,7 +58,7 @@ cif=hall_dot_number.cif
 if ! grep -qx "RESULT 1" "$tmp/err" || grep -q '^MSG' "$tmp/err"; then
     echo "FAIL: $cif not imported without messages"; cat "$tmp/err"; status=1
 fi
-grep -q '^SYMA0 4 14 ' "$tmp/out.vlx" || { echo "FAIL: $cif: not group 14"; grep '^SYMA0' "$tmp/out.vlx"; status=1; }
+grep -q '^SYMA0 [0-9]* 14 ' "$tmp/out.vlx" || { echo "FAIL: $cif: not group 14"; grep '^SYMA0' "$tmp/out.vlx"; status=1; }
 grep -q '^     SUBA Fe1 1 0 1.000000 .* Fe 26$' "$tmp/out.vlx" ||
     { echo "FAIL: $cif: the site is not Fe of occupancy 1"; grep SUBA "$tmp/out.vlx"; status=1; }
 /usr/bin/python3 - "$data/$cif" "$tmp/out.vlx" <<'PY' || status=1

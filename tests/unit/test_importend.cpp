@@ -381,7 +381,9 @@ TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrToP1)
         EXPECT_EQ(sui.texts(), c.texts) << c.note;
         EXPECT_EQ(symm[0].symopt, c.symopt) << c.note;
         EXPECT_EQ(symm[0].sgnum, c.grouped ? 14 : 1) << c.note;
-        if (!c.grouped) EXPECT_STREQ(symm[0].hmsym, "P1") << c.note;
+        if (!c.grouped) {
+            EXPECT_STREQ(symm[0].hmsym, "P1") << c.note;
+        }
         bc.irec = 0;
         ucarray();
         unitcell(0, bc.inatcnt, bc.uccnt);

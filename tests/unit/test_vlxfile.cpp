@@ -332,7 +332,7 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
         t.replace(i, x - i, "INTN0 Q 7\nHALL0\nXYZL0 x,y,z\nXYZL0 -x,-y,z\nXYZL0 -y,x,z\n");
         ASSERT_EQ(readText(t), 1);
         ASSERT_EQ(sui.texts().size(), 1u);
-        const std::string& m = sui.texts()[0];
+        const std::string m = sui.texts()[0];
         EXPECT_EQ(m.rfind("The symbol Q 7 names no space group and the file's operator lines", 0), 0u) << m;
         EXPECT_EQ(m.substr(m.size() - 13), " - P1 is used") << m;
         EXPECT_EQ(symm[0].nsym, 1);
