@@ -9,6 +9,7 @@
 import json
 import math
 import os
+import re
 import sys
 from fractions import Fraction
 
@@ -39,8 +40,13 @@ def decimals(token):
 
 
 def read_cif(path):
-    st = gemmi.read_small_structure(path)
-    block = gemmi.cif.read_file(path).sole_block()
+    return read_cif_block(gemmi.cif.read_file(path).sole_block())
+
+
+def read_cif_block(block):
+    """gemmi's reading of one data block: cell, the operations of its operator rows (else of
+    its symbol's group, else the identity) and its sites."""
+    st = gemmi.make_small_structure_from_block(block)
     rows = []
     for tag in ("_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"):
         rows = [gemmi.cif.as_string(v) for v in block.find_values(tag)]
@@ -85,7 +91,9 @@ def shelx_ops(text):
             symm.append(line.split(None, 1)[1])
     cen = {1: [], 2: ["1/2,1/2,1/2"], 3: ["2/3,1/3,1/3", "1/3,2/3,2/3"], 4: ["0,1/2,1/2", "1/2,0,1/2", "1/2,1/2,0"],
            5: ["0,1/2,1/2"], 6: ["1/2,0,1/2"], 7: ["1/2,1/2,0"]}[abs(latt)]
-    group = gemmi.GroupOps([gemmi.Op(c.replace(" ", "").lower()) for c in symm])
+    # Translations may be written as decimals (0.5-x), which gemmi takes as fractions.
+    frac = lambda t: re.sub(r"\d*\.\d+", lambda m: str(Fraction(m.group()).limit_denominator(12)), t)
+    group = gemmi.GroupOps([gemmi.Op(frac(c.replace(" ", "").lower())) for c in symm])
     group.cen_ops = [[0, 0, 0]] + [[int(Fraction(v) * gemmi.Op.DEN) for v in c.split(",")] for c in cen]
     if latt > 0:
         group.add_inversion()

@@ -31,12 +31,12 @@ VXPROBE = os.environ["VXPROBE"]
 INSTDIR = os.environ["VELDRIX_INSTDIR"]
 
 # Writer name of vxprobe export, the import format that reads its file back, and whether the
-# layout carries occupancies.
-# layout carries occupancies (one entry a site otherwise, of its first occupant), as
-# tests/support/cellcontents.cpp says of each writer.
-WRITERS = [("freeform", 0, False), ("shelx", 2, True), ("cif", 3, True), ("dbws", 4, True), ("lhpm", 5, True),
-           ("retrieve", 6, True), ("cansnd", 7, False), ("caos", 8, True), ("ortep", 9, False),
-           ("rietan", 11, True), ("gsas", 12, True), ("fullprof", 14, True), ("zorvik", 20, False)]
+# layout carries occupancies (one entry a site otherwise, of its first occupant) and the
+# decimals it prints them with, as tests/support/cellcontents.cpp says of each writer.
+WRITERS = [("freeform", 0, False, 6), ("shelx", 2, True, 5), ("cif", 3, True, 3), ("dbws", 4, True, 5),
+           ("lhpm", 5, True, 5), ("retrieve", 6, True, 2), ("cansnd", 7, False, 0), ("caos", 8, True, 4),
+           ("ortep", 9, False, 0), ("rietan", 11, True, 6), ("gsas", 12, True, 6), ("fullprof", 14, True, 6),
+           ("zorvik", 20, False, 0)]
 DEG = 0.01745329277777778
 
 
@@ -53,6 +53,12 @@ def probe(args, out=None):
     return p.stderr
 
 
+def typename(z):
+    """The element of one of the program's type numbers: the atomic number up to Bk (97), then
+    tritium (98) and deuterium (99)."""
+    return {98: "T", 99: "D"}.get(z, gemmi.Element(z).name if 0 < z <= 97 else "?")
+
+
 def probecell(vlx):
     """Our positions in the unit cell: (label, xyz, element)."""
     p = subprocess.run([VXPROBE, "cell", vlx], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -61,7 +67,7 @@ def probecell(vlx):
         w = line.split()
         if len(w) >= 5:
             z = int(w[-4])
-            rows.append((" ".join(w[:-4]), [float(v) for v in w[-3:]], gemmi.Element(z).name if 0 < z <= 118 else "?"))
+            rows.append((" ".join(w[:-4]), [float(v) for v in w[-3:]], typename(z)))
     return rows
 
 
@@ -87,7 +93,7 @@ def ours(vlx):
     for label, xyz, el in got["cellpos"]:
         subs = occupants.get(label) or [(0, 1.0)]
         for k, (z, sof) in enumerate(subs):
-            name = el if k == 0 else (gemmi.Element(z).name if 0 < z <= 118 else "?")
+            name = el if k == 0 else typename(z)
             got["positions"].append((xyz, name, sof, 2e-4))
     got["cell"] = got["cell"][0:3] + [v / DEG for v in got["cell"][3:6]]
     return got
@@ -102,19 +108,7 @@ def ref_cif(path):
     k = next((i for i, b in enumerate(doc) if b.find_values("_atom_site_fract_x")), 0)
     block = doc[k]
     st = gemmi.make_small_structure_from_block(block)
-    rows = []
-    for tag in ("_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"):
-        rows = [gemmi.cif.as_string(v) for v in block.find_values(tag)]
-        if rows:
-            break
-    if rows:
-        ops = list(gemmi.GroupOps([gemmi.Op(r) for r in rows]))
-    else:
-        sg = st.find_spacegroup()
-        ops = list(sg.operations()) if sg else [gemmi.Op("x,y,z")]
-    c = st.cell
-    cell = [c.a, c.b, c.c, c.alpha, c.beta, c.gamma]
-    sites = [(x.fract.tolist(), x.element.name, x.occ, 6e-4) for x in st.sites]
+    cell, ops, sites = trip.read_cif_block(block)
     sg = gemmi.find_spacegroup_by_ops(gemmi.GroupOps(ops)) if ops else None
     num = sg.number if sg else (st.find_spacegroup().number if st.find_spacegroup() else 0)
     us = []
@@ -147,7 +141,9 @@ def ref_shelx(path):
         if a.qpeak:
             continue
         uv = [v for v in a.uvals if v is not None]
-        us.append(uv[0] if len(uv) == 1 or (len(uv) > 1 and uv[1] == 0) else sum(uv[0:3]) / 3 if uv else 0.0)
+        u = uv[0] if len(uv) == 1 or (len(uv) > 1 and uv[1] == 0) else sum(uv[0:3]) / 3 if uv else 0.0
+        # A negative U rides on its parent's (about 0.02 to 0.05); a hydrogen hardly counts.
+        us.append(-0.03 * u if u < 0 else u)
         xyz = list(a.frac_coords)
         share = len(ops) / len(trip.images(ops, xyz))
         sites.append((xyz, a.element, a.occupancy * share, 2e-3 * share))
@@ -188,16 +184,17 @@ def ref_wien(path):
         name = lines[k + 1 + mult]
         z = int(float(re.search(r"Z:\s*([\d.]+)", name).group(1) if new else name.split()[-1]))
         el = gemmi.Element(z).name
+        kind = name[0:10].strip()   # atoms of one element may differ (magnetic sites)
         for line in rows:
             x = [float(v) for v in (xyzre.search(line) or oldre.match(line)).groups()]
             for t in [(0, 0, 0)] + cen:
-                pos.append(([trip.wrap(p + q) for p, q in zip(x, t)], el, 1.0))
+                pos.append(([trip.wrap(p + q) for p, q in zip(x, t)], el, 1.0, kind))
         k += mult + 5
     uniq = []
     for p in pos:
         if not any(all(min(abs(u - v), 1 - abs(u - v)) < 1e-3 for u, v in zip(p[0], q[0])) for q in uniq):
             uniq.append(p)
-    return {"cell": cell, "sgnum": spglibnumber(cell, uniq), "positions": uniq}
+    return {"cell": cell, "sgnum": spglibnumber(cell, uniq), "positions": [p[0:3] for p in uniq]}
 
 
 def spglibnumber(cell, pos):
@@ -206,7 +203,7 @@ def spglibnumber(cell, pos):
     uc = gemmi.UnitCell(*cell)
     lat = np.array(uc.orthogonalization_matrix.tolist()).T
     kinds = {}
-    types = [kinds.setdefault(e, len(kinds) + 1) for _, e, _ in pos]
+    types = [kinds.setdefault(p[3], len(kinds) + 1) for p in pos]
     ds = spglib.get_symmetry_dataset((lat, [p[0] for p in pos], types), symprec=1e-3)
     return ds["number"] if ds else 0
 
@@ -293,7 +290,8 @@ def firstoccupants(pos):
 
 def export_checks(run, vlx, got, tmp):
     want = [(p, e, o) for p, e, o, _ in got["positions"]]
-    for writer, rfmt, hasocc in WRITERS:
+    for writer, rfmt, hasocc, sofdec in WRITERS:
+        softol = 0.55 * 10 ** -sofdec + 1e-6
         out = os.path.join(tmp, "out." + writer)
         err = probe(["export", writer, vlx, out, "--answer", "yes"])
         tag = "export " + writer
@@ -314,7 +312,7 @@ def export_checks(run, vlx, got, tmp):
             continue
         again = ours(back)
         cellcheck(run, tag + " read back cell", again["cell"], got["cell"], 2e-4)
-        gotpos = [(p, e, o if hasocc else 1.0, 2e-3) for p, e, o, _ in again["positions"]]
+        gotpos = [(p, e, o if hasocc else 1.0, softol) for p, e, o, _ in again["positions"]]
         w = want if hasocc else firstoccupants(want)
         if not hasocc:
             gotpos = [(p, e, o, 2e-3) for p, e, o in firstoccupants([(p, e, o) for p, e, o, _ in gotpos])]
@@ -338,7 +336,7 @@ def powder_check(run, vlx, ref, tmp):
     out = os.path.join(tmp, "powder.txt")
     cell = gemmi.UnitCell(*ref["cell"])
     if cell.volume > 20000:
-        run.diff("powder", "not compared: a cell of more than 20000 A^3")
+        print("note %s: powder not compared: a cell of more than 20000 A^3" % run.name)
         return
     tthmax = 60 if cell.volume > 3000 else 90
     with open(out, "w") as f:
@@ -433,7 +431,7 @@ def check_file(name, tmp):
     if ref is None:
         pass
     elif "atoms" in ref:
-        run.diff("powder", "not compared: the structure is Cartesian")
+        print("note %s: powder not compared: the structure is Cartesian" % name)
     else:
         powder_check(run, vlx, ref, tmp)
     return run
