@@ -115,7 +115,9 @@ def ref_cif(path):
     for site in st.sites:
         a = site.aniso
         us.append((a.u11 + a.u22 + a.u33) / 3 if a.nonzero() else site.u_iso)
-    return {"cell": cell, "sgnum": num, "ops": ops, "sites": sites, "u": us, "choose": len(doc) > 1 and k + 1}
+    aniso = any(site.aniso.nonzero() for site in st.sites)
+    return {"cell": cell, "sgnum": num, "ops": ops, "sites": sites, "u": us, "aniso": aniso,
+            "choose": len(doc) > 1 and k + 1}
 
 
 def ref_macro(path):
@@ -137,18 +139,21 @@ def ref_shelx(path):
     s.read_string(text if "\nFVAR" in text.upper() else text.replace("\nSFAC", "\nFVAR 1.0\nSFAC", 1))
     ops = trip.shelx_ops(text)
     sites, us = [], []
+    aniso = False
     for a in s.atoms:
         if a.qpeak:
             continue
         uv = [v for v in a.uvals if v is not None]
         u = uv[0] if len(uv) == 1 or (len(uv) > 1 and uv[1] == 0) else sum(uv[0:3]) / 3 if uv else 0.0
+        aniso = aniso or (len(uv) > 1 and uv[1] != 0)
         # A negative U rides on its parent's (about 0.02 to 0.05); a hydrogen hardly counts.
         us.append(-0.03 * u if u < 0 else u)
         xyz = list(a.frac_coords)
         share = len(ops) / len(trip.images(ops, xyz))
         sites.append((xyz, a.element, a.occupancy * share, 2e-3 * share))
     sg = gemmi.find_spacegroup_by_ops(gemmi.GroupOps(ops))
-    return {"cell": list(s.cell), "sgnum": sg.number if sg else 0, "ops": ops, "sites": sites, "u": us}
+    return {"cell": list(s.cell), "sgnum": sg.number if sg else 0, "ops": ops, "sites": sites, "u": us,
+            "aniso": aniso}
 
 
 def ref_wien(path):
@@ -371,8 +376,11 @@ def powder_check(run, vlx, ref, tmp):
         return
     top = sorted(range(len(rows)), key=lambda i: -io[i])[:10]
     topg = sorted(range(len(rows)), key=lambda i: -ig[i])[:10]
+    # The equivalent U stands in for an anisotropic one, and riding hydrogens have a U of
+    # their own kind here: a wider margin for such references.
+    tol = 0.05 if ref.get("aniso") else 0.02
     for i in sorted(set(top) | set(topg)):
-        if abs(io[i] / mo - ig[i] / mg) > 0.02:
+        if abs(io[i] / mo - ig[i] / mg) > tol:
             run.diff("powder", "%s: relative intensity %.4f, gemmi %.4f" % (rows[i]["hkl"], io[i] / mo, ig[i] / mg))
             break
 
