@@ -115,8 +115,9 @@ _atrec* exportatoms();
 // Atoms of the current structure; 0 when its array is absent.
 int exportatomcount();
 
-// Whether an occupant is a vacancy: no element (blank or "*"). No layout names one, and its
-// label ("Va") would read back as an element, so the writers leave vacancies out.
+// Whether an occupant is a vacancy: no element (occupantelement: blank or "*" and a type number
+// that names none). No layout names one, and its label ("Va") would read back as an element,
+// so the writers leave vacancies out.
 bool exportvacancy(const _subat& s);
 // The occupants (their indices) a writer that writes per occupant gives an atom: each of its
 // occupants (at most 10) but the vacancies; with "Remove multiple occupancies" on, the first

@@ -6,7 +6,7 @@
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // getelem
+#include "framework/modelutil.h"   // getelem, occupantelement
 #include "framework/ui.h"
 #include "readers/qshelx.h"       // shelxnotatom, shelxliteral, shelxriding
 #include "structure/atoms.h"
@@ -82,10 +82,9 @@ std::vector<int> symmcards(const _symm& rec, bool centric)
 // "O2-" or "Sr2+" carries (SHELX takes SFAC names as element symbols).
 std::string sfacname(const _subat& s)
 {
-    char text[sizeof s.elem + 1];
-    copystr(text, s.elem);
-    if (getelem(text) > 0) return bc.elsym;
-    return std::string(text);
+    const std::string text = occupantelement(s);
+    if (getelem(text.c_str()) > 0) return bc.elsym;
+    return text;
 }
 
 // An atom's label as the first word of its line: the SHELX reader ends a line at "!" (a comment)
