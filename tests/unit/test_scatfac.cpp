@@ -165,8 +165,8 @@ TEST_F(ScatFac, InstalledFileHoldsTheElements)
     for (int z = 1; z <= 99; ++z) {
         const double* e = &table[static_cast<size_t>(z - 1) * SCATVALS];
         EXPECT_NEAR(e[0] + e[2] + e[4] + e[6] + e[8], z <= 97 ? z : 1, 0.1) << "type " << z;
-        if (z >= 98)
-            for (int i = 0; i < 9; ++i) EXPECT_EQ(e[i], table[i]) << "type " << z << " X-ray value " << i << " is hydrogen's";
+        if (z < 98) continue;
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(e[i], table[i]) << "type " << z << " X-ray value " << i << " is hydrogen's";
     }
 }
 
