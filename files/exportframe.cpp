@@ -169,6 +169,10 @@ void ExportFile::put(const char* text)
     if (fp_ && text) fputs(text, fp_);
 }
 
+namespace {
+long filesput = 0;   // files put in place by finish()
+}  // namespace
+
 bool ExportFile::finish()
 {
     if (!fp_) return false;
@@ -177,8 +181,11 @@ bool ExportFile::finish()
         say(file_.failtext("File write failed").c_str());
         return false;
     }
+    ++filesput;
     return true;
 }
+
+long exportfileswritten() { return filesput; }
 
 // ---------------------------------------------------------------------------------------
 // The current structure.

@@ -95,6 +95,11 @@ private:
     FileReplacement file_;  // the new file and the one it replaces
 };
 
+// The number of files the writers have put in place (ExportFile::finish succeeded) since the
+// program started. The writers return nothing; a caller that must know whether one wrote its
+// file (or gave up, refused, or had its file dialog cancelled) compares the count before and after.
+long exportfileswritten();
+
 // Whether the current structure can be written to a file that reads back: its cell and every
 // atom within the bounds that an import takes (impcellbad, impatombad; the cell of a Cartesian
 // structure is not checked). Otherwise "Export stopped: REASON; no file is written that its
