@@ -226,10 +226,14 @@ void wshelx()
     for (int i = 0; i < natoms; ++i)
         if (!shelxcoords(rec, atoms[i], &coords[3 * static_cast<size_t>(i)])) return;
 
-    // The title is one instruction line; a line end inside it would start another.
+    // The title is one instruction line; a line end inside it would start another. An "=" would
+    // make readers take the next line (the cell) for its continuation, and our reader ends the
+    // title at a "!": both are written as "_", as they are in labels.
     char title[sizeof bc.title];
     copystr(title, bc.title);
     title[strcspn(title, "\r\n")] = '\0';
+    for (char* p = title; *p; ++p)
+        if (*p == '=' || *p == '!') *p = '_';
     out.print("TITL %s\n", title);
     out.print("CELL 1.0 %f %f %f %f %f %f\n", rec.cell[0], rec.cell[1], rec.cell[2],
               exportdegrees(rec.cell[3]), exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
