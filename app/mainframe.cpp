@@ -7,6 +7,7 @@
 #include "app/mainpanel.h"
 #include "app/shelldialogs.h"
 #include "diffraction/gui/patternframe.h"
+#include "diffraction/scatfac.h"           // patternscatters
 #include "files/document.h"
 #include "framework/gui/helpconn.h"    // ViewHelpFile
 #include "framework/gui/letterfont.h"  // dofontdialog
@@ -339,7 +340,9 @@ void MainFrame::Onprecess(wxCommandEvent&)
 {
     panel->setvals();
     const int r = dlg_precess(this);
-    if (r == 1) {
+    // Sites without an element are named first; a structure of which nothing scatters has no
+    // photograph to show.
+    if (r == 1 && patternscatters()) {
         UiBusy busy;   // the pattern is computed for its window
         bc.patkind = 1;
         const int which = bc.irec == 1 ? 1 : 0;

@@ -304,6 +304,9 @@ int dopowder()
     if (powderdialog() == 0) return -1;
     bc.maxrefl = 0;   // the list grows to every reflection within the angle limit
     bc.thmax = 0.5 * bc.tthmax;
+    // Sites without an element are named, and a structure of which nothing scatters has no
+    // pattern to compute.
+    if (!patternscatters()) return -1;
 
     setwatch();
     const bool computed = calcpowder();

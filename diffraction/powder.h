@@ -7,9 +7,9 @@
 
 // The powder command: the settings dialog, the computation and, for output kind Listing, the
 // listing "Powder1.vlt" (input structure) or "Powder2.vlt" (transformed structure) in the
-// install directory. -1 when the dialog gave nothing, the scattering factors could not be read
-// or the listing could not be written (each after its message); 0 computed for the graph;
-// 1 listing written.
+// install directory. -1 when the dialog gave nothing, the scattering factors could not be read,
+// nothing of the structure scatters (patternscatters) or the listing could not be written (each
+// after its message); 0 computed for the graph; 1 listing written.
 int dopowder();
 
 // Fills the reflection list of the current structure (form, bc.nrefl) for the wavelengths of

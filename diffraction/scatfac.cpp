@@ -104,6 +104,69 @@ double tempfactor(const _atrec& at, double h, double k, double l, double s2)
     }
 }
 
+ScatterCount scattercount(int rec)
+{
+    ScatterCount c;
+    const _atrec* sites = inat[rec == 1 ? 1 : 0];
+    if (!sites) return c;
+    c.sites = rec == 1 ? bc.newcnt : bc.inatcnt;
+    if (c.sites < 0) c.sites = 0;
+    const bool neutron = bc.radmode == 4;
+    for (int i = 0; i < c.sites; ++i) {
+        const _atrec& at = sites[i];
+        const int nsub = at.nsub < 0 ? 0 : (at.nsub > MAXSUB ? MAXSUB : at.nsub);
+        bool element = false, scatters = false;
+        for (int j = 0; j < nsub; ++j) {
+            const double* e = entryof(at.sub[j].itype);
+            if (!e) continue;
+            element = true;
+            const double f0 = neutron ? e[9] : e[0] + e[2] + e[4] + e[6] + e[8];
+            if (at.sub[j].sof * f0 != 0.0 && std::isfinite(f0)) scatters = true;
+        }
+        if (!element) ++c.noelement;
+        if (scatters) ++c.scattering;
+    }
+    return c;
+}
+
+bool patternscatters()
+{
+    std::vector<double> table(static_cast<size_t>(MAXSCAT) * SCATVALS, 0.0);
+    double* const keeptab = bc.scattab;
+    const int keepcount = bc.nscat;
+    bc.scattab = table.data();
+    const bool read = getscat() != 0;
+    const ScatterCount c = read ? scattercount(currentrec()) : ScatterCount();
+    bc.scattab = keeptab;
+    bc.nscat = keepcount;
+    if (!read) return false;
+    // Why a site has no element: no type number, or one the file has no record for.
+    const char* const why = "type number 0, or one without a record in the scattering-factor file";
+    char msg[320];
+    if (c.scattering == 0) {
+        if (c.sites == 0)
+            snprintf(msg, sizeof msg, "The structure has no atoms - nothing scatters, and there is no pattern to show");
+        else if (c.noelement == c.sites)
+            snprintf(msg, sizeof msg,
+                     "None of the %d atoms has an element (%s) - nothing scatters, and there is no pattern to show",
+                     c.sites, why);
+        else
+            snprintf(msg, sizeof msg,
+                     "None of the %d atoms scatters %s (%d have no element, the others a scattering %s or an "
+                     "occupancy of 0) - there is no pattern to show",
+                     c.sites, bc.radmode == 4 ? "neutrons" : "X-rays", c.noelement,
+                     bc.radmode == 4 ? "length" : "factor");
+        ui().message(msg, "Message");
+        return false;
+    }
+    if (c.noelement > 0) {
+        snprintf(msg, sizeof msg, "%d of the %d atoms %s no element (%s) and %s not scatter", c.noelement, c.sites,
+                 c.noelement == 1 ? "has" : "have", why, c.noelement == 1 ? "does" : "do");
+        ui().message(msg, "Message");
+    }
+    return true;
+}
+
 double calcsfac(int h, int k, int l, double d, double& A, double& B)
 {
     const int rec = currentrec();

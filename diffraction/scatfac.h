@@ -36,6 +36,24 @@ double tempfactor(const _atrec& at, double h, double k, double l, double s2);
 // operator, so that each image carries its own orientation of the ellipsoid.
 double calcsfac(int h, int k, int l, double d, double& A, double& B);
 
+// How the sites of structure rec (0 input, 1 transformed) scatter, from the table bc.scattab
+// holds (filled by getscat), in the radiation of the powder settings (neutrons in mode 4).
+struct ScatterCount {
+    int sites = 0;        // sites of the structure
+    int noelement = 0;    // sites none of whose occupants has a table entry (type number 0, or
+                          // one beyond the records): they have no element and scatter nothing
+    int scattering = 0;   // sites that scatter at s = 0: some occupant of non-zero occupancy
+                          // with a non-zero factor (X-rays) or scattering length (neutrons)
+};
+ScatterCount scattercount(int rec);
+
+// What a pattern command (powder, precession) says before it computes the pattern of the
+// current structure: reads SCATFAC.DAT into a table of its own, counts (scattercount) and
+// tells how many sites have no element and do not scatter ("N of the M atoms have no element
+// ..."); true to go on. False when the file would not open (getscat's message) or when
+// nothing scatters, which it says instead of a pattern of empty frames.
+bool patternscatters();
+
 // calcsfac for many reflections of one structure whose sites, unit cell, table and settings do
 // not change between them: what depends on the sites alone is sorted out once, and each
 // scattering factor and each temperature factor shared by several sites or positions is

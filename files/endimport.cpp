@@ -356,5 +356,8 @@ bool endimport(bool preferops, _lsymm s)
     default:
         break;
     }
+
+    // 11. Labels that gave atoms other elements than the file's type symbols: said once.
+    impnametypes();
     return true;
 }

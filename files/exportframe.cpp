@@ -6,8 +6,8 @@
 #include "files/importback.h"     // impatombad, impcellbad
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // getelem
-#include "framework/progconst.h"   // DEGRAD, elemtab
+#include "framework/modelutil.h"   // elementsymbol, getelem, occupantelement
+#include "framework/progconst.h"   // DEGRAD, NELEM
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
@@ -169,6 +169,10 @@ void ExportFile::put(const char* text)
     if (fp_ && text) fputs(text, fp_);
 }
 
+namespace {
+long filesput = 0;   // files put in place by finish()
+}  // namespace
+
 bool ExportFile::finish()
 {
     if (!fp_) return false;
@@ -177,8 +181,11 @@ bool ExportFile::finish()
         say(file_.failtext("File write failed").c_str());
         return false;
     }
+    ++filesput;
     return true;
 }
+
+long exportfileswritten() { return filesput; }
 
 // ---------------------------------------------------------------------------------------
 // The current structure.
@@ -199,13 +206,7 @@ int exportatomcount()
     return n < 0 ? 0 : n;
 }
 
-bool exportvacancy(const _subat& s)
-{
-    const size_t n = strnlen(s.elem, sizeof s.elem);
-    for (size_t k = 0; k < n; ++k)
-        if (s.elem[k] != ' ' && s.elem[k] != '*') return false;
-    return true;
-}
+bool exportvacancy(const _subat& s) { return occupantelement(s).empty(); }
 
 std::vector<int> exportoccupants(const _atrec& at)
 {
@@ -250,20 +251,8 @@ bool allwhole(const _atrec& at)
 int occupanttype(const _subat& s)
 {
     if (s.itype >= 1 && s.itype <= NELEM) return s.itype;
-    char e[sizeof s.elem + 1];
-    copystr(e, s.elem);
-    const int z = getelem(e);
+    const int z = getelem(occupantelement(s).c_str());
     return z > 0 ? z : 0;
-}
-
-// The element symbol of a type number, without the table's blanks; "" outside the table.
-std::string elementname(int z)
-{
-    std::string out;
-    if (z < 1 || z > NELEM) return out;
-    for (int k = 0; k < 2 && elemtab[z - 1][k]; ++k)
-        if (elemtab[z - 1][k] != ' ') out += elemtab[z - 1][k];
-    return out;
 }
 
 }  // namespace
@@ -327,11 +316,11 @@ bool exportsitesheld(const char* layout)
             char occ[48];
             snprintf(occ, sizeof occ, " %.3f", s.sof);
             if (k) site += ", ";
-            site += exportvacancy(s) ? std::string("vacancy") : std::string(s.elem, strnlen(s.elem, sizeof s.elem));
+            site += exportvacancy(s) ? std::string("vacancy") : occupantelement(s);
             site += occ;
         }
-        std::string back = elementname(exportentrytype({i, -1}));
-        if (back.empty()) back = std::string(at.sub[0].elem, strnlen(at.sub[0].elem, sizeof at.sub[0].elem));
+        std::string back = elementsymbol(exportentrytype({i, -1}));
+        if (back.empty()) back = occupantelement(at.sub[0]);
         if (back.empty()) back = "?";
         site += ") as " + back + " 1.000";
         if (!list.empty()) list += "; ";

@@ -95,6 +95,11 @@ private:
     FileReplacement file_;  // the new file and the one it replaces
 };
 
+// The number of files the writers have put in place (ExportFile::finish succeeded) since the
+// program started. The writers return nothing; a caller that must know whether one wrote its
+// file (or gave up, refused, or had its file dialog cancelled) compares the count before and after.
+long exportfileswritten();
+
 // Whether the current structure can be written to a file that reads back: its cell and every
 // atom within the bounds that an import takes (impcellbad, impatombad; the cell of a Cartesian
 // structure is not checked). Otherwise "Export stopped: REASON; no file is written that its
@@ -115,8 +120,9 @@ _atrec* exportatoms();
 // Atoms of the current structure; 0 when its array is absent.
 int exportatomcount();
 
-// Whether an occupant is a vacancy: no element (blank or "*"). No layout names one, and its
-// label ("Va") would read back as an element, so the writers leave vacancies out.
+// Whether an occupant is a vacancy: no element (occupantelement: blank or "*" and a type number
+// that names none). No layout names one, and its label ("Va") would read back as an element,
+// so the writers leave vacancies out.
 bool exportvacancy(const _subat& s);
 // The occupants (their indices) a writer that writes per occupant gives an atom: each of its
 // occupants (at most 10) but the vacancies; with "Remove multiple occupancies" on, the first

@@ -62,6 +62,15 @@ struct LabelIndex {
 };
 LabelIndex labels;
 
+// Atoms whose labels named another element than their type texts (impnametypes).
+ImpTypeNames typenames;
+// How many of them the message names.
+const int TYPENAMESSHOWN = 4;
+// The source numbers (1-based, as addat gives each atom's first occupant) of the atoms whose
+// file gave no occupancy, in increasing order, and whether the next atom handed over is one.
+std::vector<int> nooccupancy;
+bool nextnooccupancy = false;
+
 std::string labelkey(const char* label, size_t n)
 {
     size_t len = 0;
@@ -126,6 +135,9 @@ void impbegin()
     counted = LineCount{nullptr, 0, 1, 0};
     heldline = 0;
     labels.clear();
+    typenames = ImpTypeNames();
+    nooccupancy.clear();
+    nextnooccupancy = false;
 }
 
 bool imppathok(const char* path)
@@ -474,6 +486,25 @@ int allocatom(int n)
 
 namespace {
 
+// Notes an atom whose label gave it element z (0: none) while its type text names another, for
+// impnametypes: "CA: Ca, type symbol C".
+void notetypename(const char* atomlabel, int z, const char* typetext)
+{
+    if (!typetext[0]) return;
+    const int zt = getelem(typetext);
+    if (zt <= 0 || zt == z) return;
+    if (typenames.count++ >= TYPENAMESSHOWN) return;
+    std::string type(typetext);
+    const size_t b = type.find_first_not_of(" \t");
+    type = b == std::string::npos ? std::string() : type.substr(b, 16);
+    type.erase(type.find_last_not_of(" \t\r\n") + 1);
+    std::string entry(atomlabel, strnlen(atomlabel, sizeof(_atrec::label)));
+    if (entry.empty()) entry = "(no label)";
+    entry += ": " + (z > 0 ? elementsymbol(z) : std::string("no element")) + ", type symbol " + type;
+    if (!typenames.first.empty()) typenames.first += "; ";
+    typenames.first += entry;
+}
+
 // The element symbol of an atom whose label and type text name no element: the label's
 // leading letters, so that the atom can still be shown and written, else "X".
 void fallbacksymbol(char* dst, size_t size, const char* label)
@@ -494,6 +525,8 @@ int addat(const _impat& atom, const char* label, const char* typetext)
 {
     if (!label) label = "";
     if (!typetext) typetext = "";
+    const bool nooccupancyhere = nextnooccupancy;
+    nextnooccupancy = false;
     if (failed) return 0;
     {
         char why[160];
@@ -525,13 +558,11 @@ int addat(const _impat& atom, const char* label, const char* typetext)
         // A type number the reader gave (a type column) names the element: a label or type
         // text that names another one, or none ("B_1" of type 8), does not give the occupant
         // another element than its site's, which the layouts that write element symbols write.
-        if (a.itype >= 1 && a.itype <= NELEM) {
-            size_t n = 0;
-            for (size_t k = 0; k < sizeof elemtab[0] && elemtab[a.itype - 1][k]; ++k)
-                if (elemtab[a.itype - 1][k] != ' ' && n + 1 < sizeof found) found[n++] = elemtab[a.itype - 1][k];
-            found[n] = '\0';
+        if (a.itype >= 1 && a.itype <= NELEM) copystr(found, elementsymbol(a.itype).c_str());
+        if (a.itype <= 0) {
+            if (wxgen.imptypesrc != 1) notetypename(a.label, z, typetext);
+            a.itype = z;
         }
-        if (a.itype <= 0) a.itype = z;
         if (s0.elem[0] == '\0') {
             if (found[0]) copystr(s0.elem, found);
             else fallbacksymbol(s0.elem, sizeof s0.elem, label[0] ? label : a.label);
@@ -546,9 +577,28 @@ int addat(const _impat& atom, const char* label, const char* typetext)
     if (a.nsub > MAXSUB) a.nsub = MAXSUB;
     s0.itype = a.itype;
     s0.iorig = bc.inatcnt + 1;
+    if (nooccupancyhere) nooccupancy.push_back(s0.iorig);
     ++bc.inatcnt;
     return 1;
 }
+
+const ImpTypeNames& imptypenames() { return typenames; }
+
+void impnametypes()
+{
+    const ImpTypeNames& t = typenames;
+    if (t.count <= 0) return;
+    std::string msg = t.count == 1 ? "The label of 1 atom names another element than its type symbol in the file, or none ("
+                                   : "The labels of " + std::to_string(t.count) +
+                                         " atoms name other elements than their type symbols in the file, or none (";
+    msg += t.first;
+    if (t.count > TYPENAMESSHOWN) msg += "; and " + std::to_string(t.count - TYPENAMESSHOWN) + " more";
+    msg += t.count == 1 ? ") - the label gives the element" : ") - the labels give the elements";
+    msg += "; the import option \"Atom type numbers from: Type\" takes the type symbols instead";
+    ui().message(msg.c_str(), "Message");
+}
+
+void impnooccupancy() { nextnooccupancy = true; }
 
 void addxyz(const char* line)
 {
@@ -715,8 +765,11 @@ void siteocc()
             if (ops.empty()) ops = groupops(symm[0]);
             m = siteimages(ops, symm[0], a.xyz);
         }
-        for (int k = 0; k < a.nsub && k < MAXSUB; ++k)
+        for (int k = 0; k < a.nsub && k < MAXSUB; ++k) {
+            // The file gave this one no occupancy: it is whole, not a fraction of the group.
+            if (std::binary_search(nooccupancy.begin(), nooccupancy.end(), a.sub[k].iorig)) continue;
             a.sub[k].sof = m > 0 ? a.sub[k].sof * f / m : a.sub[k].sof * f;
+        }
     }
 }
 

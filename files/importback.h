@@ -7,6 +7,7 @@
 #include "structure/atoms.h"
 
 #include <cstdio>
+#include <string>
 
 // One atom handed over by a reader. The atom record is the structure model's; npos carries the
 // reader's serial number of the atom's label during an import (addtfac matches it).
@@ -96,8 +97,27 @@ int allocatom(int n);
 
 // Appends one input atom, completing its element from the label (or the type text, with the
 // import option Type) when the reader gave none. 0 when the array cannot grow, or when the
-// atom is refused (impatombad: the import then fails) or the import already failed.
+// atom is refused (impatombad: the import then fails) or the import already failed. An atom
+// whose label names another element than its type text (a type symbol, an SFAC name, an
+// element column), or none, while the label decides, is noted for impnametypes.
 int addat(const _impat& atom, const char* label, const char* typetext);
+
+// The atoms of this import whose labels gave them another element than their type texts name,
+// or none (the import option "Atom type numbers from" at Label): their count, and the first
+// few as "CA: Ca, type symbol C". Empty when there were none.
+struct ImpTypeNames {
+    int count = 0;
+    std::string first;
+};
+const ImpTypeNames& imptypenames();
+// The message that says so, naming the option that takes the type symbols instead: shown once,
+// by the end of the import.
+void impnametypes();
+
+// The atom the reader hands to addat next has no occupancy in its file (a short row, a blank
+// field): it is a whole site, and siteocc, which scales the occupancies a file gives, leaves
+// its occupancy 1.
+void impnooccupancy();
 
 // Appends one operator line to the input record (at most bc.maxsym).
 void addxyz(const char* line);
@@ -116,7 +136,8 @@ void completecell(_lsymm& s);
 // Recomputes the vector length of every input atom from the input cell's metric.
 void corrvec();
 
-// Turns occupancies given relative to the site symmetry into site fractions.
+// Turns occupancies given relative to the site symmetry into site fractions; an occupant
+// whose file gave no occupancy (impnooccupancy) keeps its 1.
 void siteocc();
 
 // The SHELX commands to ignore: is the command listed (first four characters, any case).

@@ -86,7 +86,8 @@ int qiza(int fileopen)
         if (atoms) {
             char label[LINELEN] = "", type[LINELEN] = "";
             double v[5] = {0, 0, 0, 0, 0};
-            if (mysscanf(line, " %s %s %f %f %f %f %f", label, type, &v[0], &v[1], &v[2], &v[3], &v[4]) < 1) continue;
+            const int got = mysscanf(line, " %s %s %f %f %f %f %f", label, type, &v[0], &v[1], &v[2], &v[3], &v[4]);
+            if (got < 1) continue;
             trim(label, true, true, true, sizeof label);
             type[3] = '\0';
             _impat atom{};
@@ -95,7 +96,8 @@ int qiza(int fileopen)
             copystr(a.sub[0].label, a.label);
             for (int i = 0; i < 3; ++i) a.xyz[i] = v[i];
             a.nsub = 1;
-            a.sub[0].sof = v[3];
+            // A row that ends before its occupancy is a whole site.
+            a.sub[0].sof = got >= 6 ? v[3] : 1.0;
             a.tiso = v[4];
             a.taniso[0] = v[4];
             a.itf = TF_BISO;

@@ -6,6 +6,7 @@
 #include "files/writers.h"
 
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // occupantelement
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"    // recip, gettfacs
@@ -259,7 +260,7 @@ void wcif()
                 if (std::isfinite(uiso)) out.print(" %6.3f", uiso);
                 else out.put("      ?");
                 out.print(" %6.3f %s\n", s.sof,
-                          token(std::string(s.elem, strnlen(s.elem, sizeof s.elem))).c_str());
+                          token(occupantelement(s)).c_str());
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "files/exportframe.h"
 #include "files/exportsymbol.h"   // exportsgname
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // occupantelement
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "symmetry/crystalrec.h"
@@ -38,7 +39,7 @@ std::string dataline(std::string s, const char* fallback)
 void wfullp()
 {
     if (!exportfit()) return;
-    if (!exportelementwords("FULLPROF", [](const _subat& s) { return std::string(s.elem, strnlen(s.elem, sizeof s.elem)); }))
+    if (!exportelementwords("FULLPROF", occupantelement))
         return;
     ExportFile f;
     if (!f.open(EXP_FULLPROF)) return;
@@ -101,7 +102,7 @@ void wfullp()
 
         for (int j : exportoccupants(at)) {
             const _subat& s = at.sub[j];
-            f.print("%-4.4s %-4s 0 0 %9.6f %9.6f %9.6f %5.6f %5.6f %d\n", label.c_str(), txt(s.elem).c_str(),
+            f.print("%-4.4s %-4s 0 0 %9.6f %9.6f %9.6f %5.6f %5.6f %d\n", label.c_str(), occupantelement(s).c_str(),
                     at.xyz[0], at.xyz[1], at.xyz[2], biso, exportoccupancy(at, s, mult), type);
             f.put("   0.0 0.0 0.0 0.0 0.0\n");
             if (at.ivec) {

@@ -4,6 +4,7 @@
 
 #include "files/exportframe.h"
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // occupantelement
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
@@ -114,7 +115,7 @@ bool gsaslabelsread()
 void wgsas()
 {
     if (!exportfit()) return;
-    if (!exportelementwords("GSAS", [](const _subat& s) { return std::string(s.elem, strnlen(s.elem, sizeof s.elem)); }))
+    if (!exportelementwords("GSAS", occupantelement))
         return;
     if (!gsaslabelsread()) return;
     ExportFile f;
@@ -191,7 +192,7 @@ void wgsas()
             // as the cell values (a wide value would run into the next field).
             char xyz[80], occ[24];
             if (!fields3(xyz, "atom coordinate", at.xyz, 6) || !occfield(occ, s.sof)) return;
-            f.print("CRS1  AT%3dA  %-8s%s%s%-8s %3d 000\n", n, txt(s.elem).c_str(), xyz, occ,
+            f.print("CRS1  AT%3dA  %-8s%s%s%-8s %3d 000\n", n, occupantelement(s).c_str(), xyz, occ,
                     exportlabel(txt(s.label).c_str()), at.npos);
             f.print("CRS1  AT%3dB%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f  %s XU\n", n, tf[0], tf[1], tf[2],
                     tf[3], tf[4], tf[5], aniso ? "A" : "I");

@@ -6,8 +6,7 @@
 #include "files/exportsymbol.h"   // exportsgname
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // chargeless, getelem
-#include "framework/progconst.h"   // elemtab
+#include "framework/modelutil.h"   // chargeless, elementsymbol, getelem, occupantelement
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, getseq, recip
@@ -37,7 +36,7 @@ enum class ElemUse { AsIs, SplitHydroxyl, Oxygen };
 
 std::string elemname(const _subat& s, ElemUse use)
 {
-    const std::string el = txt(s.elem);
+    const std::string el = occupantelement(s);
     if (el == "OH2" || el == "OH1") {
         if (use == ElemUse::SplitHydroxyl) return "O H" + el.substr(2);
         if (use == ElemUse::Oxygen) return "O";
@@ -345,11 +344,8 @@ bool cansndlabels(const std::vector<AtomEntry>& entries, std::vector<std::string
         char cut[5];
         copystr(cut, l.c_str());
         l = cut;
-        std::string el;
         const int z = exportentrytype(e);
-        if (z >= 1 && z <= NELEM)
-            for (char c : std::string(elemtab[z - 1], strnlen(elemtab[z - 1], 3)))
-                if (c != ' ') el += c;
+        const std::string el = elementsymbol(z);
         if (el.empty()) {
             // No element to keep: apart by the label's letters and a number, as ever.
             if (used.count(l)) {

@@ -6,7 +6,7 @@
 #include "files/exportsymbol.h"   // exportsgname
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/progconst.h"   // elemtab
+#include "framework/modelutil.h"   // elementsymbol, occupantelement
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
@@ -36,13 +36,8 @@ std::string typesymbol(const AtomEntry& e)
 {
     const _atrec& at = exportatoms()[e.atom];
     const int type = e.occupant >= 0 ? exportentrytype(e) : at.itype;
-    std::string s;
-    if (type >= 1 && type <= NELEM) {
-        for (char c : txt(elemtab[type - 1]))
-            if (c != ' ') s += c;
-    } else {
-        s = txt(at.sub[e.occupant >= 0 ? e.occupant : 0].elem);
-    }
+    std::string s = elementsymbol(type);
+    if (s.empty()) s = occupantelement(at.sub[e.occupant >= 0 ? e.occupant : 0]);
     return s.empty() ? "*" : s;
 }
 

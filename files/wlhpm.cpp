@@ -6,6 +6,7 @@
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // occupantelement
 #include "structure/atoms.h"
 #include "structure/tempfac.h"   // recip, gettfacs
 #include "symmetry/crystalrec.h"
@@ -86,13 +87,14 @@ void wlhpm(int dbws)
             // An occupancy such as 1/48 keeps the sixth decimal that fits the columns.
             if (fabs(std::round(v[4] * 1e5) - v[4] * 1e5) > 1e-4 && v[4] >= 0.0 && v[4] < 1.0)
                 snprintf(f[4], sizeof f[4], "%8.6f", v[4]);
+            const std::string el = occupantelement(s);
             if (dbws) {
-                out.print("%-4.4s %4d %-4.4s  %s%s%s%s%s\n", exportlabel(s.label), 0, s.elem, f[0], f[1], f[2], f[3],
-                          f[4]);
+                out.print("%-4.4s %4d %-4.4s  %s%s%s%s%s\n", exportlabel(s.label), 0, el.c_str(), f[0], f[1], f[2],
+                          f[3], f[4]);
                 out.put("                     0.0     0.0     0.0     0.0     0.0\n");
             } else {
-                out.print("%-4.4s%-4.4s        %s%s%s%s%s\n", exportlabel(s.label), s.elem, f[0], f[1], f[2], f[3],
-                          f[4]);
+                out.print("%-4.4s%-4.4s        %s%s%s%s%s\n", exportlabel(s.label), el.c_str(), f[0], f[1], f[2],
+                          f[3], f[4]);
             }
             const bool beta = exportmarker(at) == 2 ? bc.expconv != 2 : bc.expconv == 3;
             // An atom without temperature factors has no beta values: the zero line.

@@ -6,7 +6,7 @@
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // getelem
+#include "framework/modelutil.h"   // getelem, occupantelement
 #include "framework/ui.h"
 #include "readers/qshelx.h"       // shelxnotatom, shelxliteral, shelxriding
 #include "structure/atoms.h"
@@ -82,10 +82,9 @@ std::vector<int> symmcards(const _symm& rec, bool centric)
 // "O2-" or "Sr2+" carries (SHELX takes SFAC names as element symbols).
 std::string sfacname(const _subat& s)
 {
-    char text[sizeof s.elem + 1];
-    copystr(text, s.elem);
-    if (getelem(text) > 0) return bc.elsym;
-    return std::string(text);
+    const std::string text = occupantelement(s);
+    if (getelem(text.c_str()) > 0) return bc.elsym;
+    return text;
 }
 
 // An atom's label as the first word of its line: the SHELX reader ends a line at "!" (a comment)
@@ -227,10 +226,14 @@ void wshelx()
     for (int i = 0; i < natoms; ++i)
         if (!shelxcoords(rec, atoms[i], &coords[3 * static_cast<size_t>(i)])) return;
 
-    // The title is one instruction line; a line end inside it would start another.
+    // The title is one instruction line; a line end inside it would start another. An "=" would
+    // make readers take the next line (the cell) for its continuation, and our reader ends the
+    // title at a "!": both are written as "_", as they are in labels.
     char title[sizeof bc.title];
     copystr(title, bc.title);
     title[strcspn(title, "\r\n")] = '\0';
+    for (char* p = title; *p; ++p)
+        if (*p == '=' || *p == '!') *p = '_';
     out.print("TITL %s\n", title);
     out.print("CELL 1.0 %f %f %f %f %f %f\n", rec.cell[0], rec.cell[1], rec.cell[2],
               exportdegrees(rec.cell[3]), exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));

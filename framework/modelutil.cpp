@@ -110,6 +110,23 @@ int getelem(const char* symbol)
     return found;
 }
 
+std::string elementsymbol(int z)
+{
+    std::string out;
+    if (z < 1 || z > NELEM) return out;
+    for (size_t k = 0; k < sizeof elemtab[0] && elemtab[z - 1][k]; ++k)
+        if (elemtab[z - 1][k] != ' ') out += elemtab[z - 1][k];
+    return out;
+}
+
+std::string occupantelement(const _subat& s)
+{
+    const size_t n = strnlen(s.elem, sizeof s.elem);
+    for (size_t k = 0; k < n; ++k)
+        if (s.elem[k] != ' ' && s.elem[k] != '*') return std::string(s.elem, n);
+    return elementsymbol(s.itype);
+}
+
 std::string chargeless(const std::string& type)
 {
     size_t n = 0;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct _subat;
+
 // Grows (or creates) an array of records of recsize bytes whose capacity the caller keeps:
 // to minimum when capacity is below it, else by 20 records. New records are zero; old ones
 // are kept. On failure shows its message and returns null, leaving old and capacity alone.
@@ -20,6 +22,15 @@ void freestructarrays();
 // Element number 1-99 of the symbol at the start of symbol (two characters looked at,
 // case folded), 0 when none; a found symbol is left in bc.elsym.
 int getelem(const char* symbol);
+
+// The element symbol of type number z, without the table's blank ("Al", "T"); "" for a number
+// outside the table (1 to NELEM).
+std::string elementsymbol(int z);
+
+// The element of a site occupant as the files and patterns take it: its element text, or, where
+// that holds none (empty, blanks or "*", which the atom dialog gives the first occupant of a
+// typed-in atom), the symbol of its type number. "" when neither names one: a vacancy.
+std::string occupantelement(const _subat& s);
 
 // The element part of a type symbol: the letters before a charge such as "4+", "2-" or "+3"
 // ("Ti4+" gives "Ti", "O2-" gives "O"); any other text is returned as it is.

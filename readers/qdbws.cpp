@@ -101,7 +101,9 @@ PassResult atomlines(Reading& r, bool importing)
     copystr(a.label, nowhite(label).c_str());
     copystr(a.sub[0].label, a.label);
     a.nsub = 1;
-    a.sub[0].sof = sv[4];
+    // A blank occupancy field (columns 49-56) is a whole site, not an occupancy 0 to be scaled.
+    const bool occgiven = !blankat(line, 48, 55);
+    a.sub[0].sof = occgiven ? sv[4] : 1.0;
     copystr(a.sub[0].elem, cutspan(nowhite(type), 4).c_str());
     a.itf = TF_BISO;
     a.tiso = sv[3];
@@ -123,6 +125,7 @@ PassResult atomlines(Reading& r, bool importing)
     if (importing) {
         char elem[8];
         copystr(elem, a.sub[0].elem);
+        if (!occgiven) impnooccupancy();
         if (!addat(atom, elem, elem)) return P_NOMEMORY;
         r.imported = true;
     }

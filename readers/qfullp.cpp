@@ -193,11 +193,12 @@ bool Reader::atom(bool imported)
     double val[8] = {};   // x, y, z, B, occupancy, three moment values
     double aniso[6] = {};
     bool hasaniso = false, hasmoment = false;
+    bool occgiven = true;   // the atom line reached its occupancy
     const int type = p.type;
 
     if (type == 0 || type == 4 || type == -4) {
-        mysscanf(buf, " %s %s %f %f %f %f %f %d %d %d", label, elem, &sv[0], &sv[1], &sv[2], &sv[3], &sv[4],
-                 &i1, &i2, &thermal);
+        occgiven = mysscanf(buf, " %s %s %f %f %f %f %f %d %d %d", label, elem, &sv[0], &sv[1], &sv[2], &sv[3],
+                            &sv[4], &i1, &i2, &thermal) >= 7;
         for (int k = 0; k < 5; ++k) val[k] = sv[k];
         if (type == 0) {
             if (!rd(11.42)) return false;
@@ -215,8 +216,8 @@ bool Reader::atom(bool imported)
             return false;
         }
     } else if (type == 10 || type == -10) {
-        mysscanf(buf, " %s %s %d %d %f %f %f %f %f %d", label, elem, &i1, &i2, &sv[0], &sv[1], &sv[2], &sv[3],
-                 &sv[4], &thermal);
+        occgiven = mysscanf(buf, " %s %s %d %d %f %f %f %f %f %d", label, elem, &i1, &i2, &sv[0], &sv[1], &sv[2],
+                            &sv[3], &sv[4], &thermal) >= 9;
         for (int k = 0; k < 5; ++k) val[k] = sv[k];
         if (!rd(11.42)) return false;
         if (thermal == 1 || thermal == 3) {
@@ -237,8 +238,8 @@ bool Reader::atom(bool imported)
         }
         if (thermal == 4 && !skipseq(4, 11.43, 0.01)) return false;
     } else {
-        mysscanf(buf, " %s %s %d %d %f %f %f %f %f %f %f %f", label, elem, &i1, &i2, &sv[0], &sv[1], &sv[2],
-                 &sv[3], &sv[4], &sv[5], &sv[6], &sv[7]);
+        occgiven = mysscanf(buf, " %s %s %d %d %f %f %f %f %f %f %f %f", label, elem, &i1, &i2, &sv[0], &sv[1],
+                            &sv[2], &sv[3], &sv[4], &sv[5], &sv[6], &sv[7]) >= 9;
         for (int k = 0; k < 8; ++k) val[k] = sv[k];
         hasmoment = true;
         if (!skipseq(3, 11.42, 0.01)) return false;
@@ -249,7 +250,9 @@ bool Reader::atom(bool imported)
     _atrec& a = rec.at;
     copystr(a.label, label);
     a.nsub = 1;
-    a.sub[0].sof = val[4];
+    // A line that ends before its occupancy gives a whole site.
+    a.sub[0].sof = occgiven ? val[4] : 1.0;
+    if (!occgiven) impnooccupancy();
     copystr(a.sub[0].label, label);
     for (int k = 0; k < 3; ++k) a.xyz[k] = val[k];
     a.tiso = val[3];

@@ -413,6 +413,8 @@ LineResult atomline(Shelx& st, const char* line)
     lab[n] = '\0';
     copystr(at.label, lab);
     for (int k = 0; k < 3; ++k) at.xyz[k] = decode(st, v[k]);
+    // A line without an occupancy is a whole site (SHELX's 11.0 on a general position, and the
+    // occupancy its site symmetry gives on a special one), not 1 to be scaled by it.
     const double occ = nnum >= 4 ? decode(st, v[3]) : 1.0;
 
     at.itf = -1;
@@ -444,6 +446,7 @@ LineResult atomline(Shelx& st, const char* line)
     at.nsub = 1;
     copystr(at.sub[0].label, lab);
     at.sub[0].sof = occ;
+    if (nnum < 4) impnooccupancy();
     at.sub[0].iscat = elem;
     const char* typetext = elem >= 1 && elem <= st.nsfac ? st.sfac[elem - 1] : "";
     if (!addat(atom, lab, typetext)) return L_ABORT;   // the back-end has said why

@@ -3,7 +3,7 @@
 #include "structure/tempfac.h"
 
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // chargeless
+#include "framework/modelutil.h"   // chargeless, occupantelement
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
 
@@ -254,7 +254,7 @@ void getseq()
         const int nsub = at.nsub < 0 ? 0 : (at.nsub > MAXSUB ? MAXSUB : at.nsub);
         for (int j = 0; j < nsub; ++j) {
             _subat& s = at.sub[j];
-            std::string el(s.elem, strnlen(s.elem, sizeof s.elem));
+            std::string el = occupantelement(s);
             if (el == "OH2" || el == "OH1") el = "O";
             el = chargeless(el);   // Ti4+ and Ti3+ are both titanium, numbered in one sequence
             bool found = false;

@@ -1,6 +1,7 @@
 // vxprobe export: reads a vlx structure, optionally transforms it, runs the export command of
 // one format (options dialog through the scripted seam, the writer with OUT as the chosen
-// file) and prints "RESULT n" (1 when the writer ran) and the record exported.
+// file) and prints "RESULT n" (1 when a file was written; 0 when the export ended before the
+// writer, or the writer refused or wrote nothing) and the record exported.
 #include "cmd_structure.h"
 
 #include "files/exportframe.h"
@@ -117,8 +118,10 @@ int cmdExport(const ProbeArgs& args, ScriptedUi& sui)
     bc.irec = 0;
     sui.exportReplies.push_back(dialogreply(args));
     sui.files.push_back(args.has("nofile") ? "" : out);
-    const bool ran = doexport(pf->fmt, pf->writer);
-    fprintf(stderr, "RESULT %d record %d\n", ran ? 1 : 0, bc.irec);
+    const long before = exportfileswritten();
+    doexport(pf->fmt, pf->writer);
+    const bool wrote = exportfileswritten() > before;
+    fprintf(stderr, "RESULT %d record %d\n", wrote ? 1 : 0, bc.irec);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "diffraction/precess.h"
 #include "diffraction/precesssettings.h"
+#include "diffraction/scatfac.h"   // patternscatters
 #include "output/drawhooks.h"
 #include "output/pspage.h"
 
@@ -42,6 +43,12 @@ int cmdPrecession(const ProbeArgs& args, ScriptedUi& sui)
     const int stored = storeprecesssettings(s);
     printf("result %d\n", stored);
     if (!stored) return 0;
+    // As the Precession command: sites without an element are named, and a structure of which
+    // nothing scatters has no photograph.
+    if (!patternscatters()) {
+        printf("nothing scatters\n");
+        return 0;
+    }
 
     const int W = args.geti("width", 800), H = args.geti("height", 600);
     const double dpi = args.getd("dpi", 72.0);

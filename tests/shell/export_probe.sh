@@ -24,7 +24,12 @@ expect "options cancelled" "RESULT 0 record 0" 0
 run cif p21c --record 1
 expect "transformed data before a transformation" "RESULT 0 record 0" 0 "MSG [Message] No atoms in New cell - must Transform"
 run cif p21c --nofile
-expect "file dialog cancelled" "RESULT 1 record 0" 0
+expect "file dialog cancelled" "RESULT 0 record 0" 0
+# A writer that ran and wrote nothing: RESULT 0, as for no writer at all.
+run freeform p21c --answer no
+expect "Free-Form question about a mixed site answered No" "RESULT 0 record 0" 0 "ASK [] The Free-Form file gives each site one element"
+run freeform p21c --answer yes
+expect "the same question answered Yes" "RESULT 1 record 0" 1
 run fdat p21c
 expect "the FDAT item does nothing" "RESULT 0 record 0" 0
 run lhpm custom --answer cancel

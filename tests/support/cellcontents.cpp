@@ -5,8 +5,7 @@
 #include "files/writers.h"
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"   // getelem
-#include "framework/progconst.h"   // elemtab
+#include "framework/modelutil.h"   // elementsymbol, getelem, occupantelement
 #include "structure/atoms.h"
 #include "structure/groupops.h"
 #include "structure/tempfac.h"     // gettfacs, recip
@@ -23,22 +22,17 @@
 
 namespace {
 
+// The element of an occupant (its element text, else its type number's), "?" for none.
 std::string element(const _subat& s)
 {
-    char e[sizeof s.elem + 1];
-    copystr(e, s.elem);
-    return getelem(e) > 0 ? std::string(bc.elsym) : std::string("?");
+    return getelem(occupantelement(s).c_str()) > 0 ? std::string(bc.elsym) : std::string("?");
 }
 
 // The element of a site's type number, else that of its first occupant.
 std::string typeelement(const _atrec& a)
 {
-    if (a.itype >= 1 && a.itype <= NELEM) {
-        std::string s;
-        for (size_t k = 0; k < sizeof elemtab[0] && elemtab[a.itype - 1][k]; ++k)
-            if (elemtab[a.itype - 1][k] != ' ') s += elemtab[a.itype - 1][k];
-        if (!s.empty()) return s;
-    }
+    const std::string s = elementsymbol(a.itype);
+    if (!s.empty()) return s;
     return a.nsub > 0 ? element(a.sub[0]) : std::string("?");
 }
 
@@ -253,8 +247,7 @@ CellContents cellcontents(bool withocc, CellOccupants names)
             if (names == CellOccupants::occupants || names == CellOccupants::occupantlabels) {
                 // A vacancy (an occupant without an element) is no atom a layout of one
                 // entry an occupant could write.
-                const std::string e(a.sub[k].elem, strnlen(a.sub[k].elem, sizeof a.sub[k].elem));
-                if (e.find_first_not_of(" *") == std::string::npos) continue;
+                if (occupantelement(a.sub[k]).empty()) continue;
                 CellPosition q = p;
                 q.occupants = (names == CellOccupants::occupants ? element(a.sub[k])
                                                                  : labelelement(a.sub[k].label, sizeof a.sub[k].label)) +

@@ -4,11 +4,16 @@
 
 #include "tests/support/cellcontents.h"
 
+#include "files/document.h"        // addinputatom, dochooks, newdocument
 #include "files/importback.h"      // limpfile
 #include "files/importformats.h"
 #include "framework/modelutil.h"   // deleteinp
 #include "framework/textutil.h"    // stricmp
+#include "structure/atomedit.h"
+#include "structure/celledit.h"
 #include "structure/tempfac.h"
+#include "symmetry/sgchoice.h"
+#include "symmetry/symloop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -896,6 +901,119 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
             ASSERT_FALSE(sui.texts().empty());
             EXPECT_EQ(sui.texts().back().compare(0, message.size(), message), 0) << sui.texts().back();
         }
+    }
+}
+
+// A structure typed in as a new user types one: File > New with its title-and-cell, symmetry
+// and atom dialogs, then the main panel's Add with the atom dialog again, each dialog answered
+// through the core steps its window calls. The atom dialog gives a typed atom one occupant of
+// element text "*" and the typed type number; every writer's file holds those atoms and reads
+// back with them, and none asks about them (once, the one-line writers asked about the vacancy
+// "Al1").
+namespace typed {
+
+struct Site {
+    const char* label;
+    int type;
+    double xyz[3];
+};
+// Fluorite-like Al O2 in F m -3 m: Al on 4a (New), O on 8c (Add).
+const Site first = {"Al1", 13, {0, 0, 0}};
+const Site added = {"O1", 8, {0.25, 0.25, 0.25}};
+
+void titleaxes()
+{
+    _tlxfields f;
+    tlxopen(f);
+    copystr(f.title, "Typed in");
+    f.system = 8;   // cubic
+    const double cell[6] = {5.4, 5.4, 5.4, 90, 90, 90};
+    for (int i = 0; i < 6; ++i) f.cell[i] = cell[i];
+    ASSERT_EQ(tlxapply(f), 1);
+}
+
+class Symmetry : public SymmetryDialogs {
+public:
+    int option() override { return 1; }
+    int spacegroup() override
+    {
+        SgChoiceValues v;
+        sgchoice_load(v);
+        copystr(v.hm, "F m -3 m");
+        v.source = 0;
+        return sgchoice_store(v);
+    }
+    int custom() override { return 0; }
+};
+
+void symmetry()
+{
+    Symmetry d;
+    symmetryloop(d);
+}
+
+// The atom dialog on atom (isnew as its caller passes it), the fields typed, OK.
+void atomdialog(int atom, bool isnew, const Site& s)
+{
+    _atomedit e;
+    atomopen(e, atom, isnew ? 1 : 0);
+    copystr(e.f.label, s.label);
+    e.f.itype = s.type;
+    for (int k = 0; k < 3; ++k) e.f.xyz[k] = s.xyz[k];
+    atomok(e);
+}
+
+void newatom(int atom, bool isnew) { atomdialog(atom, isnew, first); }
+
+}  // namespace typed
+
+TEST_F(ExportTrip, TypedInStructureGoesThroughEveryWriter)
+{
+    for (int wi = 0; wi < nreadbackwriters; ++wi) {
+        const ReadbackWriter& w = readbackwriters[wi];
+        SCOPED_TRACE(w.name);
+        deleteinp();
+        initapp();
+        dochooks = DocHooks();
+        dochooks.titleaxes = typed::titleaxes;
+        dochooks.getsymmetry = typed::symmetry;
+        dochooks.atomdialog = typed::newatom;
+        ASSERT_TRUE(newdocument());
+        dochooks = DocHooks();
+        const int a = addinputatom();
+        ASSERT_EQ(a, 1);
+        typed::atomdialog(a, true, typed::added);
+        ASSERT_EQ(bc.inatcnt, 2);
+        ASSERT_STREQ(inat[0][1].sub[0].elem, "*") << "the atom dialog's occupant, as typed atoms have it";
+        bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
+        bc.irec = 0;
+        sui.clear();
+
+        const CellOccupants names = readbacknames(w);
+        const CellContents want = cellcontents(w.occupancy, names);
+        ASSERT_EQ(want.positions.size(), 12u) << "4 Al and 8 O in the cell";
+        const std::string text = run(w.writer, "typed.txt");
+        // No question about the atoms (the SHELX writer's own question on its SFAC line is
+        // answered Yes).
+        for (const auto& e : sui.events) {
+            if (e.kind != "ask") continue;
+            EXPECT_EQ(e.text.find("Al1"), std::string::npos) << e.text;
+        }
+        ASSERT_NE(text, "(none)") << (sui.texts().empty() ? "(no message)" : sui.texts().back());
+        if (keeping()) keepfile(w, text, cellcontents(true, CellOccupants::occupants), "", "a typed-in structure");
+        const std::string path = dir + "/typed.txt";
+        if (w.edit) {
+            ASSERT_TRUE(writeWholeFile(path, w.edit(text)));
+        }
+        sui.clear();
+        ASSERT_TRUE(importfile(path, w.fmt)) << (sui.texts().empty() ? "" : sui.texts().back());
+        ASSERT_EQ(bc.inatcnt, 2) << text;
+        const CellContents got = cellcontents(w.occupancy, names);
+        const CellDifference d = comparecells(want, got, printedtolerance(w));
+        EXPECT_EQ(d.what, "") << d.detail << "\n" << text;
+        const int types[2] = {inat[0][0].itype, inat[0][1].itype};
+        EXPECT_EQ(types[0], 13) << "Al read back";
+        EXPECT_EQ(types[1], 8) << "O read back";
     }
 }
 

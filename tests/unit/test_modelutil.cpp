@@ -73,6 +73,34 @@ TEST(Getelem, UnknownLeavesSymbolAlone)
     }
 }
 
+// The element of an occupant: its element text, else (none, blanks or the atom dialog's "*")
+// its type number's; a vacancy has neither.
+TEST(OccupantElement, TextThenTypeNumber)
+{
+    struct Case { const char* elem; int itype; const char* want; const char* note; };
+    const Case cases[] = {
+        {"*", 13, "Al", "a typed-in atom: the dialog's \"*\" and type 13"},
+        {"", 26, "Fe", "no element text"},
+        {"  ", 8, "O", "blanks"},
+        {"*", 98, "T", "tritium, as the element table numbers it"},
+        {"*", 0, "", "type 0: a vacancy"},
+        {"", 0, "", "nothing: a vacancy"},
+        {"*", 100, "", "a type number beyond the element table names none"},
+        {"*", -5, "", "a negative type number names none"},
+        {"Fe", 8, "Fe", "the element text wins over the type number"},
+        {"O2-", 8, "O2-", "a type symbol stays as written"},
+    };
+    for (const Case& c : cases) {
+        _subat s{};
+        copystr(s.elem, c.elem);
+        s.itype = c.itype;
+        EXPECT_EQ(occupantelement(s), c.want) << c.note;
+    }
+    EXPECT_EQ(elementsymbol(1), "H");
+    EXPECT_EQ(elementsymbol(99), "D");
+    EXPECT_EQ(elementsymbol(0), "");
+}
+
 TEST(Setlat, Letters)
 {
     struct Case { const char* in; int want; };

@@ -30,7 +30,7 @@ TEST_F(Iza, SodaliteFile)
     const Case cases[] = {
         {"T1", 14, 0.25, 1.0, 1.2, "the type text Si names the element"},
         {"O1", 8, 0.148, 0.5, 2.4, "a CR LF line end"},
-        {"O2", 8, 0.3, 0.0, 0.0, "missing occupancy and B read 0"},
+        {"O2", 8, 0.3, 1.0, 0.0, "a missing occupancy is a whole site, a missing B reads 0"},
         {"T2", 13, 0.0, 1.0, 1.1, "after a blank line"},
     };
     ASSERT_EQ(bc.inatcnt, 4) << "blank lines skipped";

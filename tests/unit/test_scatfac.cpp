@@ -152,12 +152,21 @@ TEST_F(ScatFac, InstalledFileHoldsTheElements)
         {26, 8, 1.0369, "Fe c"},
         {1, 9, -0.3739, "H neutron length in 10^-12 cm"},
         {17, 9, 0.95770, "Cl neutron length"},
+        // Type numbers 98 and 99 are tritium and deuterium: hydrogen's X-ray factor, the
+        // isotopes' own neutron lengths (D 6.671 fm as gemmi gives it, T 4.792 fm).
+        {98, 0, 0.493002, "T a1 is hydrogen's"},
+        {98, 9, 0.4792, "T neutron length"},
+        {99, 0, 0.493002, "D a1 is hydrogen's"},
+        {99, 9, 0.6671, "D neutron length"},
     };
     for (const Case& c : cases) EXPECT_NEAR(table[static_cast<size_t>(c.z - 1) * SCATVALS + c.field], c.want, 1e-9) << c.note;
-    // f(0) = a1 + a2 + a3 + a4 + c is close to the number of electrons.
-    for (int z = 1; z <= 98; ++z) {
+    // f(0) = a1 + a2 + a3 + a4 + c is close to the number of electrons: z for the elements,
+    // one for the hydrogen isotopes.
+    for (int z = 1; z <= 99; ++z) {
         const double* e = &table[static_cast<size_t>(z - 1) * SCATVALS];
-        EXPECT_NEAR(e[0] + e[2] + e[4] + e[6] + e[8], z, 0.1) << "element " << z;
+        EXPECT_NEAR(e[0] + e[2] + e[4] + e[6] + e[8], z <= 97 ? z : 1, 0.1) << "type " << z;
+        if (z < 98) continue;
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(e[i], table[i]) << "type " << z << " X-ray value " << i << " is hydrogen's";
     }
 }
 
