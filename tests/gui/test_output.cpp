@@ -392,7 +392,8 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
 {
     // A PCX of 2 x 1 inches at 150 dots per inch: the page shrinks alike, so the heading stays
     // above the upper frame line, the curve between the frame lines. A frame of 1 x 0.5 inches
-    // would take the text below 4 dots: refused with a message, nothing written.
+    // would take the text below 4 dots: refused with a message in the dialog, which stays open
+    // on the field to correct; nothing written.
     ASSERT_EQ(rdfile(VELDRIX_SOURCE_DIR "/tests/data/diffraction/nacl.vlx"), 1);
     bc.irec = 0;
     bc.powgraph = 1;
@@ -412,12 +413,20 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
             setText(d, ID_RAS_HEIGHT, wxString::FromUTF8(c.h));
             setText(d, ID_OUT_DPU, wxT("150"));
         }, ID_DLG_OK));
-        if (c.written)
+        if (c.written) {
             expect(chooseFile(dir + "/" + c.file));
-        else
+        } else {
             expect(answerMessage("The frame is too small for the powder pattern: its text would be less than 4 dots "
                                  "high. Make the frame larger.",
                                  wxID_OK));
+            // The dialog stays open after the refusal, on the frame field to correct.
+            expect(answerLater("Raster (Bitmap) File - ", [](wxDialog* d) {
+                EXPECT_TRUE(d->IsModal()) << "the dialog stays open";
+                const int f = focusedid(d);
+                EXPECT_TRUE(f == ID_RAS_WIDTH || f == ID_RAS_HEIGHT) << "focus on control " << f;
+                EXPECT_EQ(f, powderframeshort(150, 75, 150) == 2 ? ID_RAS_HEIGHT : ID_RAS_WIDTH);
+            }, ID_DLG_CANCEL));
+        }
         dorasterout(parent(), 1);
         ASSERT_TRUE(waitHandled());
         pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew

@@ -669,6 +669,14 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
     ASSERT_EQ(sui.events.size(), 1u);
     EXPECT_NE(sui.events[0].text.find("too small for the powder pattern"), std::string::npos);
     EXPECT_EQ(bc.tthmax, 60.0) << "the check leaves the settings as they were";
+    // The dialog's form of the check names the side to make larger, and says nothing itself.
+    sui.clear();
+    EXPECT_EQ(powderframeshort(300, 150, 150), 0);
+    EXPECT_NE(powderframeshort(150, 75, 150), 0);
+    EXPECT_EQ(powderframeshort(2000, 40, 150), 2) << "a wide strip: the height is short";
+    EXPECT_EQ(powderframeshort(60, 1000, 150), 1) << "a tall strip: the width is short";
+    EXPECT_TRUE(sui.events.empty());
+    EXPECT_EQ(bc.tthmax, 60.0);
 }
 
 // The box a recorded label covers: reading upwards from its foot, centred across on the bar
