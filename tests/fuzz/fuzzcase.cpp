@@ -807,24 +807,17 @@ ExportPins readpins(const std::string& path)
 {
     ExportPins p;
     for (const auto& l : splitlines(slurp(path, 1 << 20))) {
-        // The message start is quoted; a '#' outside the quotes begins a comment.
-        std::string line;
-        bool quoted = false;
-        for (char c : l) {
-            if (c == '"') quoted = !quoted;
-            if (c == '#' && !quoted) break;
-            line += c;
-        }
-        const size_t q1 = line.find('"');
-        const std::vector<std::string> t = tokens(line.substr(0, q1));
+        // '#' begins a comment line; the message start stands between the first and the last
+        // double quote (it may hold quotes of its own).
+        const size_t first = l.find_first_not_of(" \t");
+        if (first == std::string::npos || l[first] == '#') continue;
+        const size_t q1 = l.find('"'), q2 = l.rfind('"');
+        const std::vector<std::string> t = tokens(l.substr(0, q1));
         if (t.size() != 4) continue;
         ExportPins::Pin pin;
         pin.key = t[0] + " " + t[1] + " " + t[2];
         pin.outcome = t[3];
-        if (q1 != std::string::npos) {
-            const size_t q2 = line.find('"', q1 + 1);
-            pin.message = line.substr(q1 + 1, q2 == std::string::npos ? std::string::npos : q2 - q1 - 1);
-        }
+        if (q1 != std::string::npos && q2 > q1) pin.message = l.substr(q1 + 1, q2 - q1 - 1);
         p.pins.push_back(pin);
     }
     return p;

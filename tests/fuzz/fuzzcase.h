@@ -75,7 +75,7 @@ struct Outcome {
 // The pinned outcome of a writer on a replayed case: "refuses" or "writes", from the pin table
 // (tests/fuzz/fixtures/export-pins: lines "TARGET CASE WRITER refuses "MESSAGE START"" or
 // "TARGET CASE WRITER writes", CASE the path under the source directory, '#' begins a comment
-// outside the quotes), "writes" for a writer not listed. A refusal is pinned by the start of its
+// line), "writes" for a writer not listed. A refusal is pinned by the start of its
 // message, so that a refusal for another reason is a finding too. A replayed case whose writer
 // does otherwise is a finding, and so is a refusal pinned without its message.
 struct ExportPins {
