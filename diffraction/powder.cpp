@@ -4,10 +4,12 @@
 
 #include "diffraction/powdersettings.h"
 #include "diffraction/scatfac.h"
+#include "framework/filereplace.h"   // ListingFile
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // dspace, setwatch, setarrow
 #include "framework/textutil.h"    // makerootpath
 #include "framework/ui.h"
+#include "framework/workers.h"   // workercount, runpieces
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/unitcell.h"
@@ -20,7 +22,6 @@
 #include <cstring>
 #include <unistd.h>                // chdir
 #include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -79,13 +80,12 @@ struct Sums {
 
 // Reflections one worker takes at least: below that a thread costs more than it saves.
 const double WORKPERTHREAD = 4.0e6;   // positions times reflections
-const unsigned MAXWORKERS = 8;
 
 // The structure factors of the first n reflections of list. Every sum is the plan's own for
 // its reflection, computed the same way whichever thread computes it, so the results do not
-// depend on the number of threads; a large list is shared out among the processors, each with
-// its own copy of the plan. The sites' work fields are left as the plan leaves them after the
-// last reflection.
+// depend on the number of threads; a large list is shared out among the program's workers
+// (workercount: the processors the process may run on), each piece with its own copy of the
+// plan. The sites' work fields are left as the plan leaves them after the last reflection.
 void structurefactors(SfacPlan& plan, const _hkllist& list, int n, Sums* out)
 {
     auto one = [&list, out](SfacPlan& p, int i, bool quiet) {
@@ -95,28 +95,24 @@ void structurefactors(SfacPlan& plan, const _hkllist& list, int n, Sums* out)
     };
     if (n <= 0) return;
     const double work = static_cast<double>(plan.positions()) * n;
-    unsigned workers = std::thread::hardware_concurrency();
-    if (workers > MAXWORKERS) workers = MAXWORKERS;
-    if (workers > work / WORKPERTHREAD) workers = static_cast<unsigned>(work / WORKPERTHREAD);
+    int pieces = workercount();
+    if (pieces > work / WORKPERTHREAD) pieces = static_cast<int>(work / WORKPERTHREAD);
     bool done = false;
-    if (workers >= 2) {
-        // Reflections dealt out in turn, so every worker gets low and high angles alike.
+    if (pieces >= 2) {
+        // Reflections dealt out in turn, so every piece gets low and high angles alike.
         std::atomic<bool> failed(false);
-        std::vector<std::thread> pool;
         try {
-            for (unsigned w = 0; w < workers; ++w)
-                pool.emplace_back([&, w] {
-                    try {
-                        SfacPlan mine(plan);
-                        for (int i = static_cast<int>(w); i < n - 1; i += static_cast<int>(workers)) one(mine, i, true);
-                    } catch (...) {
-                        failed = true;
-                    }
-                });
+            runpieces(pieces, [&](long w) {
+                try {
+                    SfacPlan mine(plan);
+                    for (int i = static_cast<int>(w); i < n - 1; i += pieces) one(mine, i, true);
+                } catch (...) {
+                    failed = true;   // no room for the copy: the whole list is done below
+                }
+            });
         } catch (...) {
-            failed = true;   // a thread that could not be started: the rest is joined, then done here
+            failed = true;
         }
-        for (std::thread& t : pool) t.join();
         if (!failed) {
             one(plan, n - 1, false);
             done = true;
@@ -317,16 +313,15 @@ int dopowder()
 
     char path[512];
     makerootpath(path, powderlistname(currentrec()));
-    FILE* f = wxgen.instdir[0] ? fopen(path, "w") : nullptr;
-    if (!f) {
-        ui().message("Powder listing file open failed", "Message");
-        return -1;
-    }
-    const bool written = writepowderlisting(f);
-    if (fclose(f) != 0 || !written) {
+    // The listing replaces the old one when complete, never through a link another user placed.
+    ListingFile file;
+    if (!file.open(wxgen.instdir[0] ? path : nullptr, "Powder listing file open failed")) return -1;
+    if (!writepowderlisting(file.fp())) {
+        file.discard();
         ui().message("File write failed", "Message");
         return -1;
     }
+    if (!file.finish("File write failed")) return -1;
     if (wxgen.datadir[0] && chdir(wxgen.datadir) != 0) {
         // The working directory stays where it was; the listing is written all the same.
     }

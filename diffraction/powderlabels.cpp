@@ -97,12 +97,69 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap
     return placelabels(wishes, order, gap, area, keepout);
 }
 
-std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
-                                const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap)
+double peakdistance(double x, double foot, double px, double ptop)
+{
+    const double dx = std::fabs(x - px);
+    const double dy = foot < ptop ? ptop - foot : 0.0;   // beside the line: across only
+    return std::hypot(dx, dy);
+}
+
+namespace {
+
+// The drawn peaks by column of the area: the highest top drawn at each, NaN where none.
+class PeakColumns {
+public:
+    PeakColumns(const std::vector<LabelWish>& wishes, const LabelBox& area) : x0_(area.x1)
+    {
+        const double n = std::floor(area.x2 - area.x1) + 1.0;
+        top_.assign(n >= 1.0 && n < 1e7 ? static_cast<size_t>(n) : 0, std::numeric_limits<double>::quiet_NaN());
+        for (const LabelWish& w : wishes) {
+            const long c = col(w.x);
+            if (c < 0 || !std::isfinite(w.top)) continue;
+            double& t = top_[static_cast<size_t>(c)];
+            if (std::isnan(t) || w.top < t) t = w.top;
+        }
+    }
+    // The top drawn at x's column (NaN outside the area or where none is drawn).
+    double topat(double x) const
+    {
+        const long c = col(x);
+        return c < 0 ? std::numeric_limits<double>::quiet_NaN() : top_[static_cast<size_t>(c)];
+    }
+    // Whether a label of the peak at x with its foot at foot is nearer to that peak than to any
+    // other drawn peak. Only the columns nearer than its own peak need a look.
+    bool reads(double x, double foot) const
+    {
+        const long c0 = col(x);
+        if (c0 < 0) return false;
+        const double own = top_[static_cast<size_t>(c0)];
+        if (std::isnan(own)) return true;
+        const double d0 = peakdistance(x, foot, x, own);
+        const long span = static_cast<long>(std::ceil(d0));
+        const long lo = std::max(0L, c0 - span), hi = std::min(static_cast<long>(top_.size()) - 1, c0 + span);
+        for (long c = lo; c <= hi; ++c) {
+            if (c == c0 || std::isnan(top_[static_cast<size_t>(c)])) continue;
+            if (peakdistance(x, foot, x0_ + static_cast<double>(c), top_[static_cast<size_t>(c)]) <= d0) return false;
+        }
+        return true;
+    }
+
+private:
+    long col(double x) const
+    {
+        const double c = std::floor(x - x0_ + 0.5);
+        return std::isfinite(c) && c >= 0.0 && c < static_cast<double>(top_.size()) ? static_cast<long>(c) : -1;
+    }
+    double x0_;
+    std::vector<double> top_;
+};
+
+std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
+                              const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap, bool joined)
 {
     const double lift = std::isfinite(stackgap) && stackgap > gap ? stackgap : gap;
     const double none = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> foot(wishes.size(), none);
+    std::vector<LabelPlace> where(wishes.size());
     double widest = 1.0, tallest = 0.0;
     for (const LabelWish& w : wishes) {
         if (std::isfinite(w.across) && w.across > widest) widest = w.across;
@@ -119,6 +176,11 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
         return b;
     };
     Columns placed(area, widest + 2 * pad, tallest + 2 * pad);
+    // The leaders, which may run the drawing's whole height.
+    const double high = std::isfinite(area.y2 - area.y1) ? area.y2 - area.y1 : 0.0;
+    Columns leaders(area, widest + 2 * pad, high);
+    bool anyleader = false;
+    const PeakColumns peaks = joined ? PeakColumns(wishes, area) : PeakColumns({}, LabelBox());
     // The top of each group's stack: the highest box of the group placed so far; NaN once a
     // label found no room on it (the group's weaker labels do not try it again).
     std::unordered_map<int, double> stacktop;
@@ -127,41 +189,116 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
     // all of it and need not look.
     double keepbottom = -std::numeric_limits<double>::infinity();
     for (const LabelBox& k : keepout) keepbottom = std::max(keepbottom, k.y2);
-    auto free = [&](const LabelBox& b) {
-        if (!inside(b, area)) return false;
+    auto kept = [&](const LabelBox& b) {
         if (b.y1 < keepbottom)
             for (const LabelBox& k : keepout)
-                if (boxesoverlap(b, k)) return false;
-        const LabelBox g = grown(b);
-        bool clear = true;
-        placed.near(g, [&](const LabelBox& other) { return clear = !boxesoverlap(g, other); });
-        return clear;
+                if (boxesoverlap(b, k)) return true;
+        return false;
+    };
+    // The lowest top (y1) of a placed box or leader within reach of g, or +inf where none is.
+    auto blocker = [&](const LabelBox& g) {
+        double y = std::numeric_limits<double>::infinity();
+        auto look = [&](const LabelBox& other) {
+            if (boxesoverlap(g, other)) y = std::min(y, other.y1);
+            return true;
+        };
+        placed.near(g, look);
+        if (anyleader) leaders.near(g, look);
+        return y;
+    };
+    auto free = [&](const LabelBox& b) {
+        if (!inside(b, area) || kept(b)) return false;
+        return std::isinf(blocker(grown(b)));
+    };
+    auto reads = [&](const LabelWish& w, double foot) {
+        return !joined || !std::isfinite(w.top) || peaks.reads(w.x, foot);
     };
 
     for (int id : order) {
-        if (id < 0 || static_cast<size_t>(id) >= wishes.size() || !std::isnan(foot[id])) continue;
+        if (id < 0 || static_cast<size_t>(id) >= wishes.size() || !std::isnan(where[id].foot)) continue;
         const LabelWish& w = wishes[id];
         if (!std::isfinite(w.x) || !std::isfinite(w.foot) || !std::isfinite(w.length) || !std::isfinite(w.across))
             continue;
         LabelBox b = labelbox(w, w.foot);
-        double at = none;
-        if (free(b)) {
-            at = w.foot;
+        LabelPlace at;
+        if (free(b) && reads(w, w.foot)) {
+            at.foot = w.foot;
         } else {
-            // Its own place is taken: on top of its group's stack, while that has room.
+            // Its own place is taken (or reads as another peak's): on top of its group's stack,
+            // while that has room.
             const auto top = stacktop.find(w.group);
             if (top != stacktop.end() && !std::isnan(top->second)) {
                 const double lifted = top->second - lift;
-                b = labelbox(w, lifted);
-                if (free(b)) at = lifted;
-                else top->second = none;
+                const LabelBox s = labelbox(w, lifted);
+                if (free(s) && reads(w, lifted)) {
+                    at.foot = lifted;
+                    b = s;
+                } else if (!free(s)) {
+                    top->second = none;
+                }
             }
         }
-        if (std::isnan(at)) continue;
-        foot[id] = at;
+        if (std::isnan(at.foot) && joined && std::isfinite(w.top)) {
+            // Lifted to the lowest free place above its own foot, hanging on a leader down to
+            // its peak.
+            const double ptop = peaks.topat(w.x);
+            double f = w.foot;
+            for (int step = 0; step < 256 && std::isnan(at.foot); ++step) {
+                const LabelBox c = labelbox(w, f);
+                if (!inside(c, area) || kept(c)) break;
+                const double y = blocker(grown(c));
+                if (!std::isinf(y)) {
+                    f = std::min(f - 1.0, y - pad);   // just above the lowest box in the way
+                    continue;
+                }
+                if (reads(w, f)) {
+                    at.foot = f;
+                    b = c;
+                    break;
+                }
+                LabelBox line;
+                line.x1 = w.x - 0.5;
+                line.x2 = w.x + 0.5;
+                line.y1 = f + pad;
+                line.y2 = ptop - pad;
+                if (!(line.y2 - line.y1 >= gap)) {
+                    f = std::min(f - 1.0, ptop - 2.0 * pad - gap);   // room for a leader to be seen
+                    continue;
+                }
+                // The leader crosses no label: one in its way stays in its way however high.
+                if (kept(line) || !std::isinf(blocker(line))) break;
+                at.foot = f;
+                at.leader = true;
+                at.leaderfrom = line.y1;
+                at.leaderto = line.y2;
+                b = c;
+                leaders.add(line);
+                anyleader = true;
+            }
+        }
+        if (std::isnan(at.foot)) continue;
+        where[id] = at;
         placed.add(grown(b));
         const auto top = stacktop.emplace(w.group, b.y1).first;
         if (!std::isnan(top->second)) top->second = std::min(top->second, b.y1);
     }
+    return where;
+}
+
+} // namespace
+
+std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
+                                const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap)
+{
+    const std::vector<LabelPlace> p = place(wishes, order, gap, area, keepout, stackgap, false);
+    std::vector<double> foot(p.size());
+    for (size_t i = 0; i < p.size(); ++i) foot[i] = p[i].foot;
     return foot;
+}
+
+std::vector<LabelPlace> placejoinedlabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order,
+                                          double gap, const LabelBox& area, const std::vector<LabelBox>& keepout,
+                                          double stackgap)
+{
+    return place(wishes, order, gap, area, keepout, stackgap, true);
 }

@@ -2,9 +2,12 @@
 // over the labels of the reflections that coincide with it on the scale, the strongest
 // reflections placed first. A label that finds no room (it would overprint a label already
 // placed or the heading, or leave the drawing area) is left out, so the weaker labels give way.
+// Where the peaks are known, every label reads as its own peak's: it stands nearer to that peak
+// than to any other drawn peak, or a thin leader line joins it to its peak, or it is left out.
 #ifndef VELDRIX_DIFFRACTION_POWDERLABELS_H
 #define VELDRIX_DIFFRACTION_POWDERLABELS_H
 
+#include <cmath>   // NAN
 #include <vector>
 
 // An axis-parallel box in device units, y down: x1 <= x2, y1 <= y2. Two boxes overlap when
@@ -24,7 +27,20 @@ struct LabelWish {
     double length = 0;     // the text's width
     double strength = 0;   // the reflection's intensity: the stronger is placed first
     int group = 0;         // labels of one group coincide on the scale and stack
+    double top = NAN;      // the y of its own peak's top as drawn; NaN where not known
 };
+
+// Where a label stands: the foot (NaN for a label left out) and whether a leader line joins it
+// to its peak, running down at x from leaderfrom to leaderto.
+struct LabelPlace {
+    double foot = NAN;
+    bool leader = false;
+    double leaderfrom = NAN, leaderto = NAN;
+};
+
+// The distance from the foot of a label standing at x to the drawn peak at px whose top is ptop
+// (the peak as a line from its top down): what the reader takes for the nearest peak.
+double peakdistance(double x, double foot, double px, double ptop);
 
 // The box of a label whose foot stands at y.
 LabelBox labelbox(const LabelWish& w, double foot);
@@ -45,5 +61,16 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap
 // apart from one another and not as one long text.
 std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
                                 const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap = 0.0);
+
+// The same for labels that must read as their own peak's: every wish has its peak's top, and
+// the wishes are the drawn peaks (a peak stands at x with its top; wishes at one x are one
+// peak). In order, each label stands at its own foot or on its group's stack where that is free
+// and its foot is nearer to its own peak than to any other (peakdistance); else, lifted to the
+// lowest free place above its own foot, with a leader line of its own (free of every label, at
+// least gap from its ends) down to gap above its peak's top; else it is left out. Later labels
+// keep clear of the leaders.
+std::vector<LabelPlace> placejoinedlabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order,
+                                          double gap, const LabelBox& area, const std::vector<LabelBox>& keepout,
+                                          double stackgap = 0.0);
 
 #endif

@@ -14,6 +14,7 @@
 #include "symmetry/crystalrec.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -540,6 +541,8 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
         w.length = std::ceil(width(rk.lab[0] ? rk.lab : lab));
         w.strength = I;
         w.group = group[i];
+        // Its peak's top as drawn: the label must read as this peak's.
+        w.top = x >= 0 && x < W ? std::min(reach[x], L.y0) : L.y0;
         wishes.push_back(w);
         whose.push_back(i);
     }
@@ -551,16 +554,25 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
     area.y2 = L.y0;
     // The labels of a stack stand a whole label size apart: four blanks' room, where one blank
     // parts the indices within a label.
-    const std::vector<double> placed = placelabels(wishes, order, hs, area, keepout, std::ceil(S));
-    std::vector<double> foot(static_cast<size_t>(n), std::numeric_limits<double>::quiet_NaN());
-    for (size_t w = 0; w < placed.size(); ++w) foot[whose[w]] = placed[w];
+    const std::vector<LabelPlace> placed = placejoinedlabels(wishes, order, hs, area, keepout, std::ceil(S));
+    std::vector<LabelPlace> at(static_cast<size_t>(n));
+    for (size_t w = 0; w < placed.size(); ++w) at[whose[w]] = placed[w];
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(foot[i])) continue;
+        if (!std::isfinite(at[i].foot)) continue;
         char lab[48];
         hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
         // Reading upwards, centred on the bar: the baseline a third of the size right.
-        d.text(xs[i] + rnd(S / 3.0), foot[i], lab, 90.0, DRAW_LEFT);
+        d.text(xs[i] + rnd(S / 3.0), at[i].foot, lab, 90.0, DRAW_LEFT);
     }
+    // The leaders of the labels that had to be lifted, thinner than the curve.
+    bool thin = false;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(at[i].foot) || !at[i].leader) continue;
+        if (!thin) d.pen(std::max(1.0, 0.5 * lw) < lw ? std::max(1.0, 0.5 * lw) : 0.0);
+        thin = true;
+        d.line(xs[i], at[i].leaderfrom, xs[i], at[i].leaderto);
+    }
+    if (thin) d.pen(lw);
 }
 
 } // namespace
@@ -595,7 +607,13 @@ double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* 
     return s;
 }
 
-bool powderframefits(int W, int H, double dpi)
+const char POWDER_SMALLFRAME[] =
+    "The frame is too small for the powder pattern: its text would be less than 4 dots high. Make the frame larger.";
+
+namespace {
+
+// The text line height, in device units, of the pattern in a W x H frame at dpi.
+int powdertextheight(int W, int H, double dpi)
 {
     const _symm& r = symm[currentrec()];
     char head[3][200];
@@ -607,10 +625,27 @@ bool powderframefits(int W, int H, double dpi)
     const double s = powderpagescale(d, W, H, dpi, 0, lines, 3, nullptr);
     const int F = powderlayout(W, H, dpi, 0, s).F;
     bc = *saved;
-    if (F >= POWDER_MINTEXT) return true;
-    ui().message("The frame is too small for the powder pattern: its text would be less than 4 dots high. "
-                 "Make the frame larger.",
-                 "Message");
+    return F;
+}
+
+} // namespace
+
+int powderframeshort(int W, int H, double dpi)
+{
+    if (powdertextheight(W, H, dpi) >= POWDER_MINTEXT) return 0;
+    // The side that serves when it alone grows the least (by 2, 4, ... 16 times).
+    for (int k = 2; k <= 16; k *= 2) {
+        const bool wider = W <= INT_MAX / k && powdertextheight(k * W, H, dpi) >= POWDER_MINTEXT;
+        const bool taller = H <= INT_MAX / k && powdertextheight(W, k * H, dpi) >= POWDER_MINTEXT;
+        if (wider || taller) return wider ? 1 : 2;
+    }
+    return 1;
+}
+
+bool powderframefits(int W, int H, double dpi)
+{
+    if (powdertextheight(W, H, dpi) >= POWDER_MINTEXT) return true;
+    ui().message(POWDER_SMALLFRAME, "Message");
     return false;
 }
 

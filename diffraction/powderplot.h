@@ -68,11 +68,18 @@ double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* 
 const int POWDER_MINTEXT = 4;
 
 // Whether a W x H raster frame at dpi holds the powder pattern of the current structure with
-// legible text: false, after the message "The frame is too small for the powder pattern: its
-// text would be less than 4 dots high. Make it larger or lower the dots per unit.", when the page
+// legible text: false, after the message POWDER_SMALLFRAME (caption "Message"), when the page
 // scale takes the text line height below POWDER_MINTEXT. Texts are measured as the null
 // drawing does (half the size a character).
 bool powderframefits(int W, int H, double dpi);
+
+// The same check without a message, for a dialog that keeps its frame fields open: 0 when the
+// frame holds the pattern, else the side to make larger, 1 the width or 2 the height (the one
+// that serves when it alone grows the least; the width where both or neither would).
+int powderframeshort(int W, int H, double dpi);
+
+// The message of a frame too small for the pattern's text.
+extern const char POWDER_SMALLFRAME[];
 
 // The sampled curve: 2-theta values in increasing order and the summed Gaussian intensity at
 // each, with its largest value.

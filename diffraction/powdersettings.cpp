@@ -5,14 +5,16 @@
 #include "framework/jobstate.h"
 #include "framework/ui.h"
 
+// The K-beta column is the K-beta1 emission line of each anode (International Tables for
+// Crystallography, Vol. C, Table 4.2.2.1), not the K absorption edge that lies near it.
 const XrayTarget xraytargets[NXRAYTARGET] = {
-    {"Cr 2.29", 2.28962, 2.29351, 0.0},
-    {"Fe 1.94", 1.93597, 1.93991, 0.0},
-    {"Co 1.79", 1.78892, 1.79278, 0.0},
-    {"Ni 1.66", 1.65784, 1.66169, 1.48861},
-    {"Cu 1.54", 1.54051, 1.54433, 1.38102},
-    {"Mo 0.71", 0.70926, 0.713543, 0.62099},
-    {"Ag 0.56", 0.559363, 0.563775, 0.48701},
+    {"Cr 2.29", 2.28962, 2.29351, 2.08487},
+    {"Fe 1.94", 1.93597, 1.93991, 1.75661},
+    {"Co 1.79", 1.78892, 1.79278, 1.62079},
+    {"Ni 1.66", 1.65784, 1.66169, 1.50014},
+    {"Cu 1.54", 1.54051, 1.54433, 1.39222},
+    {"Mo 0.71", 0.70926, 0.713543, 0.63229},
+    {"Ag 0.56", 0.559363, 0.563775, 0.49707},
 };
 
 namespace {

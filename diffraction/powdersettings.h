@@ -25,8 +25,8 @@ void getpowdersettings(UiPowderSettings& set);
 // The entries that no pattern can be drawn from, checked before anything is stored: the
 // message that refuses them, or null when they are fine. A 2-theta maximum not above the
 // minimum, no positive wavelength for the radiation chosen (specified X-ray, neutrons), Ka/Kb
-// with a target that has no K-beta line (Cr, Fe, Co), a fixed scale without a positive
-// degrees-per-inch value.
+// with a target whose K-beta wavelength is 0, a fixed scale without a positive degrees-per-inch
+// value.
 const char* checkpowdersettings(const UiPowderSettings& set);
 
 // What OK does with the dialog's values: refuses entries that checkpowdersettings refuses

@@ -2,6 +2,8 @@
 #include "framework/filereplace.h"
 
 #include "framework/instdir.h"   // usertempfolder
+#include "framework/release.h"   // largefile, closelater
+#include "framework/ui.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -465,8 +467,15 @@ bool FileReplacement::commit()
     } else if (ok) {
         ok = fclose(fp_) == 0;
         fp_ = nullptr;
+        // A large old file is held open over the rename, so that its contents are dropped on
+        // the background thread rather than here.
+        int old = -1;
+        if (ok && target_.exists && S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 && largefile(target_.st.st_size)) {
+            old = openat(target_.dirfd, target_.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        }
         ok = ok && renameat(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str()) == 0;
         if (ok) newname_.clear();
+        if (old >= 0) closelater(old);
     }
     if (!kept_.empty()) newname_.clear();   // the complete new text stays where it is
     discard();
@@ -477,4 +486,41 @@ std::string FileReplacement::failtext(const char* text) const
 {
     if (kept_.empty()) return text;
     return std::string(text) + "; the file may be incomplete, its new text is kept in " + kept_;
+}
+
+bool writewholefile(const char* path, const void* data, size_t len, const char* failtext, std::string& message)
+{
+    FileReplacement rep;
+    message.clear();
+    if (!rep.open(path, message)) {
+        if (message.empty()) message = failtext;
+        return false;
+    }
+    if ((len == 0 || fwrite(data, 1, len, rep.fp()) == len) && rep.commit()) return true;
+    message = rep.failtext(failtext);
+    return false;
+}
+
+bool ListingFile::open(const char* path, const char* opentext)
+{
+    std::string why;
+    if (path && *path && rep_.open(path, why)) return true;
+    ui().message(why.empty() ? opentext : why.c_str(), "Message");
+    return false;
+}
+
+FILE* ListingFile::ownstream() const
+{
+    if (!rep_.fp()) return nullptr;
+    const int fd = fcntl(fileno(rep_.fp()), F_DUPFD_CLOEXEC, 0);
+    FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!f && fd >= 0) close(fd);
+    return f;
+}
+
+bool ListingFile::finish(const char* writetext)
+{
+    if (rep_.commit()) return true;
+    ui().message(rep_.failtext(writetext).c_str(), "Message");
+    return false;
 }

@@ -104,4 +104,28 @@ private:
     std::string kept_;
 };
 
+// The whole new text of path, len bytes of data, written under the rule of FileReplacement: true
+// when it is in place; else false with message set to what to say: a refusal's own message
+// (naming the path), or failtext (followed by where the new text was kept, as
+// FileReplacement::failtext gives it) for a failure.
+bool writewholefile(const char* path, const void* data, size_t len, const char* failtext, std::string& message);
+
+// A listing the program writes under a fixed name (the bond and powder listings, the
+// transformation listing): open() shows the refusal's own message or, for a failure, opentext;
+// finish() puts the complete listing in place and shows writetext where that failed (naming
+// where the new text was kept). Both with the caption "Message"; false after the message.
+class ListingFile {
+public:
+    bool open(const char* path, const char* opentext);
+    FILE* fp() const { return rep_.fp(); }
+    // A stream of its own on the same new file (for a writer that closes what it writes to,
+    // such as writebehind); closing it leaves the listing open. Null where none can be had.
+    FILE* ownstream() const;
+    bool finish(const char* writetext);
+    void discard() { rep_.discard(); }
+
+private:
+    FileReplacement rep_;
+};
+
 #endif

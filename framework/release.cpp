@@ -92,12 +92,15 @@ Releaser& releaser()
     return r;
 }
 
+} // namespace
+
+bool largefile(long long bytes) { return bytes >= LARGEFILE; }
+
 void closelater(int fd)
 {
+    if (fd < 0) return;
     if (!releaser().hand(Item{nullptr, fd})) close(fd);
 }
-
-} // namespace
 
 void freelater(void* block)
 {
@@ -105,37 +108,6 @@ void freelater(void* block)
     // A block the big-block functions keep for their next request is not given back at all.
     if (bigkeeps(block)) return bigfree(block);
     if (malloc_usable_size(block) < LARGEBLOCK || !releaser().hand(Item{block, -1})) free(block);
-}
-
-FILE* openrewrite(const char* path)
-{
-    struct stat st;
-    // A file the user may not write is left to fopen, which refuses it: a new file made in its
-    // place would be written whatever the old one's mode forbade.
-    if (lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size >= LARGEFILE &&
-        st.st_uid == geteuid() && st.st_gid == getegid() && faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) {
-        // The old file stays open, so its contents are dropped only when this descriptor closes.
-        const int old = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (old >= 0) {
-            struct stat ost;
-            const mode_t mode = st.st_mode & 07777;
-            if (fstat(old, &ost) == 0 && ost.st_ino == st.st_ino && ost.st_dev == st.st_dev && unlink(path) == 0) {
-                const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-                if (fd >= 0) {
-                    // The mode the old file had, whatever the creation mask took away.
-                    if (fchmod(fd, mode) == 0) {
-                        if (FILE* f = fdopen(fd, "w")) {
-                            closelater(old);
-                            return f;
-                        }
-                    }
-                    close(fd);
-                }
-            }
-            close(old);
-        }
-    }
-    return fopen(path, "w");
 }
 
 void releasewait()

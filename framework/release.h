@@ -4,17 +4,17 @@
 #ifndef VELDRIX_FRAMEWORK_RELEASE_H
 #define VELDRIX_FRAMEWORK_RELEASE_H
 
-#include <cstdio>
-
 // Frees a block had from malloc, calloc or the big-block functions (null is allowed): a block
 // of several megabytes on the background thread, a smaller one at once.
 void freelater(void* block);
 
-// Opens path for writing as fopen(path, "w") does. Where path is a large regular file of the
-// user's own with no other name, the old file is taken out of the directory and a new one of
-// the same mode made in its place, and the old contents are dropped on the background thread;
-// otherwise, or where any of that cannot be done, it is fopen(path, "w") itself.
-FILE* openrewrite(const char* path);
+// Whether a file of this many bytes is large enough for its old contents to be dropped on the
+// background thread when a new file replaces it.
+bool largefile(long long bytes);
+
+// Closes fd on the background thread (at once where there is none): where fd holds the last
+// reference to a file already taken out of its folder, its contents are dropped there.
+void closelater(int fd);
 
 // Waits until everything handed to the background thread has been given back.
 void releasewait();

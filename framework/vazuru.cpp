@@ -1,6 +1,7 @@
 // The saved settings as text lines: the table of what each line holds, its formatting and
 // parsing, and the VAZURU file reader and writer built on them.
 #include "framework/vazuru.h"
+#include "framework/filereplace.h"   // FileReplacement
 
 #include "framework/bounded.h"
 #include "framework/fontlet.h"
@@ -388,11 +389,15 @@ void vzcleanshx()
 bool writescfile(const char* path)
 {
     vzcleanshx();
-    FILE* f = fopen(path, "w");
-    if (!f) {
-        ui().message("Failed to open VAZURU file", "Message");
+    // Written to a new file put in place when complete, never through a link another user
+    // placed in a shared folder.
+    FileReplacement out;
+    std::string why;
+    if (!out.open(path, why)) {
+        ui().message(why.empty() ? "Failed to open VAZURU file" : why.c_str(), "Message");
         return false;
     }
+    FILE* f = out.fp();
     wxgen.mainpos.flag = 0;
     wxgen.initpos.flag = 0;
     for (int n = 1; n <= VZ_LINES; ++n) {
@@ -406,9 +411,8 @@ bool writescfile(const char* path)
         }
     }
     // A full disk must not pass for a saved archive.
-    const bool bad = ferror(f) != 0;
-    if (fclose(f) != 0 || bad) {
-        ui().message("Error writing VAZURU file", "Message");
+    if (!out.commit()) {
+        ui().message(out.failtext("Error writing VAZURU file").c_str(), "Message");
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "structure/bonds.h"
 
 #include "framework/bigblock.h"
+#include "framework/filereplace.h"   // ListingFile
 #include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
@@ -122,8 +123,9 @@ public:
                                 g[2] * (g[3] * g[7] - g[4] * g[6]));
         if (!images_.empty() && std::isfinite(vol) && vol > 0.0) {
             const double guess = cbrt(3.0 * FIRSTSPHERE * vol / (4.0 * M_PI * static_cast<double>(images_.size())));
-            // A first sphere of more than half the limit would only add a pass.
-            if (guess > 0.0 && 2.0 * guess < first_) first_ = guess;
+            // Whatever the limit, the search starts from this sphere: a limit only a little
+            // longer would otherwise have every site look at all the images within it.
+            if (guess > 0.0 && guess < first_) first_ = guess;
         }
         direct_ = false;
         for (int j = 0; j < 3; ++j) {
@@ -134,6 +136,8 @@ public:
     }
 
     int site(int image) const { return images_[static_cast<size_t>(image)].site; }
+    // Images whose distance from a centre was computed so far.
+    long tested() const { return tested_; }
 
     // The distinct neighbours around X within the limit, in the listing's order, as the
     // listing meets them (of several at one place the first met stands for them). When more
@@ -174,6 +178,7 @@ private:
     const double* g_;
     double limit_;
     double first_;        // radius of the first sphere
+    mutable long tested_ = 0;
     double samedist_;
     double astar_[3];
     double gridreach_[3]; // the reach the bins are made for
@@ -201,6 +206,7 @@ private:
             D[j] = c.Y[j] - X[j];
         }
         const double d2 = dist2(D, g_);
+        ++tested_;
         if (d2 > wxgen.tolpos && sqrt(d2) <= r) {
             c.image = image;
             for (int j = 0; j < 3; ++j) c.shift[j] = shift[j];
@@ -509,6 +515,8 @@ bool batlist(double dist, double* pos, int site)
     return false;
 }
 
+long bondwork = 0;
+
 void bondl(int which)
 {
     const int r = bc.irec == 1 ? 1 : 0;
@@ -528,13 +536,14 @@ void bondl(int which)
 
     char path[WXGEN_PATHLEN];
     makerootpath(path, r == 0 ? "Bonds1.vlt" : "Bonds2.vlt");
-    // Without a known install directory the listing would land in the root directory.
-    FILE* f = wxgen.instdir[0] ? fopen(path, "w") : nullptr;
-    if (!f) {
-        ui().message("Output file open failed - be sure directory is not write-protected", "Message");
+    // Without a known install directory the listing would land in the root directory. The
+    // listing replaces the old one when complete, never through a link another user placed.
+    ListingFile file;
+    if (!file.open(wxgen.instdir[0] ? path : nullptr, "Output file open failed - be sure directory is not write-protected")) {
         setarrow();
         return;
     }
+    FILE* f = file.fp();
     fputs(r == 0 ? "Old symmetry-unique atoms\n" : "New symmetry-unique atoms\n", f);
 
     mettens();
@@ -676,7 +685,8 @@ void bondl(int which)
         }
     }
     out.flush();
-    fclose(f);
+    bondwork = search.tested();
+    file.finish("File write failed");
     setarrow();
 }
 

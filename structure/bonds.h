@@ -7,6 +7,9 @@
 // structure into instdir/Bonds1.vlt (input) or Bonds2.vlt (transformed).
 void bondl(int which);
 
+// The work of the last bondl: the images whose distance from a central site it computed.
+extern long bondwork;
+
 // Adds a neighbour to bc.coordlist unless one lies at the same position; false only when
 // the list is full (after the message).
 bool batlist(double dist, double* pos, int site);

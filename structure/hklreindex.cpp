@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -36,46 +37,69 @@ bool isnumber(const std::string& s, double& v)
     return end != p && *end == '\0' && std::isfinite(v);
 }
 
-// The longest line the file holds: a longer one is cut there.
+// The part of a line that is split into fields: a longer line is split up to its last blank
+// there, and the rest copied as it stands.
 const size_t MAXLINE = 127;
+// Reflections a message names at most.
+const int NAMED = 5;
 
-// Lines of a file read in blocks: each line's first MAXLINE characters are kept and the rest
-// passes through the block without being held, so a line of any length costs no more memory
-// than that and is skipped at the speed of the disk. Lines end in LF, CR or CR LF.
+// Lines of a file read in blocks: each line's first MAXLINE characters are handed out, and the
+// rest of a longer one is passed on (or over) in blocks as it is read, so a line of any length
+// costs no more memory than that. Lines end in LF, CR or CR LF.
 class LineReader {
 public:
     explicit LineReader(FILE* f) : f_(f) {}
-    // The next line without its ending; false at the end of the file or on a read error.
-    bool next(std::string& line)
+    // The next line's first MAXLINE characters, without its ending; more tells whether the
+    // line goes on (then restto or skiprest must follow). False at the end of the file or on a
+    // read error.
+    bool next(std::string& line, bool& more)
     {
         line.clear();
+        more = false;
         if (!fill()) return false;
         for (;;) {
             while (pos_ < end_) {
-                if (line.size() >= MAXLINE && !skiptoend()) break;
-                const char c = buf_[pos_++];
-                if (c == '\n') return true;
-                if (c == '\r') {
-                    // A CR LF is one line end.
-                    if (fill() && buf_[pos_] == '\n') ++pos_;
+                const char c = buf_[pos_];
+                if (c == '\n' || c == '\r') {
+                    endline();
                     return true;
                 }
-                if (line.size() < MAXLINE) line.push_back(c);
+                if (line.size() >= MAXLINE) {
+                    more = true;
+                    return true;
+                }
+                line.push_back(c);
+                ++pos_;
             }
             if (!fill()) return true;   // a last line without its end
         }
     }
+    // Writes the rest of the line as it stands (without its ending) to out, or passes over it
+    // with out null; false when a write failed.
+    bool restto(FILE* out)
+    {
+        while (fill()) {
+            const char* from = buf_ + pos_;
+            const char* lf = static_cast<const char*>(memchr(from, '\n', end_ - pos_));
+            const char* cr = static_cast<const char*>(memchr(from, '\r', (lf ? lf : buf_ + end_) - from));
+            const char* stop = cr ? cr : lf;
+            const size_t n = static_cast<size_t>((stop ? stop : buf_ + end_) - from);
+            if (out && n > 0 && fwrite(from, 1, n, out) != n) return false;
+            pos_ += n;
+            if (stop) {
+                endline();
+                return true;
+            }
+        }
+        return true;
+    }
 
 private:
-    // Moves to the next line end in the block; false when the block holds none.
-    bool skiptoend()
+    // Passes over the line end at pos_ (a CR LF is one).
+    void endline()
     {
-        const char* from = buf_ + pos_;
-        const char* lf = static_cast<const char*>(memchr(from, '\n', end_ - pos_));
-        const char* cr = static_cast<const char*>(memchr(from, '\r', (lf ? lf : buf_ + end_) - from));
-        const char* stop = cr ? cr : lf;
-        pos_ = stop ? static_cast<size_t>(stop - buf_) : end_;
-        return stop != nullptr;
+        const char c = buf_[pos_++];
+        if (c == '\r' && fill() && buf_[pos_] == '\n') ++pos_;
     }
     // Characters at pos_; false at the end of the file.
     bool fill()
@@ -119,40 +143,51 @@ bool reindexinto(FILE* in, const char* outpath)
     }
     ExportFile out;   // an unfinished file is removed, leaving any old output as it was
     if (!out.openpath(outpath)) return false;
-    if (reindexhkl(in, out.fp()) == HKL_READFAILED) {
+    HklLeftOut left;
+    if (reindexhkl(in, out.fp(), &left) == HKL_READFAILED) {
         say("Input file read failed");
         return false;
     }
-    return out.finish();   // "File write failed" when a write or the close failed
+    if (!out.finish()) return false;   // "File write failed" when a write or the close failed
+    if (left.count > 0) {
+        // Never written as another reflection: the user hears which ones are missing.
+        const std::string text = std::to_string(left.count) +
+                                 " reflection(s) have no integer indices in the new cell and were left out: " +
+                                 left.first + (left.count > NAMED ? ", ..." : "");
+        say(text.c_str());
+    }
+    return true;
 }
 
 } // namespace
 
-void reindex(const double* m, const double* hkl, int* out)
+bool reindex(const double* m, const double* hkl, int* out)
 {
     double x[3];
     for (int i = 0; i < 3; ++i) x[i] = m[3 * i] * hkl[0] + m[3 * i + 1] * hkl[1] + m[3 * i + 2] * hkl[2];
     out[0] = out[1] = out[2] = 0;
     // All three indices are held to the limit: with h' zero, k' and l' could otherwise be
     // scaled without end.
-    if (biggest(x) > MAXINDEX) return;
+    if (!(biggest(x) <= MAXINDEX)) return false;
     for (int round = 0; round < MAXSCALING; ++round) {
         int bad = -1;
         double f = 0.0;
+        // The distance from the nearest integer: 30.99999998 is 31, not 30 and a fraction.
         for (int i = 0; i < 3 && bad < 0; ++i) {
-            f = fabs(x[i] - trunc(x[i]));
+            f = fabs(x[i] - nearbyint(x[i]));
             if (f > INTEGRAL) bad = i;
         }
         if (bad < 0) {
-            for (int i = 0; i < 3; ++i) out[i] = static_cast<int>(x[i] >= 0 ? trunc(x[i] + 0.5) : trunc(x[i] - 0.5));
-            return;
+            for (int i = 0; i < 3; ++i) out[i] = static_cast<int>(nearbyint(x[i]));
+            return true;
         }
         for (double& v : x) v /= f;
-        if (biggest(x) > MAXINDEX) return;
+        if (!(biggest(x) <= MAXINDEX)) return false;
     }
+    return false;
 }
 
-bool reindexline(const char* line, const double* m, const int* cols, std::string& out)
+HklLine reindexline(const char* line, const double* m, const int* cols, std::string& out)
 {
     std::vector<std::string> fields;
     for (const char* p = line; *p;) {
@@ -170,10 +205,13 @@ bool reindexline(const char* line, const double* m, const int* cols, std::string
     if (!ok) {
         out = line;
         while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-        return false;
+        return HKL_COPIED;
     }
     int nw[3];
-    reindex(m, hkl, nw);
+    if (!reindex(m, hkl, nw)) {
+        out = fields[cols[0] - 1] + " " + fields[cols[1] - 1] + " " + fields[cols[2] - 1];
+        return HKL_NOINDEX;
+    }
     out.clear();
     char num[16];
     for (int f = 0; f < static_cast<int>(fields.size()); ++f) {
@@ -188,20 +226,50 @@ bool reindexline(const char* line, const double* m, const int* cols, std::string
             out += ' ';
         }
     }
-    return true;
+    return HKL_REINDEXED;
 }
 
-int reindexhkl(FILE* in, FILE* out)
+int reindexhkl(FILE* in, FILE* out, HklLeftOut* left)
 {
-    std::string line, res;
+    std::string line, head, res;
     int n = 0;
-    bool written = true;
+    long lineno = 0;
+    bool written = true, more = false;
     std::unique_ptr<LineReader> reader(new (std::nothrow) LineReader(in));
     if (!reader) return HKL_READFAILED;
-    while (reader->next(line)) {
-        if (reindexline(line.c_str(), bc.xmat, bc.hklcol, res)) ++n;
-        written = fputs(res.c_str(), out) >= 0 && fputc('\n', out) != EOF;
-        if (!written) break;
+    while (written && reader->next(line, more)) {
+        ++lineno;
+        // A longer line is split into fields up to its last blank in the part read; the rest
+        // from that blank on is copied as it stands.
+        size_t cut = line.size();
+        if (more) {
+            const size_t b = line.find_last_of(" \t");
+            cut = b == std::string::npos ? 0 : b;
+        }
+        head.assign(line, 0, cut);
+        const HklLine did = reindexline(head.c_str(), bc.xmat, bc.hklcol, res);
+        if (did == HKL_NOINDEX) {
+            if (left) {
+                if (left->count < NAMED) {
+                    if (left->count) left->first += ", ";
+                    left->first += "line " + std::to_string(lineno) + " (" + res + ")";
+                }
+                ++left->count;
+            }
+            if (more && !reader->restto(nullptr)) written = false;
+            continue;
+        }
+        if (did == HKL_REINDEXED) ++n;
+        if (more) {
+            if (did == HKL_COPIED) res = line;   // a line copied is copied as it stands
+            else {
+                if (!res.empty() && res.back() == ' ') res.pop_back();
+                res.append(line, cut, std::string::npos);
+            }
+            written = fwrite(res.data(), 1, res.size(), out) == res.size() && reader->restto(out) && fputc('\n', out) != EOF;
+        } else {
+            written = fwrite(res.data(), 1, res.size(), out) == res.size() && fputc('\n', out) != EOF;
+        }
     }
     if (ferror(in)) return HKL_READFAILED;
     if (!written || fflush(out) != 0 || ferror(out)) return HKL_WRITEFAILED;

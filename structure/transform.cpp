@@ -3,6 +3,7 @@
 
 #include "framework/bigblock.h"
 #include "framework/bounded.h"
+#include "framework/filereplace.h"   // ListingFile
 #include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/listrows.h"
@@ -230,14 +231,22 @@ void writematrix(FILE* f)
 
 void writepost(FILE* f) { fprintf(f, "\n Post-matrix translations: %8.3f  %8.3f  %8.3f\n", bc.trns[0], bc.trns[1], bc.trns[2]); }
 
-// Opens the listing; unit-cell filling writes to it while it is open.
+// The listing's file: the complete listing replaces the old one when it is closed, never
+// through a link another user placed.
+ListingFile listingfile;
+
+// Opens the listing; unit-cell filling writes to it while it is open. The background thread
+// writes it through a stream of its own on the same open file.
 bool openlisting(const char* path)
 {
     closelisting();
-    bc.listfile = writebehind(openrewrite(path));
+    static const char failed[] = "Output file open failed - be sure directory is not write-protected";
+    if (!listingfile.open(path, failed)) return false;
+    FILE* own = listingfile.ownstream();
+    bc.listfile = own ? writebehind(own) : nullptr;
     if (!bc.listfile) {
-        bc.liston = 0;
-        ui().message("Output file open failed - be sure directory is not write-protected", "Message");
+        listingfile.discard();
+        ui().message(failed, "Message");
         return false;
     }
     bc.liston = 1;
@@ -1002,8 +1011,16 @@ bool haslines() { return symm[1].nsym > 0; }
 
 void closelisting()
 {
-    if (bc.listfile) fclose(bc.listfile);
-    bc.listfile = nullptr;
+    if (bc.listfile) {
+        const bool written = fclose(bc.listfile) == 0;
+        bc.listfile = nullptr;
+        if (written) {
+            listingfile.finish("File write failed");
+        } else {
+            listingfile.discard();   // an incomplete listing does not replace the old one
+            ui().message("File write failed", "Message");
+        }
+    }
     bc.liston = 0;
 }
 

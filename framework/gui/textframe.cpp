@@ -6,7 +6,9 @@
 #include "framework/gui/msgbox.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
+#include "framework/filereplace.h"   // writewholefile
 #include "framework/helppage.h"
+#include "framework/ui.h"
 #include "framework/winrect.h"
 #include "framework/wxgen.h"
 
@@ -18,7 +20,6 @@
 #include <wx/msgdlg.h>
 #include <wx/paper.h>
 #include <wx/textctrl.h>
-#include <wx/wfstream.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -181,15 +182,15 @@ bool TextFrame::loadtext(const wxString& file)
 
 bool TextFrame::savetext(const wxString& file)
 {
-    // Written beside the old file and moved over it only when every byte is out, so a failed
-    // save leaves the file as it was; the toolkit reports the failure.
-    wxTempFile out(file);
-    if (!out.IsOpened()) return false;
-    if (!out.Write(textctrl->GetValue(), wxConvUTF8)) {
-        out.Discard();
+    // Written as every file of the program is: a new file put in place only when every byte is
+    // out (a failed save leaves the file as it was), never through a link another user placed
+    // in a shared folder.
+    const wxScopedCharBuffer text = textctrl->GetValue().utf8_str();
+    std::string message;
+    if (!writewholefile(file.utf8_str(), text.data(), text.length(), "File write failed", message)) {
+        ui().message(message.c_str(), "Message");
         return false;
     }
-    if (!out.Commit()) return false;
     textctrl->DiscardEdits();
     return true;
 }

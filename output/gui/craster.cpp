@@ -1,6 +1,7 @@
 // The raster output dialog (see craster.h).
 #include "output/gui/craster.h"
 
+#include "diffraction/powderplot.h"   // powderframeshort, POWDER_SMALLFRAME
 #include "framework/gui/wxui.h"
 #include "framework/wxgen.h"
 #include "output/drawhooks.h"   // get3D
@@ -64,9 +65,10 @@ void Craster::wxDesignerfunc()
     outfinish(this, top);
 }
 
-int Craster::dodialog(int view, wxWindow* parent, const wxString& ttl)
+int Craster::dodialog(int v, wxWindow* parent, const wxString& ttl)
 {
     title = ttl;
+    view = v;
     rasdlgopen(vals);
     if (!initvalidialog(parent, this, "Raster Files", wxT("STR_OUTPUT_RASTER"))) return 0;
     wxDesignerfunc();
@@ -87,7 +89,7 @@ int Craster::dodialog(int view, wxWindow* parent, const wxString& ttl)
     o.norepaint = true;
     const double keep = o.drawres;
     o.drawres = rasdrawres(vals);
-    if (!(get3D() && view == 0)) wximgout(view, pixw, pixh);
+    if (!(get3D() && v == 0)) wximgout(v, pixw, pixh);
     o.drawres = keep;
     o.norepaint = false;
     return 1;
@@ -116,4 +118,16 @@ void Craster::OnClickedAnyRadio(wxCommandEvent& /*event*/)
     Refresh();
 }
 
-std::string Craster::refusal() { return rasdlgcheck(vals); }
+std::string Craster::refusal()
+{
+    field = 0;
+    const std::string why = rasdlgcheck(vals);
+    if (!why.empty() || view != 1) return why;
+    // Refused here, before the dialog ends, so that the user corrects the frame in it.
+    double pw, ph, dpu;
+    rasdlgpixels(vals, pw, ph, dpu);
+    const int side = powderframeshort(outround(pw), outround(ph), rasdrawres(vals));
+    if (side == 0) return why;
+    field = side == 2 ? ID_RAS_HEIGHT : ID_RAS_WIDTH;
+    return POWDER_SMALLFRAME;
+}

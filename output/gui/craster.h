@@ -18,12 +18,16 @@ public:
     bool OnInitDialog();
     void setvals();
     void OnClickedAnyRadio(wxCommandEvent& event);
+    // What rasdlgcheck refuses, and for a powder pattern a frame too small for its text.
     std::string refusal() override;
+    int refusalfield() override { return field; }
 
     RasDlg vals;
     wxString title;
 
 private:
+    int view = 0;
+    int field = 0;   // the frame field a refusal asks to correct
     void wxDesignerfunc();
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,7 @@
 #include "framework/ui.h"
 
 #include <wx/radiobox.h>
+#include <wx/textctrl.h>
 
 wxBEGIN_EVENT_TABLE(Outdialog, Validialog)
     EVT_BUTTON(ID_DLG_OK, Outdialog::OnOk)
@@ -15,6 +16,11 @@ void Outdialog::OnOk(wxCommandEvent& /*event*/)
     const std::string why = refusal();
     if (!why.empty()) {
         ui().message(why.c_str(), "Message");
+        // The dialog stays open on the field to correct.
+        if (wxWindow* w = refusalfield() ? FindWindow(refusalfield()) : nullptr) {
+            w->SetFocus();
+            if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(w)) t->SelectAll();
+        }
         return;
     }
     EndModal(ID_DLG_OK);

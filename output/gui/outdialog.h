@@ -17,6 +17,9 @@ public:
 
     // Empty when OK may end the dialog, else the refusal. Called after the transfer.
     virtual std::string refusal() { return std::string(); }
+    // The field the user is to correct after a refusal (given focus, its text selected); 0
+    // for none.
+    virtual int refusalfield() { return 0; }
 
     void OnOk(wxCommandEvent& event);
 

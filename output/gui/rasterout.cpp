@@ -3,6 +3,7 @@
 
 #include "diffraction/powderplot.h"   // powderframefits
 #include "framework/filedlg.h"
+#include "framework/filereplace.h"   // writewholefile
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/modelutil.h"   // setarrow
@@ -16,7 +17,11 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <string>
 
 namespace {
 
@@ -30,11 +35,27 @@ wxBitmapType bitmaptype(int type)
     }
 }
 
-// Saves the bitmap; the toolkit's own error log is kept quiet, the failure is reported here.
-bool savebitmap(const wxBitmap& bmp, const char* path, wxBitmapType type)
+// Saves the bitmap: the toolkit encodes it in memory and the file is written as every file of
+// the program is (a new file put in place when complete, never through a link another user
+// placed in a shared folder). The toolkit's own error log is kept quiet; a refusal or a failure
+// is reported here.
+void savebitmap(const wxBitmap& bmp, const char* path, wxBitmapType type)
 {
-    wxLogNull quiet;
-    return bmp.SaveFile(wxString::FromUTF8(path), type);
+    wxMemoryOutputStream mem;
+    bool encoded;
+    {
+        wxLogNull quiet;
+        const wxImage img = bmp.ConvertToImage();
+        encoded = img.IsOk() && img.SaveFile(mem, type);
+    }
+    static const char failed[] = "Raster File Write Failed";
+    std::string message = failed;
+    if (encoded) {
+        const wxStreamBuffer* buf = mem.GetOutputStreamBuffer();
+        const size_t len = static_cast<size_t>(mem.GetLength());
+        if (writewholefile(path, buf->GetBufferStart(), len, failed, message)) return;
+    }
+    ui().message(message.c_str(), "Error");
 }
 
 }  // namespace
@@ -93,7 +114,7 @@ void wximgout(int view, double width, double height)
         wxgui.curdc = keepdc;
         o.rasmode = 0;
     }
-    if (!savebitmap(bmp, path, bitmaptype(o.rastype))) ui().message("Raster File Write Failed", "Error");
+    savebitmap(bmp, path, bitmaptype(o.rastype));
     setarrow();
 }
 
@@ -102,7 +123,7 @@ void wxscreenfile(int mode, wxBitmap& bitmap)
     if (mode == 0) {
         char path[WXGEN_PATHLEN];
         if (!getfilename(FILEDLG_SAVE, "Write a raster file", "png", "PNG File", path)) return;
-        if (!savebitmap(bitmap, path, wxBITMAP_TYPE_PNG)) ui().message("Raster File Write Failed", "Error");
+        savebitmap(bitmap, path, wxBITMAP_TYPE_PNG);
         return;
     }
     wxTheClipboard->UsePrimarySelection(true);

@@ -807,19 +807,34 @@ ExportPins readpins(const std::string& path)
 {
     ExportPins p;
     for (const auto& l : splitlines(slurp(path, 1 << 20))) {
-        std::string line = l.substr(0, l.find('#'));
-        const std::vector<std::string> t = tokens(line);
-        if (t.size() == 4) p.lines.push_back(t[0] + " " + t[1] + " " + t[2] + " " + t[3]);
+        // '#' begins a comment line; the message start stands between the first and the last
+        // double quote (it may hold quotes of its own).
+        const size_t first = l.find_first_not_of(" \t");
+        if (first == std::string::npos || l[first] == '#') continue;
+        const size_t q1 = l.find('"'), q2 = l.rfind('"');
+        const std::vector<std::string> t = tokens(l.substr(0, q1));
+        if (t.size() != 4) continue;
+        ExportPins::Pin pin;
+        pin.key = t[0] + " " + t[1] + " " + t[2];
+        pin.outcome = t[3];
+        if (q1 != std::string::npos && q2 > q1) pin.message = l.substr(q1 + 1, q2 - q1 - 1);
+        p.pins.push_back(pin);
     }
     return p;
 }
 
+const ExportPins::Pin* ExportPins::find(const std::string& target, const std::string& casepath, const std::string& writer) const
+{
+    const std::string key = target + " " + casepath + " " + writer;
+    for (const Pin& p : pins)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
 std::string ExportPins::expected(const std::string& target, const std::string& casepath, const std::string& writer) const
 {
-    const std::string key = target + " " + casepath + " " + writer + " ";
-    for (const auto& l : lines)
-        if (l.compare(0, key.size(), key) == 0) return l.substr(key.size());
-    return "writes";
+    const Pin* p = find(target, casepath, writer);
+    return p ? p->outcome : "writes";
 }
 
 std::string pinfindings(const ExportPins& pins, const std::string& target, const std::string& casepath, const Outcome& o)
@@ -831,7 +846,18 @@ std::string pinfindings(const ExportPins& pins, const std::string& target, const
         const std::string writer = e.substr(0, sp);
         const std::string did = e.compare(sp + 1, 7, "refuses") == 0 ? "refuses" : "writes";
         const std::string want = pins.expected(target, casepath, writer);
-        if (did != want) out += writer + " " + e.substr(sp + 1) + " (pinned: " + want + ")\n";
+        if (did != want) {
+            out += writer + " " + e.substr(sp + 1) + " (pinned: " + want + ")\n";
+            continue;
+        }
+        if (did != "refuses") continue;
+        // The refusal for the pinned reason: its message begins as the pin says.
+        const ExportPins::Pin* p = pins.find(target, casepath, writer);
+        const std::string said = e.size() > sp + 10 ? e.substr(sp + 10) : "";   // after "refuses: "
+        if (!p || p->message.empty())
+            out += writer + " " + e.substr(sp + 1) + " (pinned without the start of its message)\n";
+        else if (said.compare(0, p->message.size(), p->message) != 0)
+            out += writer + " " + e.substr(sp + 1) + " (pinned: refuses \"" + p->message + "\")\n";
     }
     return out;
 }

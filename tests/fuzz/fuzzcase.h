@@ -73,11 +73,19 @@ struct Outcome {
 };
 
 // The pinned outcome of a writer on a replayed case: "refuses" or "writes", from the pin table
-// (tests/fuzz/fixtures/export-pins: lines "TARGET CASE WRITER refuses|writes", CASE the path
-// under the source directory, '#' begins a comment), "writes" for a writer not listed. A
-// replayed case whose writer does otherwise is a finding.
+// (tests/fuzz/fixtures/export-pins: lines "TARGET CASE WRITER refuses "MESSAGE START"" or
+// "TARGET CASE WRITER writes", CASE the path under the source directory, '#' begins a comment
+// line), "writes" for a writer not listed. A refusal is pinned by the start of its
+// message, so that a refusal for another reason is a finding too. A replayed case whose writer
+// does otherwise is a finding, and so is a refusal pinned without its message.
 struct ExportPins {
-    std::vector<std::string> lines;   // "TARGET CASE WRITER OUTCOME"
+    struct Pin {
+        std::string key;       // "TARGET CASE WRITER"
+        std::string outcome;   // "refuses" or "writes"
+        std::string message;   // the start of the refusal's message
+    };
+    std::vector<Pin> pins;
+    const Pin* find(const std::string& target, const std::string& casepath, const std::string& writer) const;
     std::string expected(const std::string& target, const std::string& casepath, const std::string& writer) const;
 };
 ExportPins readpins(const std::string& path);

@@ -16,8 +16,8 @@ fail() {
     exit 1
 }
 
-# Starts the program (run number $1), waits for its start-up window and prints the window's
-# geometry as xdotool gives it; the program's standard output and error go to their own files.
+# Starts the program (run number $1), waits for its start-up window and keeps the window's
+# position and size as xdotool gives them; the program's standard output and error go to their own files.
 geom=""
 start() {
     cd "$inst" || fail "no install directory $inst"
@@ -33,7 +33,9 @@ start() {
     done
     [ -n "$win" ] || fail "no window named 'VELDRIX Startup Window' within 30 s"
     sleep 2   # let it paint (and print what the toolkit has to say about the layout)
-    geom="$(xdotool getwindowgeometry "$win" | tr '\n' ' ')"
+    # Position and size only: the first line names the window by its id, which another start
+    # (or the same start under load) need not give again.
+    geom="$(xdotool getwindowgeometry "$win" | grep -E '^ *(Position|Geometry):' | sed 's/ (screen: [0-9]*)//' | tr -s ' \n' ' ')"
 }
 
 # Asks the window to close as a window manager's close button does and waits for the exit.

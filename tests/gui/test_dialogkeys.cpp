@@ -56,26 +56,6 @@ namespace {
 
 const int LOST = 4242;   // the end code of a dialog the key never reached (ended by the test)
 
-// The id of the control that has the focus inside dialog d (the innermost control of ours
-// whose toolkit widget is or holds the focused widget), -1 when none has it.
-int focusedid(wxWindow* root, GtkWidget* focus)
-{
-    for (wxWindow* c : root->GetChildren()) {
-        if (c->IsTopLevel()) continue;
-        const int inner = focusedid(c, focus);
-        if (inner != -1) return inner;
-    }
-    GtkWidget* w = root->GetHandle();
-    if (!root->IsTopLevel() && w && (w == focus || gtk_widget_is_ancestor(focus, w))) return root->GetId();
-    return -1;
-}
-
-int focusedid(wxDialog* d)
-{
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d->GetHandle()));
-    return focus ? focusedid(d, focus) : -1;
-}
-
 // What the handler saw of the dialog it met.
 struct Met {
     std::string title;

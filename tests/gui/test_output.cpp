@@ -39,6 +39,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -392,7 +393,8 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
 {
     // A PCX of 2 x 1 inches at 150 dots per inch: the page shrinks alike, so the heading stays
     // above the upper frame line, the curve between the frame lines. A frame of 1 x 0.5 inches
-    // would take the text below 4 dots: refused with a message, nothing written.
+    // would take the text below 4 dots: refused with a message in the dialog, which stays open
+    // on the field to correct; nothing written.
     ASSERT_EQ(rdfile(VELDRIX_SOURCE_DIR "/tests/data/diffraction/nacl.vlx"), 1);
     bc.irec = 0;
     bc.powgraph = 1;
@@ -412,12 +414,20 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
             setText(d, ID_RAS_HEIGHT, wxString::FromUTF8(c.h));
             setText(d, ID_OUT_DPU, wxT("150"));
         }, ID_DLG_OK));
-        if (c.written)
+        if (c.written) {
             expect(chooseFile(dir + "/" + c.file));
-        else
+        } else {
             expect(answerMessage("The frame is too small for the powder pattern: its text would be less than 4 dots "
                                  "high. Make the frame larger.",
                                  wxID_OK));
+            // The dialog stays open after the refusal, on the frame field to correct.
+            expect(answerLater("Raster (Bitmap) File - ", [](wxDialog* d) {
+                EXPECT_TRUE(d->IsModal()) << "the dialog stays open";
+                const int f = focusedid(d);
+                EXPECT_TRUE(f == ID_RAS_WIDTH || f == ID_RAS_HEIGHT) << "focus on control " << f;
+                EXPECT_EQ(f, powderframeshort(150, 75, 150) == 2 ? ID_RAS_HEIGHT : ID_RAS_WIDTH);
+            }, ID_DLG_CANCEL));
+        }
         dorasterout(parent(), 1);
         ASSERT_TRUE(waitHandled());
         pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
@@ -527,6 +537,49 @@ TEST_F(Output, RefusalsKeepTheDialogOpen)
     dorasterout(parent(), 1);
     ASSERT_TRUE(waitHandled());
     pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+}
+
+// A raster file is written as Save writes a file: through a link another user placed in a shared
+// sticky folder it is not written (the message names the link, nothing is made where the link
+// leads); through the user's own link it is. The link leads to a folder, so that the chooser
+// sees no file to ask about.
+TEST_F(Output, RasterFileRefusesAnotherUsersLink)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+    const std::string shared = dir + "/shared", mine = dir + "/mine", link = shared + "/there";
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(mine.c_str(), 0755), 0);
+    std::string real(PATH_MAX, '\0');
+    ASSERT_NE(realpath(shared.c_str(), &real[0]), nullptr);
+    real = real.c_str();
+    struct Case { uid_t owner; bool written; const char* note; };
+    const Case cases[] = {{65534, false, "another user's link"}, {geteuid(), true, "the user's own link"}};
+    for (const Case& c : cases) {
+        unlink((mine + "/x.png").c_str());
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(mine.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.owner, c.owner), 0);
+        expect(answerDialog("Raster (Bitmap) File - ", [](wxDialog* d) {
+            select(d, ID_OUT_RADIO1, 3);
+            select(d, ID_OUT_PIXSIZE, 3);
+            select(d, ID_OUT_UNITS, 0);
+            setText(d, ID_RAS_WIDTH, wxT("216"));
+            setText(d, ID_RAS_HEIGHT, wxT("216"));
+        }, ID_DLG_OK));
+        expect(chooseFile(link + "/x.png"));
+        if (!c.written)
+            expect(answerMessage("Not written: " + real + "/there is a link that another user placed in a shared folder",
+                                 wxID_OK));
+        dorasterout(parent(), 1);
+        ASSERT_TRUE(waitHandled());
+        pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
+        struct stat st;
+        ASSERT_EQ(lstat(link.c_str(), &st), 0) << c.note;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.note << ": the link stays a link";
+        if (c.written) EXPECT_EQ(imagesize(mine + "/x.png"), "216 216") << c.note;
+        else EXPECT_NE(access((mine + "/x.png").c_str(), F_OK), 0) << c.note << ": nothing made through the link";
+    }
 }
 
 TEST_F(Output, RasterCancelAfterUnitSwitchStoresNothing)

@@ -16,6 +16,13 @@ mkdir -p "$inst" "$tmp/work"
 cp "$src/gorvant-standin.sh" "$inst/gorvant"
 chmod +x "$inst/gorvant"
 cp "$src/structure/mg-cmcm-report.txt" "$inst/standin-report.txt"
+# The tool and the structure are run from copies in this folder: one case mounts over /tmp,
+# which would hide them where the build or the source tree is below it.
+mkdir "$tmp/tool"
+cp "$VXPROBE" "$tmp/tool/vxprobe"
+cp "$src/structure/mg.vlx" "$tmp/tool/mg.vlx"
+VXPROBE="$tmp/tool/vxprobe"
+mg="$tmp/tool/mg.vlx"
 hcp2ortho="1 0 0 1 2 0 0 0 1"
 cd "$tmp/work"
 realtmp=$(realpath /tmp)
@@ -23,7 +30,7 @@ realtmp=$(realpath /tmp)
 # Runs the finder step with TMPDIR as given; the run's folder (QEVPWD) is the last in runs.txt.
 run() {
     rm -f "$inst/runs.txt"
-    TMPDIR="$1" "$VXPROBE" transform "$src/structure/mg.vlx" out.vlx --matrix $hcp2ortho --mode 2 \
+    TMPDIR="$1" "$VXPROBE" transform "$mg" out.vlx --matrix $hcp2ortho --mode 2 \
         --newsym finder --symtol 0.001 --instdir "$inst" > out.txt 2> err.txt
 }
 ran_below() {
@@ -46,7 +53,7 @@ fi
 
 # A read-only TMPDIR: the run goes to /tmp. With /tmp read-only too, the message names it.
 export -f run ran_below fail
-export src inst hcp2ortho VXPROBE realtmp tmp
+export src inst hcp2ortho VXPROBE realtmp tmp mg
 unshare --mount --propagation private bash -c '
     status=0
     mount -t tmpfs -o ro,size=64k tmpfs "$tmp/locked" || exit 2

@@ -30,7 +30,8 @@ while IFS='|' read -r name opts want; do
 done <<'CASES'
 nacl|--tthmax 120|xray 60 1.5417833333
 mono|--mode 1 --tthmax 70|xray 35 1.54051 1.54433 0.5
-ortho|--mode 2 --target 5 --beta 0.3 --tthmax 50|xray 25 0.710688 0.62099 0.3
+ortho|--mode 2 --target 5 --beta 0.3 --tthmax 50|xray 25 0.710688 0.63229 0.3
+ortho|--mode 2 --target 0 --beta 0.3 --tthmax 90|xray 45 2.2909166667 2.08487 0.3
 ortho|--mode 4 --nlambda 1.594 --tthmax 90|neutron 45 1.594
 hexa|--mode 3 --xlambda 1.2 --tthmax 80|xray 40 1.2
 mono|--mode 4 --nlambda 2.0 --tthmax 180|neutron 90 2.0

@@ -1,5 +1,6 @@
 # HKL re-indexing with the conversion matrix through vxprobe hkl-reindex: integral results,
-# fractional results scaled to integers, lines that do not qualify, the column check.
+# fractional results scaled to integers, reflections without an integer index left out, lines
+# that do not qualify, long lines, the column check.
 set -u
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -24,9 +25,34 @@ $UNIT|1 2 7|1 2 3 4 5 6   |1 2 3 4 5 6|column 7 on a line of six fields: copied,
 $UNIT|1 2 3|h k l Fobs sigma|h k l Fobs sigma|a heading line is copied
 $UNIT|1 2 3|1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22|1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 |a long line keeps every field
 2/3 1/3 1/3 -1/3 1/3 1/3 -1/3 -2/3 1/3|1 2 3|1 0 0 9|2 -1 -1 9 |thirds scaled by 3
-600 0 0 0 1 0 0 0 1|1 2 3|1 0 0 9|0 0 0 9 |index beyond 500 becomes 0 0 0
-1 0 0 0 1 0 0 0 1.41421356|1 2 3|0 1 1 9|0 0 0 9 |no integer triple within 500: 0 0 0, and the scaling ends
+600 0 0 0 1 0 0 0 1|1 2 3|1 0 0 9||index beyond 500: no integer index, the reflection is left out
+1 0 0 0 1 0 0 0 1.41421356|1 2 3|0 1 1 9||no integer triple within 500: left out, and the scaling ends
+$UNIT|1 2 3|30.99999998 0 -4.00000001 9|31 0 -4 9 |within the tolerance of an integer: the nearest one, not the one below
+$UNIT|1 2 3|0.995 200 0 9|1 200 0 9 |0.995 is 1: not taken for a fraction and scaled to 1 201 0
+0.333333 0.666667 0 0 1 0 0 0 1|1 2 3|2 0 0 9|2 0 0 9 |a typed third: 0.666666 scaled to 1.999998, which is 2 (not 0 0 0)
+0.333333 0.666667 0 0 1 0 0 0 1|1 2 3|1 1 0 9|1 1 0 9 |0.999999 is 1
 CASES
+
+# Reflections without an integer index in the new cell are left out, and the run says how many
+# and names the first few (lines 1, 3 .. 7 of 8 here).
+printf '1 0 0 1\n0 1 0 2\n1 0 0 3\n1 0 0 4\n1 0 0 5\n1 0 0 6\n1 0 0 7\n0 0 1 8\n' > "$tmp/in.hkl"
+"$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/out.hkl" --matrix 600 0 0 0 1 0 0 0 1 2> "$tmp/err"
+[ "$(cat "$tmp/out.hkl")" = "$(printf '0 1 0 2 \n0 0 1 8 ')" ] || fail "left out: $(cat "$tmp/out.hkl")"
+grep -qxF 'MSG [Message] 6 reflection(s) have no integer indices in the new cell and were left out: line 1 (1 0 0), line 3 (1 0 0), line 4 (1 0 0), line 5 (1 0 0), line 6 (1 0 0), ...' "$tmp/err" \
+    || fail "left out, the message: $(cat "$tmp/err")"
+"$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/out.hkl" --matrix $UNIT 2> "$tmp/err"
+[ -s "$tmp/err" ] && fail "nothing left out, yet: $(cat "$tmp/err")"
+
+# A line longer than 127 characters: the indices are re-indexed, the rest of the line (from the
+# last blank within the first 127 characters) is copied as it stands, blanks and all.
+x=$(printf 'x%.0s' $(seq 1 150))
+printf '1 0 0 9 %s end  \n0 1 0 6\n' "$x" > "$tmp/in.hkl"
+"$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/out.hkl" --matrix $FP 2> /dev/null
+[ "$(cat "$tmp/out.hkl")" = "$(printf '0 1 1 9 %s end  \n1 0 1 6 ' "$x")" ] || fail "long line: $(cat "$tmp/out.hkl")"
+# A long line that is not re-indexed is copied whole.
+printf 'h k l %s\n' "$x$x" > "$tmp/in.hkl"
+"$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/out.hkl" --matrix $FP 2> /dev/null
+[ "$(cat "$tmp/out.hkl")" = "h k l $x$x" ] || fail "long heading: $(cat "$tmp/out.hkl")"
 
 # Line endings: CR LF and CR alone are read as line ends.
 printf '1 0 0 5\r\n0 1 0 6\r0 0 1 7' > "$tmp/in.hkl"

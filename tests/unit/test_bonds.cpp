@@ -132,6 +132,33 @@ TEST_F(Bonds, LongLimitEndsSoonWithTheNearest)
     EXPECT_EQ(listing(), far);
 }
 
+// A limit a little longer than the first sphere costs no more than a far longer one: the search
+// starts from that sphere whatever the limit (it once started from a limit under twice its
+// radius, and a 10 A limit cost three times a 1000 A one). The work is the count of images
+// whose distance was computed, so the test does not depend on the machine's speed.
+TEST_F(Bonds, ShortLimitCostsNoMoreThanALongOne)
+{
+    deleteinp();
+    setcell(0, 30, 30, 30, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "P 1"));
+    unsigned long seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+        return static_cast<double>((seed >> 11) & ((1UL << 40) - 1)) / static_cast<double>(1UL << 40);
+    };
+    // About 0.07 sites per cubic A: the first sphere's radius is some 6 A.
+    for (int i = 0; i < 1900; ++i) {
+        const double x = next(), y = next(), z = next();
+        addsite(("C" + std::to_string(i % 9999)).c_str(), 6, x, y, z);
+    }
+    ASSERT_EQ(coordapply(fields(0, 1, false, 1000.0, 3.6, 2.6)), 1);
+    const long far = bondwork;
+    ASSERT_EQ(coordapply(fields(0, 1, false, 10.0, 3.6, 2.6)), 1);
+    const long shortwork = bondwork;
+    EXPECT_GT(far, 0);
+    EXPECT_LE(shortwork, far) << "a 10 A limit looked at more images than a 1000 A one";
+}
+
 TEST_F(Bonds, SameNeighbourThroughTwoOperatorsListedOnce)
 {
     double p[3] = {0.5, 0, 0};

@@ -147,12 +147,12 @@ TEST_F(HklFiles, WriteFailingPartWayKeepsTheOldOutput)
 
 }  // namespace
 
-// A line of any length costs what a line of 127 characters costs: a 256 MB line is cut there
-// (the rest skipped as it is read) within seconds and without holding it. The file is sparse,
-// so the test writes next to nothing.
-TEST_F(HklFiles, EndlessLineIsCutWithoutHoldingIt)
+// A line of any length costs what a line of 127 characters costs: the indices of a 160 MB line
+// are re-indexed and the rest of it is copied as it stands, in blocks, without holding it. The
+// input is sparse, so the test writes little to make it.
+TEST_F(HklFiles, EndlessLineIsCopiedWithoutHoldingIt)
 {
-    const off_t longline = 256L << 20;
+    const off_t longline = 160L << 20;
     {
         FILE* f = fopen(in.c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -163,12 +163,22 @@ TEST_F(HklFiles, EndlessLineIsCutWithoutHoldingIt)
     }
     const std::string out = dir + "/out.hkl";
     long peakkb = 0;
-    double seconds = 0;   // processor time: the cost, whatever else the machine runs meanwhile
-    const int r = inchild([&] { return reindexhklfiles(in.c_str(), out.c_str()) ? 0 : 1; }, &peakkb, &seconds);
+    const int r = inchild([&] { return reindexhklfiles(in.c_str(), out.c_str()) ? 0 : 1; }, &peakkb);
     unlink(in.c_str());
     EXPECT_EQ(r, 0);
-    // The first 127 characters hold the indices (the NULs end the text there); the rest goes.
-    EXPECT_EQ(readWholeFile(out), "0 1 1 5 \n1 0 1 6 \n");
-    EXPECT_LT(seconds, 10.0);
-    EXPECT_LT(peakkb, 256L * 1024) << "peak resident size in kB";
+    // "1 0 0 5" becomes "0 1 1 5"; from the blank after it the line is as it was.
+    struct stat st;
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, longline + 11);
+    FILE* f = fopen(out.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char head[9] = "", tail[12] = "";
+    EXPECT_EQ(fread(head, 1, 8, f), 8u);
+    EXPECT_EQ(fseeko(f, longline, SEEK_SET), 0);
+    EXPECT_EQ(fread(tail, 1, 11, f), 11u);
+    fclose(f);
+    unlink(out.c_str());
+    EXPECT_EQ(std::string(head, 8), "0 1 1 5 ");
+    EXPECT_EQ(std::string(tail, 11), "x\n1 0 1 6 \n");
+    EXPECT_LT(peakkb, 128L * 1024) << "peak resident size in kB";
 }

@@ -136,9 +136,9 @@ TEST_F(Powder, WavelengthsByRadiationMode)
     const Case cases[] = {
         {0, 4, 1.5417833333, 9.0, 1, 7.0, "Cu Ka average; second wavelength and ratio untouched"},
         {1, 5, 0.70926, 0.713543, 2, 0.5, "Mo Ka1/Ka2"},
-        {2, 4, 1.5417833333, 1.38102, 2, 0.3, "Cu Ka/Kb: ratio is the beta intensity"},
-        {3, 4, 1.2345, 1.38102, 1, 0.3, "specified X-ray: count 1, the rest as it was"},
-        {4, 4, 1.594, 1.38102, 1, 0.3, "neutrons"},
+        {2, 4, 1.5417833333, 1.39222, 2, 0.3, "Cu Ka/Kb: ratio is the beta intensity"},
+        {3, 4, 1.2345, 1.39222, 1, 0.3, "specified X-ray: count 1, the rest as it was"},
+        {4, 4, 1.594, 1.39222, 1, 0.3, "neutrons"},
     };
     for (const Case& c : cases) {
         UiPowderSettings s = defaults();
@@ -153,6 +153,28 @@ TEST_F(Powder, WavelengthsByRadiationMode)
         EXPECT_EQ(bc.nwave, c.nwave) << c.note;
         EXPECT_NEAR(bc.lamratio, c.ratio, 1e-12) << c.note;
         EXPECT_EQ(bc.radmode, c.mode) << c.note;
+    }
+}
+
+// Mode Ka/Kb takes the K-beta1 emission line of every anode (not its K absorption edge, which
+// lies 0.01 A shorter and put the K-beta peaks 0.2 degrees low).
+TEST_F(Powder, KBetaIsTheKBeta1LineOfEveryTarget)
+{
+    load("nacl.vlx");
+    struct Case { int target; double kbeta; const char* note; };
+    const Case cases[] = {
+        {0, 2.08487, "Cr"}, {1, 1.75661, "Fe"}, {2, 1.62079, "Co"}, {3, 1.50014, "Ni"},
+        {4, 1.39222, "Cu (its K edge is 1.3806)"}, {5, 0.63229, "Mo"}, {6, 0.49707, "Ag"},
+    };
+    for (const Case& c : cases) {
+        UiPowderSettings s = defaults();
+        s.radmode = 2;
+        s.target = c.target;
+        sui.clear();
+        ASSERT_EQ(storepowdersettings(s), 1) << c.note;
+        EXPECT_TRUE(sui.texts().empty()) << c.note;
+        EXPECT_EQ(bc.lambda2, c.kbeta) << c.note;
+        EXPECT_EQ(bc.nwave, 2) << c.note;
     }
 }
 
@@ -246,9 +268,6 @@ TEST_F(Powder, EntriesWithoutAPatternAreRefused)
         {[](UiPowderSettings& s) { s.tthmin = 60; s.tthmax = 60; }, "The 2-theta maximum must be above the 2-theta minimum", "zero range"},
         {[](UiPowderSettings& s) { s.tthmin = 30; s.tthmax = 10; }, "The 2-theta maximum must be above the 2-theta minimum", "reversed range"},
         {[](UiPowderSettings& s) { s.tthmax = 0; }, "The 2-theta maximum must be above the 2-theta minimum", "maximum 0 at minimum 0"},
-        {[](UiPowderSettings& s) { s.radmode = 2; s.target = 0; }, "This X-ray target has no K-beta line: choose Ka - average or Ka1/Ka2", "Cr Ka/Kb"},
-        {[](UiPowderSettings& s) { s.radmode = 2; s.target = 1; }, "This X-ray target has no K-beta line: choose Ka - average or Ka1/Ka2", "Fe Ka/Kb"},
-        {[](UiPowderSettings& s) { s.radmode = 2; s.target = 2; }, "This X-ray target has no K-beta line: choose Ka - average or Ka1/Ka2", "Co Ka/Kb"},
         {[](UiPowderSettings& s) { s.radmode = 4; s.nlambda = 0; }, "The neutron wavelength must be above 0", "neutrons, no wavelength"},
         {[](UiPowderSettings& s) { s.radmode = 4; s.nlambda = -1.5; }, "The neutron wavelength must be above 0", "neutrons, negative"},
         {[](UiPowderSettings& s) { s.radmode = 3; s.xlambda = 0; }, "The specified X-ray wavelength must be above 0", "specified X-ray 0"},
@@ -269,6 +288,7 @@ TEST_F(Powder, EntriesWithoutAPatternAreRefused)
     const Case passes[] = {
         {[](UiPowderSettings& s) { s.radmode = 0; s.nlambda = 0; s.xlambda = 0; }, "", "Ka average ignores the others"},
         {[](UiPowderSettings& s) { s.radmode = 2; s.target = 3; }, "", "Ni has K-beta"},
+        {[](UiPowderSettings& s) { s.radmode = 2; s.target = 0; }, "", "Cr has K-beta too"},
         {[](UiPowderSettings& s) { s.scaling = 0; s.deginch = 0; }, "", "fit in window"},
         {[](UiPowderSettings& s) { s.tthmin = 59.9; }, "", "a narrow range"},
     };
@@ -345,7 +365,7 @@ TEST_F(Powder, ListingHeadings)
          " No.    h   k   l      d        |F|    Phi    Mult.  2th.(Ka)  Int.(Ka)", "Cu Ka average, the defaults"},
         {1, "Lambda(1):  1.54051  Lambda(2):  1.54433  Magnif:   1.0  FWHM:  0.200",
          " No.    h   k   l      d        |F|    Phi    Mult.  2th.(Ka1)  Int.(Ka1)  2th.(Ka2)  Int.(Ka2)", "Ka1/Ka2"},
-        {2, "Lambda(1):  1.54178  Lambda(2):  1.38102  Magnif:   1.0  FWHM:  0.200",
+        {2, "Lambda(1):  1.54178  Lambda(2):  1.39222  Magnif:   1.0  FWHM:  0.200",
          " No.    h   k   l      d        |F|    Phi    Mult.  2th.(Ka)  Int.(Ka)  2th.(Kb)  Int.(Kb)", "Ka/Kb"},
         {3, "Lambda:  1.07500  Magnif:   1.0  FWHM:  0.200",
          " No.    h   k   l      d        |F|    Phi    Mult.  2th.( )  Int.( )", "specified X-ray"},

@@ -1,10 +1,13 @@
 // Placement of the powder pattern's labels: the strongest first, stacks over coincident
-// reflections, nothing overprinted, the weaker labels left out where there is no room.
+// reflections, nothing overprinted, the weaker labels left out where there is no room, and
+// every label read as its own peak's.
 #include "diffraction/powderlabels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,4 +137,115 @@ TEST(PowderLabels, CrowdedPatternKeepsTheStrongestAndOverprintsNothing)
         EXPECT_TRUE(reason) << "label " << i << " was left out with its place free";
     }
     EXPECT_FALSE(std::isnan(feet[strongest])) << "the strongest label stands";
+}
+
+// Labels that must read as their own peak's, over narrow and wide frames and sparse and dense
+// patterns of bars: every label stands nearer to its own peak than to any other drawn peak, or
+// hangs on a leader from just below its foot down to just above its own peak, crossing no label;
+// no two labels overprint; and the strongest are placed first (the strongest k alone stand where
+// they stand among all).
+TEST(PowderLabels, EveryLabelReadsAsItsOwnPeaks)
+{
+    struct Case { double width; int peaks; const char* note; };
+    const Case cases[] = {{150, 30, "narrow, sparse"}, {150, 300, "narrow, dense"}, {450, 60, "the window"},
+                          {450, 600, "the window, dense"}, {1200, 200, "wide"}, {1200, 3000, "wide, dense"}};
+    const double gap = 4, across = 8, y0 = 300, clear = 5;
+    unsigned seed = 99;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    for (const Case& c : cases) {
+        const LabelBox area = box(0, 20, c.width, y0);
+        const size_t W = static_cast<size_t>(c.width);
+        // Bars: a few strong ones, most weak; the highest top drawn in each column.
+        std::vector<double> px, ptop, reach(W + 1, y0);
+        for (int i = 0; i < c.peaks; ++i) {
+            px.push_back(std::floor(3 + (c.width - 6) * next()));
+            const double r = next();
+            ptop.push_back(y0 - std::max(1.0, std::floor(220 * r * r * r)));
+            reach[static_cast<size_t>(px.back())] = std::min(reach[static_cast<size_t>(px.back())], ptop.back());
+        }
+        std::vector<size_t> byx(px.size());
+        for (size_t i = 0; i < byx.size(); ++i) byx[i] = i;
+        std::stable_sort(byx.begin(), byx.end(), [&](size_t a, size_t b) { return px[a] < px[b]; });
+        std::vector<LabelWish> wishes;
+        double labelx = -10;
+        int group = -1;
+        for (size_t k : byx) {
+            if (px[k] - labelx > gap) {
+                labelx = px[k];
+                ++group;
+            }
+            double top = y0;
+            for (double x = std::max(0.0, px[k] - across / 2 - gap / 2); x <= std::min(c.width, px[k] + across / 2 + gap / 2); ++x)
+                top = std::min(top, reach[static_cast<size_t>(x)]);
+            LabelWish w = wish(px[k], top - clear, 12 + std::floor(18 * next()), y0 - ptop[k], group);
+            w.top = reach[static_cast<size_t>(px[k])];
+            wishes.push_back(w);
+        }
+        std::vector<int> order(wishes.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return wishes[a].strength > wishes[b].strength; });
+        const std::vector<LabelPlace> at = placejoinedlabels(wishes, order, gap, area, {}, 2 * across);
+        ASSERT_EQ(at.size(), wishes.size()) << c.note;
+        auto grown = [gap](LabelBox b) {
+            b.x1 -= gap / 2;
+            b.y1 -= gap / 2;
+            b.x2 += gap / 2;
+            b.y2 += gap / 2;
+            return b;
+        };
+        std::vector<size_t> kept;
+        for (size_t i = 0; i < at.size(); ++i)
+            if (!std::isnan(at[i].foot)) kept.push_back(i);
+        ASSERT_FALSE(kept.empty()) << c.note;
+        EXPECT_FALSE(std::isnan(at[static_cast<size_t>(order[0])].foot)) << c.note << ": the strongest is named";
+        int leaders = 0;
+        for (size_t a : kept) {
+            const LabelWish& w = wishes[a];
+            const LabelBox ba = labelbox(w, at[a].foot);
+            const std::string what = std::string(c.note) + ": label at x " + std::to_string(w.x);
+            EXPECT_TRUE(ba.x1 >= area.x1 && ba.x2 <= area.x2 && ba.y1 >= area.y1 && ba.y2 <= area.y2) << what;
+            for (size_t b : kept) {
+                if (b > a) {
+                    ASSERT_FALSE(boxesoverlap(grown(ba), grown(labelbox(wishes[b], at[b].foot)))) << what;
+                }
+            }
+            const double own = reach[static_cast<size_t>(w.x)];
+            if (at[a].leader) {
+                ++leaders;
+                EXPECT_GE(at[a].leaderfrom, at[a].foot) << what;
+                EXPECT_LE(at[a].leaderto, own) << what << ": the leader ends above its own peak";
+                EXPECT_GE(at[a].leaderto - at[a].leaderfrom, gap) << what;
+                LabelBox line = box(w.x - 0.5, at[a].leaderfrom, w.x + 0.5, at[a].leaderto);
+                for (size_t b : kept) {
+                    EXPECT_FALSE(boxesoverlap(line, labelbox(wishes[b], at[b].foot))) << what << ": crosses a label";
+                }
+                continue;
+            }
+            // Nearer to its own peak than to any other drawn peak.
+            const double mine = peakdistance(w.x, at[a].foot, w.x, own);
+            for (size_t x = 0; x <= W; ++x) {
+                if (static_cast<double>(x) == w.x || reach[x] >= y0) continue;
+                ASSERT_LT(mine, peakdistance(w.x, at[a].foot, static_cast<double>(x), reach[x]))
+                    << what << " reads as the peak at x " << x;
+            }
+        }
+        if (c.peaks >= 300) {
+            EXPECT_GT(leaders, 0) << c.note << ": dense patterns lift some labels";
+        }
+        // The strongest first: the strongest k alone stand where they stand among all.
+        for (size_t k : {size_t(1), size_t(5), size_t(20)}) {
+            if (k > order.size()) continue;
+            const std::vector<int> first(order.begin(), order.begin() + static_cast<long>(k));
+            const std::vector<LabelPlace> alone = placejoinedlabels(wishes, first, gap, area, {}, 2 * across);
+            for (int id : first) {
+                const LabelPlace& p = alone[static_cast<size_t>(id)];
+                const LabelPlace& q = at[static_cast<size_t>(id)];
+                EXPECT_TRUE((std::isnan(p.foot) && std::isnan(q.foot)) || (p.foot == q.foot && p.leader == q.leader))
+                    << c.note << ": the strongest " << k << " placed otherwise among all";
+            }
+        }
+    }
 }

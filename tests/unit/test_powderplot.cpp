@@ -669,6 +669,14 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
     ASSERT_EQ(sui.events.size(), 1u);
     EXPECT_NE(sui.events[0].text.find("too small for the powder pattern"), std::string::npos);
     EXPECT_EQ(bc.tthmax, 60.0) << "the check leaves the settings as they were";
+    // The dialog's form of the check names the side to make larger, and says nothing itself.
+    sui.clear();
+    EXPECT_EQ(powderframeshort(300, 150, 150), 0);
+    EXPECT_NE(powderframeshort(150, 75, 150), 0);
+    EXPECT_EQ(powderframeshort(2000, 40, 150), 2) << "a wide strip: the height is short";
+    EXPECT_EQ(powderframeshort(60, 1000, 150), 1) << "a tall strip: the width is short";
+    EXPECT_TRUE(sui.events.empty());
+    EXPECT_EQ(bc.tthmax, 60.0);
 }
 
 // The box a recorded label covers: reading upwards from its foot, centred across on the bar
@@ -1035,4 +1043,95 @@ TEST_F(PowderPlot, ADrawingOutOfMemoryEndsCleanly)
     }
     EXPECT_GE(failed, 2) << "the limits reach the drawing's buffers";
     setdrawlimit(0);
+}
+
+namespace {
+
+// The highest point drawn at column x: the curve's segments over it, or the bars standing on
+// the baseline y0 there; y0 where nothing rises.
+double drawntop(const Recorder& d, double x, double y0)
+{
+    double top = y0;
+    for (const auto& poly : d.polys)
+        for (size_t p = 1; p < poly.size(); ++p) {
+            const auto& a = poly[p - 1];
+            const auto& b = poly[p];
+            if (std::min(a.first, b.first) <= x && x <= std::max(a.first, b.first)) top = std::min({top, a.second, b.second});
+        }
+    for (const auto& l : d.lines)
+        if (l.x1 == x && l.x2 == x && l.y1 == y0 && l.y2 < y0 && !l.red) top = std::min(top, l.y2);
+    return top;
+}
+
+} // namespace
+
+// Olivine (forsterite, P n m a) with the default settings: "2 2 0" (1/100, 34.78 degrees)
+// stands a degree from the strong 3 1 1 (80/100, 35.78), and once stood over the 3 1 1 peak,
+// which had no label. In the window (450 x 350), an EPS frame of 1200 x 900 dots, a 400 x 300
+// raster, as curve and as bars: every label stands nearer to its own peak's top than to that of
+// any other peak the listing names (1/100 or more), or hangs on a thin leader line that runs from
+// just below its foot down to its own peak; and the strongest, 1 2 1, is named. (3 1 1, three
+// or four dots from 1 2 1 in these frames, reads as its own nowhere and gives way.)
+TEST_F(PowderPlot, OlivineLabelsReadAsTheirOwnPeaks)
+{
+    copystr(wxgen.instdir, dir.c_str());
+    ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", readWholeFile(instPath("SCATFAC.DAT"))));
+    ASSERT_EQ(rdfile(sourcePath("tests/data/diffraction/olivine.vlx").c_str()), 1);
+    ScriptedUi::PowderReply r;
+    getpowdersettings(r.values);
+    r.values.output = 1;
+    r.replace = true;
+    sui.powderReplies.push_back(r);
+    ASSERT_EQ(dopowder(), 0);
+    bc.powindex = 1;
+    struct Case { int W, H; double dpi; const char* note; };
+    const Case cases[] = {{450, 350, 72, "the window at 450 x 350"}, {1200, 900, 300, "EPS at 1200 x 900 dots"},
+                          {400, 300, 72, "a 400 x 300 raster"}};
+    for (const Case& c : cases)
+        for (int graph : {1, 0}) {
+            bc.powgraph = graph;
+            const std::string note = std::string(c.note) + (graph ? ", curve" : ", bars");
+            Recorder d;
+            drawpowder(d, c.W, c.H, 0, c.dpi, 0, POWDER_KA2_RED, nullptr);
+            const _readout& ro = bc.readout;
+            const double y0 = ro.powy0[0];
+            auto xof = [&](double t) { return ro.powx0[0] + std::lround((t - bc.tthmin) * ro.powxsc[0]); };
+            // The peaks the listing names, by column.
+            std::map<long, double> peaks;
+            for (int i = 0; i < bc.nrefl[0]; ++i) {
+                const _hklrec& f = form[0][i];
+                if (f.tth[0] < bc.tthmin || f.tth[0] > bc.tthmax || std::lround(100.0 * f.inten[0] / bc.imax) < 1) continue;
+                const long x = xof(f.tth[0]);
+                if (!peaks.count(x)) peaks[x] = drawntop(d, static_cast<double>(x), y0);
+            }
+            bool named121 = false;
+            const auto labels = d.labels();
+            ASSERT_GT(labels.size(), 3u) << note;
+            for (const auto* t : labels) {
+                named121 |= t->s == "1 2 1";
+                int h = 0, k = 0, l = 0;
+                ASSERT_EQ(sscanf(t->s.c_str(), "%d %d %d", &h, &k, &l), 3) << t->s;
+                int own = -1;
+                for (int i = 0; i < bc.nrefl[0] && own < 0; ++i)
+                    if (form[0][i].h == h && form[0][i].k == k && form[0][i].l == l) own = i;
+                ASSERT_GE(own, 0) << t->s;
+                const double x = static_cast<double>(xof(form[0][own].tth[0]));
+                const std::string what = note + ": " + t->s;
+                EXPECT_EQ(t->x - std::lround(t->size / 3.0), x) << what << " centred on its own peak";
+                const double ownTop = drawntop(d, x, y0);
+                bool leader = false;
+                for (const auto& ln : d.lines)
+                    if (ln.x1 == x && ln.x2 == x && ln.y1 > t->y && ln.y1 - t->y <= t->size && ln.y2 <= ownTop &&
+                        ln.y2 > ln.y1)
+                        leader = true;
+                if (leader) continue;
+                const double mine = peakdistance(x, t->y, x, ownTop);
+                for (const auto& p : peaks) {
+                    if (static_cast<double>(p.first) == x) continue;
+                    EXPECT_LT(mine, peakdistance(x, t->y, static_cast<double>(p.first), p.second))
+                        << what << " reads as the peak at x " << p.first;
+                }
+            }
+            EXPECT_TRUE(named121) << note;
+        }
 }

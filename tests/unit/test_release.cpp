@@ -1,7 +1,9 @@
 // Large things given back off the caller's path: blocks freed later (once, in full), and files
-// opened anew for writing with what fopen(path, "w") gives: the new text alone at the same
-// path, the mode, the links and the owner as they were, and no descriptor left open.
+// written anew (the old contents of a large one dropped on the background thread): the new text
+// alone at the same path, the mode, the links and the owner as they were, and no descriptor left
+// open.
 #include "framework/bigblock.h"
+#include "framework/filereplace.h"   // writewholefile
 #include "framework/release.h"
 
 #include "tests/support/nothreads.h"
@@ -55,13 +57,12 @@ std::string oldtext(size_t bytes)
     return s;
 }
 
-// Writes text through openrewrite and closes the stream; false with errno when it cannot open.
+// Writes text as the program writes every file (a new file put in place, or copied into an old
+// one that keeps its identity); false when it is refused or fails.
 bool rewrite(const std::string& path, const std::string& text)
 {
-    FILE* f = openrewrite(path.c_str());
-    if (!f) return false;
-    const bool wrote = fwrite(text.data(), 1, text.size(), f) == text.size();
-    return fclose(f) == 0 && wrote;
+    std::string message;
+    return writewholefile(path.c_str(), text.data(), text.size(), "failed", message);
 }
 
 void makefile(const std::string& path, size_t bytes, mode_t mode)
@@ -115,7 +116,7 @@ void unprivilegedrewrites()
     need(mkdir((dir + "/ro").c_str(), 0755) == 0, "making the directory");
     childfile(inro, 2 * MIB, 0644);
     need(chmod((dir + "/ro").c_str(), 0555) == 0, "making the directory read-only");
-    need(rewrite(inro, "new text\n"), "openrewrite in a read-only directory");
+    need(rewrite(inro, "new text\n"), "a rewrite in a read-only directory");
     need(readWholeFile(inro) == "new text\n", "the new text alone in a read-only directory");
     need(modeof(inro) == 0644, "the mode kept in a read-only directory");
     chmod((dir + "/ro").c_str(), 0755);
@@ -127,10 +128,7 @@ void unprivilegedrewrites()
     errno = 0;
     FILE* plain = fopen(locked.c_str(), "w");
     need(plain == nullptr, "fopen refusing a file its owner may not write");
-    FILE* f = openrewrite(locked.c_str());
-    const bool refused = f == nullptr;
-    if (f) fclose(f);
-    need(refused, "openrewrite refusing a large file its owner may not write, as fopen does");
+    need(!rewrite(locked, "new text\n"), "refusing a large file its owner may not write, as fopen does");
     need(readWholeFile(locked) == oldtext(2 * MIB), "the read-only file's contents kept");
     need(modeof(locked) == 0444, "the read-only file's mode kept");
     removetree(dir2);
@@ -153,7 +151,7 @@ void withoutthreads()
     const std::string path = dir + "/big.txt";
     childfile(path, 3 * MIB, 0640);
     const int before = opendescriptors();
-    need(rewrite(path, "short\n"), "openrewrite without a thread");
+    need(rewrite(path, "short\n"), "a rewrite without a thread");
     releasewait();
     need(readWholeFile(path) == "short\n", "the new text alone");
     need(modeof(path) == 0640, "the mode kept");

@@ -379,6 +379,28 @@ wxWindow* find(wxWindow* root, int id)
     return nullptr;
 }
 
+namespace {
+
+int focusedin(wxWindow* root, GtkWidget* focus)
+{
+    for (wxWindow* c : root->GetChildren()) {
+        if (c->IsTopLevel()) continue;
+        const int inner = focusedin(c, focus);
+        if (inner != -1) return inner;
+    }
+    GtkWidget* w = root->GetHandle();
+    if (!root->IsTopLevel() && w && (w == focus || gtk_widget_is_ancestor(focus, w))) return root->GetId();
+    return -1;
+}
+
+} // namespace
+
+int focusedid(wxDialog* d)
+{
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d->GetHandle()));
+    return focus ? focusedin(d, focus) : -1;
+}
+
 void click(wxWindow* root, int id)
 {
     wxWindow* b = find(root, id);

@@ -69,6 +69,9 @@ bool waitHandled(int timeout_ms = 15000);
 
 // Controls. Each finds the window with that id among root and all its descendants.
 wxWindow* find(wxWindow* root, int id);
+// The id of the control that has the focus inside dialog d (the innermost control of ours
+// whose toolkit widget is or holds the widget the dialog focuses), -1 when none has it.
+int focusedid(wxDialog* d);
 template <class T> T* findAs(wxWindow* root, int id) { return dynamic_cast<T*>(find(root, id)); }
 // Presses a button: sends the button's click event as a click would (processed at once; a
 // modal dialog it opens runs inside this call, answered by the watcher).
