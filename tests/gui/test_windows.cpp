@@ -320,7 +320,8 @@ wxWindow* labelled(wxWindow* w, const wxString& text)
 
 }  // namespace
 
-// Expand Layers shows no name from the code, and its "Tolerance:" stands in the row of its field.
+// Expand Layers shows no name from the code, its "Tolerance:" stands in the row of its field
+// and the axes in the row of their caption.
 TEST(Dialogs, ExpandLayersCaptionsAndTheToleranceBesideItsField)
 {
     want(answerDialog("Expand Layers", [](wxDialog* d) {
@@ -335,6 +336,16 @@ TEST(Dialogs, ExpandLayersCaptionsAndTheToleranceBesideItsField)
         EXPECT_TRUE(l.GetBottom() >= f.GetTop() && l.GetTop() <= f.GetBottom())
             << "label at y " << l.y << "-" << l.GetBottom() << ", its field at " << f.y << "-" << f.GetBottom();
         EXPECT_LT(l.GetRight(), f.GetLeft()) << "the label stands before its field";
+        // The a/b/c choice stands in the row of its caption, after it.
+        wxWindow* caption = labelled(d, wxT("Expand on axis:"));
+        wxWindow* axes = find(d, Cexpand::ID_AXIS);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(axes, nullptr);
+        const wxRect c = caption->GetRect(), a = axes->GetRect();
+        const int mid = c.y + c.height / 2;
+        EXPECT_TRUE(mid >= a.GetTop() && mid <= a.GetBottom())
+            << "caption at y " << c.y << "-" << c.GetBottom() << ", the axes at " << a.y << "-" << a.GetBottom();
+        EXPECT_LT(c.GetRight(), a.GetLeft()) << "the caption stands before the axes";
         if (const char* dir = getenv("VELDRIX_SHOTS")) screenshot(d, std::string(dir) + "/expand.png");
     }, ID_DLG_CANCEL));
     Cexpand dlg;
@@ -409,6 +420,10 @@ TEST(MessageBoxes, WholeCaptionAndTheIconOfTheirKind)
         {false, "No atoms", "Message", "dialog-information"},
         {false, "Limit reached for atoms: 5000", "Warning", "dialog-warning"},
         {false, "Printing - file open failed", "Error", "dialog-error"},
+        // Errors under the common caption show the error icon too.
+        {false, "File open for write failed: /ro/doc.vlx - Permission denied", "Message", "dialog-error"},
+        {false, "Space-group symbol not found", "Message", "dialog-error"},
+        {false, "The file gives no symmetry for the input structure - P1 is used", "Message", "dialog-information"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -432,7 +447,7 @@ TEST(MessageBoxes, WholeCaptionAndTheIconOfTheirKind)
         else ui().message(c.text, c.caption);
         ASSERT_TRUE(waitHandled());
     }
-    EXPECT_EQ(n, 4);
+    EXPECT_EQ(n, 7);
 }
 
 // "0,1" typed where a number goes is refused with a message, in a dialog (which stays open)
