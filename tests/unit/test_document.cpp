@@ -830,3 +830,22 @@ TEST_F(DocumentTest, AFileOpensAndImportsTheSameAfterEveryKindOfDocument)
     }
     EXPECT_NE(fresh.file.find("INTN0 P1\n"), std::string::npos) << fresh.file;
 }
+
+// A Save As that fails names the file and the system's reason, and the document keeps its
+// name, path and data folder (the title and the File line show them) and stays modified.
+TEST_F(DocumentTest, AFailedSaveAsLeavesTheDocumentAsItWas)
+{
+    saveddoc("doc.vlx");
+    wxgen.modified = true;
+    copystr(wxgen.datadir, dir.c_str());
+    const std::string target = dir + "/gone/new.vlx";
+    sui.clear();
+    sui.files.push_back(target);
+    EXPECT_FALSE(savedocumentas());
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed: " + target + " - No such file or directory"});
+    EXPECT_STREQ(wxgen.docname, "doc.vlx");
+    EXPECT_EQ(std::string(wxgen.docpath), dir + "/doc.vlx");
+    EXPECT_EQ(std::string(wxgen.datadir), dir);
+    EXPECT_TRUE(wxgen.modified);
+    EXPECT_FALSE(wxgen.docproposed);
+}
