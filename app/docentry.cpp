@@ -151,13 +151,14 @@ wxString getappname() { return towx(wxgen.appname); }
 void g_OnSettingsSaveArchive()
 {
     Chelpdialog dlg;
-    if (dlg.dodialog(nullptr, wxT("Write archive values to VAZURU file?"), wxT("STR_SETTINGSFILES")) == 1) writesc();
+    // Over the window the command came from, not in the middle of the screen.
+    if (dlg.dodialog(ownerwindow(), wxT("Write archive values to VAZURU file?"), wxT("STR_SETTINGSFILES")) == 1) writesc();
 }
 
 void g_OnSettingsReadArchive()
 {
     Chelpdialog dlg;
-    if (dlg.dodialog(nullptr, wxT("Read archive values from VAZURU file?"), wxT("STR_SETTINGSFILES")) != 1) return;
+    if (dlg.dodialog(ownerwindow(), wxT("Read archive values from VAZURU file?"), wxT("STR_SETTINGSFILES")) != 1) return;
     readsc();
     convertlet(bc.diffont, 0);
     convertlet(wxgen.txtlet, 0);

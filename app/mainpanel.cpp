@@ -7,6 +7,7 @@
 #include "files/document.h"
 #include "framework/bounded.h"
 #include "framework/gui/helpconn.h"   // ViewHelpFile
+#include "framework/gui/validators.h" // wxDblValidator
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
 #include "framework/jobstate.h"
@@ -14,6 +15,8 @@
 #include "framework/ui.h"             // UiBusy
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/celledit.h"      // cellfieldfault, cellgroupfault
+#include "symmetry/crystalrec.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -22,6 +25,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/validate.h>
+
+#include <cstring>
 
 wxBEGIN_EVENT_TABLE(MainPanel, Valipanel)
     EVT_LISTBOX_DCLICK(ID_MP_LIST, MainPanel::OnDblclkList1)
@@ -132,12 +137,33 @@ void MainPanel::todialog()
 void MainPanel::setvals()
 {
     // Each field on its own: a text that is no number of its kind ("0,1" with a decimal comma)
-    // is refused with its message and its value is kept; the other fields are taken.
+    // is refused with its message and its value is kept; the other fields are taken. A cell
+    // value no cell has (an edge of 0, an angle of 180 degrees) is refused at its field, which
+    // shows the kept value again.
+    double before[6];
+    memcpy(before, cell, sizeof before);
     for (wxWindow* c : GetChildren()) {
         wxValidator* v = c->GetValidator();
-        if (v && v->Validate(this)) v->TransferFromWindow();
+        if (!v || !v->Validate(this)) continue;
+        const int k = c->GetId() - ID_MP_A;
+        wxDblValidator* dv = k >= 0 && k < 6 ? dynamic_cast<wxDblValidator*>(v) : nullptr;
+        wxString typed;
+        char why[160];
+        if (dv && dv->Convertval(typed) && cellfieldfault(k, dv->lastval, why, sizeof why)) {
+            ui().message(why, "Error");
+            dv->TransferToWindow();
+            c->SetFocus();
+            continue;
+        }
+        v->TransferFromWindow();
     }
     setpanelvalues(cell, fromwx(title));
+    // A changed cell that its group's crystal system cannot hold is named (it is kept: the
+    // user may be on the way to the group that fits).
+    if (memcmp(before, cell, sizeof before) != 0) {
+        const std::string m = cellgroupfault(symm[0]);
+        if (!m.empty()) ui().message(m.c_str(), "Warning");
+    }
 }
 
 void MainPanel::dolist(int first, int last)

@@ -15,6 +15,7 @@
 #include "structure/unitcell.h"
 #include "symmetry/absences.h"     // makehkl
 #include "symmetry/crystalrec.h"
+#include "symmetry/symbolshow.h"   // headingsymbol
 
 #include <cmath>
 #include <cstdarg>
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <unistd.h>                // chdir
 #include <atomic>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -271,9 +274,9 @@ bool writepowderlisting(FILE* f)
         putline(f, "Lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.vscale, bc.fwhm);
     else
         putline(f, "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.lambda2, bc.vscale, bc.fwhm);
-    putline(f, "Space grp: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f\n",
-            static_cast<int>(strnlen(r.hmsym, sizeof r.hmsym)), r.hmsym, r.cell[0], r.cell[1], r.cell[2],
-            r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
+    const std::string group = headingsymbol(r);
+    putline(f, "Space grp: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f\n", static_cast<int>(group.size()),
+            group.c_str(), r.cell[0], r.cell[1], r.cell[2], r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
     fputs("\n", f);
     fprintf(f, " No.    h   k   l      d        |F|    Phi    Mult.  2th.(%s)  Int.(%s)", lab.first, lab.first);
     if (two) fprintf(f, "  2th.(%s)  Int.(%s)", lab.second, lab.second);

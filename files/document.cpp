@@ -103,13 +103,26 @@ bool savedocumentas()
     char folder[WXGEN_PATHLEN];
     char name[WXGEN_PATHLEN];
     splitpath(path, folder, name);
+    // A file that was not written does not become the document: its name, path and folder
+    // come back (the title and the File line show them), and modified stays set.
+    char oldname[sizeof wxgen.docname], oldpath[sizeof wxgen.docpath], olddata[sizeof wxgen.datadir];
+    copystr(oldname, wxgen.docname);
+    copystr(oldpath, wxgen.docpath);
+    copystr(olddata, wxgen.datadir);
+    const bool oldproposed = wxgen.docproposed;
     copystr(wxgen.docname, name);
     copystr(wxgen.lastdir, folder);
     copystr(wxgen.datadir, folder);
     copystr(wxgen.docpath, path);
     // The user chose this file (and agreed to replace it if it was there).
     wxgen.docproposed = false;
-    if (!wrtfile()) return false;
+    if (!wrtfile()) {
+        copystr(wxgen.docname, oldname);
+        copystr(wxgen.docpath, oldpath);
+        copystr(wxgen.datadir, olddata);
+        wxgen.docproposed = oldproposed;
+        return false;
+    }
     wxgen.modified = false;
     addrecent(wxgen.docpath);
     return true;

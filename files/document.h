@@ -33,7 +33,8 @@ bool savechanges();
 // Save As: asks for a vlx path (starting in lastdir with docname; for a name an import
 // proposed, in that name's folder), makes it the document's path, name, lastdir and datadir,
 // writes the file and adds it to the recent files. False when cancelled (nothing changed) or
-// when the write failed (modified stays set).
+// when the write failed: then the document keeps its name, path and data folder (only the
+// next file dialog starts in the folder chosen), and modified stays set.
 bool savedocumentas();
 
 // Save: takes the panel's values, writes the document to docpath and clears modified. A

@@ -9,6 +9,7 @@
 #include "framework/fontlet.h"     // convertlet
 #include "framework/jobstate.h"
 #include "framework/plainnum.h"   // plainreal
+#include "framework/structsnap.h"  // clearstructure, clearstructurejob
 #include "framework/textutil.h"    // mysscanf, trim
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -564,7 +566,11 @@ struct Scratch {
     bool overflow[2] = {false, false};   // operator lines past the record's room
     char overline[LINEBUF] = "";         // the first of them, for the read error
     bool version = false;
+    const char* path = "";   // the file, as the messages name it
     long line = 0;      // lines read so far: the number of the line in hand
+    long atomline = 0;  // the ATOM line of the atom group in hand
+    bool cut = false;   // the file ended inside an atom group
+    long overlineno = 0;                 // the line number of overline
     long maxatoms = 0;  // the most atom groups the file's size leaves room for
     bool cell = false;  // a CELL record was read
     bool zerokept = false;        // an OCCZ record: first occupancies of 0 are 0
@@ -591,36 +597,16 @@ bool nextline(FILE* f, char* buf, bool& overlong, Scratch& s)
     return true;
 }
 
-void readerror(const char* line)
-{
-    char shown[21];
-    size_t n = 0;
-    while (n < 20 && line[n] && line[n] != '\n' && line[n] != '\r') {
-        shown[n] = line[n];
-        ++n;
-    }
-    shown[n] = '\0';
-    std::string m = "File read error: ";
-    m += shown;
-    ui().message(m.c_str(), "Message");
-}
-
 void say(const char* text) { ui().message(text, "Message"); }
 
-// A value no structure holds: the read error of the line, with the line's number and why.
-void refuse(const char* line, long number, const char* why)
+// A read error of the file in hand, at the line read last (see vlxreaderror).
+void readerror(const Scratch& s, const char* line, const char* why = nullptr)
 {
-    char shown[21];
-    size_t n = 0;
-    while (n < 20 && line[n] && line[n] != '\n' && line[n] != '\r') {
-        shown[n] = line[n];
-        ++n;
-    }
-    shown[n] = '\0';
-    char m[200];
-    snprintf(m, sizeof m, "File read error: %s - line %ld: %s", shown, number, why);
-    ui().message(m, "Message");
+    say(vlxreaderror(s.path, s.line, line, why).c_str());
 }
+
+// A value no structure holds: the read error of the line, with why.
+void refuse(const Scratch& s, const char* line, const char* why) { readerror(s, line, why); }
 
 // Why the cell (edges in Angstrom, angles in radians) is no cell of a crystal; null when it is.
 const char* cellfault(const double cell[6], char* text, size_t size)
@@ -653,7 +639,7 @@ enum class Step { Ok, Error, Failed, Refused };
 Step scanned(int got, int minvals, const char* line, const Scratch& s)
 {
     if (got == SCAN_NOTFINITE) {
-        refuse(line, s.line, "a number is not finite");
+        refuse(s, line, "a number is not finite");
         return Step::Refused;
     }
     return got < minvals ? Step::Error : Step::Ok;
@@ -681,9 +667,10 @@ Step readatom(FILE* f, char* line, Scratch& s)
     if (a.nsub < 0 || a.nsub > MAXSUB) return Step::Error;
 
     bool overlong = false;
+    s.atomline = s.line;
     for (int i = A_POS; i <= A_VEC; ++i) {
         if (!nextline(f, line, overlong, s)) {
-            line[0] = '\0';
+            s.cut = true;
             return Step::Error;
         }
         if (overlong) return Step::Error;
@@ -694,14 +681,14 @@ Step readatom(FILE* f, char* line, Scratch& s)
                 if (std::fabs(a.xyz[k]) <= VLXMAXCOORD) continue;
                 char why[96];
                 snprintf(why, sizeof why, "coordinate %c = %g is outside any crystal", "xyz"[k], a.xyz[k]);
-                refuse(line, s.line, why);
+                refuse(s, line, why);
                 return Step::Refused;
             }
         }
     }
     for (int k = 0; k < a.nsub; ++k) {
         if (!nextline(f, line, overlong, s)) {
-            line[0] = '\0';
+            s.cut = true;
             return Step::Error;
         }
         _subat& o = a.sub[k];
@@ -762,7 +749,10 @@ Step readrecord(FILE* f, char* line, Scratch& s)
         if (s.nops[rec] >= MAXSYMOP) {
             // Decided at the end of the file: a record whose symbol names its group is
             // rebuilt from the symbol, any other is refused with this line.
-            if (!s.overflow[0] && !s.overflow[1]) copystr(s.overline, line);
+            if (!s.overflow[0] && !s.overflow[1]) {
+                copystr(s.overline, line);
+                s.overlineno = s.line;
+            }
             s.overflow[rec] = true;
             return Step::Ok;
         }
@@ -790,7 +780,7 @@ Step readrecord(FILE* f, char* line, Scratch& s)
     if (strcmp(L->key, "CELL") == 0) {
         char why[128];
         if (cellfault(s.crys[0].cell, why, sizeof why)) {
-            refuse(line, s.line, why);
+            refuse(s, line, why);
             return Step::Refused;
         }
         s.cell = true;
@@ -948,6 +938,43 @@ void takeover(Scratch& s)
 
 } // namespace
 
+std::string vlxshownline(const char* line)
+{
+    enum { SHOWN = 60 };
+    const char* b = line;
+    while (*b == ' ' || *b == '\t') ++b;
+    size_t n = strlen(b);
+    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\t')) --n;
+    std::string t;
+    for (size_t i = 0; i < n && i < SHOWN; ++i) {
+        const unsigned char c = static_cast<unsigned char>(b[i]);
+        // A control character or a byte of some other encoding would garble the message.
+        t += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    }
+    if (n > SHOWN) t += "...";
+    return t;
+}
+
+std::string keptnote(const char* path)
+{
+    const std::string kept = keptnewtext(path);
+    if (kept.empty()) return "";
+    return "\nThe complete text of a save that did not finish stands beside it: " + kept;
+}
+
+std::string vlxreaderror(const char* path, long number, const char* line, const char* why)
+{
+    std::string m = "File read error in ";
+    m += path ? path : "";
+    if (line) {
+        m += ", line " + std::to_string(number) + ": \"" + vlxshownline(line) + "\"";
+        if (why && *why) m += std::string(" - ") + why;
+    } else if (why && *why) {
+        m += std::string(": ") + why;
+    }
+    return m + keptnote(path);
+}
+
 int rdfile(const char* path)
 {
     // Only a regular file: a device or a pipe could give endless input or never answer.
@@ -963,25 +990,39 @@ int rdfile(const char* path)
     }
     auto s = std::make_unique<Scratch>();
     s->maxatoms = static_cast<long>(st.st_size / MINATOMBYTES) + 1;
+    // The file's structure is built on a clean record, as in a fresh program: nothing of the
+    // open document's symmetry, cell or transformation reaches it. The job state's settings
+    // of the patterns and dialogs are kept where the file does not give them.
     s->job = bc;
-    memcpy(s->crys, symm, sizeof symm);
-    for (auto& c : s->crys) memset(c.symline, 0, sizeof c.symline);
+    clearstructurejob(s->job);
+    memset(s->crys, 0, sizeof s->crys);
     s->job.inatcnt = 0;
+
+    s->path = path;
 
     char line[LINEBUF];
     bool overlong = false;
-    auto fail = [&](const char* shown) {
-        readerror(shown);
+    // A read error names the line in hand, or, with no line, says why.
+    auto fail = [&](const char* shown, const char* why = nullptr) {
+        readerror(*s, shown, why);
         fclose(f);
         return 0;
     };
-    if (!nextline(f, line, overlong, *s)) return fail("");
+    auto failend = [&](const char* why) {
+        if (ferror(f)) {
+            const std::string m = std::string("reading stopped after line ") + std::to_string(s->line) + ": " +
+                                  strerror(errno);
+            return fail(nullptr, m.c_str());
+        }
+        return fail(nullptr, why);
+    };
+    if (!nextline(f, line, overlong, *s)) return failend("the file is empty");
     if (strncmp(line, "VELDRIX", 7) != 0) {
         say("Not a valid VELDRIX file");
         fclose(f);
         return 0;
     }
-    if (!nextline(f, line, overlong, *s)) return fail("");
+    if (!nextline(f, line, overlong, *s)) return failend("the file ends after its first line, before the title");
     // Cut to the title's field before a character that does not fit whole, then trimmed.
     char title[sizeof s->job.title];
     copystr(title, line);
@@ -1002,9 +1043,14 @@ int rdfile(const char* path)
             fclose(f);
             return 0;
         }
+        if (st == Step::Error && s->cut) {
+            const std::string m = "the file ends at line " + std::to_string(s->line) +
+                                  ", inside the atom group that starts at line " + std::to_string(s->atomline);
+            return failend(m.c_str());
+        }
         if (st == Step::Error) return fail(line);
     }
-    if (ferror(f)) return fail("");
+    if (ferror(f)) return failend("");
 
     // More lines than a record holds, where no symbol gives them: the file is none we write.
     if (s->overflow[0] || s->overflow[1]) {
@@ -1013,9 +1059,14 @@ int rdfile(const char* path)
         c.nsym = s->nops[0];
         const bool rebuilt = s->overflow[0] && settleof(c, true) == Settle::FromSymbol;
         c.nsym = count;
-        if (s->overflow[1] || !rebuilt) return fail(s->overline);
+        if (s->overflow[1] || !rebuilt) {
+            s->line = s->overlineno;
+            return fail(s->overline, "more operator lines than a crystal record holds");
+        }
     }
-    if (s->nat != s->job.inatcnt) say("Discrepancy in number of input atoms");
+    // A count the atoms read fall short of may be a file cut short: its complete text, where
+    // a save left one beside it, is named.
+    if (s->nat != s->job.inatcnt) say((std::string("Discrepancy in number of input atoms") + keptnote(path)).c_str());
     if (s->nops[0] != s->crys[0].nsym) say("Discrepancy in number of symmetry operators - old crystal");
     if (s->nops[1] != s->crys[1].nsym) say("Discrepancy in number of symmetry operators - new crystal");
     s->job.inatcnt = s->nat;
@@ -1030,18 +1081,20 @@ int rdfile(const char* path)
         fclose(f);
         return 0;
     }
-    // Without a CELL record the current cell stays; when that is no cell, the structure could
-    // not be saved and opened again.
+    // Without a CELL record there is no cell (the record starts clean): the structure could not
+    // be saved and opened again.
     char why[128];
     if (!s->cell && cellfault(s->crys[0].cell, why, sizeof why)) {
-        std::string m = "File read error: the file gives no cell - ";
-        m += why;
-        say(m.c_str());
+        const std::string m = std::string("the file gives no cell - ") + why;
+        readerror(*s, nullptr, m.c_str());
         fclose(f);
         return 0;
     }
     fclose(f);
 
+    // The open structure goes as a whole (its transformed atoms, cell positions and
+    // reflections with it); only then does the file's take its place.
+    clearstructure();
     takeover(*s);
     convertlet(bc.diffont, 0);
     setisyst();
@@ -1095,6 +1148,19 @@ int rdfile(const char* path)
     return 1;
 }
 
+std::string savefailtext(const char* what, const char* path, int err)
+{
+    std::string m = what;
+    if (!path || !*path) return m;
+    m += std::string(": ") + path;
+    // A folder or a device in the file's place is refused before any call could fail on it.
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+        return m + (S_ISDIR(st.st_mode) ? " - it is a folder" : " - it is not a regular file");
+    if (err != 0) m += std::string(" - ") + strerror(err);
+    return m;
+}
+
 bool writevlx(FILE* f)
 {
     fputs("VELDRIX\n", f);
@@ -1140,12 +1206,14 @@ bool savevlx(const char* path)
     }
     FileReplacement out;
     std::string why;
+    errno = 0;
     if (!out.open(path, why)) {
-        say(why.empty() ? "File open for write failed" : why.c_str());
+        say(why.empty() ? savefailtext("File open for write failed", path, errno).c_str() : why.c_str());
         return false;
     }
+    errno = 0;
     if (!writevlx(out.fp()) || !out.commit()) {
-        say(out.failtext("File write failed").c_str());
+        say(out.failtext(savefailtext("File write failed", path, errno).c_str()).c_str());
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "framework/release.h"   // largefile, closelater
 #include "framework/ui.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -523,4 +524,54 @@ bool ListingFile::finish(const char* writetext)
     if (rep_.commit()) return true;
     ui().message(rep_.failtext(writetext).c_str(), "Message");
     return false;
+}
+
+namespace {
+
+// A name of the kept text of a save of name: name, ".new-" and six letters or digits.
+bool keptname(const char* entry, const std::string& name)
+{
+    static const char suffix[] = ".new-";
+    const size_t n = name.size();
+    if (strncmp(entry, name.c_str(), n) != 0 || strncmp(entry + n, suffix, 5) != 0) return false;
+    const char* tail = entry + n + 5;
+    if (strlen(tail) != 6) return false;
+    for (const char* p = tail; *p; ++p)
+        if (!((*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9'))) return false;
+    return true;
+}
+
+// The most recent regular file of folder that keptname takes for name; path and time.
+void newestkept(const std::string& folder, const std::string& name, std::string& best, time_t& when)
+{
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = readdir(d)) {
+        if (!keptname(e->d_name, name)) continue;
+        const std::string p = folder == "/" ? "/" + std::string(e->d_name) : folder + "/" + e->d_name;
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (best.empty() || st.st_mtime > when) {
+            best = p;
+            when = st.st_mtime;
+        }
+    }
+    closedir(d);
+}
+
+}  // namespace
+
+std::string keptnewtext(const char* path)
+{
+    if (!path || !*path) return "";
+    const char* slash = strrchr(path, '/');
+    const std::string name = slash ? slash + 1 : path;
+    if (name.empty()) return "";
+    const std::string folder = !slash ? "." : slash == path ? "/" : std::string(path, static_cast<size_t>(slash - path));
+    std::string best;
+    time_t when = 0;
+    newestkept(folder, name, best, when);
+    const std::string tmp = usertempfolder();
+    if (!tmp.empty()) newestkept(tmp, "veldrix-save-" + name, best, when);
+    return best;
 }

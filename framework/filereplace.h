@@ -46,6 +46,12 @@ bool resolvefolder(const char* path, std::string& physical, std::string& why);
 // length (with its whole length): a test stops the program there. Null in the program.
 extern void (*inplacecopyhook)(long written);
 
+// The complete new text that a save of the file at path left when it did not finish: a regular
+// file named after it with ".new-" and six letters or digits, beside it or (for a copy into a
+// file that keeps its identity) as "veldrix-save-" and that name in the user's temporary
+// folder; the most recent of them, as a path, or empty when there is none.
+std::string keptnewtext(const char* path);
+
 // The new text of one file. open() resolves the path and makes a new file for the text;
 // commit() puts it in place. A replacement destroyed before commit removes its new file and
 // leaves the old one as it was.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>   // AT_FDCWD, AT_EACCESS
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool exedirectory(const char* exepath, char* dir, size_t size)
@@ -60,4 +61,29 @@ std::string usertempfolder()
     if (!base.empty() && base[0] == '/' && base.size() + 64 <= PATH_MAX) folder = usablefolder(base);
     if (folder.empty()) folder = usablefolder("/tmp");
     return folder.empty() ? "/tmp" : folder;
+}
+
+namespace {
+
+// A folder the user may make files in.
+bool writablefolder(const char* dir)
+{
+    struct stat st;
+    return dir && dir[0] && stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && access(dir, W_OK | X_OK) == 0;
+}
+
+// Whether dir is base or lies below it.
+bool inside(const std::string& dir, const std::string& base)
+{
+    if (base.empty() || dir.compare(0, base.size(), base) != 0) return false;
+    return dir.size() == base.size() || dir[base.size()] == '/' || base == "/";
+}
+
+}  // namespace
+
+std::string userdocfolder(const char* lastdir, const char* instdir, const char* home)
+{
+    if (writablefolder(lastdir) && !inside(lastdir, instdir ? instdir : "")) return lastdir;
+    if (writablefolder(home)) return home;
+    return usertempfolder();
 }

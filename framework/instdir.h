@@ -22,4 +22,10 @@ bool findinstdir(char* dir, size_t size);
 // placed is never followed.
 std::string usertempfolder();
 
+// The folder where the user's documents go, for a file of a document that has none yet: the
+// folder of the last file dialog when the user may write there and it is not inside the
+// install directory (a system install cannot be written), else the home folder when it can
+// be written, else usertempfolder().
+std::string userdocfolder(const char* lastdir, const char* instdir, const char* home);
+
 #endif

@@ -37,6 +37,25 @@ void freeglobals()
 
 }  // namespace
 
+void clearstructurejob(_bc& job)
+{
+    memset(job.xmat, 0, sizeof job.xmat);
+    memset(job.trns, 0, sizeof job.trns);
+    memset(job.trnx, 0, sizeof job.trnx);
+    memset(job.carttxt, 0, sizeof job.carttxt);
+    job.intfkind = 0;
+    job.intfu = 0;
+}
+
+void clearstructure()
+{
+    freeglobals();
+    deleteinp();
+    bc.nrefl[0] = 0;
+    bc.nrefl[1] = 0;
+    clearstructurejob(bc);
+}
+
 StructureSnapshot::~StructureSnapshot() { restore(); }
 
 bool StructureSnapshot::take()
@@ -65,6 +84,7 @@ bool StructureSnapshot::take()
     }
     bc.nrefl[0] = 0;
     bc.nrefl[1] = 0;
+    clearstructurejob(bc);
     held_ = h;
     return true;
 }

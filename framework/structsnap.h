@@ -5,6 +5,18 @@
 #define VELDRIX_FRAMEWORK_STRUCTSNAP_H
 
 struct HeldStructure;
+struct _bc;
+
+// The values of a job state that belong to one structure (the matrix and translations of the
+// cell transformation, the Cartesian description, the temperature-factor kind of the input
+// atoms) as a fresh program has them: zero. The settings of the patterns and dialogs stay.
+void clearstructurejob(_bc& job);
+
+// Frees the structure the globals hold and leaves them as a fresh program has them: no atoms,
+// no cell positions, both crystal records zero, no reflections, and the structure's values of
+// the job state cleared (clearstructurejob). Opening a file starts from here, so nothing of
+// the previous document reaches the next.
+void clearstructure();
 
 class StructureSnapshot {
 public:
@@ -14,8 +26,8 @@ public:
     StructureSnapshot(const StructureSnapshot&) = delete;
     StructureSnapshot& operator=(const StructureSnapshot&) = delete;
 
-    // Takes the structure out of the globals, which are left empty as deleteinp leaves them
-    // (no atoms, no cell positions, both crystal records zero), with empty reflection lists.
+    // Takes the structure out of the globals, which are left empty as clearstructure leaves
+    // them (no atoms, no cell positions, both crystal records zero, no reflections).
     // The arrays change hands without being copied, so this costs the same for any number of
     // atoms. False, with nothing taken, when the room for the records cannot be had (or a
     // structure is held already).

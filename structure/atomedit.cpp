@@ -7,6 +7,7 @@
 #include "framework/textutil.h"    // toomany
 #include "framework/ui.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -242,6 +243,21 @@ bool atomlast(_atomedit& e)
     e.newcount = 0;
     atomtodialog(e);
     return true;
+}
+
+bool atomblank(const _atomfields& f)
+{
+    for (size_t i = 0; i < sizeof f.label && f.label[i]; ++i)
+        if (!isspace(static_cast<unsigned char>(f.label[i]))) return false;
+    return f.itype == 0;
+}
+
+const char* const ATOMBLANKQ = "The atom has no label and type 0 - store it as it is?";
+
+bool atomokagreed(const _atomedit& e)
+{
+    if (!atomblank(e.f)) return true;
+    return ui().ask(ATOMBLANKQ, "Input Atom Data", UI_BTN_YES_NO) == UI_YES;
 }
 
 void atomok(_atomedit& e)

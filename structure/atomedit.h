@@ -80,6 +80,14 @@ bool atomnext(_atomedit& e);
 // False when the shown site is the first. The caller has read the controls into e.f.
 bool atomlast(_atomedit& e);
 
+// The edit copies describe no atom: the label is empty (or blanks) and the type is 0.
+bool atomblank(const _atomfields& f);
+
+// Before OK stores the shown site: a blank one (atomblank) is stored only when the user agrees
+// (ATOMBLANKQ, Yes or No). True to go on and store; false keeps the dialog open on the site.
+bool atomokagreed(const _atomedit& e);
+extern const char* const ATOMBLANKQ;   // "The atom has no label and type 0 - store it as it is?"
+
 // OK: stores the shown site, then removes every site appended in this run that was never
 // stored. bc.isel follows the shown site.
 void atomok(_atomedit& e);

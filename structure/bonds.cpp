@@ -11,6 +11,7 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/celledit.h"   // cellpossible
 #include "structure/tempfac.h"
 #include "structure/unitcell.h"
 #include "symmetry/crystalrec.h"
@@ -690,11 +691,28 @@ void bondl(int which)
     setarrow();
 }
 
+const char* const BONDSNOATOMS = "There are no atoms - no bond lengths or angles to list";
+
 int coordapply(const _coordfields& f)
 {
     // The transformed structure exists once a transformation has produced atoms.
     if (f.structure == 1 && (bc.newcnt <= 0 || !inat[1])) {
         ui().message("No new input atoms - run Transformation", "Message");
+        return 0;
+    }
+    // Nothing to measure: said so, instead of a listing of its heading alone.
+    const int atoms = f.structure == 1 ? bc.newcnt : bc.inatcnt;
+    if (atoms <= 0 || !inat[f.structure == 1 ? 1 : 0]) {
+        ui().message(BONDSNOATOMS, "Message");
+        return 0;
+    }
+    const _symm& rec = symm[f.structure == 1 ? 1 : 0];
+    if (!rec.cartflag && !cellpossible(rec.cell)) {
+        char m[200];
+        snprintf(m, sizeof m, "The cell %g %g %g %g %g %g gives no real cell volume - correct the cell first", rec.cell[0],
+                 rec.cell[1], rec.cell[2], rec.cell[3] / wxgen.degrad, rec.cell[4] / wxgen.degrad,
+                 rec.cell[5] / wxgen.degrad);
+        ui().message(m, "Error");
         return 0;
     }
     bc.bondang = f.angles ? 1 : 0;
@@ -708,7 +726,6 @@ int coordapply(const _coordfields& f)
     if (sel < 0) sel = 0;
     bc.isel = sel;
     bc.irec = f.structure == 1 ? 1 : 0;
-    // With no atom to select the listing holds its heading only.
     bondl(f.atomchoice == 0 || count == 0 ? -1 : bc.isel + 1);
     return 1;
 }

@@ -28,8 +28,11 @@ struct _coordfields {
     double da;         // limit for angles
 };
 
-// The bond dialog's OK: refuses the transformed structure before a transformation, stores the
-// settings, clamps the atom number into bc.isel, sets bc.irec and runs bondl. 1 when listed.
+// The bond dialog's OK: refuses the transformed structure before a transformation, a
+// structure without atoms (BONDSNOATOMS) and a cell that has no volume (a = 0, say) with a
+// message; else stores the settings, clamps the atom number into bc.isel, sets bc.irec and
+// runs bondl. 1 when listed.
 int coordapply(const _coordfields& f);
+extern const char* const BONDSNOATOMS;   // "There are no atoms - no bond lengths or angles to list"
 
 #endif

@@ -8,8 +8,14 @@
 #include "framework/wxgen.h"   // degrad
 #include "structure/atomedit.h"   // copyutf8
 #include "symmetry/crystalrec.h"
+#include "symmetry/seitz.h"      // FreeSgGroupLists
+#include "symmetry/sgnametab.h"  // T_TabSgNameRow
+#include "symmetry/sgrecord.h"   // patterngroup
+#include "symmetry/sgtypes.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 const char* const crystsysname[NCRYSTSYS] = {
     "unit Cartesian", "triclinic", "monoclinic", "orthorhombic", "trigonal rhombohedral",
@@ -144,4 +150,88 @@ int tlxapply(const _tlxfields& f)
         }
     }
     return 1;
+}
+
+const char* cellfieldfault(int k, double v, char* text, size_t size)
+{
+    static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+    if (k < 0 || k > 5) return nullptr;
+    if (k < 3 && !(v > 0.0 && std::isfinite(v))) {
+        snprintf(text, size, "The cell edge %s must be above 0 - %g is refused", names[k], v);
+        return text;
+    }
+    if (k >= 3 && !(v > 0.0 && v < 180.0)) {
+        snprintf(text, size, "The cell angle %s must lie between 0 and 180 degrees - %g is refused", names[k], v);
+        return text;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Two edges the same within the six decimals the panel shows, relative to their size.
+bool sameedge(double x, double y) { return std::fabs(x - y) <= 1e-6 * std::fmax(1.0, std::fmax(x, y)) + 5e-7; }
+bool angleis(double rad, double deg) { return std::fabs(rad - deg * DEGRAD) <= NINETYTOL; }
+
+// What the crystal system needs of the cell that it lacks; empty when the cell has it.
+std::string systemneeds(const double* c, const T_SgGroup& g)
+{
+    const bool a90 = angleis(c[3], 90), b90 = angleis(c[4], 90), g90 = angleis(c[5], 90);
+    const bool ab = sameedge(c[0], c[1]), abc = ab && sameedge(c[1], c[2]);
+    switch (g.CrystalSystem) {
+    case XS_Monoclinic: {
+        // Right angles at the unique axis: beta free for b, alpha for a, gamma for c.
+        const char u = static_cast<char>(g.UniqueAxis);
+        if (u == 'x' && !(b90 && g90)) return "beta = gamma = 90 degrees (unique axis a)";
+        if (u == 'y' && !(a90 && g90)) return "alpha = gamma = 90 degrees (unique axis b)";
+        if (u == 'z' && !(a90 && b90)) return "alpha = beta = 90 degrees (unique axis c)";
+        if (u == 0 && (a90 + b90 + g90) < 2) return "two angles of 90 degrees";
+        return "";
+    }
+    case XS_Orthorhombic: return a90 && b90 && g90 ? "" : "alpha = beta = gamma = 90 degrees";
+    case XS_Tetragonal: return ab && a90 && b90 && g90 ? "" : "a = b and alpha = beta = gamma = 90 degrees";
+    case XS_Trigonal: {
+        const bool hex = ab && a90 && b90 && angleis(c[5], 120);
+        const bool rho = abc && std::fabs(c[3] - c[4]) <= NINETYTOL && std::fabs(c[4] - c[5]) <= NINETYTOL;
+        const bool rowrhomb = g.TabRow && g.TabRow->Extension && g.TabRow->Extension[0] == 'R';
+        const bool rowhex = g.TabRow && !rowrhomb;
+        if (rowrhomb) return rho ? "" : "a = b = c and alpha = beta = gamma (rhombohedral axes)";
+        if (rowhex || !rho) return hex ? "" : "a = b, alpha = beta = 90 and gamma = 120 degrees";
+        return "";
+    }
+    case XS_Hexagonal: return ab && a90 && b90 && angleis(c[5], 120) ? "" : "a = b, alpha = beta = 90 and gamma = 120 degrees";
+    case XS_Cubic: return abc && a90 && b90 && g90 ? "" : "a = b = c and alpha = beta = gamma = 90 degrees";
+    default: return "";
+    }
+}
+
+const char* const systemname[8] = {"", "triclinic", "monoclinic", "orthorhombic", "tetragonal", "trigonal", "hexagonal", "cubic"};
+
+}  // namespace
+
+std::string cellgroupfault(const _symm& r)
+{
+    if (r.nonper[0] || r.nonper[1] || r.nonper[2] || r.cartflag) return "";
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    const bool built = patterngroup(r, g) == 0;
+    SgError = nullptr;
+    std::string needs;
+    int xs = XS_Unknown;
+    if (built) {
+        needs = systemneeds(r.cell, g);
+        xs = g.CrystalSystem;
+    }
+    FreeSgGroupLists(&g);
+    if (needs.empty() || xs <= XS_Unknown || xs > XS_Cubic) return "";
+    const char* sym = r.symsrc == 1 ? r.hallsym : r.symsrc == 2 ? r.sgnumtxt : r.hmsym;
+    std::string m = "The cell does not fit the ";
+    m += systemname[xs];
+    if (r.symopt == SYMOPT_CUSTOM || !sym[0]) {
+        m += " group of the operator lines";
+    } else {
+        m += " space group ";
+        m.append(sym, strnlen(sym, 40));
+    }
+    return m + ": it needs " + needs;
 }

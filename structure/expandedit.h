@@ -14,7 +14,8 @@ struct _expandfields {
 // The edit copies from the settings last confirmed.
 _expandfields expandopen();
 
-// OK: the settings take f and expand runs (1). When expand refuses them (factor not above 0,
+// OK: the settings take f and expand runs (1); when operations of the input group no longer
+// fit the expanded structure, expandsymmetry says so and offers the operations that do. When expand refuses them (factor not above 0,
 // axis outside a-c) the message says why, the settings keep their earlier values and the
 // structure is unchanged (0).
 int expandapply(const _expandfields& f);

@@ -40,6 +40,11 @@ const StdMatrix stdmatrices[NSTDMATRIX] = {
 void loadconvfields(_convfields& f)
 {
     memcpy(f.xmat, bc.xmat, sizeof f.xmat);
+    // A structure that never had a matrix (new, imported, or a file that stored none) holds
+    // zeros, which no transformation is: the dialog starts with the identity.
+    bool stored = false;
+    for (double v : bc.xmat) stored = stored || v != 0.0;
+    if (!stored) memcpy(f.xmat, stdmatrices[0].m, sizeof f.xmat);
     memcpy(f.trns, bc.trns, sizeof f.trns);
     memcpy(f.trnx, bc.trnx, sizeof f.trnx);
     f.atomtol = bc.atomtol;

@@ -28,7 +28,8 @@ struct _convfields {
     int ndec;
 };
 
-// Fills the fields from the job state.
+// Fills the fields from the job state; a matrix of zeros (none was ever stored) is shown as
+// the identity.
 void loadconvfields(_convfields& f);
 
 // Stores the fields in the job state: columns below 1 are reset to 1 2 3 with a message, the

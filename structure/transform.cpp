@@ -5,6 +5,7 @@
 #include "framework/bounded.h"
 #include "framework/filereplace.h"   // ListingFile
 #include "framework/fixfmt.h"
+#include "framework/instdir.h"   // userdocfolder
 #include "framework/jobstate.h"
 #include "framework/listrows.h"
 #include "framework/modelutil.h"
@@ -1115,11 +1116,24 @@ bool doconvert()
     }
     memcpy(bc.xinv, m, sizeof m);
     memcpy(bc.xinv2, m, sizeof m);
-    addext(bc.listpath, wxgen.docpath, ".vlt");
+    listingpath(bc.listpath, sizeof bc.listpath);
     if (bc.applymode == 0) translateonly(bc.listpath);
     else if (bc.applymode == 1) inputonly(bc.listpath);
     else newcell(bc.listpath);
     return true;
+}
+
+void listingpath(char* out, size_t size)
+{
+    if (wxgen.docpath[0]) {
+        addext(out, size, wxgen.docpath, ".vlt");
+        return;
+    }
+    // A document without a file yet: its name, in the folder of the user's documents.
+    const char* name = wxgen.docname[0] ? wxgen.docname : "untitled.vlx";
+    const std::string folder = userdocfolder(wxgen.lastdir, wxgen.instdir, getenv("HOME"));
+    const std::string path = (folder == "/" ? std::string() : folder) + "/" + name;
+    addext(out, size, path.c_str(), ".vlt");
 }
 
 void translateonly(const char* path)

@@ -4,6 +4,7 @@
 #ifndef VELDRIX_STRUCTURE_TRANSFORM_H
 #define VELDRIX_STRUCTURE_TRANSFORM_H
 
+#include <cstddef>
 #include <vector>
 
 struct _atrec;
@@ -13,6 +14,11 @@ struct _atrec;
 // bc.applymode. A matrix that cannot be inverted is refused with a message and nothing else
 // is done; false then.
 bool doconvert();
+
+// The path of the transformation listing: the document's path with the extension vlt; for a
+// document without a file yet, its name with that extension in the folder where the user's
+// documents go (userdocfolder), never in the install directory.
+void listingpath(char* out, size_t size);
 
 // Mode 0: the input atoms moved by bc.trnx; crystal record 1 is not touched.
 void translateonly(const char* path);

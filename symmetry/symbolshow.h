@@ -9,4 +9,11 @@
 // symbol with every '_' shown as a blank; empty for null.
 std::string shownsymbol(const char* symbol);
 
+struct _symm;
+
+// The group of a record as a heading names it ("Space grp: ..."): its H-M symbol as shown;
+// without one, the symbol of the standard setting of its type (from its number, or from the
+// group its operator lines form); "from operator lines" when no type is known.
+std::string headingsymbol(const _symm& r);
+
 #endif

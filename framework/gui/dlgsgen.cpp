@@ -89,7 +89,9 @@ int Chelpdialog::dodialog(wxWindow* parent, const wxString& message, const wxStr
              0, wxALIGN_CENTER | wxALL, 5);
     top->Add(row, 0, wxALIGN_CENTER | wxALL, 5);
     finishlayout(this, top);
-    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    // Over the window it belongs to; only a question without one stands in the screen's middle.
+    if (parent) CentreOnParent(wxBOTH);
+    else Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     return MyShowModal() == ID_DLG_OK ? 1 : 0;
 }
 

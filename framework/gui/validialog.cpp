@@ -190,7 +190,19 @@ void Validialog::OnInitFocus(wxInitDialogEvent& event)
     // Else the toolkit focuses the first button, Help in most dialogs, and Enter opens the
     // help page instead of pressing OK. The dialog is up by now: a radio box or a choice
     // takes the focus only once it is shown.
-    if (wxWindow* w = firstfocus()) w->SetFocus();
+    wxWindow* w = firstfocus();
+    if (!w) return;
+    w->SetFocus();
+    // A field that opens with the focus has its text selected, as a field reached by Tab has,
+    // so that typing replaces what it shows ("P1") instead of joining it. The transfer that
+    // follows sets the text anew, which drops a selection made now: it is made after it.
+    if (dynamic_cast<wxTextCtrl*>(w)) {
+        const int id = w->GetId();
+        CallAfter([this, id] {
+            wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(FindWindow(id));
+            if (t && wxWindow::FindFocus() == t) t->SelectAll();
+        });
+    }
 }
 
 void Validialog::OnKeyHook(wxKeyEvent& event)

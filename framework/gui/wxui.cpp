@@ -6,6 +6,7 @@
 #include "framework/gui/dlgsgen.h"   // Cciflst
 #include "framework/gui/msgbox.h"
 #include "framework/gui/ownerwin.h"
+#include "framework/msgkind.h"
 #include "files/gui/cexport.h"
 #include "files/gui/cimpgen.h"
 
@@ -34,10 +35,9 @@ void WxUi::message(const char* text, const char* caption)
 {
     // Every box of the seam opens over the window the user works in (the main window while it
     // exists), never over the hidden start-up window, where it could open behind.
-    // The seam's caption tells the kind: the limit warnings carry "Warning", errors a caption
-    // beginning with "Error"; every other note is information.
-    const std::string c = caption ? caption : "";
-    const long icon = c == "Warning" ? wxICON_WARNING : c.compare(0, 5, "Error") == 0 ? wxICON_ERROR : wxICON_INFORMATION;
+    // The icon of the message's kind (messagekind): its caption, or the words of its text.
+    const MessageKind kind = messagekind(text, caption);
+    const long icon = kind == MSG_WARNING ? wxICON_WARNING : kind == MSG_ERROR ? wxICON_ERROR : wxICON_INFORMATION;
     msgbox(towx(text), towx(caption), wxOK | wxCENTRE | icon, ownerwindow());
 }
 

@@ -32,8 +32,14 @@ int Cexpand::dodialog(wxWindow* parent)
               wxALIGN_CENTER_VERTICAL | wxALL, b);
     top->Add(row1, 0, wxALL, b);
 
+    // The axes beside their caption "Expand on axis:" (the radio box has no caption of its
+    // own), centred on its line; the tolerance's label beside its field.
     wxBoxSizer* row2 = new wxBoxSizer(wxHORIZONTAL);
     row2->Add(new wxStaticText(this, wxID_ANY, wxT("Expand on axis:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, b);
+    const wxString axes[3] = {wxT("a"), wxT("b"), wxT("c")};
+    row2->Add(new wxRadioBox(this, ID_AXIS, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, axes, 3,
+                             wxRA_SPECIFY_COLS | wxNO_BORDER),
+              0, wxALIGN_CENTER_VERTICAL | wxALL, b);
     row2->AddSpacer(20);
     row2->Add(new wxStaticText(this, wxID_ANY, wxT("Number of planes:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, b);
     row2->Add(new wxTextCtrl(this, ID_PLANES, wxString(), wxDefaultPosition, wxSize(60, -1)), 0,
@@ -41,18 +47,11 @@ int Cexpand::dodialog(wxWindow* parent)
     row2->Add(new wxCheckBox(this, ID_ATZERO, wxT("Expand at zero")), 0, wxALIGN_CENTER_VERTICAL | wxALL, b);
     top->Add(row2, 0, wxALL, b);
 
-    // The axes under their label "Expand on axis:" (the radio box has no caption of its own),
-    // and the tolerance's label beside its field.
     wxBoxSizer* row3 = new wxBoxSizer(wxHORIZONTAL);
-    const wxString axes[3] = {wxT("a"), wxT("b"), wxT("c")};
-    row3->Add(new wxRadioBox(this, ID_AXIS, wxEmptyString, wxDefaultPosition, wxDefaultSize, 3, axes, 3,
-                             wxRA_SPECIFY_COLS),
-              0, wxALL, b);
-    row3->AddStretchSpacer(1);
     row3->Add(new wxStaticText(this, wxID_ANY, wxT("Tolerance:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, b);
     row3->Add(new wxTextCtrl(this, ID_TOLER, wxString(), wxDefaultPosition, wxSize(80, -1)), 0,
               wxALIGN_CENTER_VERTICAL | wxALL, b);
-    top->Add(row3, 0, wxEXPAND | wxALL, b);
+    top->Add(row3, 0, wxALL, b);
     SetAutoLayout(true);
     SetSizer(top);
     top->Fit(this);

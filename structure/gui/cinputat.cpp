@@ -35,6 +35,7 @@ wxBEGIN_EVENT_TABLE(Cinputat, Validialog)
     EVT_BUTTON(Cinputat::ID_ADD, Cinputat::OnButadd)
     EVT_BUTTON(Cinputat::ID_DELE, Cinputat::OnButdele)
     EVT_BUTTON(Cinputat::ID_EDIT, Cinputat::OnButmod)
+    EVT_BUTTON(ID_DLG_OK, Cinputat::OnOK)
 wxEND_EVENT_TABLE()
 
 int Cinputat::dodialog(int atom, int isnew, wxWindow* parent)
@@ -210,12 +211,22 @@ void Cinputat::refresh(int row)
     Refresh();
 }
 
+void Cinputat::focuslabel()
+{
+    if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(FindWindow(ID_LABEL))) {
+        t->SetFocus();
+        t->SelectAll();
+    }
+}
+
 void Cinputat::OnButnext(wxCommandEvent& /*event*/)
 {
     if (!readcontrols()) return;
     if (!atomnext(edit)) return;
     showcopies();
     refresh(0);
+    // The next site is typed from its label on, not into the button just pressed.
+    focuslabel();
 }
 
 void Cinputat::OnButlast(wxCommandEvent& /*event*/)
@@ -225,6 +236,17 @@ void Cinputat::OnButlast(wxCommandEvent& /*event*/)
     if (!atomlast(edit)) return;
     showcopies();
     refresh(0);
+    focuslabel();
+}
+
+void Cinputat::OnOK(wxCommandEvent& /*event*/)
+{
+    if (!readcontrols()) return;
+    if (!atomokagreed(edit)) {
+        focuslabel();
+        return;
+    }
+    EndModal(ID_DLG_OK);
 }
 
 void Cinputat::OnButadd(wxCommandEvent& /*event*/)

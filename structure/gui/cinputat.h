@@ -55,6 +55,7 @@ public:
     void OnButadd(wxCommandEvent& event);
     void OnButdele(wxCommandEvent& event);
     void OnButmod(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);   // a blank site is stored only when the user agrees
 
     _atomedit edit;                 // dialog state and edit copies
     wxListBox* list = nullptr;      // the occupant list, id 6002
@@ -65,6 +66,7 @@ private:
     bool readcontrols();            // validated controls into the edit copies
     void showcopies();              // edit copies into the controls
     void refresh(int row);          // OnInitDialog, select row, repaint
+    void focuslabel();              // the Label field takes the focus, its text selected
     wxString label;                 // binder copy of the label
 
     wxDECLARE_EVENT_TABLE();

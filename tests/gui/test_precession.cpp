@@ -16,12 +16,14 @@
 #include "symmetry/crystalrec.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace guitest;
 using patterntest::client;
@@ -332,3 +334,30 @@ TEST(PrecessionWindow, CloseClearsTheRecordsItWasGiven)
     EXPECT_EQ(bc.winrect[WIN_PRECESS].height, size.y);
 }
 
+
+// The window opens again where it was closed: its first reopening does not move it (under a
+// window manager too, which places the frame around the window).
+TEST(PrecessionWindow, OpensAgainWhereItWasClosed)
+{
+    load("tests/data/diffraction/nacl.vlx");
+    expect(precessdialog(0, 1, "0", false));
+    ASSERT_EQ(rundialog(), 1);
+    Host& h = host();
+    std::vector<wxPoint> at;
+    std::vector<wxSize> sizes;
+    for (int k = 0; k < 3; ++k) {
+        preframe* w = openwindow();
+        ASSERT_TRUE(h.open);
+        waitFor([w] { return gtk_widget_get_mapped(GTK_WIDGET(w->GetHandle())); }, 3000);
+        pump(400);
+        at.push_back(w->GetPosition());
+        sizes.push_back(w->GetClientSize());
+        menu(w, ID_PAT_CLOSE);
+        EXPECT_TRUE(waitFor([&h] { return !h.open; }));
+        pump(200);
+    }
+    EXPECT_EQ(at[1], at[0]) << "the first reopening moved the window";
+    EXPECT_EQ(at[2], at[1]);
+    EXPECT_EQ(sizes[1], sizes[0]);
+    EXPECT_EQ(sizes[2], sizes[1]);
+}

@@ -334,3 +334,36 @@ TEST_F(SymDialogs, LatticeSIsShownAndKeptAndLongTextIsRefused)
     EXPECT_EQ(std::string(symm[0].symline[0]), line.substr(0, 29) + "  ");
     EXPECT_EQ(symm[0].matok, 1);
 }
+
+// A field that gets the focus on opening or by Tab has its text selected, so that typing
+// "P 63 m c" replaces the "P1" it shows instead of joining it.
+TEST_F(SymDialogs, APreFilledFieldIsSelectedWhenItGetsTheFocus)
+{
+    freshrecord(90, 90, 90);
+    copystr(symm[0].hmsym, "P1");
+    expect(chooseoption(0));
+    expect(answerDialog("Space Group Symmetry", [](wxDialog* d) {
+        pump(300);
+        wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+        ASSERT_NE(t, nullptr) << "a text field has the focus on opening";
+        long from = -1, to = -1;
+        t->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0) << t->GetValue();
+        EXPECT_EQ(to, static_cast<long>(t->GetValue().length())) << t->GetValue();
+        EXPECT_FALSE(t->GetValue().empty());
+        shot(d, "spacegroup-selected");
+        // Tab to the next field: its text is selected too.
+        wxWindow* before = t;
+        typeKey(d, WXK_TAB);
+        waitFor([before] { return wxWindow::FindFocus() != before; }, 3000);
+        pump(200);
+        if (wxTextCtrl* n = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
+            n->GetSelection(&from, &to);
+            EXPECT_EQ(from, 0) << n->GetValue();
+            EXPECT_EQ(to, static_cast<long>(n->GetValue().length())) << n->GetValue();
+        }
+    }, wxID_CANCEL));
+    expect(answerDialog("Symmetry Option", nullptr, wxID_CANCEL));
+    expect(answerMessage(SYM_P1_QUESTION, wxID_YES));
+    getsymmetry();
+}

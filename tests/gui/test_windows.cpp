@@ -23,6 +23,8 @@
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
 #include "app/shelldialogs.h"
+#include "files/document.h"   // addinputatom
+#include "structure/atomedit.h"   // ATOMBLANKQ
 #include "symmetry/gui/cpropsymbasic.h"
 #include "output/gui/outlayout.h"
 
@@ -34,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -320,7 +323,8 @@ wxWindow* labelled(wxWindow* w, const wxString& text)
 
 }  // namespace
 
-// Expand Layers shows no name from the code, and its "Tolerance:" stands in the row of its field.
+// Expand Layers shows no name from the code, its "Tolerance:" stands in the row of its field
+// and the axes in the row of their caption.
 TEST(Dialogs, ExpandLayersCaptionsAndTheToleranceBesideItsField)
 {
     want(answerDialog("Expand Layers", [](wxDialog* d) {
@@ -335,6 +339,16 @@ TEST(Dialogs, ExpandLayersCaptionsAndTheToleranceBesideItsField)
         EXPECT_TRUE(l.GetBottom() >= f.GetTop() && l.GetTop() <= f.GetBottom())
             << "label at y " << l.y << "-" << l.GetBottom() << ", its field at " << f.y << "-" << f.GetBottom();
         EXPECT_LT(l.GetRight(), f.GetLeft()) << "the label stands before its field";
+        // The a/b/c choice stands in the row of its caption, after it.
+        wxWindow* caption = labelled(d, wxT("Expand on axis:"));
+        wxWindow* axes = find(d, Cexpand::ID_AXIS);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(axes, nullptr);
+        const wxRect c = caption->GetRect(), a = axes->GetRect();
+        const int mid = c.y + c.height / 2;
+        EXPECT_TRUE(mid >= a.GetTop() && mid <= a.GetBottom())
+            << "caption at y " << c.y << "-" << c.GetBottom() << ", the axes at " << a.y << "-" << a.GetBottom();
+        EXPECT_LT(c.GetRight(), a.GetLeft()) << "the caption stands before the axes";
         if (const char* dir = getenv("VELDRIX_SHOTS")) screenshot(d, std::string(dir) + "/expand.png");
     }, ID_DLG_CANCEL));
     Cexpand dlg;
@@ -409,6 +423,10 @@ TEST(MessageBoxes, WholeCaptionAndTheIconOfTheirKind)
         {false, "No atoms", "Message", "dialog-information"},
         {false, "Limit reached for atoms: 5000", "Warning", "dialog-warning"},
         {false, "Printing - file open failed", "Error", "dialog-error"},
+        // Errors under the common caption show the error icon too.
+        {false, "File open for write failed: /ro/doc.vlx - Permission denied", "Message", "dialog-error"},
+        {false, "Space-group symbol not found", "Message", "dialog-error"},
+        {false, "The file gives no symmetry for the input structure - P1 is used", "Message", "dialog-information"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -432,7 +450,7 @@ TEST(MessageBoxes, WholeCaptionAndTheIconOfTheirKind)
         else ui().message(c.text, c.caption);
         ASSERT_TRUE(waitHandled());
     }
-    EXPECT_EQ(n, 4);
+    EXPECT_EQ(n, 7);
 }
 
 // "0,1" typed where a number goes is refused with a message, in a dialog (which stays open)
@@ -457,5 +475,152 @@ TEST(NumberFields, DecimalCommaIsRefusedWithAMessage)
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(symm[0].cell[0], a) << "the cell edge was taken as 0";
     EXPECT_TRUE(unexpected().empty());
+    closemain();
+}
+
+// Input Atom Data: after New (the question answered Yes) the Label field has the focus, so the
+// next atom is typed into it; OK on a site with no label and type 0 asks, and No keeps the
+// dialog open on it.
+TEST(Dialogs, AtomDialogFocusesTheLabelAfterNewAndAsksAboutABlankSite)
+{
+    opennacl();
+    const int before = bc.inatcnt;
+    const int a = addinputatom();
+    ASSERT_GE(a, 0);
+    bool asked = false;
+    want(answerDialog("Input Atom Data", [](wxDialog* d) {
+        setText(d, Cinputat::ID_LABEL, wxT("Al1"));
+        setText(d, Cinputat::ID_TYPE, wxT("13"));
+    }, Cinputat::ID_NEXT));
+    want(answerMessage("Save changes to current atom ?", wxID_YES));
+    want(answerDialog("Input Atom Data", [](wxDialog* d) {
+        pump(300);
+        EXPECT_EQ(wxWindow::FindFocus(), find(d, Cinputat::ID_LABEL)) << "the focus is on the new site's label";
+    }, ID_DLG_OK));
+    // The new site is blank: OK asks, and No keeps the dialog open on it.
+    want([&asked](Modal& m) {
+        asked = m.text == ATOMBLANKQ;
+        GtkWidget* w = GTK_WIDGET(m.native);
+        waitFor([w] { return gtk_widget_get_mapped(w); }, 3000);
+        pump(300);
+        if (const char* dir = getenv("VELDRIX_SHOTS")) {
+            const std::string cmd = std::string("import -window root '") + dir + "/atom-blank-question.png'";
+            if (system(cmd.c_str()) != 0) ADD_FAILURE() << "no screenshot";
+        }
+        respond(m, wxID_NO);
+    });
+    want(answerDialog("Input Atom Data", [](wxDialog* d) {
+        pump(300);
+        EXPECT_TRUE(d->IsModal()) << "No keeps the dialog open";
+        EXPECT_EQ(wxWindow::FindFocus(), find(d, Cinputat::ID_LABEL));
+        if (const char* dir = getenv("VELDRIX_SHOTS")) screenshot(d, std::string(dir) + "/atom-after-new.png");
+    }, ID_DLG_CANCEL));
+    dlg_atom(a, true, mnframe);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_TRUE(asked) << "OK on a blank site asked";
+    EXPECT_EQ(bc.inatcnt, before + 1) << "Al1 stored with Yes, the blank site taken back by Cancel";
+    EXPECT_STREQ(inat[0][before].label, "Al1");
+    closemain();
+}
+
+// The panel's cell fields: a = 0 is refused at its field (which shows the kept value again);
+// a cell the group's crystal system cannot hold is named, and kept.
+TEST(MainPanel, CellFieldsRefuseNoCellAndNameACellThatDoesNotFitTheGroup)
+{
+    opennacl();
+    const double a = symm[0].cell[0];
+    setText(mnframe, ID_MP_A, wxT("0"));
+    want(answerMessage("The cell edge a must be above 0 - 0 is refused", wxID_OK));
+    mnframe->panel->setvals();
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(symm[0].cell[0], a);
+    EXPECT_NE(getText(mnframe, ID_MP_A), wxT("0")) << "the field shows the kept value";
+
+    setText(mnframe, ID_MP_GAMMA, wxT("190"));
+    want(answerMessage("The cell angle gamma must lie between 0 and 180 degrees", wxID_OK));
+    mnframe->panel->setvals();
+    ASSERT_TRUE(waitHandled());
+
+    setText(mnframe, ID_MP_A + 1, wxT("5.7"));
+    want([](Modal& m) {
+        EXPECT_EQ(m.text.rfind("The cell does not fit the cubic space group", 0), 0u) << m.text;
+        EXPECT_EQ(m.title, "Warning");
+        GtkWidget* w = GTK_WIDGET(m.native);
+        waitFor([w] { return gtk_widget_get_mapped(w); }, 3000);
+        pump(300);
+        if (const char* dir = getenv("VELDRIX_SHOTS")) {
+            const std::string cmd = std::string("import -window root '") + dir + "/cell-does-not-fit.png'";
+            if (system(cmd.c_str()) != 0) ADD_FAILURE() << "no screenshot";
+        }
+        respond(m, wxID_OK);
+    });
+    mnframe->panel->setvals();
+    ASSERT_TRUE(waitHandled());
+    EXPECT_DOUBLE_EQ(symm[0].cell[1], 5.7) << "the cell is kept as typed";
+    closemain();
+}
+
+// Transform opens with the identity for a structure that never had a matrix.
+TEST(Dialogs, TransformOpensWithTheIdentityWhereNoMatrixWasStored)
+{
+    opennacl();
+    memset(bc.xmat, 0, sizeof bc.xmat);
+    want(answerDialog("Transform", [](wxDialog* d) {
+        const char* want[9] = {"1", "0", "0", "0", "1", "0", "0", "0", "1"};
+        for (int i = 0; i < 9; ++i) {
+            double v = -1;
+            ASSERT_TRUE(getText(d, 6031 + i).ToCDouble(&v)) << getText(d, 6031 + i);
+            EXPECT_EQ(v, atof(want[i])) << "matrix field " << i;
+        }
+        if (const char* dir = getenv("VELDRIX_SHOTS")) screenshot(d, std::string(dir) + "/transform-identity.png");
+    }, ID_DLG_CANCEL));
+    click(mnframe, ID_MP_TRANSFORM);
+    ASSERT_TRUE(waitHandled());
+    closemain();
+}
+
+// The VAZURU question opens over the window it came from, not in the middle of the screen.
+TEST(Dialogs, TheVazuruQuestionOpensOverItsWindow)
+{
+    opennacl();
+    mnframe->SetSize(20, 20, 700, 560);
+    pump(300);
+    const wxRect main = mnframe->GetScreenRect();
+    want(answerDialog("", [main](wxDialog* d) {
+        pump(300);
+        const wxRect r = d->GetScreenRect();
+        const wxPoint c(r.x + r.width / 2, r.y + r.height / 2);
+        EXPECT_TRUE(main.Contains(c)) << "question at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                      << ", its window at " << main.x << "," << main.y << " " << main.width << "x"
+                                      << main.height;
+        if (const char* dir = getenv("VELDRIX_SHOTS")) {
+            const std::string cmd = std::string("import -window root '") + dir + "/vazuru.png'";
+            if (system(cmd.c_str()) != 0) ADD_FAILURE() << "no screenshot";
+        }
+    }, ID_DLG_CANCEL));
+    menu(mnframe, ID_SETTINGS_SAVE);
+    ASSERT_TRUE(waitHandled());
+    closemain();
+}
+
+// The precession window opened from the main window opens again where it was closed.
+TEST(PatternWindows, ThePrecessionWindowOpensAgainWhereItWasClosed)
+{
+    opennacl();
+    std::vector<wxPoint> at;
+    for (int k = 0; k < 3; ++k) {
+        precessionpattern();
+        wxWindow* w = mnframe->child[CHILD_PRECESS0];
+        ASSERT_NE(w, nullptr);
+        waitFor([w] { return gtk_widget_get_mapped(GTK_WIDGET(w->GetHandle())); }, 3000);
+        pump(500);
+        at.push_back(w->GetPosition());
+        w->Close(true);
+        waitFor([] { return !mnframe->open[CHILD_PRECESS0]; });
+        pump(300);
+    }
+    EXPECT_EQ(at[1], at[0]) << "the first reopening moved the window";
+    EXPECT_EQ(at[2], at[1]);
+    ASSERT_TRUE(waitHandled());
     closemain();
 }

@@ -343,3 +343,32 @@ TEST_F(AtomEdit, OccupantRowsAndHeading)
     EXPECT_FALSE(subatopen(0, 1, f)) << "no second occupant";
     EXPECT_FALSE(subatopen(5, 0, f)) << "no sixth site";
 }
+
+// OK never stores a blank site (no label, type 0) without a word: it asks, and No keeps the
+// dialog open on the site.
+TEST_F(AtomEdit, ABlankSiteIsStoredOnlyWhenTheUserAgrees)
+{
+    struct Case { const char* label; int type; int answer; bool goon; const char* note; };
+    const Case cases[] = {
+        {"", 0, UI_NO, false, "blank: No keeps the dialog open"},
+        {"", 0, UI_YES, true, "blank: Yes stores it"},
+        {"   ", 0, UI_NO, false, "blanks only are no label"},
+        {"Al1", 0, 0, true, "a label: no question"},
+        {"", 13, 0, true, "a type: no question"},
+    };
+    for (const Case& c : cases) {
+        _atomedit e;
+        atomopen(e, 0, 0);
+        copyutf8(e.f.label, c.label);
+        e.f.itype = c.type;
+        sui.clear();
+        if (c.answer) sui.answers.push_back(c.answer);
+        EXPECT_EQ(atomblank(e.f), c.answer != 0) << c.note;
+        EXPECT_EQ(atomokagreed(e), c.goon) << c.note;
+        ASSERT_EQ(sui.events.size(), c.answer ? 1u : 0u) << c.note;
+        if (c.answer) {
+            EXPECT_EQ(sui.events[0].kind, "ask") << c.note;
+            EXPECT_EQ(sui.events[0].text, ATOMBLANKQ) << c.note;
+        }
+    }
+}

@@ -204,6 +204,25 @@ TEST_F(Bonds, AtomNumberClampedAndTransformedStructureRequired)
     EXPECT_EQ(bc.irec, 0);
 }
 
+// Nothing to measure is said, and no listing of a heading alone is written.
+TEST_F(Bonds, NoAtomsOrNoCellIsSaid)
+{
+    struct Case { int atoms; double a; const char* msg; const char* note; };
+    const Case cases[] = {
+        {0, 5.64, BONDSNOATOMS, "no atoms"},
+        {2, 0.0, "The cell 0 5.64 5.64 90 90 90 gives no real cell volume - correct the cell first", "a = 0"},
+        {2, -1.0, "The cell -1 5.64 5.64 90 90 90 gives no real cell volume - correct the cell first", "a below 0"},
+    };
+    for (const Case& c : cases) {
+        bc.inatcnt = c.atoms;
+        symm[0].cell[0] = c.a;
+        sui.clear();
+        EXPECT_EQ(coordapply(fields(0, 1, false, 3.0, 3.6, 2.6)), 0) << c.note;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{c.msg}) << c.note;
+        EXPECT_EQ(listing(), "") << c.note << ": no listing written";
+    }
+}
+
 TEST_F(Bonds, ListingCannotBeWritten)
 {
     copystr(wxgen.instdir, (dir + "/missing").c_str());

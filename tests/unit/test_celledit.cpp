@@ -128,3 +128,63 @@ TEST_F(CellEdit, OpeningChoiceAndShownFields)
         EXPECT_EQ(m, s.mask) << s.system;
     }
 }
+
+// A value no cell has is refused at its field of the main panel, naming the field.
+TEST(CellField, EdgesAboveZeroAnglesBetweenZeroAnd180)
+{
+    struct Case { int k; double v; const char* msg; };
+    const Case cases[] = {
+        {0, 0.0, "The cell edge a must be above 0 - 0 is refused"},
+        {1, -3.5, "The cell edge b must be above 0 - -3.5 is refused"},
+        {2, 1e-9, nullptr},
+        {3, 0.0, "The cell angle alpha must lie between 0 and 180 degrees - 0 is refused"},
+        {4, 180.0, "The cell angle beta must lie between 0 and 180 degrees - 180 is refused"},
+        {5, 190.0, "The cell angle gamma must lie between 0 and 180 degrees - 190 is refused"},
+        {5, 179.9, nullptr},
+        {3, 90.0, nullptr},
+        {0, 5.43, nullptr},
+    };
+    for (const Case& c : cases) {
+        char why[160];
+        const char* got = cellfieldfault(c.k, c.v, why, sizeof why);
+        if (!c.msg) EXPECT_EQ(got, nullptr) << c.k << " " << c.v;
+        else EXPECT_STREQ(got, c.msg) << c.k << " " << c.v;
+    }
+}
+
+// A cell that its group's crystal system cannot hold is named, with what the system needs.
+TEST_F(CellEdit, ACellThatDoesNotFitTheGroupIsNamed)
+{
+    struct Case { const char* group; double cell[6]; const char* msg; };
+    const Case cases[] = {
+        {"P 32 2 1", {4.9, 5.0, 5.4, 90, 90, 120},
+         "The cell does not fit the trigonal space group P 32 2 1: it needs a = b, alpha = beta = 90 and gamma = 120 degrees"},
+        {"P 32 2 1", {4.9, 4.9, 5.4, 90, 90, 120}, ""},
+        {"R -3 m:R", {5, 5, 5, 60, 60, 60}, ""},
+        {"R -3 m:R", {5, 5, 6, 60, 60, 60},
+         "The cell does not fit the trigonal space group R -3 m:R: it needs a = b = c and alpha = beta = gamma "
+         "(rhombohedral axes)"},
+        {"P 1 21/c 1", {7, 9, 11, 90, 104, 90}, ""},
+        {"P 1 21/c 1", {7, 9, 11, 95, 104, 90},
+         "The cell does not fit the monoclinic space group P 1 21/c 1: it needs alpha = gamma = 90 degrees (unique axis b)"},
+        {"F m -3 m", {5.64, 5.64, 5.64, 90, 90, 90}, ""},
+        {"F m -3 m", {5.64, 5.64, 5.7, 90, 90, 90},
+         "The cell does not fit the cubic space group F m -3 m: it needs a = b = c and alpha = beta = gamma = 90 degrees"},
+        {"P 4/m m m", {4, 4.1, 6, 90, 90, 90},
+         "The cell does not fit the tetragonal space group P 4/m m m: it needs a = b and alpha = beta = gamma = 90 degrees"},
+        {"P b c a", {4, 5, 6, 90, 90, 91},
+         "The cell does not fit the orthorhombic space group P b c a: it needs alpha = beta = gamma = 90 degrees"},
+        {"P 63/m m c", {3, 3, 5, 90, 90, 90},
+         "The cell does not fit the hexagonal space group P 63/m m c: it needs a = b, alpha = beta = 90 and gamma = 120 degrees"},
+        {"P -1", {3, 4, 5, 70, 80, 95}, ""},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        setcell(0, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        ASSERT_TRUE(setgroup(0, c.group)) << c.group;
+        EXPECT_EQ(cellgroupfault(symm[0]), c.msg) << c.group;
+    }
+    // A molecule on its own axes (not periodic) has no crystal system to fit.
+    symm[0].nonper[0] = symm[0].nonper[1] = symm[0].nonper[2] = 1;
+    EXPECT_EQ(cellgroupfault(symm[0]), "");
+}

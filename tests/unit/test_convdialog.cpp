@@ -3,12 +3,15 @@
 // command store the fields first.
 #include "structure/convdialog.h"
 #include "framework/numvalid.h"   // numshow
+#include "structure/stdmatrix.h"
+#include "structure/transform.h"   // listingpath
 
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
 
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -309,4 +312,63 @@ TEST_F(ConvDialog, InvertedMatrixShowsZerosAsZero)
         }
     }
     EXPECT_EQ(numshow(-0.0), "0");
+}
+
+// A structure that never had a matrix (new, imported) opens the dialog with the identity, so
+// OK transforms instead of refusing a matrix of zeros; a stored matrix is shown as stored.
+TEST_F(ConvDialog, NoStoredMatrixOpensAsTheIdentity)
+{
+    struct Case { double m[9]; double shown[9]; const char* note; };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, "zeros: none stored"},
+        {{2, 0, 0, 0, 1, 0, 0, 0, 1}, {2, 0, 0, 0, 1, 0, 0, 0, 1}, "a stored matrix"},
+        {{0, 0, 0, 0, 0, 0, 0, 0, -0.0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, "a negative zero is a zero"},
+    };
+    for (const Case& c : cases) {
+        memcpy(bc.xmat, c.m, sizeof bc.xmat);
+        _convfields f;
+        loadconvfields(f);
+        expectmatrix(f.xmat, c.shown, c.note);
+    }
+    // OK with the fields as they opened transforms (no "cannot be inverted").
+    memset(bc.xmat, 0, sizeof bc.xmat);
+    setcell(0, 4, 4, 4, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "P 1"));
+    addsite("Na1", 11, 0, 0, 0);
+    _convfields f;
+    loadconvfields(f);
+    f.newsymindex = 0;
+    sui.clear();
+    EXPECT_TRUE(convaccept(f));
+    EXPECT_FALSE(sui.shown(SINGULARMATRIX));
+    EXPECT_EQ(bc.newcnt, 1);
+}
+
+// The listing of a document without a file is named after it and goes where the user's
+// documents go, never into the install directory (which a system install cannot write).
+TEST_F(ConvDialog, TheListingOfAnUntitledDocumentGoesWithTheUsersDocuments)
+{
+    const std::string inst = dir + "/install", home = dir + "/home", work = dir + "/work";
+    for (const std::string& d : {inst, inst + "/Samples", home, work}) ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
+    const char* oldhome = getenv("HOME");
+    const std::string keephome = oldhome ? oldhome : "";
+    setenv("HOME", home.c_str(), 1);
+    copystr(wxgen.instdir, inst.c_str());
+    struct Case { const char* docpath; const char* docname; std::string lastdir; std::string want; const char* note; };
+    const Case cases[] = {
+        {"/d/quartz.vlx", "quartz.vlx", work, "/d/quartz.vlt", "a document with a file: beside it"},
+        {"", "Untitled.vlx", inst + "/Samples", home + "/Untitled.vlt", "the samples of the install: the home folder"},
+        {"", "untitled.vlx", work, work + "/untitled.vlt", "the folder the user works in"},
+        {"", "", dir + "/missing", home + "/untitled.vlt", "no name, a folder that is gone"},
+    };
+    for (const Case& c : cases) {
+        copystr(wxgen.docpath, c.docpath);
+        copystr(wxgen.docname, c.docname);
+        copystr(wxgen.lastdir, c.lastdir.c_str());
+        char out[256];
+        listingpath(out, sizeof out);
+        EXPECT_EQ(std::string(out), c.want) << c.note;
+    }
+    if (oldhome) setenv("HOME", keephome.c_str(), 1);
+    else unsetenv("HOME");
 }

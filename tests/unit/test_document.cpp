@@ -6,6 +6,7 @@
 #include "tests/support/testpaths.h"
 
 #include "files/importback.h"   // limpfile
+#include "files/openfile.h"   // openvlxfile
 #include "files/vlxfile.h"
 #include "structure/celledit.h"
 #include "structure/convdialog.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -743,3 +745,107 @@ TEST_F(DocumentTest, AddGrowsTheArrayAndSelectsAClearedAtom)
 }
 
 }  // namespace
+
+// A file opens (or imports) the same whatever document was open before: nothing of the
+// previous document's symmetry, cell, atoms or transformation reaches it.
+TEST_F(DocumentTest, AFileOpensAndImportsTheSameAfterEveryKindOfDocument)
+{
+    // Quartz without its symmetry records: P1, as the file gives no symmetry.
+    std::string quartz = readWholeFile(sourcePath("data/Samples/Quartz.vlx"));
+    std::string nosym;
+    for (size_t at = 0; at < quartz.size();) {
+        const size_t end = quartz.find('\n', at);
+        const std::string line = quartz.substr(at, end - at + 1);
+        at = end == std::string::npos ? quartz.size() : end + 1;
+        bool drop = false;
+        for (const char* k : {"SYMA0", "SYMB0", "SSTR0", "INTN0", "HALL0", "XYZL0"}) drop = drop || line.compare(0, 5, k) == 0;
+        if (!drop) nosym += line;
+    }
+    const std::string bare = dir + "/quartz-nosym.vlx", grouped = dir + "/quartz.vlx", cif = dir + "/p21c.cif";
+    ASSERT_TRUE(writeWholeFile(bare, nosym));
+    ASSERT_TRUE(writeWholeFile(grouped, quartz));
+    ASSERT_TRUE(writeWholeFile(cif, readWholeFile(sourcePath("tests/data/import/monoclinic_esd.cif"))));
+    mainopen = false;   // no save question in between
+
+    auto written = [&] {
+        const std::string out = dir + "/out.vlx";
+        EXPECT_TRUE(writevlxto(out.c_str()));
+        return readWholeFile(out);
+    };
+    struct Result { std::vector<std::string> msgs; std::string file; int newcnt; };
+    auto openit = [&](const std::string& p) {
+        sui.clear();
+        EXPECT_EQ(openvlxfile(p.c_str()), 1) << p;
+        return Result{sui.texts(), written(), bc.newcnt};
+    };
+    auto importit = [&] {
+        sui.clear();
+        sui.files.push_back(cif);
+        bool cancelled = false;
+        EXPECT_TRUE(importdocument(3, cancelled));
+        return Result{sui.texts(), written(), bc.newcnt};
+    };
+    // The documents before: a fresh program, a CIF import, a vlx with a group, New, and a
+    // structure with a transformation (matrix, transformed atoms).
+    struct Before { const char* name; std::function<void()> make; };
+    const Before befores[] = {
+        {"a fresh program", [] {}},
+        {"a CIF import of P 1 21/c 1", [&] { importit(); }},
+        {"a vlx with a group", [&] { openit(grouped); }},
+        {"New", [] { ASSERT_TRUE(newdocument()); }},
+        {"a transformed structure", [&] {
+             openit(grouped);
+             const double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 2};
+             memcpy(bc.xmat, m, sizeof m);
+             bc.trnx[0] = 0.25;
+             bc.newcnt = 0;
+             inat[1] = static_cast<_atrec*>(malgen(nullptr, sizeof(_atrec), bc.newcap, 4));
+             bc.newcnt = 3;
+             symm[1] = symm[0];
+         }},
+    };
+    Result fresh, freshimport;
+    for (size_t k = 0; k < sizeof befores / sizeof befores[0]; ++k) {
+        const Before& b = befores[k];
+        deleteinp();
+        initprog();
+        b.make();
+        const Result opened = openit(bare);
+        deleteinp();
+        initprog();
+        b.make();
+        const Result imported = importit();
+        if (k == 0) {
+            fresh = opened;
+            freshimport = imported;
+            EXPECT_EQ(fresh.msgs, std::vector<std::string>{"The file gives no symmetry for the input structure - P1 is used"});
+            continue;
+        }
+        EXPECT_EQ(opened.msgs, fresh.msgs) << "open after " << b.name;
+        EXPECT_EQ(opened.file, fresh.file) << "open after " << b.name;
+        EXPECT_EQ(opened.newcnt, 0) << "open after " << b.name << ": no transformed atoms of before";
+        EXPECT_EQ(imported.msgs, freshimport.msgs) << "import after " << b.name;
+        EXPECT_EQ(imported.file, freshimport.file) << "import after " << b.name;
+        EXPECT_EQ(imported.newcnt, 0) << "import after " << b.name;
+    }
+    EXPECT_NE(fresh.file.find("INTN0 P1\n"), std::string::npos) << fresh.file;
+}
+
+// A Save As that fails names the file and the system's reason, and the document keeps its
+// name, path and data folder (the title and the File line show them) and stays modified.
+TEST_F(DocumentTest, AFailedSaveAsLeavesTheDocumentAsItWas)
+{
+    saveddoc("doc.vlx");
+    wxgen.modified = true;
+    copystr(wxgen.datadir, dir.c_str());
+    const std::string target = dir + "/gone/new.vlx";
+    sui.clear();
+    sui.files.push_back(target);
+    EXPECT_FALSE(savedocumentas());
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed: " + target + " - No such file or directory"});
+    EXPECT_STREQ(wxgen.docname, "doc.vlx");
+    EXPECT_EQ(std::string(wxgen.docpath), dir + "/doc.vlx");
+    EXPECT_EQ(std::string(wxgen.datadir), dir);
+    EXPECT_TRUE(wxgen.modified);
+    EXPECT_FALSE(wxgen.docproposed);
+}

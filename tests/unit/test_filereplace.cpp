@@ -186,7 +186,7 @@ TEST_F(Replace, InPlaceSaveOnAFullDiskKeepsTheOldDocument)
             copystr(wxgen.docpath, doc.c_str());
             sui.clear();
             if (wrtfile()) return fail(3, "saved on a full disk");
-            if (sui.texts() != std::vector<std::string>{"File write failed"}) return fail(4, "message " + shown());
+            if (shown().rfind("File write failed: " + doc + " - ", 0) != 0) return fail(4, "message " + shown());
             if (readWholeFile(doc) != old) return fail(5, "the old document was cut");
             if (!others(disk, names).empty()) return fail(6, "left beside: " + others(disk, names)[0]);
             // Room in the temporary folder for the complete text: saved in place.
@@ -258,7 +258,7 @@ TEST_F(Replace, InPlaceSaveStoppedDuringTheCopyKeepsTheWholeText)
         copystr(wxgen.docpath, doc.c_str());
         if (wrtfile()) return fail(1, "a failed copy reported as saved");
         const std::string m = shown();
-        const std::string head = "File write failed; the file may be incomplete, its new text is kept in " + dir + "/";
+        const std::string head = "File write failed: " + doc + " - File too large; the file may be incomplete, its new text is kept in " + dir + "/";
         if (m.compare(0, head.size(), head) != 0) return fail(2, "message " + m);
         struct rlimit big = {RLIM_INFINITY, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &big);
@@ -299,7 +299,8 @@ TEST_F(Replace, WritableFileInAReadOnlyFolderIsWritten)
         if (readWholeFile(out) != "exported text\n") return fail(6, "exported text");
         if (!others(locked, {"doc.vlx", "out.cif"}).empty()) return fail(7, "files left");
         // A new file there is still refused, with the writer's own message.
-        if (writewith(Writer::Save, sui, locked + "/new.vlx") || shown() != "File open for write failed")
+        if (writewith(Writer::Save, sui, locked + "/new.vlx") ||
+            shown() != "File open for write failed: " + locked + "/new.vlx - Permission denied")
             return fail(8, "a new file in a read-only folder: " + shown());
         return 0;
     });

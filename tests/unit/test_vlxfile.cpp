@@ -3,6 +3,7 @@
 #include "files/openfile.h"
 #include "files/vlxfile.h"
 #include "framework/bounded.h"
+#include "framework/filereplace.h"   // keptnewtext
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
 #include "framework/progconst.h"
@@ -188,7 +189,7 @@ TEST_F(Vlx, WriteReadWriteGivesTheSameBytes)
     snprintf(deg, sizeof deg, "%f %f", symm[0].cell[3] / DEGRAD, symm[0].cell[5] / DEGRAD);
     EXPECT_STREQ(deg, "90.000000 120.000000");
 
-    EXPECT_EQ(symm[1].cell[0], 77.0) << "the transformed cell is not in the file";
+    EXPECT_EQ(symm[1].cell[0], 0.0) << "the transformed cell is not in the file, nor kept from before";
     EXPECT_EQ(symm[0].matok, 0);
     EXPECT_EQ(symm[0].axsys, 6);
     EXPECT_EQ(bc.inatcnt, 2);
@@ -346,6 +347,32 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
     EXPECT_STREQ(symm[0].hmsym, "P1");
 }
 
+// The read error of a damaged file as the reader gives it: the file, then the line where
+// reading stopped (found in text as the occurrence-th line that starts with start) as read.
+std::string errorAt(const std::string& file, const std::string& text, const std::string& start, int occurrence = 1,
+                    const std::string& why = "")
+{
+    long number = 0;
+    size_t at = 0;
+    std::string found;
+    for (int seen = 0; at <= text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        ++number;
+        const std::string line(text, at, end - at);
+        if (line.compare(0, start.size(), start) == 0 && ++seen == occurrence) {
+            found = line;
+            break;
+        }
+        at = end + 1;
+    }
+    found = found.substr(0, found.find('\0'));
+    const size_t b = found.find_first_not_of(" \t");
+    found = b == std::string::npos ? "" : found.substr(b, found.find_last_not_of(" \t") - b + 1);
+    if (found.size() > 60) found = found.substr(0, 60) + "...";
+    std::string m = "File read error in " + file + ", line " + std::to_string(number) + ": \"" + found + "\"";
+    return why.empty() ? m : m + " - " + why;
+}
+
 TEST_F(Vlx, DamagedFilesLeaveTheStructureAsItWas)
 {
     buildStructure();
@@ -355,43 +382,49 @@ TEST_F(Vlx, DamagedFilesLeaveTheStructureAsItWas)
     const std::string noVers = good.substr(0, good.find("VERS")) + good.substr(good.find("CELL"));
     std::string withNul = good;
     withNul.replace(withNul.find("ATOM Fe1 26 3"), 13, std::string("ATOM Fe1\0 26 3", 14));
+    const std::string in = path("in.vlx");
+    const std::string head = "File read error in " + in;
+    const std::string cutAtom = good.substr(0, good.find("     SUBA Co1"));
+    const long cutLines = std::count(cutAtom.begin(), cutAtom.end(), '\n');
+    const long atomLine = 1 + std::count(good.begin(), good.begin() + static_cast<long>(good.find("ATOM Fe1")), '\n');
 
     using Msgs = std::vector<std::string>;
-    const Msgs opsDiffer = {"Discrepancy in number of symmetry operators - old crystal",
-                            "Discrepancy in number of symmetry operators - new crystal"};
-    Msgs garbageMsgs = opsDiffer;
-    garbageMsgs.push_back("Not a valid VELDRIX file");
+    // The counts start from a clean record, so lines passed over give no count to correct.
+    const Msgs garbageMsgs = {"Not a valid VELDRIX file"};
     const std::string cellLine = good.substr(good.find("CELL"), good.find('\n', good.find("CELL")) - good.find("CELL"));
 
-    struct Case { std::string from; std::string to; std::string text; Msgs msgs; const char* note; };
+    // at: the line the error names, as the first (or n-th) line that starts so.
+    struct At { std::string start; int n; std::string why; };
+    struct Case { std::string from; std::string to; std::string text; Msgs msgs; At at; const char* note; };
     const Case cases[] = {
-        {"VELDRIX", "Veldrix", "", {"Not a valid VELDRIX file"}, "identifier in the wrong case"},
-        {"", "", noVers, {"Not a valid VELDRIX file"}, "no VERS record, refused after reading"},
-        {"", "", "", {"File read error: "}, "empty file"},
-        {"", "", "VELDRIX\n", {"File read error: "}, "no title line"},
-        {"", "", "VELDRIX\ntitle\n" + std::string("\x01\xfe\x00\x93 garbage\x7f\n", 15) + "\xff\xfe", garbageMsgs,
-         "binary after the header: lines passed over, counts corrected, then refused without VERS"},
-        {"FNDS 1 0.0001 ", "FNDS 1", "", {"File read error: FNDS 1"}, "FNDS needs both values"},
-        {cellLine, "CELL", "", {"File read error: CELL"}, "keyword without values"},
-        {"", "", good.substr(0, good.find("     SUBA Co1")), {"File read error: "}, "file ends inside an atom group"},
-        {"ATOM Fe1 ", "ATOM Fe1234567 ", "", {"File read error: ATOM Fe1234567 26 3 "}, "atom label over 6 characters"},
-        {" 1a ", " 1a345678w ", "", {"File read error: ATOM Fe1 26 3 8 1a34"}, "Wyckoff text over 8 characters"},
-        {"SUBA Co1 ", "SUBA Co123456 ", "", {"File read error:      SUBA Co123456 1"}, "occupant label over 7"},
-        {" Co 27", " Cobaltum 27", "", {"File read error:      SUBA Co1 1 0 0."}, "element symbol over 7"},
-        {"SSTR0 C3 ", "SSTR0 C3xxxx ", "", {"File read error: SSTR0 C3xxxx 3 143 P"}, "point-group text over 5"},
-        {"INTN0 P 3", "INTN0 P 3 " + std::string(40, 'm'), "", {"File read error: INTN0 P 3 mmmmmmmmmm"},
-         "symbol over 39"},
-        {"XYZL0 x,y,z", "XYZL0 x,y,z" + std::string(30, '0'), "", {"File read error: XYZL0 x,y,z000000000"},
-         "operator line over 31"},
-        {"TRAN0", ops193 + "TRAN0", "", {"File read error: XYZL0 x,y,z"}, "193 operator lines"},
-        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 11 ", "", {"File read error: ATOM Fe1 26 11 8 1a "}, "11 occupants"},
-        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 -1 ", "", {"File read error: ATOM Fe1 26 -1 8 1a "}, "negative occupant count"},
-        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 4 ", "", {"File read error: ATOM * 8 1 6 * 1"}, "an ATOM line where a SUBA belongs"},
-        {"ATOM Fe1 26 3 8 1a 0", "ATOM Fe1 26 3 8 1a", "", {"File read error: ATOM Fe1 26 3 8 1a"},
-         "ATOM line short of a value"},
-        {"     0.333333", "     " + std::string(260, '1'), "", {"File read error:      111111111111111"},
-         "number line over 254 characters"},
-        {"", "", withNul, {"File read error: ATOM Fe1"}, "a NUL byte cuts the ATOM line short"},
+        {"VELDRIX", "Veldrix", "", {"Not a valid VELDRIX file"}, {}, "identifier in the wrong case"},
+        {"", "", noVers, {"Not a valid VELDRIX file"}, {}, "no VERS record, refused after reading"},
+        {"", "", "", {head + ": the file is empty"}, {}, "empty file"},
+        {"", "", "VELDRIX\n", {head + ": the file ends after its first line, before the title"}, {}, "no title line"},
+        {"", "", "VELDRIX\ntitle\n" + std::string("\x01\xfe\x00\x93 garbage\x7f\n", 15) + "\xff\xfe", garbageMsgs, {},
+         "binary after the header: lines passed over, then refused without VERS"},
+        {"FNDS 1 0.0001 ", "FNDS 1", "", {}, {"FNDS", 1, ""}, "FNDS needs both values"},
+        {cellLine, "CELL", "", {}, {"CELL", 1, ""}, "keyword without values"},
+        {"", "", cutAtom,
+         {head + ": the file ends at line " + std::to_string(cutLines) + ", inside the atom group that starts at line " +
+          std::to_string(atomLine)},
+         {}, "file ends inside an atom group"},
+        {"ATOM Fe1 ", "ATOM Fe1234567 ", "", {}, {"ATOM Fe1234567", 1, ""}, "atom label over 6 characters"},
+        {" 1a ", " 1a345678w ", "", {}, {"ATOM Fe1", 1, ""}, "Wyckoff text over 8 characters"},
+        {"SUBA Co1 ", "SUBA Co123456 ", "", {}, {"     SUBA Co123456", 1, ""}, "occupant label over 7"},
+        {" Co 27", " Cobaltum 27", "", {}, {"     SUBA Co1", 1, ""}, "element symbol over 7"},
+        {"SSTR0 C3 ", "SSTR0 C3xxxx ", "", {}, {"SSTR0", 1, ""}, "point-group text over 5"},
+        {"INTN0 P 3", "INTN0 P 3 " + std::string(40, 'm'), "", {}, {"INTN0", 1, ""}, "symbol over 39"},
+        {"XYZL0 x,y,z", "XYZL0 x,y,z" + std::string(30, '0'), "", {}, {"XYZL0", 1, ""}, "operator line over 31"},
+        {"TRAN0", ops193 + "TRAN0", "", {}, {"XYZL0", 193, "more operator lines than a crystal record holds"},
+         "193 operator lines: the first past the record's room"},
+        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 11 ", "", {}, {"ATOM Fe1", 1, ""}, "11 occupants"},
+        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 -1 ", "", {}, {"ATOM Fe1", 1, ""}, "negative occupant count"},
+        {"ATOM Fe1 26 3 ", "ATOM Fe1 26 4 ", "", {}, {"ATOM *", 1, ""}, "an ATOM line where a SUBA belongs"},
+        {"ATOM Fe1 26 3 8 1a 0", "ATOM Fe1 26 3 8 1a", "", {}, {"ATOM Fe1", 1, ""}, "ATOM line short of a value"},
+        {"     0.333333", "     " + std::string(260, '1'), "", {}, {"     1111", 1, ""},
+         "number line over 254 characters: shown cut"},
+        {"", "", withNul, {}, {"ATOM Fe1", 1, ""}, "a NUL byte cuts the ATOM line short"},
     };
     for (const Case& c : cases) {
         buildStructure();
@@ -402,8 +435,9 @@ TEST_F(Vlx, DamagedFilesLeaveTheStructureAsItWas)
             ASSERT_NE(p, std::string::npos) << c.note;
             t.replace(p, c.from.size(), c.to);
         }
+        const Msgs want = c.at.start.empty() ? c.msgs : Msgs{errorAt(in, t, c.at.start, c.at.n, c.at.why)};
         EXPECT_EQ(readText(t), 0) << c.note;
-        EXPECT_EQ(sui.texts(), c.msgs) << c.note;
+        EXPECT_EQ(sui.texts(), want) << c.note;
         EXPECT_EQ(snapshot(), good) << c.note;
         EXPECT_STREQ(wxgen.docname, "current.vlx") << c.note;
     }
@@ -413,15 +447,77 @@ TEST_F(Vlx, DamagedFilesLeaveTheStructureAsItWas)
     EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open failed: " + path("missing.vlx")});
 }
 
+TEST(VlxMessage, TheLineIsShownAsRead)
+{
+    struct Case { const char* line; const char* shown; const char* note; };
+    const Case cases[] = {
+        {"     0.1x0 abc 0.3 1", "0.1x0 abc 0.3 1", "the blanks before it go"},
+        {"ATOM Fe1 26 3   \t", "ATOM Fe1 26 3", "and those after it"},
+        {"SUBA \x01\xe9t\x7f", "SUBA ??t?", "bytes that are not printable ASCII as '?'"},
+        {"", "", "an empty line"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vlxshownline(c.line), c.shown) << c.note;
+    EXPECT_EQ(vlxshownline(std::string(100, 'x').c_str()), std::string(60, 'x') + "...") << "a long line is cut";
+    EXPECT_EQ(vlxreaderror("/d/doc.vlx", 12, "     0.1x0 abc 0.3 1", nullptr),
+              "File read error in /d/doc.vlx, line 12: \"0.1x0 abc 0.3 1\"");
+    EXPECT_EQ(vlxreaderror("/d/doc.vlx", 3, "CELL 0", "cell edge a = 0 is not above 0"),
+              "File read error in /d/doc.vlx, line 3: \"CELL 0\" - cell edge a = 0 is not above 0");
+    EXPECT_EQ(vlxreaderror("/d/doc.vlx", 0, nullptr, "the file is empty"), "File read error in /d/doc.vlx: the file is empty");
+}
+
+// A save killed part way through its copy into a document that keeps its identity (one with
+// a second link) leaves the document cut and its whole new text beside it: opening the cut
+// document names the line where reading stopped and that file.
+TEST_F(Vlx, ACutDocumentNamesTheLineAndTheCompleteTextBesideIt)
+{
+    buildStructure();
+    const std::string good = snapshot();
+    const std::string doc = path("doc.vlx");
+    const std::string kept = doc + ".new-k3pt0a";
+    // The copy stopped inside the second atom group, at the line after its ATOM line.
+    const size_t second = good.find("ATOM *");
+    const size_t stop = good.find('\n', second) + 9;
+    writeWholeFile(doc, good.substr(0, stop));
+    writeWholeFile(kept, good);
+    writeWholeFile(doc + ".new-notours", good);   // a name no save gives
+    buildStructure();
+    sui.clear();
+    EXPECT_EQ(rdfile(doc.c_str()), 0);
+    const long atomLine = 1 + std::count(good.begin(), good.begin() + static_cast<long>(second), '\n');
+    const std::string note = "\nThe complete text of a save that did not finish stands beside it: " + kept;
+    const std::string cutline = good.substr(good.find('\n', second) + 1, 8);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File read error in " + doc + ", line " + std::to_string(atomLine + 1) +
+                                                    ": \"" + vlxshownline(cutline.c_str()) + "\"" + note})
+        << "the cut line is the line in hand";
+    sui.clear();
+
+    // Cut at a line end after the first atom: the file reads with fewer atoms than its count,
+    // and the count's message names the complete text too.
+    writeWholeFile(doc, good.substr(0, second));
+    EXPECT_EQ(rdfile(doc.c_str()), 1);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"Discrepancy in number of input atoms" + note});
+    sui.clear();
+
+    // Without the kept text the messages are the read error alone.
+    unlink(kept.c_str());
+    writeWholeFile(doc, good.substr(0, good.find("     SUBA Co1")));
+    EXPECT_EQ(rdfile(doc.c_str()), 0);
+    ASSERT_EQ(sui.texts().size(), 1u);
+    EXPECT_EQ(sui.texts()[0].find("stands beside it"), std::string::npos) << sui.texts()[0];
+    EXPECT_EQ(keptnewtext(doc.c_str()), "");
+}
+
 TEST_F(Vlx, FailedSaveKeepsTheOldFile)
 {
     buildStructure();
     const std::string doc = path("doc.vlx");
     writeWholeFile(doc, "old contents\n");
 
+    // The message names the file and the system's reason.
     copystr(wxgen.docpath, (dir + "/no/such/dir/doc.vlx").c_str());
     EXPECT_FALSE(wrtfile());
-    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed"});
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed: " + dir +
+                                                    "/no/such/dir/doc.vlx - No such file or directory"});
 
     // A file-size limit makes the writes fail part way, as a full disk would.
     sui.clear();
@@ -436,7 +532,8 @@ TEST_F(Vlx, FailedSaveKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldsig);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File write failed"});
+    ASSERT_EQ(sui.texts().size(), 1u);
+    EXPECT_EQ(sui.texts()[0].rfind("File write failed: " + doc + " - ", 0), 0u) << sui.texts()[0];
     EXPECT_EQ(readWholeFile(doc), "old contents\n");
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
@@ -473,7 +570,9 @@ TEST_F(Vlx, SaveWritesThroughLinksAndOnlyOverRegularFiles)
         sui.clear();
         copystr(wxgen.docpath, other.c_str());
         EXPECT_FALSE(wrtfile()) << other;
-        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed"}) << other;
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed: " + other +
+                                                        (other == sub ? " - it is a folder" : " - it is not a regular file")})
+            << other;
     }
     ASSERT_EQ(stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -501,7 +600,7 @@ TEST_F(Vlx, SaveRespectsWhatTheFileIs)
     copystr(wxgen.docpath, ro.c_str());
     if (geteuid() != 0) {
         EXPECT_FALSE(wrtfile());
-        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed"});
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{"File open for write failed: " + ro + " - Permission denied"});
         EXPECT_EQ(readWholeFile(ro), "old contents\n");
     }
     unlink(ro.c_str());
@@ -647,25 +746,26 @@ TEST_F(Vlx, ValuesNoStructureHoldsAreRefusedNamingTheLine)
     auto lineof = [&](size_t at) { return 1 + std::count(good.begin(), good.begin() + static_cast<long>(at), '\n'); };
     const long cellNo = lineof(good.find("CELL")), posNo = lineof(posLine);
     const long subNo = lineof(good.find("     SUBA Co1")), fndsNo = lineof(good.find("FNDS"));
-    auto msg = [](const std::string& shown, long no, const std::string& why) {
-        return "File read error: " + shown.substr(0, 20) + " - line " + std::to_string(no) + ": " + why;
+    const std::string in = path("in.vlx");
+    auto msg = [&in](const std::string& shown, long no, const std::string& why) {
+        return vlxreaderror(in.c_str(), no, shown.c_str(), why.c_str());
     };
     struct Case { std::string from, to; std::string msg; const char* note; };
     const Case cases[] = {
-        {cellLine, "CELL nan 4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL nan 4 6.5 1.570", cellNo, "a number is not finite"), "nan edge"},
-        {cellLine, "CELL 4 inf 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 inf 6.5 1.570", cellNo, "a number is not finite"), "infinite edge"},
-        {cellLine, "CELL 4 4 1e400 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 4 1e400 1.570", cellNo, "a number is not finite"), "edge beyond double"},
-        {cellLine, "CELL 0 4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 0 4 6.5 1.57079", cellNo, "cell edge a = 0 is not above 0"), "zero edge"},
-        {cellLine, "CELL 4 -4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 -4 6.5 1.5707", cellNo, "cell edge b = -4 is not above 0"), "negative edge"},
-        {cellLine, "CELL 4 4 2e6 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 4 2e6 1.57079", cellNo, "cell edge c = 2e+06 is outside any crystal"), "edge beyond the bound"},
-        {cellLine, "CELL 3.35 1e-300 3.35 1.5707963268 1.5707963268 1.5707963268", msg("CELL 3.35 1e-300 3.3", cellNo, "cell edge b = 1e-300 is outside any crystal"), "edge the file would write as 0"},
-        {cellLine, "CELL 4 4 6.5 1.5707963268 1.5707963268 3.1415926536", msg("CELL 4 4 6.5 1.57079", cellNo, "the cell angles 90 90 180 form no cell"), "flat cell"},
-        {cellLine, "CELL 4 4 6.5 0.5 0.5 2.5", msg("CELL 4 4 6.5 0.5 0.5", cellNo, "the cell angles 28.6479 28.6479 143.239 form no cell"), "angles that close no cell"},
-        {cellLine, "CELL 4 4 6.5 -1.5707963268 1.5707963268 1.5707963268", msg("CELL 4 4 6.5 -1.5707", cellNo, "the cell angles -90 90 90 form no cell"), "negative angle"},
+        {cellLine, "CELL nan 4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL nan 4 6.5 1.5707963268 1.5707963268 2.0943951024", cellNo, "a number is not finite"), "nan edge"},
+        {cellLine, "CELL 4 inf 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 inf 6.5 1.5707963268 1.5707963268 2.0943951024", cellNo, "a number is not finite"), "infinite edge"},
+        {cellLine, "CELL 4 4 1e400 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 4 1e400 1.5707963268 1.5707963268 2.0943951024", cellNo, "a number is not finite"), "edge beyond double"},
+        {cellLine, "CELL 0 4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 0 4 6.5 1.5707963268 1.5707963268 2.0943951024", cellNo, "cell edge a = 0 is not above 0"), "zero edge"},
+        {cellLine, "CELL 4 -4 6.5 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 -4 6.5 1.5707963268 1.5707963268 2.0943951024", cellNo, "cell edge b = -4 is not above 0"), "negative edge"},
+        {cellLine, "CELL 4 4 2e6 1.5707963268 1.5707963268 2.0943951024", msg("CELL 4 4 2e6 1.5707963268 1.5707963268 2.0943951024", cellNo, "cell edge c = 2e+06 is outside any crystal"), "edge beyond the bound"},
+        {cellLine, "CELL 3.35 1e-300 3.35 1.5707963268 1.5707963268 1.5707963268", msg("CELL 3.35 1e-300 3.35 1.5707963268 1.5707963268 1.5707963268", cellNo, "cell edge b = 1e-300 is outside any crystal"), "edge the file would write as 0"},
+        {cellLine, "CELL 4 4 6.5 1.5707963268 1.5707963268 3.1415926536", msg("CELL 4 4 6.5 1.5707963268 1.5707963268 3.1415926536", cellNo, "the cell angles 90 90 180 form no cell"), "flat cell"},
+        {cellLine, "CELL 4 4 6.5 0.5 0.5 2.5", msg("CELL 4 4 6.5 0.5 0.5 2.5", cellNo, "the cell angles 28.6479 28.6479 143.239 form no cell"), "angles that close no cell"},
+        {cellLine, "CELL 4 4 6.5 -1.5707963268 1.5707963268 1.5707963268", msg("CELL 4 4 6.5 -1.5707963268 1.5707963268 1.5707963268", cellNo, "the cell angles -90 90 90 form no cell"), "negative angle"},
         {posText, "     2e6 0 0 0 0", msg("     2e6 0 0 0 0", posNo, "coordinate x = 2e+06 is outside any crystal"), "coordinate beyond the bound"},
         {posText, "     0 0 -1e7 0 0", msg("     0 0 -1e7 0 0", posNo, "coordinate z = -1e+07 is outside any crystal"), "negative coordinate beyond"},
         {posText, "     0 nan 0 0 0", msg("     0 nan 0 0 0", posNo, "a number is not finite"), "nan coordinate"},
-        {"SUBA Co1 1 0 0.300000", "SUBA Co1 1 0 -inf", msg("     SUBA Co1 1 0 -i", subNo, "a number is not finite"), "infinite occupancy"},
+        {"SUBA Co1 1 0 0.300000", "SUBA Co1 1 0 -inf", msg("SUBA Co1 1 0 -inf 3.000000 Co 27", subNo, "a number is not finite"), "infinite occupancy"},
         {"FNDS 1 0.0001", "FNDS 1 nan", msg("FNDS 1 nan ", fndsNo, "a number is not finite"), "nan tolerance"},
     };
     for (const Case& c : cases) {
@@ -693,17 +793,16 @@ TEST_F(Vlx, WhatTheProgramHoldsOpensAgain)
     EXPECT_STREQ(inat[0][0].label, "-x,_y");
     EXPECT_STREQ(inat[0][0].sub[1].label, "Co_1");
 
-    // A file without a CELL record keeps the current cell; when there is none, it is refused
-    // instead of giving a structure whose own file would then be refused.
+    // A file without a CELL record has no cell (the cell of the open document is not taken
+    // for it): it is refused instead of giving a structure whose own file would be refused.
     buildStructure();
     const std::string good = snapshot();
     const size_t c = good.find("CELL");
     const std::string nocell = good.substr(0, c) + good.substr(good.find('\n', c) + 1);
-    EXPECT_EQ(readText(nocell), 1);
-    EXPECT_DOUBLE_EQ(symm[0].cell[2], 6.5);
-    memset(symm[0].cell, 0, sizeof symm[0].cell);
     EXPECT_EQ(readText(nocell), 0);
-    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File read error: the file gives no cell - cell edge a = 0 is not above 0"});
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"File read error in " + path("in.vlx") +
+                                                    ": the file gives no cell - cell edge a = 0 is not above 0"});
+    EXPECT_EQ(snapshot(), good);
 }
 
 TEST_F(Vlx, OnlyRegularFilesAreRead)
