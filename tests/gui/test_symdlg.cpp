@@ -285,6 +285,32 @@ TEST_F(SymDialogs, DeleteALineThenChangeOptionAndTakeP1)
     EXPECT_EQ(recordlines(), std::vector<std::string>{"X,Y,Z;"});
 }
 
+TEST_F(SymDialogs, OkWithLinesOfNoGroupKeepsTheDialogOpen)
+{
+    // A fourfold without its square forms no group: OK says so, naming the lines, and the
+    // dialog stays open with the lines as typed; Cancel then ends it.
+    freshrecord(90, 90, 90);
+    symm[0].symopt = SYMOPT_CUSTOM;
+    symm[0].acentric = 1;
+    symm[0].latcode = LAT_P;
+    copystr(symm[0].latlet, "P");
+    copystr(symm[0].symline[0], "X,Y,Z; ");
+    copystr(symm[0].symline[1], "-Y,X,Z; ");
+    symm[0].nsym = 2;
+    expect(answerDialog("Custom Symmetry", nullptr, wxID_OK));
+    expect(answerMessage("The operator lines X,Y,Z; -Y,X,Z lack -X,-Y,Z of the group they generate - correct the "
+                         "lines or Cancel",
+                         wxID_OK));
+    expect(answerDialog("Custom Symmetry", [](wxDialog* d) {
+        EXPECT_EQ(findAs<wxListBox>(d, CU_LIST)->GetCount(), 2u) << "the lines as typed";
+        shot(d, "symcustom_nogroup");
+    }, wxID_CANCEL));
+    getsymmetry();
+    ASSERT_EQ(seen().size(), 3u);
+    EXPECT_EQ(seen()[1].kind, Modal::MESSAGE);
+    EXPECT_NE(seen()[1].text.find("lack -X,-Y,Z"), std::string::npos) << seen()[1].text;
+}
+
 TEST_F(SymDialogs, CancelAfterPickingAnOptionShowsTheOptionsAgain)
 {
     freshrecord(90, 90, 90);
@@ -309,7 +335,8 @@ TEST_F(SymDialogs, LatticeSIsShownAndKeptAndLongTextIsRefused)
     copystr(symm[0].symline[0], "X,Y,Z; ");
     symm[0].nsym = 1;
     const std::string symbol(39, 'W');
-    const std::string line = "1/2+X-Y+Z,1/2-X+Y-Z,1/2+X+Y+Z; ";   // 31 characters, the most a line holds
+    // 31 characters, the most a line holds; the identity, so that OK takes it as the record's line.
+    const std::string line = "X+1/3-1/3,Y+1/2-1/2,Z+2/3-2/3; ";
     expect(answerDialog("Custom Symmetry", [&](wxDialog* d) {
         wxChoice* c = findAs<wxChoice>(d, CU_LATTICE);
         ASSERT_NE(c, nullptr);
