@@ -352,11 +352,7 @@ void checklines(const _symm& r, LinesCheck& out)
     // engine's tables play no part, so a group in axes no table setting uses is a group.
     const T_LatticeInfo* lat = latticeOf(r.latcode);
     if (!lat) lat = &LI_P;
-    std::vector<T_RTMx> listed;
     std::set<T_RTMx, OpLess> inlisted;
-    auto addlisted = [&listed, &inlisted](const T_RTMx& p) {
-        if (inlisted.insert(p).second) listed.push_back(p);
-    };
     const std::vector<T_RTMx> bases = ops.empty() ? std::vector<T_RTMx>{one} : ops;
     for (const T_RTMx& m : bases)
         for (int inv = 0; inv < (r.acentric == 0 ? 2 : 1); ++inv)
@@ -364,10 +360,16 @@ void checklines(const _symm& r, LinesCheck& out)
                 T_RTMx p = m;
                 for (int i = 0; i < 9; ++i) p.Rot[i] = inv ? -m.Rot[i] : m.Rot[i];
                 for (int i = 0; i < 3; ++i) p.Tr[i] = iModPositive((inv ? -m.Tr[i] : m.Tr[i]) + lat->Vec[v][i], 12);
-                addlisted(p);
+                inlisted.insert(p);
             }
+    // The group they generate: the lines with the centring vectors and the inversion as
+    // generators of their own (fewer than the listed products).
+    std::vector<T_RTMx> gens = bases;
+    for (int v = 1; v < lat->VecCount; ++v)
+        gens.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[v][0], lat->Vec[v][1], lat->Vec[v][2]}});
+    if (r.acentric == 0) gens.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
     std::vector<T_RTMx> group;
-    const bool closed = CloseOps(listed.data(), static_cast<int>(listed.size()), group);
+    const bool closed = CloseOps(gens.data(), static_cast<int>(gens.size()), group);
     char lines[120];
     listLines(r, lines, sizeof lines);
     if (!closed) {
@@ -432,6 +434,13 @@ int symbolgrouptype(const _symm& r, int& src)
     } else if (hm[0] != '\0') {
         src = 0;
         copystr(text, hm);
+        // The number some layouts add in brackets ("P m (6)") is no part of the symbol.
+        char* open = strrchr(text, '(');
+        if (open && open > text && strspn(open + 1, "0123456789") > 0
+            && strcmp(open + 1 + strspn(open + 1, "0123456789"), ")") == 0) {
+            *open = '\0';
+            trim(text, true, true, false, static_cast<int>(sizeof text));
+        }
     } else if (r.sgnum >= 1 && r.sgnum <= 230) {
         src = 2;
         snprintf(text, sizeof text, "%d", r.sgnum);

@@ -50,6 +50,20 @@ void freshrecord(double al, double be, double ga)
     setisyst();
 }
 
+// A record of custom lines, acentric and primitive, in a right-angled cell: the identity and
+// one more line.
+void customrecord(const char* second)
+{
+    freshrecord(90, 90, 90);
+    symm[0].symopt = SYMOPT_CUSTOM;
+    symm[0].acentric = 1;
+    symm[0].latcode = LAT_P;
+    copystr(symm[0].latlet, "P");
+    copystr(symm[0].symline[0], "X,Y,Z; ");
+    copystr(symm[0].symline[1], second);
+    symm[0].nsym = 2;
+}
+
 std::vector<std::string> recordlines()
 {
     std::vector<std::string> v;
@@ -255,14 +269,7 @@ TEST_F(SymDialogs, TypeCustomLinesAndGetTheSymbol)
 
 TEST_F(SymDialogs, DeleteALineThenChangeOptionAndTakeP1)
 {
-    freshrecord(90, 90, 90);
-    symm[0].symopt = SYMOPT_CUSTOM;
-    symm[0].acentric = 1;
-    symm[0].latcode = LAT_P;
-    copystr(symm[0].latlet, "P");
-    copystr(symm[0].symline[0], "X,Y,Z; ");
-    copystr(symm[0].symline[1], "-X,-Y,Z; ");
-    symm[0].nsym = 2;
+    customrecord("-X,-Y,Z; ");
     expect(answerDialog("Custom Symmetry", [](wxDialog* d) {
         select(d, CU_LIST, 1);
         EXPECT_EQ(getText(d, CU_LINE), wxT("-X,-Y,Z; "));
@@ -289,14 +296,7 @@ TEST_F(SymDialogs, OkWithLinesOfNoGroupKeepsTheDialogOpen)
 {
     // A fourfold without its square forms no group: OK says so, naming the lines, and the
     // dialog stays open with the lines as typed; Cancel then ends it.
-    freshrecord(90, 90, 90);
-    symm[0].symopt = SYMOPT_CUSTOM;
-    symm[0].acentric = 1;
-    symm[0].latcode = LAT_P;
-    copystr(symm[0].latlet, "P");
-    copystr(symm[0].symline[0], "X,Y,Z; ");
-    copystr(symm[0].symline[1], "-Y,X,Z; ");
-    symm[0].nsym = 2;
+    customrecord("-Y,X,Z; ");
     expect(answerDialog("Custom Symmetry", nullptr, wxID_OK));
     expect(answerMessage("The operator lines X,Y,Z; -Y,X,Z lack -X,-Y,Z of the group they generate - correct the "
                          "lines or Cancel",

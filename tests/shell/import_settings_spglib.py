@@ -19,7 +19,7 @@ import spglib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sg_types_spglib import line, unimodular  # noqa: E402
+from sg_types_spglib import line, transformed, unimodular  # noqa: E402
 
 SITES = (('Si1', 'Si', (0.1234, 0.2718, 0.3849)), ('O1', 'O', (0.4142, 0.0577, 0.1618)),
          ('Na1', 'Na', (0.2236, 0.3162, 0.0693)))
@@ -72,14 +72,8 @@ def setting(rng, hall):
     lat = np.linalg.cholesky(g)
     for _ in range(200):
         p = unimodular(rng)
-        pinv = np.rint(np.linalg.inv(p)).astype(int)
         s = np.array([rng.randint(0, 11) for _ in range(3)]) / 12.0
-        nrots, ntrs = [], []
-        for r, t in zip(rots, trs):
-            nr = pinv @ r @ p
-            nt = pinv @ t + (np.identity(3) - nr) @ s
-            nrots.append(nr)
-            ntrs.append(nt - np.floor(nt + 1e-9))
+        nrots, ntrs = transformed(rots, trs, p, s)
         if any(abs(x) > 1 for r in nrots for x in r.flatten()):
             continue
         lines = [line(r, t) for r, t in zip(nrots, ntrs)]

@@ -317,6 +317,8 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
         }
         if (c.intn == "Q 7") {
             EXPECT_EQ(symm[0].symopt, c.nsym == 2 ? SYMOPT_CUSTOM : SYMOPT_SPACEGROUP) << c.note;
+            // The symbol names nothing, so it is not kept as the record's symbol.
+            EXPECT_EQ(std::string(symm[0].hmsym).find("Q 7"), std::string::npos) << c.note;
         }
     }
     // The P1 record is that of a new structure: the identity, acentric, lattice P.
