@@ -148,8 +148,15 @@ bool endimport(bool preferops, _lsymm s)
         r.latcode = setlat(let);
     }
 
-    // 8. Periodic on every axis; rhombohedral axes are primitive.
+    // 8. Periodic on every axis; rhombohedral axes are primitive. A cell is on rhombohedral
+    // axes by its symmetry, not by its shape alone: a cell of that shape with a centring other
+    // than R (an F cell of a rhombohedral lattice, a = b = c and all angles 105 degrees) keeps
+    // its centring and is no rhombohedral cell.
     r.nonper[0] = r.nonper[1] = r.nonper[2] = 0;
+    if (r.rhombax && r.latcode >= LAT_A && r.latcode != LAT_R) {
+        r.rhombax = 0;
+        r.axsys = 1;
+    }
     if (r.rhombax) {
         copystr(r.latlet, "P");
         r.latcode = LAT_P;
@@ -169,7 +176,9 @@ bool endimport(bool preferops, _lsymm s)
     char failedname[48] = "";
     // From the record's symbol: SYMBOL_NONE when there is none to assign from, SYMBOL_FAILED
     // (the record put back as it was) when it names no group the engine builds.
-    enum { SYMBOL_NONE, SYMBOL_ASSIGNED, SYMBOL_FAILED };
+    // SYMBOL_KEEPLINES (nothing changed) when the file's lines form the symbol's group in axes no
+    // table setting uses: the symbol's own lines would be another crystal in the file's cell.
+    enum { SYMBOL_NONE, SYMBOL_ASSIGNED, SYMBOL_FAILED, SYMBOL_KEEPLINES };
     auto fromsymbol = [&r, &s, &symbolname, &failedname]() {
         // The group the file's own lines form, found before the symbol replaces them.
         LinesGroup lg;
@@ -182,6 +191,11 @@ bool endimport(bool preferops, _lsymm s)
         else if (r.hmsym[0] != '\0') src = 0;
         else if (r.sgnum >= 1 && r.sgnum <= 232) src = 2;
         if (src < 0) return SYMBOL_NONE;
+        int named = -1;
+        if (haslines && lg.hallsym[0] == '\0' && symbolgrouptype(r, named) == lg.sgnum) {
+            r = unassigned;
+            return SYMBOL_KEEPLINES;
+        }
         symbolname(src, r.sgnum, failedname);
         // assignsym takes a bare rhombohedral symbol (or number) on a rhombohedral cell in
         // its rhombohedral-axes setting.
@@ -203,7 +217,10 @@ bool endimport(bool preferops, _lsymm s)
     };
     // After a failed assignment: the operator lines stand in for a symbol that names no group.
     // The file's symbol stays beside them, as it does when the lines come first.
-    auto linesinstead = [&failedname]() {
+    bool saidlines = false;
+    auto linesinstead = [&failedname, &saidlines]() {
+        if (saidlines) return;
+        saidlines = true;
         char msg[200];
         snprintf(msg, sizeof msg, "The symbol %s names no space group - the operator lines of the file are used",
                  failedname);
@@ -241,6 +258,24 @@ bool endimport(bool preferops, _lsymm s)
         checklines(r, lc);
         int src = -1;
         int symtype = symbolgrouptype(r, src);
+        // A symbol no table has, beside lines that are the symmetry: said, and not kept as the
+        // record's symbol, which would name nothing to a writer or to the next reader.
+        bool dropped = false;
+        if (src >= 0 && symtype <= 0 && lc.kind != LINES_NOGROUP) {
+            dropped = true;
+            symbolname(src, r.sgnum, failedname);
+            linesinstead();
+            // Each unusable source in turn; one that names a group (a number beside a symbol
+            // of no table) stays.
+            for (int k = 0; k < 3 && src >= 0 && symtype <= 0; ++k) {
+                if (src == 1) r.hallsym[0] = '\0';
+                else if (src == 0) r.hmsym[0] = '\0';
+                else r.sgnum = 0;
+                if (src == 2 || r.sgnum <= 0) r.sgnumtxt[0] = '\0';
+                symtype = symbolgrouptype(r, src);
+            }
+            if (symtype <= 0) src = -1;
+        }
         const bool onlyone = lc.kind == LINES_IDENTITY && r.nsym > 0 && symtype > 0 && symtype != lc.type;
         if (onlyone || (lc.kind == LINES_NOGROUP && symtype > 0)) {
             char named[48];
@@ -266,11 +301,18 @@ bool endimport(bool preferops, _lsymm s)
         r.symopt = SYMOPT_CUSTOM;
         r.nmat = 0;
         symcon();
-        if (r.hmsym[0] == '\0') {
+        if (r.hmsym[0] == '\0' && !dropped) {
             xyz2space();
         } else {
             LinesGroup lg;
             const bool formed = linesgroup(r, lg) && lg.sgnum > 0;
+            // In place of a symbol that names nothing: the symbols of the group the lines
+            // form, found without a question (the lines stay as read).
+            if (dropped && formed) {
+                copystr(r.hmsym, lg.hmsym);
+                copystr(r.hallsym, lg.hallsym);
+                r.symsrc = lg.hallsym[0] != '\0' ? 1 : 0;
+            }
             // The file named its group but gave no number: the number of the group that the
             // lines form, the file's symbol and lines kept as they are.
             if (formed && r.sgnum <= 0) {
@@ -303,7 +345,9 @@ bool endimport(bool preferops, _lsymm s)
         if (!fromlines()) return false;
     } else {
         const int got = fromsymbol();
-        if (got == SYMBOL_FAILED) {
+        if (got == SYMBOL_KEEPLINES) {
+            if (!fromlines()) return false;
+        } else if (got == SYMBOL_FAILED) {
             // The lines the record holds (a reader may have set the identity, the centring and
             // the centre without marking operators found) stand in when they form a group.
             LinesCheck lc;

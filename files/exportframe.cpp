@@ -18,7 +18,7 @@
 #include "symmetry/sgtypes.h"     // T_RTMx
 #include "symmetry/symcon.h"
 #include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
-#include "symmetry/xyz2space.h"   // linesgroup
+#include "symmetry/xyz2space.h"   // linesgroup, checklines, linesformgroup
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -671,7 +671,7 @@ std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* froml
 bool exportclosed(_symm& rec, const char* layout)
 {
     exportmultiplicity(rec);
-    if (!rec.matok || groupclosed(groupops(rec))) return true;
+    if (!rec.matok || linesformgroup(rec)) return true;
     char text[240];
     snprintf(text, sizeof text,
              "The operator lines of this structure do not form a group (some of its operations are missing); the %s "
@@ -695,7 +695,7 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol)
     exportmultiplicity(rec);
     // Lines that are not closed (short of some operations) form no group to name: the
     // record's own symbol is all the layout can say.
-    if (rec.matok && !groupclosed(groupops(rec)) && named) return true;
+    if (rec.matok && !linesformgroup(rec) && named) return true;
     LinesGroup lg;
     if (linesgroup(rec, lg) && lg.hmsym[0] != '\0') {
         symbol = exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);

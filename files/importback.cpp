@@ -14,6 +14,7 @@
 #include "structure/groupops.h"    // grouporder, groupops, siteimages
 #include "structure/unitcell.h"   // ucarray, unitcell
 #include "symmetry/crystalrec.h"
+#include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
 
 #include <sys/stat.h>
 
@@ -615,18 +616,31 @@ void addxyz(const char* line)
     } else {
         // Blanks carry no meaning in an operator; a line that fits only without them keeps its
         // meaning, one that does not fit at all would be a different operator and is refused.
+        // A line that does not fit even so is read whole, up to a length no real line reaches
+        // (decimal translations such as 0.666667 are long): an operator that parses, its
+        // translations the nearest twelfths, is kept in the shortest form of its operation.
+        char whole[IMPMAXSYMLINE + 1];
         size_t n = 0;
-        for (const char* p = line; *p; ++p) {
+        bool fits = true;
+        for (const char* p = line; *p && fits; ++p) {
             if (isspace(static_cast<unsigned char>(*p))) continue;
-            if (n + 1 >= sizeof text) {
-                char msg[320];
-                snprintf(msg, sizeof msg, "Symmetry operator too long - ignored: %.256s", line);
-                ui().message(msg, "Message");
-                return;
-            }
-            text[n++] = *p;
+            if (n + 1 >= sizeof whole) fits = false;
+            else whole[n++] = *p;
         }
-        text[n] = '\0';
+        whole[n] = '\0';
+        T_RTMx m;
+        const char* xyz = fits && ParseSymXYZ(whole, &m) == 0 ? RTMx2XYZ(&m) : nullptr;
+        if (n < sizeof text) {
+            copystr(text, whole);
+        } else if (xyz && strlen(xyz) < sizeof text) {
+            copystr(text, xyz);
+            for (char* p = text; *p; ++p) *p = static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+        } else {
+            char msg[320];
+            snprintf(msg, sizeof msg, "Symmetry operator too long - ignored: %.256s", line);
+            ui().message(msg, "Message");
+            return;
+        }
     }
     copystr(s.symline[s.nsym], text);
     ++s.nsym;

@@ -119,7 +119,9 @@ void impnametypes();
 // its occupancy 1.
 void impnooccupancy();
 
-// Appends one operator line to the input record (at most bc.maxsym).
+// Appends one operator line to the input record (at most bc.maxsym), without its blanks when
+// it is longer than a line field; one that is longer still (decimal translations) is stored
+// in the shortest form of its operation when it parses, else it is refused with a message.
 void addxyz(const char* line);
 
 // Attaches a temperature factor of the given form code to the input atom it names: match mode
@@ -156,6 +158,9 @@ constexpr double IMPMAXOCC = 1e4;
 constexpr double IMPMAXVEC = 1e5;
 // The longest line an import file may have, in characters without the line end.
 enum { IMPMAXLINE = 1048576 };
+// The longest operator line read (blanks left out): three components of decimal translations
+// and rotation terms take well under a hundred characters.
+enum { IMPMAXSYMLINE = 256 };
 
 // Starts the checks of one import: no refusal yet, no cell line marked. initimport does the
 // same; the dispatcher calls it before the reader so that the file checks start clean.

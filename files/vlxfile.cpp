@@ -21,7 +21,7 @@
 #include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // BuildSgGroup
 #include "symmetry/symxyz.h"       // ParseSymXYZ
-#include "symmetry/xyz2space.h"    // checklines
+#include "symmetry/xyz2space.h"    // checklines, linesgroup, linesformgroup
 
 #include <sys/stat.h>
 
@@ -1117,7 +1117,17 @@ int rdfile(const char* path)
             } else if (settle == Settle::Lines) {
                 snprintf(m, sizeof m, "The symbol %s names no space group - the operator lines of the file are used",
                          sym.c_str());
-                symm[0].symopt = SYMOPT_CUSTOM;
+                _symm& r = symm[0];
+                r.symopt = SYMOPT_CUSTOM;
+                // The symbol names nothing a writer or the next reader could use: the record
+                // is named by the group its lines form, when they form one.
+                LinesGroup lg;
+                if (!linesformgroup(r) || !linesgroup(r, lg)) memset(&lg, 0, sizeof lg);
+                copystr(r.hmsym, lg.hmsym);
+                copystr(r.hallsym, lg.hallsym);
+                copystr(r.sgnumtxt, lg.sgnumtxt);
+                r.sgnum = lg.sgnum;
+                r.symsrc = lg.hallsym[0] ? 1 : 0;
             } else {
                 snprintf(m, sizeof m, "The symbol %s names no space group and the file gives no operator lines - P1 is used",
                          sym.c_str());

@@ -109,7 +109,7 @@ void lattice(const std::string& line, _lsymm& sum, bool& hexagonal)
 }
 
 // Number and symbol from column 31 on: the number up to a blank after it or a '_', the symbol
-// after that.
+// after that; nothing when anything but a number stands before them.
 void spacegroup(const std::string& line, _lsymm& sum)
 {
     const std::string s = line.size() > 30 ? line.substr(30, 50) : "";
@@ -118,6 +118,9 @@ void spacegroup(const std::string& line, _lsymm& sum)
     while (p < s.size() && s[p] != ' ' && s[p] != '_') ++p;
     if (p >= s.size()) return;
     const std::string number = s.substr(0, p);
+    // Only a number opens the space-group field: after other words ("1,NEW format") the line
+    // names no group, and no word of it is a symbol.
+    if (number.find_first_not_of(" 0123456789") != std::string::npos) return;
     copystr(sum.sgnumtxt, number.c_str());
     sum.sgnum = atoi(number.c_str());
     char hm[25];

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -172,27 +171,4 @@ int siteimages(const std::vector<GroupOp>& ops, const _symm& rec, const double x
         if (!repeat) seen.push_back(p);
     }
     return static_cast<int>(seen.size());
-}
-
-bool groupclosed(const std::vector<GroupOp>& ops)
-{
-    // Each product is looked for among the operations of its rotation only.
-    std::map<std::array<int, 9>, std::vector<size_t>> byrot;
-    auto key = [](const GroupOp& g) {
-        std::array<int, 9> k{};
-        for (int i = 0; i < 9; ++i) k[static_cast<size_t>(i)] = g.rot[i / 3][i % 3];
-        return k;
-    };
-    for (size_t i = 0; i < ops.size(); ++i) byrot[key(ops[i])].push_back(i);
-    for (const GroupOp& a : ops)
-        for (const GroupOp& b : ops) {
-            const GroupOp c = composeop(a, b);
-            const auto it = byrot.find(key(c));
-            bool found = false;
-            if (it != byrot.end())
-                for (size_t j : it->second)
-                    if (sameop(ops[j], c)) found = true;
-            if (!found) return false;
-        }
-    return true;
 }

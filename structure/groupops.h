@@ -42,10 +42,6 @@ int grouporder(const _symm& rec);
 // for a site anywhere, also one the filling's reach into the cell misses.
 int siteimages(const std::vector<GroupOp>& ops, const _symm& rec, const double xyz[3]);
 
-// Whether the operations are closed under their products, as the operations of a group are
-// (operator lines short of some of their group's operations, or without the identity, are not).
-bool groupclosed(const std::vector<GroupOp>& ops);
-
 // The centring translations of the record's lattice code as operations (the identity first).
 std::vector<GroupOp> centringops(int latcode);
 

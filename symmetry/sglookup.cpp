@@ -6,6 +6,7 @@
 #include "symmetry/seitz.h"
 #include "symmetry/sgcomplete.h"
 #include "symmetry/sgnametab.h"
+#include "symmetry/symxyz.h"      // ParseSymXYZ
 
 #include <cctype>
 #include <cstring>
@@ -420,6 +421,85 @@ const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
     return scanExpanded(rq, last, rest, corrupt);
 }
 
+namespace {
+
+// A Hall symbol may end in a change of basis in parentheses written as an operator,
+// "-P 2ybc (x-z,y,z)" (an origin shift "(0 0 1)" is read by the symbol's own parser). Splits
+// such a text into the symbol before it (head) and the operator (v): 1 when there is one, 0
+// when there is none (head is then the whole text), -1 with an error when it is no operator of
+// a change of basis (does not parse, its matrix not unimodular, characters after it).
+int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
+{
+    copystr(head, size, text);
+    char* open = strrchr(head, '(');
+    if (!open) return 0;
+    char* close = strchr(open, ')');
+    bool letters = false;
+    for (const char* p = open + 1; *p && p != close; ++p)
+        if (strchr("xyzXYZ", *p)) letters = true;
+    if (!letters) return 0;
+    if (!close) {
+        SetSgError("Error: Change of basis in Hall symbol not closed");
+        return -1;
+    }
+    for (const char* p = close + 1; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '_') {
+            SetSgError("Error: Illegal character in Hall symbol");
+            return -1;
+        }
+    *close = '\0';
+    char op[64];
+    copystr(op, open + 1);
+    *open = '\0';
+    const int det = ParseSymXYZ(op, &v) == 0 ? deterRotMx(v.Rot) : 0;
+    if (det != 1 && det != -1) {
+        SetSgError("Error: Illegal change of basis in Hall symbol");
+        return -1;
+    }
+    return 1;
+}
+
+// Refers the group built from a symbol to another basis: every operation W, each centring
+// translation and the inversion become V W V^-1, and the group is built again from them, so
+// that its lattice, centre and table row are found as they are for operator lines.
+int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
+{
+    std::vector<T_RTMx> ops(SgGroup->ListSeitzMx, SgGroup->ListSeitzMx + SgGroup->ListCount);
+    const T_LatticeInfo* lat = SgGroup->Lattice ? SgGroup->Lattice : &LI_P;
+    for (int k = 1; k < lat->VecCount; ++k)
+        ops.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
+    if (SgGroup->CentreFlag != 0) ops.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
+    int vinv[9];
+    InverseRotMx(v.Rot, vinv);
+    if (deterRotMx(v.Rot) < 0)
+        for (int& x : vinv) x = -x;
+    const T_TabSgNameRow* row = SgGroup->TabRow;
+    if (ResetSgGroup(SgGroup) < 0) {
+        SetSgError("Not enough core");
+        return -1;
+    }
+    SgGroup->TabRow = row;
+    for (const T_RTMx& w : ops) {
+        T_RTMx n;
+        int tmp[9];
+        RotMxMultiply(tmp, v.Rot, w.Rot);
+        RotMxMultiply(n.Rot, tmp, vinv);
+        // t' = V t + v - W' v
+        int vt[3], wv[3];
+        RotMx_t_Vector(vt, v.Rot, w.Tr, 0);
+        RotMx_t_Vector(wv, n.Rot, v.Tr, 0);
+        for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + v.Tr[k] - wv[k], 12);
+        if (Add2ListSeitzMx(SgGroup, &n) < 0) return -1;
+    }
+    if (SgGroup->LatticeTrState == -1) {
+        if (AddLatticeTr2ListSeitzMx(SgGroup, SgGroup->Lattice) < 0) return -1;
+        SgGroup->LatticeTrState = 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bool complete)
 {
     const T_TabSgNameRow* row = nullptr;
@@ -438,13 +518,18 @@ int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bo
     }
     SgGroup->TabRow = row;
 
-    ParseHallSymbol(hall, SgGroup);
+    char head[128];
+    T_RTMx basis;
+    const int changed = mode == 1 ? splitChangeOfBasis(hall, head, sizeof head, basis) : 0;
+    if (changed < 0) return -1;
+    ParseHallSymbol(changed ? head : hall, SgGroup);
     if (SgError != nullptr) return -1;
     if (SgGroup->LatticeTrState == -1) {
         if (AddLatticeTr2ListSeitzMx(SgGroup, SgGroup->Lattice) < 0) return -1;
         SgGroup->LatticeTrState = 1;
     }
     if (ApplyOriginShift(SgGroup) < 0) return -1;
+    if (changed && changeBasis(SgGroup, basis) < 0) return -1;
     if (SgGroup->ListCount > SgListMax) {
         SetSgError("Internal Error: CompleteSgGroup()");
         return -1;

@@ -632,6 +632,29 @@ int SpaceGroupTypeOfOps(const T_RTMx* ops, int count, bool* sameBasis)
     return 0;
 }
 
+bool CloseOps(const T_RTMx* ops, int count, std::vector<T_RTMx>& group)
+{
+    group.clear();
+    if (!ops || count < 0) return false;
+    std::vector<Op> gens;
+    for (int i = 0; i < count; ++i) {
+        Op op;
+        for (int k = 0; k < 9; ++k) op.R[k] = ops[i].Rot[k];
+        for (int k = 0; k < 3; ++k) op.t[k] = modp(ops[i].Tr[k], 12);
+        if (std::abs(det(op.R)) != 1 || rotOrder(op.R) == 0) return false;
+        gens.push_back(op);
+    }
+    std::vector<Op> closed;
+    if (!closeGroup(gens, 12, closed)) return false;
+    for (const Op& op : closed) {
+        T_RTMx m;
+        for (int k = 0; k < 9; ++k) m.Rot[k] = static_cast<int>(op.R[k]);
+        for (int k = 0; k < 3; ++k) m.Tr[k] = static_cast<int>(op.t[k]);
+        group.push_back(m);
+    }
+    return true;
+}
+
 int SpaceGroupTypeOfGroup(const T_SgGroup& g, bool* sameBasis)
 {
     if (!g.ListSeitzMx || g.ListCount <= 0 || g.ListCount > SgListMax) return 0;

@@ -57,6 +57,20 @@ int symcu_store(const SymCustomValues& v)
     return 1;
 }
 
+bool symcu_accept(const SymCustomValues& v)
+{
+    _symm r = current();
+    r.acentric = v.centre ? 1 : 0;
+    setlattice(r, v.lattice);
+    LinesCheck lc;
+    checklines(r, lc);
+    if (lc.kind != LINES_NOGROUP) return true;
+    char text[sizeof lc.why + 64];
+    snprintf(text, sizeof text, "The %s - correct the lines or Cancel", lc.why);
+    ui().message(text, "Error");
+    return false;
+}
+
 void symcu_listentry(int k, char* buf, size_t size)
 {
     const _symm& r = current();

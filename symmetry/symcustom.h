@@ -33,6 +33,11 @@ void symcu_load(SymCustomValues& v);
 // symbol option 4; the matrices are built at once (matok 1). Returns 1.
 int symcu_store(const SymCustomValues& v);
 
+// Whether OK may store v: the record's lines, taken with the centre and lattice of v, are a
+// group or only the identity. When they are not, says that the lines form no space group and
+// names them (and what is wrong with them), and returns false: the dialog stays open.
+bool symcu_accept(const SymCustomValues& v);
+
 // The list entry of line k (0-based) of the current record: "%3d  %s".
 void symcu_listentry(int k, char* buf, size_t size);
 

@@ -17,8 +17,10 @@
 #include "symmetry/symcon.h"      // findcl
 #include "symmetry/symxyz.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -63,9 +65,9 @@ int firstbadline(const _symm& r)
 }
 
 // Builds the group of the record's lines into g, completed when complete is set (else the
-// closed list of every operation, only sorted); 1 on success, 0 on failure (a parse or closure
-// failure has been shown unless quiet, anything else is left in SgError).
-int buildFromLines(const _symm& r, T_SgGroup& g, bool quiet = false, bool complete = true)
+// closed list of every operation, only sorted); 1 on success, 0 on failure, shown nowhere
+// (the engine's message, if any, left in SgError).
+int buildFromLines(const _symm& r, T_SgGroup& g, bool complete = true)
 {
     if (ResetSgGroup(&g) < 0) {
         SetSgError("Not enough memory");
@@ -76,14 +78,7 @@ int buildFromLines(const _symm& r, T_SgGroup& g, bool quiet = false, bool comple
         char line[SYMLINELEN + 1];
         parsedline(r, k, line);
         T_RTMx m;
-        if (ParseSymXYZ(line, &m) != 0) {
-            if (!quiet) ui().message("ParseSymXYZ failed", "Message");
-            return 0;
-        }
-        if (Add2ListSeitzMx(&g, &m) != 0) {
-            if (!quiet) ui().message("Add2ListSeitzMx failed", "Message");
-            return 0;
-        }
+        if (ParseSymXYZ(line, &m) != 0 || Add2ListSeitzMx(&g, &m) != 0) return 0;
     }
     // Without lines the group still holds its identity.
     const T_RTMx identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
@@ -142,7 +137,7 @@ void rownumber(const T_TabSgNameRow* row, char* num, size_t size)
 
 bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete)
 {
-    return buildFromLines(r, g, true, complete) != 0;
+    return buildFromLines(r, g, complete) != 0;
 }
 
 bool linesgroup(const _symm& r, LinesGroup& out)
@@ -151,12 +146,17 @@ bool linesgroup(const _symm& r, LinesGroup& out)
     const char* saved = SgError;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
-    bool built = buildFromLines(r, g, true) != 0;
+    bool built = buildFromLines(r, g) != 0;
     if (!built) {
-        // Lines that close into a group the engine cannot complete (axes of no table setting)
-        // still have the number of its type.
+        // Lines that close into a group the engine cannot complete or build (axes of no table
+        // setting) still have the number of its type, from the operations.
         SgError = nullptr;
-        if (buildFromLines(r, g, true, false)) out.sgnum = SpaceGroupTypeOfGroup(g);
+        if (buildFromLines(r, g, false)) out.sgnum = SpaceGroupTypeOfGroup(g);
+        if (out.sgnum <= 0) {
+            LinesCheck lc;
+            checklines(r, lc);
+            if (lc.kind == LINES_GROUP) out.sgnum = lc.type;
+        }
         if (out.sgnum > 0) snprintf(out.sgnumtxt, sizeof out.sgnumtxt, "%d", out.sgnum);
         SgError = saved;
         FreeSgGroupLists(&g);
@@ -202,20 +202,37 @@ int xyz2space()
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     if (!buildFromLines(r, g)) {
-        // Lines that close into a group the engine cannot complete (axes of no table setting)
-        // keep no symbols but get the number of its type. Lines that do not parse or close have
-        // said why already.
         const char* why = SgError;
         SgError = nullptr;
-        if (why && buildFromLines(r, g, true, false)) {
-            const int type = untabulatedgroup(g);
-            r.hallsym[0] = '\0';
-            r.hmsym[0] = '\0';
-            r.sgnum = type;
-            if (type > 0) snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", type);
-            else r.sgnumtxt[0] = '\0';
+        // Whether the lines form a group is decided from the operations, in any basis; the
+        // engine only names the groups of its tables.
+        LinesCheck lc;
+        checklines(r, lc);
+        if (lc.kind == LINES_NOGROUP) {
+            char text[sizeof lc.why + 8];
+            snprintf(text, sizeof text, "The %s", lc.why);
+            ui().message(text, "Message");
+            FreeSgGroupLists(&g);
+            return 0;
         }
-        SgError = why;
+        // Lines that close into a group the engine cannot complete keep no symbols but get
+        // the number of its type; so do lines of a group in axes the engine cannot build at
+        // all (a hexagonal cell of 60 degrees, a centring no table has).
+        int type = 0;
+        if (why && buildFromLines(r, g, false)) {
+            type = untabulatedgroup(g);
+        } else if ((type = lc.type) > 0) {
+            char text[160];
+            snprintf(text, sizeof text,
+                     "Space group %d in a setting that is not the table's - the operator lines are kept as read", type);
+            ui().message(text, "Message");
+        }
+        r.hallsym[0] = '\0';
+        r.hmsym[0] = '\0';
+        r.sgnum = type;
+        if (type > 0) snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", type);
+        else r.sgnumtxt[0] = '\0';
+        SgError = nullptr;
         FreeSgGroupLists(&g);
         return 0;
     }
@@ -267,6 +284,15 @@ void lineText(const _symm& r, int k, char* line)
     if (semi && semi - line >= 2) *semi = '\0';
 }
 
+// Operations in a fixed order, for sets of them.
+struct OpLess {
+    bool operator()(const T_RTMx& a, const T_RTMx& b) const
+    {
+        const int c = memcmp(a.Rot, b.Rot, sizeof a.Rot);
+        return c != 0 ? c < 0 : memcmp(a.Tr, b.Tr, sizeof a.Tr) < 0;
+    }
+};
+
 bool sameOp(const T_RTMx& a, const T_RTMx& b)
 {
     return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && a.Tr[0] == b.Tr[0] && a.Tr[1] == b.Tr[1] && a.Tr[2] == b.Tr[2];
@@ -298,6 +324,7 @@ void checklines(const _symm& r, LinesCheck& out)
     out.badline = -1;
     const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
     std::vector<T_RTMx> ops;
+    std::set<T_RTMx, OpLess> seen;
     bool identity = true;
     const T_RTMx one = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
     for (int k = 0; k < nsym; ++k) {
@@ -311,10 +338,7 @@ void checklines(const _symm& r, LinesCheck& out)
             snprintf(out.why, sizeof out.why, "operator line %d \"%s\" does not parse", k + 1, line);
             return;
         }
-        bool repeated = false;
-        for (const T_RTMx& o : ops)
-            if (sameOp(o, m)) repeated = true;
-        if (repeated) {
+        if (!seen.insert(m).second) {
             ++out.duplicates;
             continue;
         }
@@ -322,57 +346,80 @@ void checklines(const _symm& r, LinesCheck& out)
         if (!sameOp(m, one)) identity = false;
     }
 
-    const char* saved = SgError;
-    SgError = nullptr;
-    T_SgGroup g;
-    memset(&g, 0, sizeof g);
-    const bool closed = buildFromLines(r, g, true, false) != 0;
-    const char* engine = SgError;
-    SgError = saved;
-    char lines[120];
-    listLines(r, lines, sizeof lines);
-    if (!closed) {
-        out.kind = identity ? LINES_IDENTITY : LINES_NOGROUP;
-        snprintf(out.why, sizeof out.why, "operator lines %s form no space group (%s)", lines,
-                 engine ? engine : "not enough memory");
-        FreeSgGroupLists(&g);
-        return;
-    }
-    out.type = SpaceGroupTypeOfGroup(g);
-    if (identity) {
-        out.kind = LINES_IDENTITY;
-        FreeSgGroupLists(&g);
-        return;
-    }
-    // Every operation of the group the lines generate must be a line, times a centring and
-    // the inversion at the origin that the record leaves implied.
-    std::vector<T_RTMx> listed;
-    const T_LatticeInfo* lat = g.Lattice ? g.Lattice : &LI_P;
-    for (const T_RTMx& m : ops)
+    // What the record makes of its lines: each line, its inversion image when the record is
+    // centric at the origin, each with the centring vectors of its lattice. That set must be
+    // closed under products modulo the cell, in whatever basis the lines are written; the
+    // engine's tables play no part, so a group in axes no table setting uses is a group.
+    const T_LatticeInfo* lat = latticeOf(r.latcode);
+    if (!lat) lat = &LI_P;
+    std::set<T_RTMx, OpLess> inlisted;
+    const std::vector<T_RTMx> bases = ops.empty() ? std::vector<T_RTMx>{one} : ops;
+    for (const T_RTMx& m : bases)
         for (int inv = 0; inv < (r.acentric == 0 ? 2 : 1); ++inv)
             for (int v = 0; v < lat->VecCount; ++v) {
                 T_RTMx p = m;
                 for (int i = 0; i < 9; ++i) p.Rot[i] = inv ? -m.Rot[i] : m.Rot[i];
                 for (int i = 0; i < 3; ++i) p.Tr[i] = iModPositive((inv ? -m.Tr[i] : m.Tr[i]) + lat->Vec[v][i], 12);
-                bool seen = false;
-                for (const T_RTMx& o : listed)
-                    if (sameOp(o, p)) seen = true;
-                if (!seen) listed.push_back(p);
+                inlisted.insert(p);
             }
+    // The group they generate: the lines with the centring vectors and the inversion as
+    // generators of their own (fewer than the listed products).
+    std::vector<T_RTMx> gens = bases;
+    for (int v = 1; v < lat->VecCount; ++v)
+        gens.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[v][0], lat->Vec[v][1], lat->Vec[v][2]}});
+    if (r.acentric == 0) gens.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
+    std::vector<T_RTMx> group;
+    const bool closed = CloseOps(gens.data(), static_cast<int>(gens.size()), group);
+    char lines[120];
+    listLines(r, lines, sizeof lines);
+    if (!closed) {
+        out.kind = identity ? LINES_IDENTITY : LINES_NOGROUP;
+        snprintf(out.why, sizeof out.why, "operator lines %s form no space group (they generate no crystallographic group)",
+                 lines);
+        return;
+    }
+    out.type = SpaceGroupTypeOfOps(group.data(), static_cast<int>(group.size()));
+    if (identity) {
+        out.kind = LINES_IDENTITY;
+        return;
+    }
     out.kind = LINES_GROUP;
-    for (int i = 0; i < g.ListCount; ++i) {
-        bool found = false;
-        for (const T_RTMx& o : listed)
-            if (sameOp(o, g.ListSeitzMx[i])) found = true;
-        if (found) continue;
+    for (const T_RTMx& g : group) {
+        if (inlisted.count(g)) continue;
         out.kind = LINES_NOGROUP;
-        const char* xyz = RTMx2XYZ(&g.ListSeitzMx[i]);
+        const char* xyz = RTMx2XYZ(&g);
         snprintf(out.why, sizeof out.why, "operator lines %s lack %s of the group they generate", lines,
                  xyz ? xyz : "operations");
         break;
     }
-    FreeSgGroupLists(&g);
+    // A group of none of the 230 types (one the search cannot place) is no space group either.
+    if (out.kind == LINES_GROUP && out.type <= 0) {
+        out.kind = LINES_NOGROUP;
+        snprintf(out.why, sizeof out.why, "operator lines %s form no space group (no type of the tables)", lines);
+    }
 }
+
+bool linesformgroup(const _symm& r)
+{
+    LinesCheck lc;
+    checklines(r, lc);
+    return lc.kind != LINES_NOGROUP;
+}
+
+namespace {
+// A lattice letter followed by 1 or -1 alone.
+bool centredtriclinic(const char* text)
+{
+    if (!isalpha(static_cast<unsigned char>(text[0]))) return false;
+    const char* p = text + 1;
+    while (*p == ' ' || *p == '_') ++p;
+    if (*p == '-') ++p;
+    if (*p != '1') return false;
+    ++p;
+    while (*p == ' ') ++p;
+    return *p == '\0';
+}
+}  // namespace
 
 int symbolgrouptype(const _symm& r, int& src)
 {
@@ -387,6 +434,13 @@ int symbolgrouptype(const _symm& r, int& src)
     } else if (hm[0] != '\0') {
         src = 0;
         copystr(text, hm);
+        // The number some layouts add in brackets ("P m (6)") is no part of the symbol.
+        char* open = strrchr(text, '(');
+        if (open && open > text && strspn(open + 1, "0123456789") > 0
+            && strcmp(open + 1 + strspn(open + 1, "0123456789"), ")") == 0) {
+            *open = '\0';
+            trim(text, true, true, false, static_cast<int>(sizeof text));
+        }
     } else if (r.sgnum >= 1 && r.sgnum <= 230) {
         src = 2;
         snprintf(text, sizeof text, "%d", r.sgnum);
@@ -405,6 +459,12 @@ int symbolgrouptype(const _symm& r, int& src)
     int type = 0;
     if (BuildSgGroup(&g, text, src, r.volone, true) == 0)
         type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
+    // A triclinic group on a centred cell ("C 1", "I -1"), which the table does not list, is
+    // written the same way as an H-M and as a Hall symbol.
+    if (type == 0 && src == 0 && centredtriclinic(text)) {
+        SgError = nullptr;
+        if (BuildSgGroup(&g, text, 1, r.volone, true) == 0) type = SpaceGroupTypeOfGroup(g);
+    }
     FreeSgGroupLists(&g);
     SgError = saved;
     memcpy(cur.latlet, latlet, sizeof latlet);

@@ -46,6 +46,9 @@ struct LinesCheck {
 };
 void checklines(const _symm& r, LinesCheck& out);
 
+// Whether the record's lines are a symmetry to fill a cell from: checklines finds no fault.
+bool linesformgroup(const _symm& r);
+
 // The type number of the group the record's own symbol names (Hall symbol, else H-M symbol,
 // else the number 1 to 230), without changing the record or showing anything; the source it
 // came from (1, 0, 2) in src. 0 when the symbol names no group of the table.

@@ -22,6 +22,7 @@ wxBEGIN_EVENT_TABLE(Csymcu, Validialog)
     EVT_LISTBOX(ID_SYMCU_LIST, Csymcu::OnSelchangeList1)
     EVT_TEXT(ID_SYMCU_LINE, Csymcu::OnKillfocusEdit2)
     EVT_BUTTON(ID_SYMCU_ADD, Csymcu::OnClickedButadd)
+    EVT_BUTTON(ID_DLG_OK, Csymcu::OnOK)
     EVT_BUTTON(ID_SYMCU_DELETE, Csymcu::OnClickedButdelete)
     EVT_BUTTON(ID_SYMCU_GETSYMBOL, Csymcu::OnButsymb)
     EVT_BUTTON(ID_SYMCU_CHANGE, Csymcu::OnClickedButchange)
@@ -216,4 +217,13 @@ void Csymcu::OnClickedButchange(wxCommandEvent& /*event*/)
 {
     symcu_change();
     EndModal(SYMDLG_CHANGEOPTION);
+}
+
+void Csymcu::OnOK(wxCommandEvent& /*event*/)
+{
+    if (!ready) return;
+    if (!Validate() || !TransferDataFromWindow()) return;
+    SymCustomValues v;
+    tocore(v);
+    if (symcu_accept(v)) EndModal(ID_DLG_OK);
 }

@@ -33,6 +33,7 @@ public:
     void OnClickedButdelete(wxCommandEvent& event);
     void OnButsymb(wxCommandEvent& event);
     void OnClickedButchange(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);   // ends the dialog only when the core accepts the lines
 
     wxListBox* list = nullptr;   // the operator list
     wxString symbol;             // the space-group symbol

@@ -20,6 +20,7 @@
 #include "structure/hklreindex.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/xyz2space.h"   // linesformgroup
 #include "tests/support/cellcontents.h"
 
 #include <algorithm>
@@ -293,7 +294,7 @@ std::string exportcheck(const ReadbackWriter& w, ScriptedUi& sui, const std::str
     const ExportFormat* ef = findexport(w.fmt);
     const CellOccupants names = readbacknames(w);
     const CellContents want = cellcontents(w.occupancy, names);
-    const bool linesclosed = !symm[0].matok || groupclosed(groupops(symm[0]));
+    const bool linesclosed = !symm[0].matok || linesformgroup(symm[0]);
     const std::string file = std::string("export.") + (ef ? ef->ext : "txt");
     unlink(file.c_str());
     bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;

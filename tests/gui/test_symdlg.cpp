@@ -50,6 +50,20 @@ void freshrecord(double al, double be, double ga)
     setisyst();
 }
 
+// A record of custom lines, acentric and primitive, in a right-angled cell: the identity and
+// one more line.
+void customrecord(const char* second)
+{
+    freshrecord(90, 90, 90);
+    symm[0].symopt = SYMOPT_CUSTOM;
+    symm[0].acentric = 1;
+    symm[0].latcode = LAT_P;
+    copystr(symm[0].latlet, "P");
+    copystr(symm[0].symline[0], "X,Y,Z; ");
+    copystr(symm[0].symline[1], second);
+    symm[0].nsym = 2;
+}
+
 std::vector<std::string> recordlines()
 {
     std::vector<std::string> v;
@@ -255,14 +269,7 @@ TEST_F(SymDialogs, TypeCustomLinesAndGetTheSymbol)
 
 TEST_F(SymDialogs, DeleteALineThenChangeOptionAndTakeP1)
 {
-    freshrecord(90, 90, 90);
-    symm[0].symopt = SYMOPT_CUSTOM;
-    symm[0].acentric = 1;
-    symm[0].latcode = LAT_P;
-    copystr(symm[0].latlet, "P");
-    copystr(symm[0].symline[0], "X,Y,Z; ");
-    copystr(symm[0].symline[1], "-X,-Y,Z; ");
-    symm[0].nsym = 2;
+    customrecord("-X,-Y,Z; ");
     expect(answerDialog("Custom Symmetry", [](wxDialog* d) {
         select(d, CU_LIST, 1);
         EXPECT_EQ(getText(d, CU_LINE), wxT("-X,-Y,Z; "));
@@ -283,6 +290,25 @@ TEST_F(SymDialogs, DeleteALineThenChangeOptionAndTakeP1)
     EXPECT_STREQ(r.hallsym, " P 1");
     EXPECT_EQ(r.sgnum, 1);
     EXPECT_EQ(recordlines(), std::vector<std::string>{"X,Y,Z;"});
+}
+
+TEST_F(SymDialogs, OkWithLinesOfNoGroupKeepsTheDialogOpen)
+{
+    // A fourfold without its square forms no group: OK says so, naming the lines, and the
+    // dialog stays open with the lines as typed; Cancel then ends it.
+    customrecord("-Y,X,Z; ");
+    expect(answerDialog("Custom Symmetry", nullptr, wxID_OK));
+    expect(answerMessage("The operator lines X,Y,Z; -Y,X,Z lack -X,-Y,Z of the group they generate - correct the "
+                         "lines or Cancel",
+                         wxID_OK));
+    expect(answerDialog("Custom Symmetry", [](wxDialog* d) {
+        EXPECT_EQ(findAs<wxListBox>(d, CU_LIST)->GetCount(), 2u) << "the lines as typed";
+        shot(d, "symcustom_nogroup");
+    }, wxID_CANCEL));
+    getsymmetry();
+    ASSERT_EQ(seen().size(), 3u);
+    EXPECT_EQ(seen()[1].kind, Modal::MESSAGE);
+    EXPECT_NE(seen()[1].text.find("lack -X,-Y,Z"), std::string::npos) << seen()[1].text;
 }
 
 TEST_F(SymDialogs, CancelAfterPickingAnOptionShowsTheOptionsAgain)
@@ -309,7 +335,8 @@ TEST_F(SymDialogs, LatticeSIsShownAndKeptAndLongTextIsRefused)
     copystr(symm[0].symline[0], "X,Y,Z; ");
     symm[0].nsym = 1;
     const std::string symbol(39, 'W');
-    const std::string line = "1/2+X-Y+Z,1/2-X+Y-Z,1/2+X+Y+Z; ";   // 31 characters, the most a line holds
+    // 31 characters, the most a line holds; the identity, so that OK takes it as the record's line.
+    const std::string line = "X+1/3-1/3,Y+1/2-1/2,Z+2/3-2/3; ";
     expect(answerDialog("Custom Symmetry", [&](wxDialog* d) {
         wxChoice* c = findAs<wxChoice>(d, CU_LATTICE);
         ASSERT_NE(c, nullptr);

@@ -32,31 +32,26 @@ int formatnumber(const std::string& s)
     return -1;
 }
 
-int cmdImport(const ProbeArgs& args, ScriptedUi& sui)
+// Imports one file into a fresh structure; its vlx text to standard output when it was read.
+void importone(int n, const std::string& path, const ProbeArgs& args, ScriptedUi& sui)
 {
-    if (args.pos.size() != 2) return probeUsage("import");
     geninit();
     initprog();
-    const int n = formatnumber(args.pos[0]);
-    if (n < 0) return probeUsage("import");
     wxgen.impsymsrc = args.geti("symsrc", 0);
     wxgen.imptypesrc = args.geti("typesrc", 0);
-    for (const auto& v : args.values("choose")) sui.datasets.push_back(atoi(v.c_str()));
-
     deleteinp();
     bc.irec = 0;
-    if (args.pos[1].size() >= sizeof wxgen.imppath) return probeUsage("import");
-    copystr(wxgen.imppath, args.pos[1].c_str());
+    copystr(wxgen.imppath, path.c_str());
     impbegin();
     if (!imppathok(wxgen.imppath)) {
         fprintf(stderr, "RESULT 0\n");
-        return 0;
+        return;
     }
     limpfile = fopen(wxgen.imppath, "r");
     if (!limpfile) {
         sui.message("Import file open failed", "Message");
         fprintf(stderr, "RESULT 0\n");
-        return 0;
+        return;
     }
     const int rc = switchimport(n, true);
     if (limpfile) {
@@ -65,9 +60,33 @@ int cmdImport(const ProbeArgs& args, ScriptedUi& sui)
     }
     fprintf(stderr, "RESULT %d\n", rc);
     if (rc) writevlx(stdout);
+}
+
+int cmdImport(const ProbeArgs& args, ScriptedUi& sui)
+{
+    if (args.pos.size() < 2) return probeUsage("import");
+    geninit();
+    initprog();
+    const int n = formatnumber(args.pos[0]);
+    if (n < 0) return probeUsage("import");
+    for (const auto& v : args.values("choose")) sui.datasets.push_back(atoi(v.c_str()));
+    for (size_t k = 1; k < args.pos.size(); ++k)
+        if (args.pos[k].size() >= sizeof wxgen.imppath) return probeUsage("import");
+    // Many files, one after another, each from a fresh structure: each one's output and
+    // messages end with a line "END FILE".
+    const bool many = args.pos.size() > 2;
+    for (size_t k = 1; k < args.pos.size(); ++k) {
+        importone(n, args.pos[k], args, sui);
+        if (many) {
+            fflush(stdout);
+            printf("END FILE\n");
+            fflush(stdout);
+            fprintf(stderr, "END FILE\n");
+        }
+    }
     return 0;
 }
 
 }  // namespace
 
-VXPROBE_COMMAND("import", "FORMAT FILE [--answer ...] [--choose N] [--symsrc 0|1] [--typesrc 0|1]", cmdImport);
+VXPROBE_COMMAND("import", "FORMAT FILE... [--answer ...] [--choose N] [--symsrc 0|1] [--typesrc 0|1]", cmdImport);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -117,9 +118,34 @@ int dumpAll()
     return 0;
 }
 
+// One line per symbol of the file (one a line, read as mode gives): the full operation list
+// ("ops=" and its numbers) or the engine's error ("error=").
+int eachSymbol(const std::string& path, int mode)
+{
+    std::ifstream in(path);
+    if (!in) return probeUsage("sg");
+    std::string text;
+    while (std::getline(in, text)) {
+        T_SgGroup g;
+        memset(&g, 0, sizeof g);
+        SgError = nullptr;
+        if (BuildSgGroup(&g, text.c_str(), mode, 0, false) == 0) {
+            printf("ops=");
+            printOpNumbers(g);
+            printf("\n");
+        } else {
+            printf("error=%s\n", SgError ? SgError : "");
+        }
+        FreeSgGroupLists(&g);
+    }
+    SgError = nullptr;
+    return 0;
+}
+
 int cmdSg(const ProbeArgs& args, ScriptedUi&)
 {
     if (args.has("all")) return dumpAll();
+    if (args.has("each")) return eachSymbol(args.get("each", ""), args.geti("mode", 1));
     if (args.pos.size() != 1) return probeUsage("sg");
     int mode = args.geti("mode", 0);
     std::string vol = args.get("volume", "A");
@@ -148,4 +174,4 @@ int cmdSg(const ProbeArgs& args, ScriptedUi&)
 
 }  // namespace
 
-VXPROBE_COMMAND("sg", "SYMBOL [--mode 0|1|2] [--volume A|I] [--complete yes|no] | --all", cmdSg);
+VXPROBE_COMMAND("sg", "SYMBOL [--mode 0|1|2] [--volume A|I] [--complete yes|no] | --all | --each FILE [--mode N]", cmdSg);

@@ -37,4 +37,11 @@ run cut 21 "$tmp/cut.struct"
 want cut err "MSG [Error] Error reading file - line: 5.100000"
 want cut err "RESULT 0"
 
+# tellur.struct (xcrysden's examples) writes "1,NEW format" where the space group stands: no
+# word of it is a symbol, also under the option Symbol; the lines give P 31 2 1.
+run tellur 21 "$data/tellur.struct" --symsrc 1
+want tellur err "RESULT 1"
+if grep -q "names no space group\|format" "$tmp/tellur.err"; then echo "FAIL tellur:"; cat "$tmp/tellur.err"; status=1; fi
+field tellur SYMA0 2 152
+
 exit $status

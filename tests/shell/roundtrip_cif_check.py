@@ -5,6 +5,7 @@
 # Usage: roundtrip_cif_check.py cif|shelx|pdb|wien|wiensym SOURCE EXPORTED.cif (wiensym: the group
 # of the file's symbol rather than of its operations)
 import math
+import re
 import sys
 from fractions import Fraction
 
@@ -171,6 +172,9 @@ def source_wien(path, bysymbol):
     cents = [(0, 0, 0)] + cents
     allpos = [(list((np.array(p) + np.array(cv, dtype=float)) % 1.0), e) for p, e in allpos for cv in cents]
     hm = sgtext.split("_", 1)[-1].split(" ", 1)[-1] if ("_" in sgtext or " " in sgtext) else ""
+    # Only a number (or nothing) before the symbol opens the field: "1,NEW format" names none.
+    if not re.match(r"^\d*[_ ]", sgtext):
+        hm = ""
     ops = {opkey(r, t + np.array(cv)) for r, t in fileops for cv in cents}
     # Lines that are only the identity give way to the group of the file's symbol.
     onlyidentity = all(r == (1, 0, 0, 0, 1, 0, 0, 0, 1) for r, _ in ops)

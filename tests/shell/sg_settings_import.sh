@@ -44,4 +44,50 @@ run cbar1 3 "$data/clay_c-1.cif"
 field cbar1 SSTR0 3 2
 field cbar1 SYMA0 1 4
 
+# gemmi's reading of a CIF fixture: the record fills its cell with the file's own operations
+# (--hall: those of its Hall symbol).
+gemmiops() {
+    /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/import_ops_gemmi.py" "$tmp/$1.vlx" "$2" ${3:-} || status=1
+}
+
+# P 3 in a 60-degree cell, a real group in axes no table setting uses: its number and its own
+# lines, with no symbol beside them, with P 3 beside them, and with the symbol read first.
+run hex60 3 "$data/p3_hex60.cif"
+want hex60 err "MSG [Message] Space group 143 in a setting that is not the table's - the operator lines are kept as read"
+field hex60 SYMA0 2 143
+field hex60 SYMA0 1 3
+want hex60 vlx "XYZL0 -x-y,x,z"
+gemmiops hex60 "$data/p3_hex60.cif"
+for src in 0 1; do
+    run hex60sym$src 3 "$data/p3_hex60_symbol.cif" --symsrc $src
+    want hex60sym$src err "MSG [Message] Space group 143 in a setting that is not the table's - the operator lines are kept as read"
+    field hex60sym$src SYMA0 2 143
+    want hex60sym$src vlx "XYZL0 y,-x-y,z"
+    gemmiops hex60sym$src "$data/p3_hex60_symbol.cif"
+done
+
+# A symbol no table has beside the lines of P -1: said on both paths, and not kept.
+for src in 0 1; do
+    run p7sym$src 3 "$data/p7_lines_p-1.cif" --symsrc $src
+    want p7sym$src err "MSG [Message] The symbol P 7 names no space group - the operator lines of the file are used"
+    field p7sym$src SYMA0 2 2
+    if grep -q "P 7\|P_7" "$tmp/p7sym$src.vlx"; then echo "FAIL p7sym$src: the symbol P 7 is kept"; status=1; fi
+    gemmiops p7sym$src "$data/p7_lines_p-1.cif"
+done
+
+# Operator lines of decimal translations, longer than a line field: read whole, as twelfths.
+run decimal 3 "$data/r3_decimal_lines.cif"
+if grep -q "too long" "$tmp/decimal.err"; then echo "FAIL decimal: a line is ignored"; cat "$tmp/decimal.err"; status=1; fi
+field decimal SYMA0 2 146
+gemmiops decimal "$data/r3_decimal_lines.cif"
+
+# A Hall symbol with a change of basis (smtbx's thpp.cif): -P 2ybc (x-z,y,z) is P 1 21/n 1,
+# read by the symbol as by the lines; gemmi's group of the symbol.
+for src in 0 1; do
+    run thpp$src 3 "$data/thpp_hall_cob.cif" --symsrc $src
+    if grep -q "names no space group" "$tmp/thpp$src.err"; then echo "FAIL thpp$src"; cat "$tmp/thpp$src.err"; status=1; fi
+    field thpp$src SYMA0 2 14
+    gemmiops thpp$src "$data/thpp_hall_cob.cif" --hall
+done
+
 exit $status

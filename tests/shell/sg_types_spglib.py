@@ -27,6 +27,18 @@ def unimodular(rng):
     return m
 
 
+def transformed(rots, trs, p, s):
+    """The operations in the basis p (columns: new axes in old) with the origin moved by s."""
+    pinv = np.rint(np.linalg.inv(p)).astype(int)
+    nrots, ntrs = [], []
+    for r, t in zip(rots, trs):
+        nr = pinv @ r @ p
+        nt = pinv @ t + (np.identity(3) - nr) @ s
+        nrots.append(nr)
+        ntrs.append(nt - np.floor(nt + 1e-9))
+    return nrots, ntrs
+
+
 def frac(x):
     f = Fraction(int(round(x * 12)) % 12, 12)
     return f
@@ -65,14 +77,8 @@ def main():
         g = sum(r.T @ r for r in rots).astype(float)
         lat = np.linalg.cholesky(g)
         p = unimodular(rng)
-        pinv = np.rint(np.linalg.inv(p)).astype(int)
         s = np.array([rng.randint(0, 11) for _ in range(3)]) / 12.0
-        nrots, ntrs = [], []
-        for r, t in zip(rots, trs):
-            nr = pinv @ r @ p
-            nt = pinv @ t + (np.identity(3) - nr) @ s
-            nrots.append(nr)
-            ntrs.append(nt - np.floor(nt + 1e-9))
+        nrots, ntrs = transformed(rots, trs, p, s)
         nlat = p.T @ lat
         # spglib finds the group of general orbits (of three kinds of atom, so that the points
         # have no symmetry the group lacks) in the new cell.

@@ -226,8 +226,9 @@ TEST_F(IcsdExport, RetrieveRefusesPastItsReader)
 {
     // 36 lines of distinct translations, centric at the origin in an F lattice: 288
     // operations, past the 192 lines the RETRIEVE reader keeps, which would cut the rest off.
-    // No space group has more operations than the reader keeps; such lines form none and are
-    // refused as that, with or without the inversion.
+    // No space group has more operations than the reader keeps; such lines (which generate
+    // translations of twelfths no line lists) form none and are refused as that, with or
+    // without the inversion.
     deleteinp();
     setcell(0, 5, 5, 5, 90, 90, 90);
     addsite("Si1", 14, 0, 0, 0, "Si");
@@ -240,8 +241,8 @@ TEST_F(IcsdExport, RetrieveRefusesPastItsReader)
         sui.clear();
         EXPECT_EQ(run(wretrieve), "(none)");
         ASSERT_FALSE(sui.texts().empty());
-        EXPECT_NE(sui.texts().back().find("form no space group"), std::string::npos) << sui.texts().back();
-        EXPECT_NE(sui.texts().back().find("nothing is written"), std::string::npos) << sui.texts().back();
+        EXPECT_NE(sui.texts().back().find("of the group they generate - nothing is written"), std::string::npos)
+            << sui.texts().back();
     }
 }
 

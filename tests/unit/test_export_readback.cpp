@@ -589,6 +589,36 @@ TEST_F(ExportTrip, EveryWriterKeepsTheCellContents)
     }
 }
 
+TEST_F(ExportTrip, FCellOfRhombohedralShapeKeepsItsCentring)
+{
+    // R -3 m on an F-centred cell with a = b = c and all angles 105 degrees: the shape of
+    // rhombohedral axes, the symmetry of none. Every writer's file reads back with the 8
+    // positions of the cell (SHELX and Free-Form once wrote the centring and read it back as a
+    // primitive cell of 2), or the writer says that its layout names the group by a symbol
+    // alone, which no table has for this cell.
+    const std::string src = std::string(VELDRIX_SOURCE_DIR) + "/tests/data/import/settings/r-3m_fcell.cif";
+    int written = 0;
+    for (int wi = 0; wi < nreadbackwriters; ++wi) {
+        const ReadbackWriter& w = readbackwriters[wi];
+        SCOPED_TRACE(w.name);
+        sui.clear();
+        ASSERT_TRUE(importfile(src, 3));
+        bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
+        const CellContents want = cellcontents(w.occupancy);
+        ASSERT_EQ(want.positions.size(), 8u);
+        if (!roundtrip(w.writer, w.fmt, w.edit)) {
+            const std::string said = sui.texts().empty() ? "" : sui.texts().back();
+            EXPECT_NE(said.find("names the space group by its symbol alone"), std::string::npos) << said;
+            const std::string name = w.name;
+            EXPECT_TRUE(name != "SHELX" && name != "Free-Form" && name != "CIF") << "not written: " << said;
+            continue;
+        }
+        ++written;
+        const CellDifference d = comparecells(want, cellcontents(w.occupancy));
+        EXPECT_TRUE(d.what.empty()) << d.detail;
+    }
+    EXPECT_GE(written, 3);
+}
 
 // Records on which a writer once wrote a file that read back as another crystal. What each
 // writer does with each record is pinned: it writes a file that our reader takes back to the

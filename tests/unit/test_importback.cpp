@@ -187,9 +187,18 @@ TEST_F(Back, OperatorLines)
     EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM);
     addxyz("  -x + 1/2 ,  y + 1/2 , -z + 1/2  ;  ");   // too long with its blanks
     EXPECT_STREQ(symm[0].symline[1], "-x+1/2,y+1/2,-z+1/2;");
-    addxyz("-x+1/2+1/3+1/6,-y+1/2+1/3+1/6,-z+1/2");   // too long without blanks too
-    EXPECT_EQ(symm[0].nsym, 2);
-    EXPECT_EQ(sui.texts().size(), 1u);
+    // Too long without blanks too: read whole, kept in the shortest form of its operation.
+    addxyz("-x+1/2+1/3+1/6,-y+1/2+1/3+1/6,-z+1/2");
+    EXPECT_EQ(symm[0].nsym, 3);
+    EXPECT_STREQ(symm[0].symline[2], "-x,-y,1/2-z");
+    addxyz("-y+0.666667,x-y+0.333333,z+0.333333");   // decimal translations: the nearest twelfths
+    EXPECT_EQ(symm[0].nsym, 4);
+    EXPECT_STREQ(symm[0].symline[3], "2/3-y,1/3+x-y,1/3+z");
+    EXPECT_TRUE(sui.texts().empty());
+    addxyz("-x+1/2+1/3+1/6,-y+1/2+1/3+1/6,-z+1/2,w");   // too long and no operator: refused
+    addxyz(std::string(100000, 'x').c_str());           // longer than any line: refused
+    EXPECT_EQ(symm[0].nsym, 4);
+    EXPECT_EQ(sui.texts().size(), 2u);
     for (int i = symm[0].nsym; i < 192; ++i) addxyz("x,y,z");
     EXPECT_EQ(symm[0].nsym, 192);
     EXPECT_FALSE(sui.shown("More than 192 symmetry lines"));

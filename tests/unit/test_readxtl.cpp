@@ -79,9 +79,14 @@ TEST_F(Xtl, SymbolAfterSpaceGroup)
     };
     for (const Case& c : cases) {
         sui.clear();
-        // Operators make the import keep the symbol as read.
+        // Operators make the import keep the symbol as read, when it names a group.
         ASSERT_EQ(import(dataset("T", c.line, cell0, twofold("") + "A1\n 0 0 0\n")), 1) << c.note;
-        EXPECT_STREQ(symm[0].hmsym, c.symbol) << c.note;
+        // A symbol that names no group is not kept, but named.
+        if (std::string(symm[0].hmsym) != c.symbol) {
+            EXPECT_TRUE(sui.shown(std::string("The symbol ") + c.symbol +
+                                  " names no space group - the operator lines of the file are used"))
+                << c.note << ": " << symm[0].hmsym;
+        }
     }
 }
 

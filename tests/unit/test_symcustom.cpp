@@ -292,3 +292,49 @@ TEST_F(Custom, ChangeOption)
     EXPECT_EQ(symm[0].sgnum, 14);
     EXPECT_EQ(symm[0].matok, 0);
 }
+
+TEST_F(Custom, OkTakesOnlyLinesOfAGroup)
+{
+    // OK asks the one decision of whether lines form a group, with the centre and lattice of
+    // the dialog: lines that form none are named and OK is refused (never the engine's
+    // "Add2ListSeitzMx failed"); a group in axes no table setting uses is a group.
+    struct Case {
+        std::vector<const char*> lines;
+        int centre;    // 0 centre at the origin, 1 acentric
+        int lattice;   // entry of the lattice choice
+        const char* message;   // "" when OK is taken
+        const char* note;
+    };
+    const Case cases[] = {
+        {{"X,Y,Z; ", "-X,1/2+Y,1/2-Z; "}, 0, 0, "", "P 21/c, centre at the origin"},
+        {{"X,Y,Z; ", "-X-Y,X,Z; ", "Y,-X-Y,Z; "}, 1, 0, "", "P 3 in a cell of 60 degrees"},
+        {{"X,Y,Z; "}, 1, 4, "", "the identity, F-centred"},
+        {{"X,Y,Z; ", "X+Y,Y,Z; "}, 1, 0,
+         "The operator lines X,Y,Z; X+Y,Y,Z form no space group (they generate no crystallographic group) - correct "
+         "the lines or Cancel",
+         "a shear"},
+        {{"X,Y,Z; ", "-Y,X,Z; "}, 1, 0,
+         "The operator lines X,Y,Z; -Y,X,Z lack -X,-Y,Z of the group they generate - correct the lines or Cancel",
+         "a fourfold without its square"},
+        {{"X,Y,Z; ", "X,Y; "}, 1, 0,
+         "The operator line 2 \"X,Y\" does not parse - correct the lines or Cancel", "a line that does not parse"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sui.clear();
+        setlines(c.lines);
+        SymCustomValues v;
+        symcu_load(v);
+        v.centre = c.centre;
+        v.lattice = c.lattice;
+        const bool taken = symcu_accept(v);
+        EXPECT_EQ(taken, c.message[0] == '\0') << c.note;
+        if (c.message[0]) {
+            ASSERT_EQ(sui.texts().size(), 1u) << c.note;
+            EXPECT_EQ(sui.texts()[0], c.message) << c.note;
+        } else {
+            EXPECT_TRUE(sui.texts().empty()) << c.note;
+        }
+        EXPECT_EQ(lines().size(), c.lines.size()) << c.note << ": the record's lines are not changed";
+    }
+}

@@ -415,7 +415,8 @@ TEST_F(Record, LinesThatFail)
 {
     struct Case { const char* line; const char* msg; const char* note; };
     const Case cases[] = {
-        {"X+Y,Y,Z; ", "Add2ListSeitzMx failed", "shear is no crystallographic operation"},
+        {"X+Y,Y,Z; ", "The operator lines X,Y,Z; X+Y,Y,Z form no space group (they generate no crystallographic group)",
+         "shear is no crystallographic operation"},
         {"X,Y; ", "Failed to parse symmetry operator number 2: X,Y", "two components"},
         {"X,Y,Z+0.3; ", "Failed to parse symmetry operator number 2: X,Y,Z+0.3", "translation off the twelfths"},
     };

@@ -318,6 +318,8 @@ TEST_F(Vlx, TheInputRecordOpensWithTheSymmetryItsSymbolOrLinesGive)
         }
         if (c.intn == "Q 7") {
             EXPECT_EQ(symm[0].symopt, c.nsym == 2 ? SYMOPT_CUSTOM : SYMOPT_SPACEGROUP) << c.note;
+            // The symbol names nothing, so it is not kept as the record's symbol.
+            EXPECT_EQ(std::string(symm[0].hmsym).find("Q 7"), std::string::npos) << c.note;
         }
     }
     // A symbol no table has beside lines that form no group (a 4-fold without its square):
