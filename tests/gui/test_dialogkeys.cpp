@@ -136,7 +136,8 @@ const DialogCase dialogs[] = {
     {"Csubat", Csubat::ID_LABEL, [](wxWindow* p) { Csubat d; d.dodialog(0, 0, p); }, {}},
     {"Ctlxdlg", Ctlxdlg::ID_TITLE, [](wxWindow* p) { Ctlxdlg d; d.dodialog(p); }, {}},
     {"Ccoord", Ccoord::ID_ATOMNO, [](wxWindow* p) { Ccoord d; d.dodialog(p); }, {}},
-    {"Cexpand", Cexpand::ID_FACTOR, [](wxWindow* p) { Cexpand d; d.dodialog(p); }, {}},
+    // Rock salt's F centring does not survive a doubled c: the question after the expansion.
+    {"Cexpand", Cexpand::ID_FACTOR, [](wxWindow* p) { Cexpand d; d.dodialog(p); }, {Modal::MESSAGE}},
     {"CTransform", 6010 /* the finder's tolerance */, [](wxWindow* p) { CTransform d; d.dodialog(p); }, {}},
     {"Csymdlg", ID_SYMOPTION, [](wxWindow* p) { Csymdlg d; d.dodialog(p); }, {}},
     {"Cpropsymbasic", ID_SG_HM, [](wxWindow* p) { Cpropsymbasic d; d.dodialog(p); }, {}},

@@ -478,6 +478,22 @@ TEST(NumberFields, DecimalCommaIsRefusedWithAMessage)
     closemain();
 }
 
+namespace {
+
+// Where VELDRIX_SHOTS names a folder, a picture of the screen once the message box is mapped.
+void boxshot(Modal& m, const char* name)
+{
+    GtkWidget* w = GTK_WIDGET(m.native);
+    waitFor([w] { return gtk_widget_get_mapped(w); }, 3000);
+    pump(300);
+    if (const char* dir = getenv("VELDRIX_SHOTS")) {
+        const std::string cmd = std::string("import -window root '") + dir + "/" + name + ".png'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE() << "no screenshot";
+    }
+}
+
+}  // namespace
+
 // Input Atom Data: after New (the question answered Yes) the Label field has the focus, so the
 // next atom is typed into it; OK on a site with no label and type 0 asks, and No keeps the
 // dialog open on it.
@@ -500,13 +516,7 @@ TEST(Dialogs, AtomDialogFocusesTheLabelAfterNewAndAsksAboutABlankSite)
     // The new site is blank: OK asks, and No keeps the dialog open on it.
     want([&asked](Modal& m) {
         asked = m.text == ATOMBLANKQ;
-        GtkWidget* w = GTK_WIDGET(m.native);
-        waitFor([w] { return gtk_widget_get_mapped(w); }, 3000);
-        pump(300);
-        if (const char* dir = getenv("VELDRIX_SHOTS")) {
-            const std::string cmd = std::string("import -window root '") + dir + "/atom-blank-question.png'";
-            if (system(cmd.c_str()) != 0) ADD_FAILURE() << "no screenshot";
-        }
+        boxshot(m, "atom-blank-question");
         respond(m, wxID_NO);
     });
     want(answerDialog("Input Atom Data", [](wxDialog* d) {
@@ -545,13 +555,7 @@ TEST(MainPanel, CellFieldsRefuseNoCellAndNameACellThatDoesNotFitTheGroup)
     want([](Modal& m) {
         EXPECT_EQ(m.text.rfind("The cell does not fit the cubic space group", 0), 0u) << m.text;
         EXPECT_EQ(m.title, "Warning");
-        GtkWidget* w = GTK_WIDGET(m.native);
-        waitFor([w] { return gtk_widget_get_mapped(w); }, 3000);
-        pump(300);
-        if (const char* dir = getenv("VELDRIX_SHOTS")) {
-            const std::string cmd = std::string("import -window root '") + dir + "/cell-does-not-fit.png'";
-            if (system(cmd.c_str()) != 0) ADD_FAILURE() << "no screenshot";
-        }
+        boxshot(m, "cell-does-not-fit");
         respond(m, wxID_OK);
     });
     mnframe->panel->setvals();
@@ -590,7 +594,8 @@ TEST(Dialogs, TheVazuruQuestionOpensOverItsWindow)
         pump(300);
         const wxRect r = d->GetScreenRect();
         const wxPoint c(r.x + r.width / 2, r.y + r.height / 2);
-        EXPECT_TRUE(main.Contains(c)) << "question at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+        const wxPoint mc(main.x + main.width / 2, main.y + main.height / 2);
+        EXPECT_LE(std::abs(c.x - mc.x) + std::abs(c.y - mc.y), 60) << "question at " << r.x << "," << r.y << " " << r.width << "x" << r.height
                                       << ", its window at " << main.x << "," << main.y << " " << main.width << "x"
                                       << main.height;
         if (const char* dir = getenv("VELDRIX_SHOTS")) {
