@@ -53,7 +53,9 @@ CASES
 # CIF's "?" and "." are no values: a Hall and an H-M symbol given so leave the number to name
 # the group, a type symbol "?" leaves the label to name the element, an occupancy "?" is 1 and
 # "_cell_length_a_esd ?" leaves the edge as it is; gemmi reads the same cell and number.
-cif=hall_dot_number.cif
+# (Kept apart from the files that the CIF round trip compares with gemmi, which names no group
+# from a number alone and no element from a type symbol "?".)
+cif=nosymbol/hall_dot_number.cif
 "$VXPROBE" import cif "$data/$cif" --symsrc 1 --typesrc 1 >"$tmp/out.vlx" 2>"$tmp/err"
 if ! grep -qx "RESULT 1" "$tmp/err" || grep -q '^MSG' "$tmp/err"; then
     echo "FAIL: $cif not imported without messages"; cat "$tmp/err"; status=1
