@@ -185,7 +185,9 @@ bool TextFrame::savetext(const wxString& file)
     // Written as every file of the program is: a new file put in place only when every byte is
     // out (a failed save leaves the file as it was), never through a link another user placed
     // in a shared folder.
-    const wxScopedCharBuffer text = textctrl->GetValue().utf8_str();
+    // The string is kept while its UTF-8 form is in use: that form may live in the string.
+    const wxString value = textctrl->GetValue();
+    const wxScopedCharBuffer text = value.utf8_str();
     std::string message;
     if (!writewholefile(file.utf8_str(), text.data(), text.length(), "File write failed", message)) {
         ui().message(message.c_str(), "Message");
