@@ -51,6 +51,9 @@ GtkWidget* pendingChooser = nullptr;
 int pendingResponses = 0;   // chooser responses given from an idle call, not yet given
 std::string pendingPath;
 Clock::time_point pendingSince;
+// Whether the pending chooser saves, and when (after pendingSince) the path was last asked for.
+bool pendingSave = false;
+Clock::duration pendingAsked{};
 
 std::string fromgchar(gchar* s)
 {
@@ -163,7 +166,15 @@ void poll()
     if (pendingChooser) {
         gchar* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(pendingChooser));
         const std::string now = fromgchar(f);
-        if (now == pendingPath || Clock::now() - pendingSince > std::chrono::seconds(5)) {
+        // An open chooser loads its folder in the background and may then select the file the
+        // program preset there, over the one asked for: it is asked again each second, and
+        // given up on only after a time no loaded machine reaches.
+        const auto waited = Clock::now() - pendingSince;
+        if (now != pendingPath && !pendingSave && waited > pendingAsked + std::chrono::seconds(1)) {
+            pendingAsked = waited;
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(pendingChooser), pendingPath.c_str());
+        }
+        if (now == pendingPath || waited > std::chrono::seconds(30)) {
             if (now != pendingPath) ADD_FAILURE() << "file chooser did not take " << pendingPath << " (shows '" << now << "')";
             GtkWidget* w = pendingChooser;
             pendingChooser = nullptr;
@@ -298,7 +309,9 @@ void acceptFile(Modal& m, const std::string& path)
     }
     pendingChooser = w;
     pendingPath = path;
+    pendingSave = m.save;
     pendingSince = Clock::now();
+    pendingAsked = Clock::duration::zero();
 }
 
 Handler answer(int id)
