@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(cmake g++ make pkg-config libwxgtk3.2-dev libpng-dev libtiff-dev libgtest-dev
       libgtk-3-dev xvfb xauth xdotool x11-utils openbox imagemagick ghostscript tesseract-ocr
       libxfixes-dev libxcursor-dev
-      python3 python3-spglib python3-gemmi python3-numpy python3-pycifrw python3-shelxfile)
+      python3 python3-spglib python3-gemmi python3-numpy python3-pycifrw python3-shelxfile python3-cctbx)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
