@@ -13,6 +13,7 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/unitcell.h"
+#include "symmetry/opset.h"
 #include "symmetry/absences.h"     // makehkl
 #include "symmetry/crystalrec.h"
 #include "symmetry/symbolshow.h"   // headingsymbol
@@ -172,7 +173,7 @@ bool calcpowder()
     bc.liston = 1;
 
     const bool neutron = bc.radmode == 4;
-    const bool centricorigin = r.acentric == 0;
+    const bool centricorigin = OpSet::impliesinversion(r);
     const double lambda[2] = {bc.lambda1, bc.lambda2};
     int n = bc.nrefl[rec];
     if (n < 0) n = 0;

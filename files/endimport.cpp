@@ -63,30 +63,22 @@ bool importcellreal(const double cell[3], const double angle[3])
     return v2 > 1e-6;
 }
 
-bool endimport(bool preferops, _lsymm s)
+namespace {
+
+// The summary's texts end inside their fields.
+void terminatetexts(_lsymm& s)
 {
-    // A refused value has ended the import already.
-    if (impfailed()) return false;
-    // The back-end always finishes the input record.
-    bc.irec = 0;
-    _symm& r = symm[0];
     s.hmsym[sizeof s.hmsym - 1] = '\0';
     s.hallsym[sizeof s.hallsym - 1] = '\0';
     s.sgnumtxt[sizeof s.sgnumtxt - 1] = '\0';
     s.title[sizeof s.title - 1] = '\0';
     s.fname[sizeof s.fname - 1] = '\0';
+}
 
-    // A cell that is no cell ends the import, naming the line it came from when the reader
-    // marked it.
-    if (s.cellfound) {
-        char why[160];
-        if (impcellbad(s.cell, s.angle, why, sizeof why)) {
-            impfail(why, impcellline() > 0 ? impcellline() : 0);
-            return false;
-        }
-    }
-
-    // 1. Atoms. A file that gave neither atoms nor a cell holds no structure.
+// Steps 1 to 3: atoms, and the notes on symmetry and structures the program cannot use as
+// given. False when the file gave neither atoms nor a cell: it holds no structure.
+bool takeatoms(const _lsymm& s)
+{
     if (bc.inatcnt <= 0) {
         ui().message("No atoms found in import file", "Message");
         if (!s.cellfound) {
@@ -96,8 +88,6 @@ bool endimport(bool preferops, _lsymm s)
     } else {
         remdup();
     }
-
-    // 2, 3. Symmetry and structures the program cannot use as given.
     if (s.cartsym) {
         char msg[256];
         snprintf(msg, sizeof msg, "This file uses Cartesian symmetry, from the file %s - this symmetry will be ignored",
@@ -107,7 +97,12 @@ bool endimport(bool preferops, _lsymm s)
     if (s.polymer[0] || s.polymer[1] || s.polymer[2] || s.kindcode == 6)
         ui().message("This structure is drawn by QUARN as a polymer or molecule - may not be suitable as a crystal",
                      "Message");
+    return true;
+}
 
+// Steps 4 to 8: the summary's symbols, cell, axis system and lattice into the record.
+void takesummary(_symm& r, const _lsymm& s)
+{
     // 4. The summary's symbols into the record.
     r.sgnum = s.sgnum;
     r.pgindex = s.pgindex;
@@ -161,217 +156,254 @@ bool endimport(bool preferops, _lsymm s)
         copystr(r.latlet, "P");
         r.latcode = LAT_P;
     }
+}
 
-    // 9. Symmetry from the operator lines or from a symbol.
-    // The file's symbol as its source gives it (1 Hall, 0 H-M, 2 the number), for messages.
-    auto symbolname = [&r](int src, int number, char (&named)[48]) {
-        copystr(named, src == 1 ? r.hallsym : src == 0 ? r.hmsym : "");
-        if (src == 2) snprintf(named, sizeof named, "%d", number);
-        trim(named, true, true, false, static_cast<int>(sizeof named));
-    };
-    // The record as it was before an assignment that failed, so that no half-set symmetry
-    // goes on (one copy: one import runs at a time).
-    static _symm unassigned;
-    // The symbol whose assignment failed, for the messages that follow.
-    char failedname[48] = "";
+// Step 9: the symmetry of the input record, from its operator lines or from a symbol.
+class SymmetryStep {
+public:
+    SymmetryStep(_symm& r, const _lsymm& s) : r_(r), s_(s) {}
+    // False when the import ends here.
+    bool run(bool preferops);
+
+private:
     // From the record's symbol: SYMBOL_NONE when there is none to assign from, SYMBOL_FAILED
     // (the record put back as it was) when it names no group the engine builds.
-    // SYMBOL_KEEPLINES (nothing changed) when the file's lines form the symbol's group in axes no
-    // table setting uses: the symbol's own lines would be another crystal in the file's cell.
-    enum { SYMBOL_NONE, SYMBOL_ASSIGNED, SYMBOL_FAILED, SYMBOL_KEEPLINES };
-    auto fromsymbol = [&r, &s, &symbolname, &failedname]() {
-        // The group the file's own lines form, found before the symbol replaces them.
-        LinesGroup lg;
-        const bool haslines = s.opsfound && r.nsym > 0 && linesgroup(r, lg) && lg.sgnum > 0;
-        unassigned = r;
-        snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", r.sgnum);
-        trim(r.hmsym, true, true, false, 16);
-        int src = -1;
-        if (r.hallsym[0] != '\0') src = 1;
-        else if (r.hmsym[0] != '\0') src = 0;
-        else if (r.sgnum >= 1 && r.sgnum <= 232) src = 2;
-        if (src < 0) return SYMBOL_NONE;
-        int named = -1;
-        if (haslines && lg.hallsym[0] == '\0' && symbolgrouptype(r, named) == lg.sgnum) {
-            r = unassigned;
-            return SYMBOL_KEEPLINES;
+    // SYMBOL_KEEPLINES (nothing changed) when the file's lines form the symbol's group in axes
+    // no table setting uses: the symbol's own lines would be another crystal in the file's cell.
+    enum Symbol { SYMBOL_NONE, SYMBOL_ASSIGNED, SYMBOL_FAILED, SYMBOL_KEEPLINES };
+
+    void symbolname(int src, int number, char (&named)[48]) const;
+    Symbol fromsymbol();
+    void linesinstead();
+    bool p1instead(const char* named, const char* lines, bool linesfirst) const;
+    bool fromlines();
+    bool afterfailedsymbol();
+
+    _symm& r_;
+    const _lsymm& s_;
+    // The symbol whose assignment failed, for the messages that follow.
+    char failedname_[48] = "";
+    bool saidlines_ = false;
+};
+
+// The record as it was before an assignment that failed, so that no half-set symmetry goes on
+// (one copy: one import runs at a time).
+_symm unassigned;
+
+// The file's symbol as its source gives it (1 Hall, 0 H-M, 2 the number), for messages.
+void SymmetryStep::symbolname(int src, int number, char (&named)[48]) const
+{
+    copystr(named, src == 1 ? r_.hallsym : src == 0 ? r_.hmsym : "");
+    if (src == 2) snprintf(named, sizeof named, "%d", number);
+    trim(named, true, true, false, static_cast<int>(sizeof named));
+}
+
+SymmetryStep::Symbol SymmetryStep::fromsymbol()
+{
+    _symm& r = r_;
+    // The group the file's own lines form, found before the symbol replaces them.
+    LinesGroup lg;
+    const bool haslines = s_.opsfound && r.nsym > 0 && linesgroup(r, lg) && lg.sgnum > 0;
+    unassigned = r;
+    snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", r.sgnum);
+    trim(r.hmsym, true, true, false, 16);
+    int src = -1;
+    if (r.hallsym[0] != '\0') src = 1;
+    else if (r.hmsym[0] != '\0') src = 0;
+    else if (r.sgnum >= 1 && r.sgnum <= 232) src = 2;
+    if (src < 0) return SYMBOL_NONE;
+    int named = -1;
+    if (haslines && lg.hallsym[0] == '\0' && symbolgrouptype(r, named) == lg.sgnum) {
+        r = unassigned;
+        return SYMBOL_KEEPLINES;
+    }
+    symbolname(src, r.sgnum, failedname_);
+    // assignsym takes a bare rhombohedral symbol (or number) on a rhombohedral cell in its
+    // rhombohedral-axes setting.
+    r.symsrc = src;
+    if (!assignsym(src)) {
+        // The engine's message has been shown; the lines are looked at afresh.
+        r = unassigned;
+        SgError = nullptr;
+        return SYMBOL_FAILED;
+    }
+    // A symbol that leaves its setting open (origin choice, axes, cell choice) is taken in the
+    // setting of the file's lines when they form the same group.
+    if (haslines && r.sgnum == lg.sgnum && lg.hallsym[0] != '\0' && strcmp(r.hallsym, lg.hallsym) != 0) {
+        copystr(r.hallsym, lg.hallsym);
+        r.symsrc = 1;
+        assignsym(1);
+    }
+    return SYMBOL_ASSIGNED;
+}
+
+// After a failed assignment: the operator lines stand in for a symbol that names no group.
+// The file's symbol stays beside them, as it does when the lines come first.
+void SymmetryStep::linesinstead()
+{
+    if (saidlines_) return;
+    saidlines_ = true;
+    char msg[200];
+    snprintf(msg, sizeof msg, "The symbol %s names no space group - the operator lines of the file are used",
+             failedname_);
+    ui().message(msg, "Message");
+}
+
+// Without a symbol of a group and without lines that form one, the structure is P1, its atoms
+// as listed, with one message naming what could not be used: a refusal would lose the atoms,
+// which a file with no symmetry at all keeps under P1 too. named is the failed symbol or
+// empty, lines the checker's account of the lines or null when there are none.
+bool SymmetryStep::p1instead(const char* named, const char* lines, bool linesfirst) const
+{
+    char msg[480];
+    if (named[0] != '\0' && !lines)
+        snprintf(msg, sizeof msg, "The symbol %s names no space group and the file gives no operator lines - P1 is used",
+                 named);
+    else if (named[0] != '\0' && !linesfirst)
+        snprintf(msg, sizeof msg, "The symbol %s names no space group and the file's %s - P1 is used", named, lines);
+    else if (named[0] != '\0')
+        snprintf(msg, sizeof msg, "The file's %s, and its symbol %s names no space group - P1 is used", lines, named);
+    else
+        snprintf(msg, sizeof msg, "The file's %s, and it names no space group - P1 is used", lines);
+    ui().message(msg, "Message");
+    setsymp1();
+    return true;
+}
+
+// From the operator lines when they form a group. Lines of only the identity give way to the
+// group of the file's symbol, and so do lines that form no group (a line that does not parse,
+// lines that close into no group or lack operations of their group); without the symbol of a
+// group the latter leave the structure in P1.
+bool SymmetryStep::fromlines()
+{
+    _symm& r = r_;
+    // The file's symbol kept beside its lines names the setting the cell has.
+    if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
+    LinesCheck lc;
+    checklines(r, lc);
+    int src = -1;
+    int symtype = symbolgrouptype(r, src);
+    // A symbol no table has, beside lines that are the symmetry: said, and not kept as the
+    // record's symbol, which would name nothing to a writer or to the next reader.
+    bool dropped = false;
+    if (src >= 0 && symtype <= 0 && lc.kind != LINES_NOGROUP) {
+        dropped = true;
+        symbolname(src, r.sgnum, failedname_);
+        linesinstead();
+        // Each unusable source in turn; one that names a group (a number beside a symbol
+        // of no table) stays.
+        for (int k = 0; k < 3 && src >= 0 && symtype <= 0; ++k) {
+            if (src == 1) r.hallsym[0] = '\0';
+            else if (src == 0) r.hmsym[0] = '\0';
+            else r.sgnum = 0;
+            if (src == 2 || r.sgnum <= 0) r.sgnumtxt[0] = '\0';
+            symtype = symbolgrouptype(r, src);
         }
-        symbolname(src, r.sgnum, failedname);
-        // assignsym takes a bare rhombohedral symbol (or number) on a rhombohedral cell in
-        // its rhombohedral-axes setting.
-        r.symsrc = src;
-        if (!assignsym(src)) {
-            // The engine's message has been shown; the lines are looked at afresh.
-            r = unassigned;
-            SgError = nullptr;
-            return SYMBOL_FAILED;
-        }
-        // A symbol that leaves its setting open (origin choice, axes, cell choice) is taken in
-        // the setting of the file's lines when they form the same group.
-        if (haslines && r.sgnum == lg.sgnum && lg.hallsym[0] != '\0' && strcmp(r.hallsym, lg.hallsym) != 0) {
-            copystr(r.hallsym, lg.hallsym);
-            r.symsrc = 1;
-            assignsym(1);
-        }
-        return SYMBOL_ASSIGNED;
-    };
-    // After a failed assignment: the operator lines stand in for a symbol that names no group.
-    // The file's symbol stays beside them, as it does when the lines come first.
-    bool saidlines = false;
-    auto linesinstead = [&failedname, &saidlines]() {
-        if (saidlines) return;
-        saidlines = true;
-        char msg[200];
-        snprintf(msg, sizeof msg, "The symbol %s names no space group - the operator lines of the file are used",
-                 failedname);
-        ui().message(msg, "Message");
-    };
-    // Without a symbol of a group and without lines that form one, the structure is P1, its
-    // atoms as listed, with one message naming what could not be used: a refusal would lose
-    // the atoms, which a file with no symmetry at all keeps under P1 too. named is the failed
-    // symbol or empty, lines the checker's account of the lines or null when there are none.
-    auto p1instead = [](const char* named, const char* lines, bool linesfirst) {
-        char msg[480];
-        if (named[0] != '\0' && !lines)
+        if (symtype <= 0) src = -1;
+    }
+    const bool onlyone = lc.kind == LINES_IDENTITY && r.nsym > 0 && symtype > 0 && symtype != lc.type;
+    if (onlyone || (lc.kind == LINES_NOGROUP && symtype > 0)) {
+        char named[48];
+        symbolname(src, r.sgnum, named);
+        char msg[400];
+        if (onlyone)
             snprintf(msg, sizeof msg,
-                     "The symbol %s names no space group and the file gives no operator lines - P1 is used", named);
-        else if (named[0] != '\0' && !linesfirst)
-            snprintf(msg, sizeof msg, "The symbol %s names no space group and the file's %s - P1 is used", named,
-                     lines);
-        else if (named[0] != '\0')
-            snprintf(msg, sizeof msg, "The file's %s, and its symbol %s names no space group - P1 is used", lines,
+                     "The operator lines of the file are only the identity - the space group of its symbol %s is "
+                     "used",
                      named);
         else
-            snprintf(msg, sizeof msg, "The file's %s, and it names no space group - P1 is used", lines);
+            snprintf(msg, sizeof msg, "The file's %s - the space group of its symbol %s is used", lc.why, named);
         ui().message(msg, "Message");
-        setsymp1();
-        return true;
-    };
-    // From the operator lines when they form a group. Lines of only the identity give way to
-    // the group of the file's symbol, and so do lines that form no group (a line that does not
-    // parse, lines that close into no group or lack operations of their group); without the
-    // symbol of a group the latter leave the structure in P1.
-    auto fromlines = [&r, &fromsymbol, &symbolname, &linesinstead, &p1instead, &failedname]() {
-        // The file's symbol kept beside its lines names the setting the cell has.
-        if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
-        LinesCheck lc;
-        checklines(r, lc);
-        int src = -1;
-        int symtype = symbolgrouptype(r, src);
-        // A symbol no table has, beside lines that are the symmetry: said, and not kept as the
-        // record's symbol, which would name nothing to a writer or to the next reader.
-        bool dropped = false;
-        if (src >= 0 && symtype <= 0 && lc.kind != LINES_NOGROUP) {
-            dropped = true;
-            symbolname(src, r.sgnum, failedname);
-            linesinstead();
-            // Each unusable source in turn; one that names a group (a number beside a symbol
-            // of no table) stays.
-            for (int k = 0; k < 3 && src >= 0 && symtype <= 0; ++k) {
-                if (src == 1) r.hallsym[0] = '\0';
-                else if (src == 0) r.hmsym[0] = '\0';
-                else r.sgnum = 0;
-                if (src == 2 || r.sgnum <= 0) r.sgnumtxt[0] = '\0';
-                symtype = symbolgrouptype(r, src);
-            }
-            if (symtype <= 0) src = -1;
-        }
-        const bool onlyone = lc.kind == LINES_IDENTITY && r.nsym > 0 && symtype > 0 && symtype != lc.type;
-        if (onlyone || (lc.kind == LINES_NOGROUP && symtype > 0)) {
-            char named[48];
-            symbolname(src, r.sgnum, named);
-            char msg[400];
-            if (onlyone)
-                snprintf(msg, sizeof msg,
-                         "The operator lines of the file are only the identity - the space group of its symbol %s is "
-                         "used",
-                         named);
-            else
-                snprintf(msg, sizeof msg, "The file's %s - the space group of its symbol %s is used", lc.why, named);
-            ui().message(msg, "Message");
-            if (fromsymbol() != SYMBOL_FAILED) return true;
-            if (lc.kind == LINES_NOGROUP) return p1instead(failedname, lc.why, false);
-            linesinstead();
-            symtype = 0;
-        } else if (lc.kind == LINES_NOGROUP) {
-            char named[48] = "";
-            if (src >= 0) symbolname(src, r.sgnum, named);
-            return p1instead(named, lc.why, true);
-        }
-        r.symopt = SYMOPT_CUSTOM;
-        r.nmat = 0;
-        symcon();
-        if (r.hmsym[0] == '\0' && !dropped) {
-            xyz2space();
-        } else {
-            LinesGroup lg;
-            const bool formed = linesgroup(r, lg) && lg.sgnum > 0;
-            // In place of a symbol that names nothing: the symbols of the group the lines
-            // form, found without a question (the lines stay as read).
-            if (dropped && formed) {
-                copystr(r.hmsym, lg.hmsym);
-                copystr(r.hallsym, lg.hallsym);
-                r.symsrc = lg.hallsym[0] != '\0' ? 1 : 0;
-            }
-            // The file named its group but gave no number: the number of the group that the
-            // lines form, the file's symbol and lines kept as they are.
-            if (formed && r.sgnum <= 0) {
-                r.sgnum = lg.sgnum;
-                copystr(r.sgnumtxt, lg.sgnumtxt);
-            }
-            if (formed && lg.hmsym[0] == '\0' && (symtype <= 0 || symtype == lg.sgnum)) {
-                char msg[200];
-                snprintf(msg, sizeof msg,
-                         "Space group %d in a setting that is not the table's - the operator lines are kept as read",
-                         lg.sgnum);
-                ui().message(msg, "Message");
-            }
-            if (formed && symtype > 0 && symtype != lg.sgnum) {
-                char named[48];
-                symbolname(src, symtype, named);
-                char msg[260];
-                snprintf(msg, sizeof msg,
-                         "The operator lines of the file form space group %d, not the group %d of its symbol %s - the "
-                         "lines are used, the symbol is not",
-                         lg.sgnum, symtype, named);
-                ui().message(msg, "Message");
-                r.sgnum = lg.sgnum;
-                copystr(r.sgnumtxt, lg.sgnumtxt);
-            }
-        }
-        return true;
-    };
-    if (s.opsfound && (wxgen.impsymsrc == 0 || preferops)) {
-        if (!fromlines()) return false;
+        if (fromsymbol() != SYMBOL_FAILED) return true;
+        if (lc.kind == LINES_NOGROUP) return p1instead(failedname_, lc.why, false);
+        linesinstead();
+        symtype = 0;
+    } else if (lc.kind == LINES_NOGROUP) {
+        char named[48] = "";
+        if (src >= 0) symbolname(src, r.sgnum, named);
+        return p1instead(named, lc.why, true);
+    }
+    r.symopt = SYMOPT_CUSTOM;
+    r.nmat = 0;
+    symcon();
+    if (r.hmsym[0] == '\0' && !dropped) {
+        xyz2space();
     } else {
-        const int got = fromsymbol();
-        if (got == SYMBOL_KEEPLINES) {
-            if (!fromlines()) return false;
-        } else if (got == SYMBOL_FAILED) {
-            // The lines the record holds (a reader may have set the identity, the centring and
-            // the centre without marking operators found) stand in when they form a group.
-            LinesCheck lc;
-            if (r.nsym > 0) checklines(r, lc);
-            if (r.nsym <= 0 || lc.kind == LINES_NOGROUP) {
-                p1instead(failedname, r.nsym > 0 && s.opsfound ? lc.why : nullptr, false);
-            } else {
-                linesinstead();
-                if (!fromlines()) return false;
-            }
-        } else if (got == SYMBOL_NONE) {
-            if (s.opsfound) {
-                // No symbol, but lines: they are the file's symmetry, never replaced by P1.
-                if (!fromlines()) return false;
-            } else {
-                ui().message("Insufficient information to assign symmetry - default P1 will be used", "Message");
-                copystr(r.hmsym, "P1");
-                copystr(r.hallsym, "P 1");
-                copystr(r.sgnumtxt, "1");
-            }
+        LinesGroup lg;
+        const bool formed = linesgroup(r, lg) && lg.sgnum > 0;
+        // In place of a symbol that names nothing: the symbols of the group the lines
+        // form, found without a question (the lines stay as read).
+        if (dropped && formed) {
+            copystr(r.hmsym, lg.hmsym);
+            copystr(r.hallsym, lg.hallsym);
+            r.symsrc = lg.hallsym[0] != '\0' ? 1 : 0;
+        }
+        // The file named its group but gave no number: the number of the group that the
+        // lines form, the file's symbol and lines kept as they are.
+        if (formed && r.sgnum <= 0) {
+            r.sgnum = lg.sgnum;
+            copystr(r.sgnumtxt, lg.sgnumtxt);
+        }
+        if (formed && lg.hmsym[0] == '\0' && (symtype <= 0 || symtype == lg.sgnum)) {
+            char msg[200];
+            snprintf(msg, sizeof msg,
+                     "Space group %d in a setting that is not the table's - the operator lines are kept as read",
+                     lg.sgnum);
+            ui().message(msg, "Message");
+        }
+        if (formed && symtype > 0 && symtype != lg.sgnum) {
+            char named[48];
+            symbolname(src, symtype, named);
+            char msg[260];
+            snprintf(msg, sizeof msg,
+                     "The operator lines of the file form space group %d, not the group %d of its symbol %s - the "
+                     "lines are used, the symbol is not",
+                     lg.sgnum, symtype, named);
+            ui().message(msg, "Message");
+            r.sgnum = lg.sgnum;
+            copystr(r.sgnumtxt, lg.sgnumtxt);
         }
     }
+    return true;
+}
 
-    // 10. Rules of the file format.
+// A symbol that names no group: the lines the record holds (a reader may have set the
+// identity, the centring and the centre without marking operators found) stand in when they
+// form a group.
+bool SymmetryStep::afterfailedsymbol()
+{
+    LinesCheck lc;
+    if (r_.nsym > 0) checklines(r_, lc);
+    if (r_.nsym <= 0 || lc.kind == LINES_NOGROUP) {
+        p1instead(failedname_, r_.nsym > 0 && s_.opsfound ? lc.why : nullptr, false);
+        return true;
+    }
+    linesinstead();
+    return fromlines();
+}
+
+bool SymmetryStep::run(bool preferops)
+{
+    if (s_.opsfound && (wxgen.impsymsrc == 0 || preferops)) return fromlines();
+    switch (fromsymbol()) {
+    case SYMBOL_KEEPLINES: return fromlines();
+    case SYMBOL_FAILED: return afterfailedsymbol();
+    case SYMBOL_NONE:
+        // No symbol, but lines: they are the file's symmetry, never replaced by P1.
+        if (s_.opsfound) return fromlines();
+        ui().message("Insufficient information to assign symmetry - default P1 will be used", "Message");
+        copystr(r_.hmsym, "P1");
+        copystr(r_.hallsym, "P 1");
+        copystr(r_.sgnumtxt, "1");
+        return true;
+    case SYMBOL_ASSIGNED: break;
+    }
+    return true;
+}
+
+// Step 10: the rules of the file format.
+void formatrules(_lsymm& s)
+{
     switch (wxgen.fmtno) {
     case 2:
     case 4:
@@ -400,8 +432,36 @@ bool endimport(bool preferops, _lsymm s)
     default:
         break;
     }
+}
 
-    // 11. Labels that gave atoms other elements than the file's type symbols: said once.
+}  // namespace
+
+bool endimport(bool preferops, _lsymm s)
+{
+    // A refused value has ended the import already.
+    if (impfailed()) return false;
+    // The back-end always finishes the input record.
+    bc.irec = 0;
+    _symm& r = symm[0];
+    terminatetexts(s);
+
+    // A cell that is no cell ends the import, naming the line it came from when the reader
+    // marked it.
+    if (s.cellfound) {
+        char why[160];
+        if (impcellbad(s.cell, s.angle, why, sizeof why)) {
+            impfail(why, impcellline() > 0 ? impcellline() : 0);
+            return false;
+        }
+    }
+    if (!takeatoms(s)) return false;
+    takesummary(r, s);
+    if (!SymmetryStep(r, s).run(preferops)) return false;
+    formatrules(s);
+
+    // 11. Labels that gave atoms other elements than the file's type symbols, and operator
+    // lines past the limit: each said once.
     impnametypes();
+    saysymlinesover();
     return true;
 }

@@ -17,7 +17,8 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgtypes.h"     // T_RTMx
 #include "symmetry/symcon.h"
-#include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
+#include "symmetry/opset.h"
+#include "symmetry/symxyz.h"      // RTMx2XYZ
 #include "symmetry/xyz2space.h"   // linesgroup, checklines, linesformgroup
 
 #include <fcntl.h>
@@ -600,11 +601,8 @@ std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* froml
         for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
         return s;
     };
-    auto same = [](const T_RTMx& a, const T_RTMx& b) {
-        return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
-    };
     std::vector<std::string> rows;
-    std::vector<T_RTMx> ops;
+    OpSet ops;
     if (fromline) fromline->clear();
     const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
     for (int k = 0; k < nsym; ++k) {
@@ -614,17 +612,11 @@ std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* froml
         for (char* p = text; *p; ++p)
             if (*p == ';') *p = ' ';
         T_RTMx m;
-        const bool parsed = ParseSymXYZ(text, &m) == 0;
-        if (parsed) {
-            // A line that repeats the operation of an earlier one (translations taken modulo
-            // whole periods) adds nothing to the group: it gets no row of its own, so a list
-            // of one operation written many times does not fill a reader's room.
-            bool repeated = false;
-            for (const auto& o : ops)
-                if (same(o, m)) repeated = true;
-            if (repeated) continue;
-            ops.push_back(m);
-        }
+        const bool parsed = OpSet::parse(text, m);
+        // A line that repeats the operation of an earlier one (translations taken modulo
+        // whole periods) adds nothing to the group: it gets no row of its own, so a list of
+        // one operation written many times does not fill a reader's room.
+        if (parsed && !ops.add(m)) continue;
         // A decimal translation (SHELX writes 0.5) is written with its fractions, and so is a
         // translation of long numbers (21474836471/2): a reader's field takes the line
         // with its translation in the cell.
@@ -634,35 +626,17 @@ std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* froml
     }
     // Every structure has the identity, also one whose record holds no line.
     if (ops.empty()) {
-        const T_RTMx identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
-        ops.push_back(identity);
+        ops.add(OpSet::identity());
         rows.push_back("x,y,z");
         if (fromline) fromline->push_back(-1);
     }
-    std::vector<T_RTMx> seen = ops;
-    const double(*cen)[3] = nullptr;
-    const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
-    for (const auto& m : ops) {
-        for (int s = 0; s < nsign; ++s) {
-            const int sign = s == 0 ? 1 : -1;
-            for (int c = 0; c < ncen; ++c) {
-                T_RTMx e;
-                for (int i = 0; i < 9; ++i) e.Rot[i] = sign * m.Rot[i];
-                for (int i = 0; i < 3; ++i) {
-                    const int t = sign * m.Tr[i] + static_cast<int>(std::lround(cen[c][i] * 12.0));
-                    e.Tr[i] = ((t % 12) + 12) % 12;
-                }
-                bool dup = false;
-                for (const auto& o : seen)
-                    if (same(o, e)) dup = true;
-                if (dup) continue;
-                seen.push_back(e);
-                if (const char* xyz = RTMx2XYZ(&e)) {
-                    rows.push_back(lower(xyz));
-                    if (fromline) fromline->push_back(-1);
-                }
-            }
+    // The operations the record implies beside its lines (inversion images, centrings).
+    OpSet seen = ops;
+    for (const T_RTMx& e : ops.expanded(rec)) {
+        if (!seen.add(e)) continue;
+        if (const char* xyz = RTMx2XYZ(&e)) {
+            rows.push_back(lower(xyz));
+            if (fromline) fromline->push_back(-1);
         }
     }
     return rows;

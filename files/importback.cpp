@@ -14,7 +14,9 @@
 #include "structure/groupops.h"    // grouporder, groupops, siteimages
 #include "structure/unitcell.h"   // ucarray, unitcell
 #include "symmetry/crystalrec.h"
-#include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
+#include "symmetry/opset.h"
+#include "symmetry/symcon.h"      // addsymline
+#include "symmetry/symxyz.h"      // RTMx2XYZ
 
 #include <sys/stat.h>
 
@@ -139,6 +141,7 @@ void impbegin()
     typenames = ImpTypeNames();
     nooccupancy.clear();
     nextnooccupancy = false;
+    resetsymlines();
 }
 
 bool imppathok(const char* path)
@@ -603,12 +606,6 @@ void impnooccupancy() { nextnooccupancy = true; }
 
 void addxyz(const char* line)
 {
-    _symm& s = symm[0];
-    const int limit = bc.maxsym > 0 && bc.maxsym <= MAXSYMOP ? bc.maxsym : MAXSYMOP;
-    if (s.nsym >= limit) {
-        ui().message("More than 192 symmetry lines", "Message");
-        return;
-    }
     if (!line) line = "";
     char text[SYMLINELEN];
     if (strlen(line) < sizeof text) {
@@ -629,7 +626,7 @@ void addxyz(const char* line)
         }
         whole[n] = '\0';
         T_RTMx m;
-        const char* xyz = fits && ParseSymXYZ(whole, &m) == 0 ? RTMx2XYZ(&m) : nullptr;
+        const char* xyz = fits && OpSet::parse(whole, m) ? RTMx2XYZ(&m) : nullptr;
         if (n < sizeof text) {
             copystr(text, whole);
         } else if (xyz && strlen(xyz) < sizeof text) {
@@ -642,8 +639,12 @@ void addxyz(const char* line)
             return;
         }
     }
-    copystr(s.symline[s.nsym], text);
-    ++s.nsym;
+    // A repeat of a line already held counts once; lines past the limit are counted, and
+    // said once by the end of the import.
+    const int saved = bc.irec;
+    bc.irec = 0;
+    addsymline(text);
+    bc.irec = saved;
 }
 
 void addtfac(_aniso rec, int form, int matchmode, int& unused)

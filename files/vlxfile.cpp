@@ -15,12 +15,11 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/celledit.h"   // cellpossible
-#include "structure/unitcell.h"   // latticevectors
 #include "symmetry/assignsym.h"    // setisyst, assignsym, setsymp1
 #include "symmetry/crystalrec.h"
 #include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // BuildSgGroup
-#include "symmetry/symxyz.h"       // ParseSymXYZ
+#include "symmetry/opset.h"
 #include "symmetry/xyz2space.h"    // checklines, linesgroup, linesformgroup
 
 #include <sys/stat.h>
@@ -790,59 +789,20 @@ Step readrecord(FILE* f, char* line, Scratch& s)
 
 // ---- The symmetry of the input record ----
 
-// Operations as the engine keeps them (translations in twelfths, 0 to 11), in a fixed order.
-bool opless(const T_RTMx& a, const T_RTMx& b)
+// Every operation the unit cell is filled with from the record's lines (each line with the
+// inversion and centring the record implies, each once). False when a line does not parse.
+bool lineops(const _symm& r, OpSet& ops)
 {
-    const int c = memcmp(a.Rot, b.Rot, sizeof a.Rot);
-    return c != 0 ? c < 0 : memcmp(a.Tr, b.Tr, sizeof a.Tr) < 0;
-}
-
-bool opsame(const T_RTMx& a, const T_RTMx& b)
-{
-    return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && memcmp(a.Tr, b.Tr, sizeof a.Tr) == 0;
-}
-
-void sortunique(std::vector<T_RTMx>& ops)
-{
-    std::sort(ops.begin(), ops.end(), opless);
-    ops.erase(std::unique(ops.begin(), ops.end(), opsame), ops.end());
-}
-
-// Every operation the unit cell is filled with from the record's lines: each line, its
-// inversion image when the record is centric at the origin, each with the centring vectors of
-// its lattice; each once. False when a line does not parse.
-bool lineops(const _symm& r, std::vector<T_RTMx>& ops)
-{
+    OpSet lines;
     ops.clear();
-    const int nsym = r.nsym < 0 ? 0 : (r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym);
-    const double(*cen)[3] = nullptr;
-    const int ncen = latticevectors(r.latcode, &cen);
-    const int nsign = r.acentric == 0 && r.invoff == 0 ? 2 : 1;
-    for (int k = 0; k < nsym; ++k) {
-        char text[SYMLINELEN + 1];
-        snprintf(text, sizeof text, "%s", r.symline[k]);
-        for (char* p = text; *p; ++p)
-            if (*p == ';') *p = ' ';
-        T_RTMx m;
-        if (ParseSymXYZ(text, &m) != 0) return false;
-        for (int sg = 0; sg < nsign; ++sg)
-            for (int c = 0; c < ncen; ++c) {
-                T_RTMx e;
-                for (int i = 0; i < 9; ++i) e.Rot[i] = sg ? -m.Rot[i] : m.Rot[i];
-                for (int i = 0; i < 3; ++i) {
-                    const int t = (sg ? -m.Tr[i] : m.Tr[i]) + static_cast<int>(std::lround(cen[c][i] * 12.0));
-                    e.Tr[i] = (t % 12 + 12) % 12;
-                }
-                ops.push_back(e);
-            }
-    }
-    sortunique(ops);
+    if (!OpSet::fromlines(r, lines)) return false;
+    ops = lines.expanded(r);
     return true;
 }
 
 // Every operation of the group that text names (mode 0 H-M, 1 Hall, 2 number); false when the
 // engine builds none. Nothing is shown.
-bool symbolops(const char* text, int mode, int volone, std::vector<T_RTMx>& ops)
+bool symbolops(const char* text, int mode, int volone, OpSet& ops)
 {
     ops.clear();
     char t[64];
@@ -850,15 +810,9 @@ bool symbolops(const char* text, int mode, int volone, std::vector<T_RTMx>& ops)
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     const bool built = BuildSgGroup(&g, t, mode, volone, false) == 0;
-    if (built)
-        for (int i = 0; i < g.ListCount; ++i) {
-            T_RTMx e = g.ListSeitzMx[i];
-            for (int k = 0; k < 3; ++k) e.Tr[k] = (e.Tr[k] % 12 + 12) % 12;
-            ops.push_back(e);
-        }
+    if (built) ops = OpSet::ofgroup(g);
     FreeSgGroupLists(&g);
     SgError = nullptr;
-    sortunique(ops);
     return built && !ops.empty();
 }
 
@@ -892,17 +846,16 @@ Settle settleof(const _symm& r, bool overflow)
     if (sym.empty()) return r.nsym <= 0 && !overflow ? Settle::P1 : Settle::Keep;
     if (r.symopt != SYMOPT_SPACEGROUP && r.symopt != SYMOPT_NONE) return Settle::Keep;
     const int mode = r.symsrc == 1 ? 1 : r.symsrc == 2 ? 2 : 0;
-    std::vector<T_RTMx> want;
+    OpSet want;
     if (!symbolops(sym.c_str(), mode, 0, want)) return r.nsym > 0 ? Settle::Lines : Settle::UnknownP1;
     if (overflow || r.nsym <= 0) return Settle::FromSymbol;
-    std::vector<T_RTMx> have;
+    OpSet have;
     if (!lineops(r, have)) return Settle::FromSymbol;
-    if (have.size() == want.size() && std::equal(have.begin(), have.end(), want.begin(), opsame)) return Settle::Keep;
+    if (have == want) return Settle::Keep;
     // The same group in another reading of the symbol that the program also gives it: on the
     // rhombohedral axes of a rhombohedral cell, or monoclinic in the Volume I convention.
     auto agrees = [&](const std::string& text, int vol) {
-        return symbolops(text.c_str(), mode, vol, want) && have.size() == want.size() &&
-               std::equal(have.begin(), have.end(), want.begin(), opsame);
+        return symbolops(text.c_str(), mode, vol, want) && have == want;
     };
     if (mode != 1 && sym.find(':') == std::string::npos && agrees(sym + ":R", 0)) return Settle::Keep;
     if (r.volone && agrees(sym, 1)) return Settle::Keep;

@@ -180,8 +180,6 @@ int qrietan(int fileopen)
         cellline(line, sum);
         if (!readline(line) || !readline(line)) break;
 
-        const int limit = bc.maxsym > 0 && bc.maxsym <= MAXSYMOP ? bc.maxsym : MAXSYMOP;
-        bool full = false;   // symxyz has said the record is full; the rest are passed over
         bool ended = false;
         while (readline(line)) {
             if (line.size() >= 6 && strnicmp(line.c_str(), "ENDSYM", 6) == 0) {
@@ -190,10 +188,7 @@ int qrietan(int fileopen)
             }
             double m[3][4];
             symline(line, m);
-            if (!full) {
-                full = symm[0].nsym >= limit;
-                symxyz(m);
-            }
+            symxyz(m);   // lines past the limit are counted, said once
             sum.opsfound = 1;
             if (!readline(line)) break;
         }

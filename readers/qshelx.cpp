@@ -102,7 +102,6 @@ struct Shelx {
     bool lattseen = false;
     bool cellseen = false;
     int nexyz = 0;
-    bool symfull = false;             // the record is full; further SYMM lines are passed over
     bool haveueq = false;             // an earlier atom gave the U that riding atoms take
     double lastueq = 0.0;
 };
@@ -330,11 +329,8 @@ void symmline(Shelx& st, const char* line)
     for (const char* p = args(line); *p && n < sizeof op - 1; ++p)
         if (*p != ' ' && *p != '\t') op[n++] = *p;
     op[n] = '\0';
-    const int limit = bc.maxsym > 0 && bc.maxsym <= MAXSYMOP ? bc.maxsym : MAXSYMOP;
-    if (!st.symfull) {
-        st.symfull = symm[0].nsym >= limit;   // addxyz says so once
-        addxyz(op);
-    }
+    // addxyz counts the lines past the limit, said once by the end of the import.
+    addxyz(op);
     st.sum.opsfound = 1;
 }
 

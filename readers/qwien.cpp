@@ -343,8 +343,6 @@ int qwien(int fileopen)
         if (!need(AT_SYMMETRY)) break;
         const int nops = intfield(line, 1, 4);
         bool symok = true;
-        bool full = false;   // the record holds the most lines; the rest are passed over
-        const int limit = bc.maxsym > 0 && bc.maxsym <= MAXSYMOP ? bc.maxsym : MAXSYMOP;
         if (nops >= 1) sum.opsfound = 1;
         for (int i = 0; i < nops && symok; ++i) {
             std::string op;
@@ -362,10 +360,7 @@ int qwien(int fileopen)
                 symok = false;
                 break;
             }
-            if (!full) {
-                full = symm[0].nsym >= limit;   // addxyz says so once
-                addxyz(op.c_str());
-            }
+            addxyz(op.c_str());   // lines past the limit are counted, said once
         }
         if (failed || !symok) break;
         ok = true;

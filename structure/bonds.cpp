@@ -14,6 +14,7 @@
 #include "structure/celledit.h"   // cellpossible
 #include "structure/tempfac.h"
 #include "structure/unitcell.h"
+#include "symmetry/opset.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
@@ -565,7 +566,7 @@ void bondl(int which)
 
     const double(*cen)[3] = nullptr;
     const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     const int first = which < 0 ? 1 : which;
     const int last = which < 0 ? n : (which <= n ? which : 0);

@@ -3,6 +3,7 @@
 #include "structure/groupops.h"
 
 #include "structure/unitcell.h"   // latticevectors
+#include "symmetry/opset.h"
 #include "symmetry/crystalrec.h"
 
 #include <array>
@@ -108,7 +109,7 @@ std::vector<GroupOp> groupops(const _symm& rec)
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     // A record without operators is P 1 (with its centring): a centre flag left at 0 by a
     // zero-filled record does not make it centric.
-    const int nsign = rec.acentric == 0 && nmat > 0 ? 2 : 1;
+    const int nsign = OpSet::impliesinversion(rec) && nmat > 0 ? 2 : 1;
     std::vector<GroupOp> ops;
     ops.reserve(static_cast<size_t>(nmat > 0 ? nmat : 1) * nsign * cen.size());
     OpIndex index(&ops, ops.capacity());

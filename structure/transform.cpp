@@ -20,6 +20,7 @@
 #include "structure/stdmatrix.h"
 #include "structure/tempfac.h"
 #include "structure/unitcell.h"
+#include "symmetry/opset.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
@@ -881,7 +882,7 @@ void reduce(FullCell& fc)
     _symm& rec = symm[1];
     const double(*cen)[3] = nullptr;
     const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     // With the identity as the only operator every image is the position itself; where no two
     // positions of nc coincide, no image can then fall on a unique atom found before (they are

@@ -9,6 +9,7 @@
 #include "framework/ui.h"
 #include "framework/workers.h"
 #include "structure/atoms.h"
+#include "symmetry/opset.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
@@ -235,7 +236,7 @@ void unitcell(int which, int& count, int& ncell)
     _atrec* sites = inat[which];
     const double(*cen)[3] = nullptr;
     const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     bool failed = false;
 

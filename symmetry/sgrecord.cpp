@@ -13,6 +13,7 @@
 #include "symmetry/sgnametab.h"
 #include "symmetry/sgtype.h"       // SpaceGroupTypeOfGroup
 #include "symmetry/symxyz.h"
+#include "symmetry/opset.h"
 #include "symmetry/xyz2space.h"    // buildlinesgroup
 
 #include <cmath>
@@ -245,7 +246,7 @@ int SgParse(int index)
     memcpy(line, r.symline[index], SYMLINELEN);
     line[SYMLINELEN] = '\0';
     T_RTMx m;
-    if (ParseSymXYZ(line, &m) != 0) return 0;
+    if (!OpSet::parse(line, m)) return 0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) r.rotmx[k][i][j] = m.Rot[j * 3 + i];
     r.tx[k] = m.Tr[0] / 12.0;

@@ -8,6 +8,7 @@
 #include "framework/textutil.h"   // toomany
 #include "framework/ui.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/opset.h"
 #include "symmetry/sgrecord.h"
 
 #include <cmath>
@@ -197,7 +198,7 @@ void symcon()
         }
     }
     r.nmatinv = r.nmat;
-    if (r.acentric == 0 && r.invoff == 0) {
+    if (OpSet::impliesinversion(r)) {
         if (2 * r.nmat > MAXSYMOP) {
             // The inversion images do not fit beside the lines.
             toomany(MAXSYMOP, "symmetry matrices");
@@ -266,17 +267,79 @@ void symxyz(const double m[3][4])
         }
         appendstr(line, row < 2 ? "," : "; ");
     }
-    _symm& r = current();
-    if (r.nsym >= linelimit()) {
-        ui().message("More than 192 symmetry lines", "Message");
-        return;
-    }
     if (strlen(line) >= SYMLINELEN) {
         char text[200];
         snprintf(text, sizeof text, "Symmetry operator too long for a line: %s", line);
         ui().message(text, "Message");
         return;
     }
+    addsymline(line);
+}
+
+namespace {
+// The current record's lines as operations, kept while lines are appended one at a time so
+// that a repeat is found by one lookup; rebuilt when the record's lines changed otherwise.
+struct HeldLines {
+    const _symm* rec = nullptr;
+    int count = -1;
+    char last[SYMLINELEN] = "";
+    OpSet ops;
+};
+HeldLines held;
+int overlimit = 0;
+
+void holdlines(const _symm& r)
+{
+    const int n = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+    if (held.rec == &r && held.count == n && (n == 0 || strncmp(held.last, r.symline[n - 1], SYMLINELEN) == 0))
+        return;
+    held.ops.clear();
+    for (int k = 0; k < n; ++k) {
+        char line[SYMLINELEN + 1];
+        memcpy(line, r.symline[k], SYMLINELEN);
+        line[SYMLINELEN] = '\0';
+        T_RTMx m;
+        if (OpSet::parse(line, m)) held.ops.add(m);
+    }
+    held.rec = &r;
+    held.count = n;
+    if (n > 0) memcpy(held.last, r.symline[n - 1], SYMLINELEN);
+}
+}  // namespace
+
+int addsymline(const char* line)
+{
+    _symm& r = current();
+    holdlines(r);
+    T_RTMx m;
+    const bool parsed = OpSet::parse(line, m);
+    if (parsed && held.ops.contains(m)) return 0;
+    if (r.nsym >= linelimit()) {
+        ++overlimit;
+        return -1;
+    }
     copystr(r.symline[r.nsym], line);
     ++r.nsym;
+    if (parsed) held.ops.add(m);
+    held.count = r.nsym;
+    memcpy(held.last, r.symline[r.nsym - 1], SYMLINELEN);
+    return 1;
+}
+
+int symlinesover() { return overlimit; }
+
+void resetsymlines()
+{
+    held = HeldLines();
+    overlimit = 0;
+}
+
+void saysymlinesover()
+{
+    if (overlimit <= 0) return;
+    char text[160];
+    snprintf(text, sizeof text, "More than %d symmetry lines - %d %s past the limit %s passed over", linelimit(),
+             overlimit, overlimit == 1 ? "line" : "lines", overlimit == 1 ? "was" : "were");
+    ui().message(text, "Message");
+    overlimit = 0;
 }

@@ -16,4 +16,15 @@ void findcl(int inv, int cent);
 // current record as a line such as "-X,1/2+Y,-Z; ".
 void symxyz(const double m[3][4]);
 
+// Appends one operator line to the current record: 1 when stored; 0 when it repeats the
+// operation of a line the record holds (a repeat counts once); -1 when the record holds the
+// most lines it may (counted for saysymlinesover, nothing shown).
+int addsymline(const char* line);
+// The lines past the limit since the last reset, and the one message that says how many (shown
+// when there were any; the count then starts again).
+int symlinesover();
+void saysymlinesover();
+// Forgets the lines held and the count (a new import).
+void resetsymlines();
+
 #endif

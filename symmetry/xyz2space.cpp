@@ -8,8 +8,8 @@
 #include "framework/textutil.h"   // trim
 #include "framework/ui.h"
 #include "symmetry/crystalrec.h"
-#include "symmetry/seitz.h"
-#include "symmetry/sgcomplete.h"
+#include "symmetry/opset.h"
+#include "symmetry/seitz.h"       // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // BuildSgGroup
 #include "symmetry/sgnametab.h"
 #include "symmetry/sgrecord.h"    // untabulatedgroup
@@ -20,30 +20,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <vector>
 
 namespace {
 _symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
 
-// Centring of lattice codes 2 to 9.
-const T_LatticeInfo* latticeOf(int latcode)
-{
-    switch (latcode) {
-    case LAT_A: return &LI_A;
-    case LAT_B: return &LI_B;
-    case LAT_C: return &LI_C;
-    case LAT_F: return &LI_F;
-    case LAT_I: return &LI_I;
-    case LAT_R: return &LI_R;
-    case LAT_S: return &LI_S;
-    case LAT_T: return &LI_T;
-    default: return nullptr;
-    }
-}
-
-// The operator line k of the record as the parser takes it: without its closing ';'.
-void parsedline(const _symm& r, int k, char (&line)[SYMLINELEN + 1])
+// The operator line k of the record as shown in messages: without its closing ';'.
+void linetext(const _symm& r, int k, char (&line)[SYMLINELEN + 1])
 {
     memcpy(line, r.symline[k], SYMLINELEN);
     line[SYMLINELEN] = '\0';
@@ -51,54 +33,14 @@ void parsedline(const _symm& r, int k, char (&line)[SYMLINELEN + 1])
     if (semi && semi - line >= 2) *semi = '\0';
 }
 
-// The first of the record's lines that does not parse, or -1.
-int firstbadline(const _symm& r)
-{
-    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
-    for (int k = 0; k < nsym; ++k) {
-        char line[SYMLINELEN + 1];
-        parsedline(r, k, line);
-        T_RTMx m;
-        if (ParseSymXYZ(line, &m) != 0) return k;
-    }
-    return -1;
-}
-
 // Builds the group of the record's lines into g, completed when complete is set (else the
 // closed list of every operation, only sorted); 1 on success, 0 on failure, shown nowhere
 // (the engine's message, if any, left in SgError).
 int buildFromLines(const _symm& r, T_SgGroup& g, bool complete = true)
 {
-    if (ResetSgGroup(&g) < 0) {
-        SetSgError("Not enough memory");
-        return 0;
-    }
-    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
-    for (int k = 0; k < nsym; ++k) {
-        char line[SYMLINELEN + 1];
-        parsedline(r, k, line);
-        T_RTMx m;
-        if (ParseSymXYZ(line, &m) != 0 || Add2ListSeitzMx(&g, &m) != 0) return 0;
-    }
-    // Without lines the group still holds its identity.
-    const T_RTMx identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
-    if (g.ListCount == 0 && Add2ListSeitzMx(&g, &identity) != 0) return 0;
-    if (r.acentric == 0) {
-        const T_RTMx inversion = {{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}};
-        if (Add2ListSeitzMx(&g, &inversion) != 0) return 0;
-    }
-    const T_LatticeInfo* lat = latticeOf(r.latcode);
-    if (lat) {
-        if (AddLatticeTr2ListSeitzMx(&g, lat) != 0) return 0;
-    } else if (r.latcode < 2 && g.LatticeTrState == -1) {
-        if (AddLatticeTr2ListSeitzMx(&g, g.Lattice) != 0) return 0;
-        g.LatticeTrState = 1;
-    }
-    if (g.ListCount > SgListMax) {
-        SetSgError("Internal Error: CompleteSgGroup()");
-        return 0;
-    }
-    return CompleteSgGroup(&g, complete) == 0 ? 1 : 0;
+    OpSet lines;
+    if (!OpSet::fromlines(r, lines)) return 0;
+    return lines.buildgroup(g, r.latcode, OpSet::impliesinversion(r), complete) ? 1 : 0;
 }
 
 // The table symbol of a row: the first H-M label after "=" (or the labels), with the
@@ -188,10 +130,11 @@ int xyz2space()
     SgError = nullptr;
     // A line that does not parse is named once, before the searches for centring and
     // inversion and the group would each report it again.
-    const int bad = firstbadline(r);
-    if (bad >= 0) {
+    OpSet lines;
+    int bad = -1;
+    if (!OpSet::fromlines(r, lines, &bad)) {
         char line[SYMLINELEN + 1];
-        parsedline(r, bad, line);
+        linetext(r, bad, line);
         char text[SYMLINELEN + 64];
         snprintf(text, sizeof text, "Failed to parse symmetry operator number %d: %s", bad + 1, line);
         ui().message(text, "Message");
@@ -254,7 +197,7 @@ int xyz2space()
         r.invoff = 1;
     }
     const bool centric = g.CentreFlag == -1;
-    if ((r.acentric == 1 && centric) || (r.acentric == 0 && !centric))
+    if (OpSet::impliesinversion(r) != centric)
         ui().message("Incorrect centric/acentric detected", "Message");
     if (g.ListCount != r.nsym) ui().message("Space-group symmetry operations apparently invalid", "Message");
 
@@ -275,29 +218,6 @@ int xyz2space()
 }
 
 namespace {
-// Line k of the record, cut at its last ';' from the third character on, as ParseSymXYZ reads it.
-void lineText(const _symm& r, int k, char* line)
-{
-    memcpy(line, r.symline[k], SYMLINELEN);
-    line[SYMLINELEN] = '\0';
-    char* semi = strrchr(line, ';');
-    if (semi && semi - line >= 2) *semi = '\0';
-}
-
-// Operations in a fixed order, for sets of them.
-struct OpLess {
-    bool operator()(const T_RTMx& a, const T_RTMx& b) const
-    {
-        const int c = memcmp(a.Rot, b.Rot, sizeof a.Rot);
-        return c != 0 ? c < 0 : memcmp(a.Tr, b.Tr, sizeof a.Tr) < 0;
-    }
-};
-
-bool sameOp(const T_RTMx& a, const T_RTMx& b)
-{
-    return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0 && a.Tr[0] == b.Tr[0] && a.Tr[1] == b.Tr[1] && a.Tr[2] == b.Tr[2];
-}
-
 // The record's lines, joined by blanks and cut (with "...") to fit size.
 void listLines(const _symm& r, char* text, size_t size)
 {
@@ -305,7 +225,7 @@ void listLines(const _symm& r, char* text, size_t size)
     const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
     for (int k = 0; k < nsym; ++k) {
         char line[SYMLINELEN + 1];
-        lineText(r, k, line);
+        linetext(r, k, line);
         trim(line, true, true, false, static_cast<int>(sizeof line));
         const size_t used = strlen(text);
         if (used + strlen(line) + 8 >= size) {
@@ -316,60 +236,40 @@ void listLines(const _symm& r, char* text, size_t size)
         appendstr(text, size, line);
     }
 }
+
+// The first operation of group that listed lacks, or null.
+const T_RTMx* firstlacking(const OpSet& group, const OpSet& listed)
+{
+    for (const T_RTMx& g : group)
+        if (!listed.contains(g)) return &g;
+    return nullptr;
+}
 }  // namespace
 
 void checklines(const _symm& r, LinesCheck& out)
 {
     memset(&out, 0, sizeof out);
     out.badline = -1;
-    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
-    std::vector<T_RTMx> ops;
-    std::set<T_RTMx, OpLess> seen;
-    bool identity = true;
-    const T_RTMx one = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
-    for (int k = 0; k < nsym; ++k) {
+    OpSet ops;
+    if (!OpSet::fromlines(r, ops, &out.badline, &out.duplicates)) {
+        out.kind = LINES_NOGROUP;
         char line[SYMLINELEN + 1];
-        lineText(r, k, line);
-        T_RTMx m;
-        if (ParseSymXYZ(line, &m) != 0) {
-            out.kind = LINES_NOGROUP;
-            out.badline = k;
-            trim(line, true, true, false, static_cast<int>(sizeof line));
-            snprintf(out.why, sizeof out.why, "operator line %d \"%s\" does not parse", k + 1, line);
-            return;
-        }
-        if (!seen.insert(m).second) {
-            ++out.duplicates;
-            continue;
-        }
-        ops.push_back(m);
-        if (!sameOp(m, one)) identity = false;
+        linetext(r, out.badline, line);
+        trim(line, true, true, false, static_cast<int>(sizeof line));
+        snprintf(out.why, sizeof out.why, "operator line %d \"%s\" does not parse", out.badline + 1, line);
+        return;
     }
+    const bool identity = ops.empty() || (ops.size() == 1 && OpSet::same(ops[0], OpSet::identity()));
+    if (ops.empty()) ops.add(OpSet::identity());
 
     // What the record makes of its lines: each line, its inversion image when the record is
     // centric at the origin, each with the centring vectors of its lattice. That set must be
     // closed under products modulo the cell, in whatever basis the lines are written; the
     // engine's tables play no part, so a group in axes no table setting uses is a group.
-    const T_LatticeInfo* lat = latticeOf(r.latcode);
-    if (!lat) lat = &LI_P;
-    std::set<T_RTMx, OpLess> inlisted;
-    const std::vector<T_RTMx> bases = ops.empty() ? std::vector<T_RTMx>{one} : ops;
-    for (const T_RTMx& m : bases)
-        for (int inv = 0; inv < (r.acentric == 0 ? 2 : 1); ++inv)
-            for (int v = 0; v < lat->VecCount; ++v) {
-                T_RTMx p = m;
-                for (int i = 0; i < 9; ++i) p.Rot[i] = inv ? -m.Rot[i] : m.Rot[i];
-                for (int i = 0; i < 3; ++i) p.Tr[i] = iModPositive((inv ? -m.Tr[i] : m.Tr[i]) + lat->Vec[v][i], 12);
-                inlisted.insert(p);
-            }
-    // The group they generate: the lines with the centring vectors and the inversion as
-    // generators of their own (fewer than the listed products).
-    std::vector<T_RTMx> gens = bases;
-    for (int v = 1; v < lat->VecCount; ++v)
-        gens.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[v][0], lat->Vec[v][1], lat->Vec[v][2]}});
-    if (r.acentric == 0) gens.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
-    std::vector<T_RTMx> group;
-    const bool closed = CloseOps(gens.data(), static_cast<int>(gens.size()), group);
+    const bool centric = OpSet::impliesinversion(r);
+    const OpSet listed = ops.expanded(r.latcode, centric);
+    OpSet group, gens;
+    const bool closed = listed.close(group, &gens);
     char lines[120];
     listLines(r, lines, sizeof lines);
     if (!closed) {
@@ -378,19 +278,49 @@ void checklines(const _symm& r, LinesCheck& out)
                  lines);
         return;
     }
-    out.type = SpaceGroupTypeOfOps(group.data(), static_cast<int>(group.size()));
+    out.type = SpaceGroupTypeOfOps(gens.ops().data(), static_cast<int>(gens.size()));
     if (identity) {
         out.kind = LINES_IDENTITY;
         return;
     }
     out.kind = LINES_GROUP;
-    for (const T_RTMx& g : group) {
-        if (inlisted.count(g)) continue;
+    if (const T_RTMx* lack = firstlacking(group, listed)) {
         out.kind = LINES_NOGROUP;
-        const char* xyz = RTMx2XYZ(&g);
+        // A line that is a pure translation of no centring vector of the lattice makes the
+        // lattice finer, and every other line then lacks its translated copy: that line is
+        // the cause.
+        const int(*vec)[3] = nullptr;
+        const int nvec = OpSet::centring(r.latcode, &vec);
+        OpSet centrings;
+        for (int v = 0; v < nvec; ++v) centrings.add({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {vec[v][0], vec[v][1], vec[v][2]}});
+        const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+        for (int k = 0; k < nsym; ++k) {
+            char line[SYMLINELEN + 1];
+            linetext(r, k, line);
+            T_RTMx m;
+            if (!OpSet::parse(line, m) || !OpSet::puretranslation(m) || centrings.contains(m)) continue;
+            trim(line, true, true, false, static_cast<int>(sizeof line));
+            snprintf(out.why, sizeof out.why, "operator line %d \"%s\" is no translation of the %c lattice", k + 1, line,
+                     OpSet::latticeletter(r.latcode));
+            return;
+        }
+        // Lines that are complete without the centring of the record's lattice (which comes
+        // from its symbol): the centring and the lines disagree.
+        if (r.latcode >= 2 && r.latcode <= 9) {
+            const OpSet primitive = ops.expanded(1, centric);
+            OpSet pgroup;
+            if (primitive.close(pgroup) && !firstlacking(pgroup, primitive)) {
+                out.centring = OpSet::latticeletter(r.latcode);
+                snprintf(out.why, sizeof out.why,
+                         "operator lines %s form a group without the %c centring of the lattice its symbol names: the "
+                         "symbol's centring and the lines disagree",
+                         lines, out.centring);
+                return;
+            }
+        }
+        const char* xyz = RTMx2XYZ(lack);
         snprintf(out.why, sizeof out.why, "operator lines %s lack %s of the group they generate", lines,
                  xyz ? xyz : "operations");
-        break;
     }
     // A group of none of the 230 types (one the search cannot place) is no space group either.
     if (out.kind == LINES_GROUP && out.type <= 0) {

@@ -42,6 +42,8 @@ struct LinesCheck {
     int badline;     // the line (from 0) that does not parse, else -1
     int duplicates;  // lines that repeat the operation of an earlier line
     int type;        // type number of the group the lines form or generate, 0 when none
+    char centring;   // for LINES_NOGROUP, the lattice letter whose centring the lines, complete
+                     // without it, disagree with; else 0
     char why[200];   // for LINES_NOGROUP, what is wrong, naming the lines
 };
 void checklines(const _symm& r, LinesCheck& out);

@@ -1,0 +1,268 @@
+// The operation-set type and the questions its callers ask through it: lines to operations,
+// repeats, the closure from generators, the inversion a record implies, the causes named when
+// lines form no group, and operator lines past the limit of an import.
+#include "files/endimport.h"
+#include "files/exportframe.h"
+#include "files/importback.h"
+#include "files/importformats.h"
+#include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "framework/progconst.h"
+#include "framework/scriptedui.h"
+#include "framework/wxgen.h"
+#include "symmetry/crystalrec.h"
+#include "symmetry/opset.h"
+#include "symmetry/seitz.h"
+#include "symmetry/sglookup.h"
+#include "symmetry/sgrecord.h"
+#include "symmetry/symcon.h"
+#include "symmetry/symxyz.h"
+#include "symmetry/xyz2space.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Ops : public ::testing::Test {
+protected:
+    ScriptedUi sui;
+    void SetUp() override
+    {
+        setUi(&sui);
+        geninit();
+        initprog();
+        bc.irec = 0;
+        memset(&symm[0], 0, sizeof symm[0]);
+        symm[0].acentric = 1;
+        symm[0].latcode = LAT_P;
+        copystr(symm[0].latlet, "P");
+    }
+    void TearDown() override { setUi(nullptr); }
+
+    static void setlines(const std::vector<std::string>& lines)
+    {
+        symm[0].nsym = 0;
+        for (const std::string& l : lines) copystr(symm[0].symline[symm[0].nsym++], (l + "; ").c_str());
+    }
+    // Every operation of the group a symbol names, as lines.
+    static std::vector<std::string> grouplines(const char* symbol)
+    {
+        T_SgGroup g;
+        memset(&g, 0, sizeof g);
+        char text[64];
+        copystr(text, symbol);
+        std::vector<std::string> out;
+        if (BuildSgGroup(&g, text, 0, 0, false) == 0)
+            for (int i = 0; i < g.ListCount; ++i) out.push_back(RTMx2XYZ(&g.ListSeitzMx[i]));
+        FreeSgGroupLists(&g);
+        SgError = nullptr;
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Ops, ParseWrapsAndReadsTheRecordsSemicolons)
+{
+    T_RTMx a, b;
+    ASSERT_TRUE(OpSet::parse("x,y+3/2,-z-1/4; ", a));
+    ASSERT_TRUE(OpSet::parse("X,1/2+Y,3/4-Z", b));
+    EXPECT_TRUE(OpSet::same(a, b));
+    EXPECT_EQ(a.Tr[1], 6);
+    EXPECT_EQ(a.Tr[2], 9);
+    T_RTMx no;
+    EXPECT_FALSE(OpSet::parse("x,y", no));
+    EXPECT_FALSE(OpSet::parse("xy,y,z", no));
+    OpSet s;
+    EXPECT_TRUE(s.add(a));
+    EXPECT_FALSE(s.add(b)) << "the same operation modulo whole cells is held once";
+    EXPECT_EQ(s.size(), 1u);
+}
+
+TEST_F(Ops, ClosesTheGroupOfAllItsLinesFromAFewGenerators)
+{
+    const std::vector<std::string> lines = grouplines("F m -3 m");
+    ASSERT_EQ(lines.size(), 192u);
+    OpSet all;
+    for (const std::string& l : lines) {
+        T_RTMx m;
+        ASSERT_TRUE(OpSet::parse(l.c_str(), m));
+        all.add(m);
+    }
+    OpSet group, gens;
+    ASSERT_TRUE(all.close(group, &gens));
+    EXPECT_EQ(group, all);
+    EXPECT_LE(gens.size(), 8u);
+    // A rotation of no finite order closes into nothing.
+    OpSet bad;
+    bad.add({{1, 1, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}});
+    EXPECT_FALSE(bad.close(group));
+}
+
+// Every caller takes the inversion a record implies by one rule: its centre flag. A record
+// centric at the origin whose invoff is left set (a file's two flags) is filled, listed and
+// checked the same way by each.
+TEST_F(Ops, OneRuleForTheImpliedInversion)
+{
+    struct Case {
+        int acentric, invoff;
+        bool inversion;
+    } cases[] = {{0, 0, true}, {0, 1, true}, {1, 0, false}, {1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.acentric) + " " + std::to_string(c.invoff));
+        setlines({"x,y,z", "-x,y+1/2,-z+1/2"});
+        symm[0].acentric = c.acentric;
+        symm[0].invoff = c.invoff;
+        EXPECT_EQ(OpSet::impliesinversion(symm[0]), c.inversion);
+        // The exported operator list.
+        EXPECT_EQ(exportoplines(symm[0]).size(), c.inversion ? 4u : 2u);
+        // The matrices the cell is filled from.
+        symcon();
+        EXPECT_EQ(symm[0].nmatinv, c.inversion ? 4 : 2);
+        // The group the lines form: P 21/c with the inversion, P 21 without.
+        LinesCheck lc;
+        checklines(symm[0], lc);
+        EXPECT_EQ(lc.kind, LINES_GROUP);
+        EXPECT_EQ(lc.type, c.inversion ? 14 : 4);
+        LinesGroup lg;
+        ASSERT_TRUE(linesgroup(symm[0], lg));
+        EXPECT_EQ(lg.sgnum, c.inversion ? 14 : 4);
+    }
+}
+
+// Lines that form no group are said to by their cause.
+TEST_F(Ops, TheCauseOfLinesThatFormNoGroup)
+{
+    // A pure translation that is no translation of the lattice.
+    std::vector<std::string> lines = grouplines("F m -3 m");
+    lines.resize(48);   // the lines without the centring, as the record keeps them
+    lines.push_back("x,y,z+1/2");
+    setlines(lines);
+    symm[0].latcode = LAT_F;
+    copystr(symm[0].latlet, "F");
+    LinesCheck lc;
+    checklines(symm[0], lc);
+    EXPECT_EQ(lc.kind, LINES_NOGROUP);
+    EXPECT_NE(std::string(lc.why).find("operator line 49 \"x,y,z+1/2\" is no translation of the F lattice"),
+              std::string::npos)
+        << lc.why;
+
+    // Lines complete without the centring that the record's lattice adds.
+    setlines({"x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z"});
+    symm[0].latcode = LAT_B;
+    copystr(symm[0].latlet, "B");
+    checklines(symm[0], lc);
+    EXPECT_EQ(lc.kind, LINES_NOGROUP);
+    EXPECT_EQ(lc.centring, 'B');
+    EXPECT_NE(std::string(lc.why).find("without the B centring"), std::string::npos) << lc.why;
+    EXPECT_NE(std::string(lc.why).find("the symbol's centring and the lines disagree"), std::string::npos) << lc.why;
+    EXPECT_EQ(std::string(lc.why).find("lack"), std::string::npos) << lc.why;
+
+    // Lines that do lack an operation still say which.
+    setlines({"x,y,z", "-y,x,z"});
+    symm[0].latcode = LAT_P;
+    copystr(symm[0].latlet, "P");
+    checklines(symm[0], lc);
+    EXPECT_EQ(lc.kind, LINES_NOGROUP);
+    EXPECT_NE(std::string(lc.why).find("lack"), std::string::npos) << lc.why;
+    EXPECT_EQ(lc.centring, 0);
+}
+
+namespace {
+
+class Import : public Ops {
+protected:
+    _lsymm s{};
+    void SetUp() override
+    {
+        Ops::SetUp();
+        wxgen.impsymsrc = 0;
+        setimpno(3);
+        initimport(0);
+        allocatom(20);
+        s = _lsymm{};
+        s.acentric = 1;
+        s.cellfound = 1;
+        for (int k = 0; k < 3; ++k) {
+            s.cell[k] = 5.0;
+            s.angle[k] = 90.0;
+        }
+        _impat a{};
+        copystr(a.at.label, "Fe1");
+        copystr(a.at.sub[0].label, "Fe1");
+        a.at.xyz[0] = 0.1;
+        a.at.xyz[1] = 0.2;
+        a.at.xyz[2] = 0.3;
+        a.at.nsub = 1;
+        a.at.sub[0].sof = 1.0;
+        a.at.itf = -1;
+        addat(a, "Fe1", "");
+    }
+    int shown(const char* start) const
+    {
+        int n = 0;
+        for (const std::string& t : sui.texts()) n += t.compare(0, strlen(start), start) == 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+// Repeated lines count once toward the limit: x,y,z and -x,-y,z 200 times, then the other lines
+// of P 2 3, is P 2 3.
+TEST_F(Import, RepeatedLinesCountOnce)
+{
+    for (int i = 0; i < 200; ++i) {
+        addxyz("x,y,z");
+        addxyz("-x,-y,z");
+    }
+    for (const char* l : {"-x,y,-z", "x,-y,-z", "z,x,y", "z,-x,-y", "-z,-x,y", "-z,x,-y", "y,z,x", "-y,z,-x", "y,-z,-x",
+                          "-y,-z,x"})
+        addxyz(l);
+    EXPECT_EQ(symm[0].nsym, 12);
+    s.opsfound = 1;
+    ASSERT_TRUE(endimport(false, s));
+    EXPECT_EQ(symm[0].nsym, 12);
+    EXPECT_EQ(symm[0].sgnum, 195);
+    EXPECT_EQ(shown("More than 192"), 0);
+}
+
+// Lines past the limit are said once, with their count.
+TEST_F(Import, LinesPastTheLimitAreSaidOnce)
+{
+    // 300 distinct operations: the identity with 300 translations.
+    int added = 0;
+    for (int t = 0; t < 12 && added < 300; ++t)
+        for (int u = 0; u < 12 && added < 300; ++u)
+            for (int v = 0; v < 12 && added < 300; ++v, ++added) {
+                const std::string line = "x+" + std::to_string(t) + "/12,y+" + std::to_string(u) + "/12,z+" +
+                                         std::to_string(v) + "/12";
+                addxyz(line.c_str());
+            }
+    EXPECT_EQ(symm[0].nsym, 192);
+    EXPECT_EQ(shown("More than 192"), 0) << "nothing is said line by line";
+    s.opsfound = 1;
+    endimport(false, s);
+    EXPECT_EQ(shown("More than 192"), 1);
+    EXPECT_TRUE(sui.shown("More than 192 symmetry lines - 108 lines past the limit were passed over"));
+}
+
+// A complete list of lines whose symbol adds a centring they lack: the message names that the
+// two disagree and which was used.
+TEST_F(Import, CentringOfTheSymbolAndTheLinesDisagree)
+{
+    for (const char* l : {"x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z"}) addxyz(l);
+    s.opsfound = 1;
+    copystr(s.hmsym, "B 1 1 2/n");
+    endimport(false, s);
+    bool said = false;
+    for (const std::string& t : sui.texts())
+        said = said || (t.find("the symbol's centring and the lines disagree") != std::string::npos &&
+                        t.find("the space group of its symbol B 1 1 2/n is used") != std::string::npos);
+    EXPECT_TRUE(said);
+    for (const std::string& t : sui.texts()) EXPECT_EQ(t.find(" lack "), std::string::npos) << t;
+}
