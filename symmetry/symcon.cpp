@@ -284,7 +284,10 @@ struct HeldLines {
     int count = -1;
     char last[SYMLINELEN] = "";
     OpSet ops;
+    OpSet past;   // the operations of lines past the limit
 };
+// How many operations past the limit are held to find their repeats.
+const size_t PASTHELD = 4096;
 HeldLines held;
 int overlimit = 0;
 
@@ -294,6 +297,7 @@ void holdlines(const _symm& r)
     if (held.rec == &r && held.count == n && (n == 0 || strncmp(held.last, r.symline[n - 1], SYMLINELEN) == 0))
         return;
     held.ops.clear();
+    held.past.clear();
     for (int k = 0; k < n; ++k) {
         char line[SYMLINELEN + 1];
         memcpy(line, r.symline[k], SYMLINELEN);
@@ -315,6 +319,8 @@ int addsymline(const char* line)
     const bool parsed = OpSet::parse(line, m);
     if (parsed && held.ops.contains(m)) return 0;
     if (r.nsym >= linelimit()) {
+        // Past the limit, a repeat still counts once (as far as a bounded set of them reaches).
+        if (parsed && held.past.size() < PASTHELD && !held.past.add(m)) return -1;
         ++overlimit;
         return -1;
     }

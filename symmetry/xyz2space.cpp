@@ -278,6 +278,9 @@ void checklines(const _symm& r, LinesCheck& out)
                  lines);
         return;
     }
+    // The type from the generators alone (the identity when there are none): the type finder
+    // closes them again, and a few cost little.
+    if (gens.empty()) gens.add(OpSet::identity());
     out.type = SpaceGroupTypeOfOps(gens.ops().data(), static_cast<int>(gens.size()));
     if (identity) {
         out.kind = LINES_IDENTITY;

@@ -891,9 +891,9 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
              customlines(LAT_P, {"-x,-y,z", "x,y,z+1/2"}, "");
              Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
          },
-         // They generate a translation of half c, so they form no space group: each reader
-         // would complete them its own way.
-         {"all"}, "The structure's operator lines"},
+         // The second is a translation of half c, no translation of the lattice, so they form no
+         // space group: each reader would complete them its own way.
+         {"all"}, "The structure's operator line 2 \"x,y,z+1/2\" is no translation of the P lattice"},
         // Operator text a CIF reader took for atom rows: its rows would split at the blanks.
         {"a type symbol with blanks inside",
          [] {

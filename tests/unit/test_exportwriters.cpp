@@ -458,8 +458,8 @@ TEST_F(ExportTest, CifListsEachOperationOnceAndNoMoreThanItsReaderKeeps)
                                            "_cell_length_a      5.000000"};
     EXPECT_EQ(std::vector<std::string>(it + 1, it + 1 + rows.size()), rows);
     // 36 distinct translations, centric, F: 288 operations, past the 192 lines a reader keeps;
-    // they generate translations of twelfths that no line lists, so they form no group, and
-    // are refused as that.
+    // they are translations of no vector of the F lattice, so they form no group, and are
+    // refused as that.
     s.nsym = 36;
     s.acentric = 0;
     for (int k = 0; k < 36; ++k) snprintf(s.symline[k], SYMLINELEN, "X,Y+%d/12,Z+%d/12", k % 6, k / 6);
@@ -467,7 +467,7 @@ TEST_F(ExportTest, CifListsEachOperationOnceAndNoMoreThanItsReaderKeeps)
     lines = run(wcif);
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  _symmetry_equiv_pos_as_xyz") == lines.end());
     ASSERT_FALSE(rui.texts().empty());
-    EXPECT_NE(rui.texts().back().find("of the group they generate - nothing is written"), std::string::npos)
+    EXPECT_NE(rui.texts().back().find("is no translation of the F lattice - nothing is written"), std::string::npos)
         << rui.texts().back();
 }
 

@@ -199,12 +199,21 @@ TEST_F(Back, OperatorLines)
     addxyz(std::string(100000, 'x').c_str());           // longer than any line: refused
     EXPECT_EQ(symm[0].nsym, 4);
     EXPECT_EQ(sui.texts().size(), 2u);
-    for (int i = symm[0].nsym; i < 192; ++i) addxyz("x,y,z");
-    EXPECT_EQ(symm[0].nsym, 192);
-    EXPECT_FALSE(sui.shown("More than 192 symmetry lines"));
+    // A repeat of a line held counts once; distinct lines fill the record up to the limit, and
+    // those past it are counted and said once.
     addxyz("x,y,z");
+    addxyz("X, Y+1 ,Z");
+    EXPECT_EQ(symm[0].nsym, 4);
+    for (int t = 0; symm[0].nsym < 192; ++t) addxyz(("x+" + std::to_string(t % 12) + "/12,y+" +
+                                                     std::to_string(t / 12 % 12) + "/12,-z+1/4").c_str());
     EXPECT_EQ(symm[0].nsym, 192);
-    EXPECT_TRUE(sui.shown("More than 192 symmetry lines"));
+    addxyz("x,y,z+1/12");
+    addxyz("x,y,z+1/12");
+    addxyz("x,y,z+1/6");
+    EXPECT_EQ(symm[0].nsym, 192);
+    EXPECT_EQ(sui.texts().size(), 2u);
+    saysymlinesover();
+    EXPECT_TRUE(sui.shown("More than 192 symmetry lines - 2 lines past the limit were passed over"));
 }
 
 TEST_F(Back, InitimportResetsTheRecord)

@@ -348,9 +348,9 @@ TEST_F(End, LinesOfNoGroupGiveWayToTheSymbolOrToP1)
          {"The file's operator line 4 \"x,-y+1/2\" does not parse - the space group of its symbol P 21/c is used"},
          "a line that does not parse: one message naming it"},
         {{std::begin(noidentity), std::end(noidentity)}, "P 21/c", 0, true, SYMOPT_SPACEGROUP,
-         {"The file's operator lines x,y+1/2,z lack X,Y,Z of the group they generate - the space group of its "
+         {"The file's operator line 1 \"x,y+1/2,z\" is no translation of the P lattice - the space group of its "
           "symbol P 21/c is used"},
-         "one line without the identity"},
+         "one line, a translation of no lattice vector"},
         {{std::begin(p21c), std::end(p21c)}, "P 21/q", 1, true, SYMOPT_CUSTOM,
          {notfound, failed, "The symbol P 21/q names no space group - the operator lines of the file are used"},
          "a symbol of no group, lines of a group"},

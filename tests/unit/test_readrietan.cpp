@@ -147,7 +147,8 @@ TEST_F(Rietan, SymmetryRows)
         {"  -0.500000-1 0   0.000000 2 0   1.500000 3 0", "1/2-X,+Y,1/2+Z", true, "translations into 0 to 1"},
         {"   0.000000 1-2   0.000000 1 0   0.250000-3 0", "+X-Y,+X,1/4-Z", false, "two codes in a row"},
         {"   0.000000 1 0   0.000000 2 0", "+X,+Y,", false, "missing group: no element, no translation"},
-        {"   0.000000 1 9   0.000000 2 0   0.000000 3 0", "+X,+Y,+Z", true, "an unknown code sets nothing"},
+        {"   0.000000 1 9   0.000000 2 0   0.000000 3 0", "+X,+Y,+Z", true,
+         "an unknown code sets nothing: the identity again, which counts once"},
     };
     for (const Case& c : cases) {
         sui.clear();
@@ -164,6 +165,10 @@ TEST_F(Rietan, SymmetryRows)
             continue;
         }
         ASSERT_EQ(got, 1) << c.note;
+        if (std::string(c.text) == "+X,+Y,+Z") {
+            EXPECT_EQ(symm[0].nsym, 1) << c.note;
+            continue;
+        }
         ASSERT_EQ(symm[0].nsym, 2) << c.note;
         std::string line = symm[0].symline[1];
         while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
