@@ -138,7 +138,13 @@ bool OpSet::puretranslation(const T_RTMx& m)
     return memcmp(m.Rot, identity().Rot, sizeof m.Rot) == 0 && (m.Tr[0] != 0 || m.Tr[1] != 0 || m.Tr[2] != 0);
 }
 
-bool OpSet::impliesinversion(const _symm& r) { return r.acentric == 0; }
+bool OpSet::impliesinversion(const _symm& r) { return r.acentric == 0 && r.invoff == 0; }
+
+void OpSet::setcentre(_symm& r, int acentric)
+{
+    r.acentric = acentric ? 1 : 0;
+    if (!acentric) r.invoff = 0;
+}
 
 int OpSet::centring(int latcode, const int (**vec)[3])
 {

@@ -38,10 +38,13 @@ public:
     static bool puretranslation(const T_RTMx& m);
 
     // The rule for the inversion the lines of a record imply: a record centric at the origin
-    // (acentric 0) lists only the operations without the inversion, and each line stands for
-    // itself and its image through the origin. A record with acentric 1 (acentric, or with its
-    // centre off the origin, invoff) lists every operation. The unit cell is filled by it.
+    // (acentric 0 and invoff 0) lists only the operations without the inversion, and each line
+    // stands for itself and its image through the origin. Any other record (acentric, or its
+    // centre off the origin) lists every operation. The unit cell is filled by it.
     static bool impliesinversion(const _symm& r);
+    // Sets a record's centre flag (acentric 1, or 0 for a centre at the origin, which also
+    // clears invoff: the centre is then at the origin).
+    static void setcentre(_symm& r, int acentric);
     // The centring vectors of a lattice code (1 P ... 9 T; others count as P), the zero vector
     // first, in twelfths: the count, the vectors in vec.
     static int centring(int latcode, const int (**vec)[3]);

@@ -166,7 +166,8 @@ void findinversion(_symm& r)
     if (ui().ask("Inversion center detected - do you want to remove extra operators?", "", UI_BTN_YES_NO) != UI_YES)
         return;
     keepunmarked(r, mark, n);
-    r.acentric = 0;
+    // The lines held the inversion at the origin: the centre is there.
+    OpSet::setcentre(r, 0);
     // The matrices still describe the longer list; have the next user rebuild them.
     r.matok = 0;
 }

@@ -6,6 +6,7 @@
 #include "framework/jobstate.h"
 #include "framework/textutil.h"   // toomany
 #include "framework/ui.h"
+#include "symmetry/opset.h"
 #include "symmetry/symcon.h"      // symcon
 #include "symmetry/xyz2space.h"
 
@@ -48,7 +49,7 @@ int symcu_store(const SymCustomValues& v)
 {
     _symm& r = current();
     copystr(r.hmsym, v.symbol);
-    r.acentric = v.centre ? 1 : 0;
+    OpSet::setcentre(r, v.centre);
     setlattice(r, v.lattice);
     r.nmat = 0;
     r.symopt = SYMOPT_CUSTOM;
@@ -60,7 +61,7 @@ int symcu_store(const SymCustomValues& v)
 bool symcu_accept(const SymCustomValues& v)
 {
     _symm r = current();
-    r.acentric = v.centre ? 1 : 0;
+    OpSet::setcentre(r, v.centre);
     setlattice(r, v.lattice);
     LinesCheck lc;
     checklines(r, lc);
@@ -148,7 +149,7 @@ bool symcu_deleteline(int selected)
 void symcu_getsymbol(SymCustomValues& v)
 {
     _symm& r = current();
-    r.acentric = v.centre ? 1 : 0;
+    OpSet::setcentre(r, v.centre);
     setlattice(r, v.lattice);
     xyz2space();
     // The search may have removed lines; the matrices are rebuilt before their next use.

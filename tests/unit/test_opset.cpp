@@ -103,15 +103,15 @@ TEST_F(Ops, ClosesTheGroupOfAllItsLinesFromAFewGenerators)
     EXPECT_FALSE(bad.close(group));
 }
 
-// Every caller takes the inversion a record implies by one rule: its centre flag. A record
-// centric at the origin whose invoff is left set (a file's two flags) is filled, listed and
-// checked the same way by each.
+// Every caller takes the inversion a record implies by one rule: centric at the origin is
+// acentric 0 with no centre off the origin (invoff 0); a record with its centre off the origin
+// lists every operation. Listed, filled and checked the same way by each.
 TEST_F(Ops, OneRuleForTheImpliedInversion)
 {
     struct Case {
         int acentric, invoff;
         bool inversion;
-    } cases[] = {{0, 0, true}, {0, 1, true}, {1, 0, false}, {1, 1, false}};
+    } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}, {1, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.acentric) + " " + std::to_string(c.invoff));
         setlines({"x,y,z", "-x,y+1/2,-z+1/2"});

@@ -364,14 +364,22 @@ TEST_F(Wien, NonFiniteOrFlatValuesStop)
 
 TEST_F(Wien, ManyOperationsWarnOnce)
 {
+    // 200 distinct operations (the identity with translations of twelfths), 8 past the limit,
+    // and repeats of them, which count once.
     std::string ops;
-    for (int i = 0; i < 200; ++i) ops += ident;
+    for (int i = 0; i < 200; ++i) {
+        char t[3][16];
+        for (int k = 0; k < 3; ++k) snprintf(t[k], sizeof t[k], " %.8f", (i / (k == 0 ? 1 : k == 1 ? 12 : 144) % 12) / 12.0);
+        ops += row(1, 0, 0, t[0]) + row(0, 1, 0, t[1]) + row(0, 0, 1, t[2]) + "       1\n";
+    }
+    for (int i = 0; i < 50; ++i) ops += ident;
     const std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10)
-        + atom(0.1, 0.2, 0.3, "Fe", 26) + " 200\n" + ops;
+        + atom(0.1, 0.2, 0.3, "Fe", 26) + " 250\n" + ops;
     ASSERT_EQ(import(text), 1);
     EXPECT_EQ(symm[0].nsym, MAXSYMOP);
     int warned = 0;
-    for (const std::string& t : sui.texts()) warned += t == "More than 192 symmetry lines";
+    for (const std::string& t : sui.texts())
+        warned += t == "More than 192 symmetry lines - 8 lines past the limit were passed over";
     EXPECT_EQ(warned, 1);
 }
 

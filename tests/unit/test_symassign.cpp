@@ -449,9 +449,19 @@ TEST_F(Assign, LineFromMatrix)
     std::vector<const char*> full(192, "X,Y,Z; ");
     setlines(full);
     symm[0].matok = 1;
+    resetsymlines();
+    // The identity again counts once; another operation past the limit is counted, and said
+    // once by the end of the import.
     const double id[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     symxyz(id);
     EXPECT_EQ(symm[0].nsym, 192);
-    EXPECT_EQ(sui.texts(), std::vector<std::string>{"More than 192 symmetry lines"});
+    EXPECT_EQ(symlinesover(), 0);
+    const double half[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0.5}};
+    symxyz(half);
+    symxyz(half);
+    EXPECT_EQ(symm[0].nsym, 192);
+    EXPECT_TRUE(sui.texts().empty());
+    saysymlinesover();
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"More than 192 symmetry lines - 1 line past the limit was passed over"});
     EXPECT_EQ(symm[0].matok, 1) << "matok is not touched";
 }
