@@ -265,7 +265,7 @@ bool OpSet::close(OpSet& group, OpSet* gens) const
     return true;
 }
 
-bool OpSet::buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete) const
+bool OpSet::buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete, const OpSet* known) const
 {
     if (ResetSgGroup(&g) < 0) {
         SetSgError("Not enough memory");
@@ -275,7 +275,7 @@ bool OpSet::buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete) c
     // it does the least work. Operations that close into no group go in as they are, so that
     // the engine says what is wrong with them.
     OpSet group, gens;
-    const OpSet& given = close(group, &gens) ? gens : *this;
+    const OpSet& given = known ? *known : close(group, &gens) ? gens : *this;
     for (const T_RTMx& m : given)
         if (Add2ListSeitzMx(&g, &m) != 0) return false;
     // Without operations the group still holds its identity.

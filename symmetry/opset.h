@@ -90,7 +90,8 @@ public:
     // operations widen the lattice to), then completed when complete is set, else only closed
     // and sorted. False when the engine cannot build or complete it (its message in SgError).
     // g's lists are allocated here; the caller frees them on every path.
-    bool buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete) const;
+    // With gens given (the generators close found for the set), the engine is given those.
+    bool buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete, const OpSet* gens = nullptr) const;
 
     // The operations of a group the engine built (its list as it stands).
     static OpSet ofgroup(const T_SgGroup& g);

@@ -33,14 +33,54 @@ void linetext(const _symm& r, int k, char (&line)[SYMLINELEN + 1])
     if (semi && semi - line >= 2) *semi = '\0';
 }
 
+// What a record's lines are as operations: an import asks several questions about the same
+// lines, so the answer for the last lines asked about is kept (keyed by their text, lattice and
+// centre flags) and the group is closed once.
+struct LinesOps {
+    bool parsed = false;   // every line parses
+    int badline = -1;
+    int repeats = 0;
+    OpSet lines;           // each line's operation once
+    OpSet listed;          // with the inversion and centring the record implies
+    bool closed = false;   // listed closes into a group
+    OpSet group, gens;     // that group and its generators
+};
+
+const LinesOps& linesops(const _symm& r)
+{
+    static LinesOps held;
+    static int heldn = -1, heldlat = 0;
+    static bool heldcentric = false;
+    static char heldtext[MAXSYMOP][SYMLINELEN];
+    const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+    const bool centric = OpSet::impliesinversion(r);
+    if (heldn == nsym && heldlat == r.latcode && heldcentric == centric &&
+        memcmp(heldtext, r.symline, static_cast<size_t>(nsym) * SYMLINELEN) == 0)
+        return held;
+    held = LinesOps();
+    held.parsed = OpSet::fromlines(r, held.lines, &held.badline, &held.repeats);
+    if (held.parsed) {
+        OpSet base = held.lines;
+        if (base.empty()) base.add(OpSet::identity());
+        held.listed = base.expanded(r.latcode, centric);
+        held.closed = held.listed.close(held.group, &held.gens);
+    }
+    heldn = nsym;
+    heldlat = r.latcode;
+    heldcentric = centric;
+    memcpy(heldtext, r.symline, static_cast<size_t>(nsym) * SYMLINELEN);
+    return held;
+}
+
 // Builds the group of the record's lines into g, completed when complete is set (else the
 // closed list of every operation, only sorted); 1 on success, 0 on failure, shown nowhere
 // (the engine's message, if any, left in SgError).
 int buildFromLines(const _symm& r, T_SgGroup& g, bool complete = true)
 {
-    OpSet lines;
-    if (!OpSet::fromlines(r, lines)) return 0;
-    return lines.buildgroup(g, r.latcode, OpSet::impliesinversion(r), complete) ? 1 : 0;
+    const LinesOps& lo = linesops(r);
+    if (!lo.parsed) return 0;
+    return lo.lines.buildgroup(g, r.latcode, OpSet::impliesinversion(r), complete, lo.closed ? &lo.gens : nullptr) ? 1
+                                                                                                               : 0;
 }
 
 // The table symbol of a row: the first H-M label after "=" (or the labels), with the
@@ -237,6 +277,28 @@ void listLines(const _symm& r, char* text, size_t size)
     }
 }
 
+// The type number of the group that the operations of lines generate with the centring and
+// inversion given (gens: the generators of that group): the table row the engine finds for a
+// table setting, else the type finder's, from the generators alone (the identity when there
+// are none). 0 when there is none. SgError is left as it was.
+int linestype(const OpSet& lines, int latcode, bool centric, OpSet gens)
+{
+    // The engine is given the generators alone.
+    const char* saved = SgError;
+    char kept[SgErrorBufferSize];
+    copystr(kept, SgErrorBuffer);
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    int type = 0;
+    if (lines.buildgroup(g, latcode, centric, true, &gens) && g.TabRow) type = g.TabRow->Number;
+    FreeSgGroupLists(&g);
+    copystr(SgErrorBuffer, kept);
+    SgError = saved;
+    if (type > 0) return type;
+    if (gens.empty()) gens.add(OpSet::identity());
+    return SpaceGroupTypeOfOps(gens.ops().data(), static_cast<int>(gens.size()));
+}
+
 // The first operation of group that listed lacks, or null.
 const T_RTMx* firstlacking(const OpSet& group, const OpSet& listed)
 {
@@ -250,8 +312,10 @@ void checklines(const _symm& r, LinesCheck& out)
 {
     memset(&out, 0, sizeof out);
     out.badline = -1;
-    OpSet ops;
-    if (!OpSet::fromlines(r, ops, &out.badline, &out.duplicates)) {
+    const LinesOps& lo = linesops(r);
+    out.duplicates = lo.repeats;
+    if (!lo.parsed) {
+        out.badline = lo.badline;
         out.kind = LINES_NOGROUP;
         char line[SYMLINELEN + 1];
         linetext(r, out.badline, line);
@@ -259,17 +323,17 @@ void checklines(const _symm& r, LinesCheck& out)
         snprintf(out.why, sizeof out.why, "operator line %d \"%s\" does not parse", out.badline + 1, line);
         return;
     }
+    const OpSet& ops = lo.lines;
     const bool identity = ops.empty() || (ops.size() == 1 && OpSet::same(ops[0], OpSet::identity()));
-    if (ops.empty()) ops.add(OpSet::identity());
 
     // What the record makes of its lines: each line, its inversion image when the record is
     // centric at the origin, each with the centring vectors of its lattice. That set must be
     // closed under products modulo the cell, in whatever basis the lines are written; the
     // engine's tables play no part, so a group in axes no table setting uses is a group.
     const bool centric = OpSet::impliesinversion(r);
-    const OpSet listed = ops.expanded(r.latcode, centric);
-    OpSet group, gens;
-    const bool closed = listed.close(group, &gens);
+    const OpSet& listed = lo.listed;
+    const OpSet& group = lo.group;
+    const bool closed = lo.closed;
     char lines[120];
     listLines(r, lines, sizeof lines);
     if (!closed) {
@@ -278,10 +342,7 @@ void checklines(const _symm& r, LinesCheck& out)
                  lines);
         return;
     }
-    // The type from the generators alone (the identity when there are none): the type finder
-    // closes them again, and a few cost little.
-    if (gens.empty()) gens.add(OpSet::identity());
-    out.type = SpaceGroupTypeOfOps(gens.ops().data(), static_cast<int>(gens.size()));
+    out.type = linestype(ops, r.latcode, centric, lo.gens);
     if (identity) {
         out.kind = LINES_IDENTITY;
         return;
@@ -310,7 +371,9 @@ void checklines(const _symm& r, LinesCheck& out)
         // Lines that are complete without the centring of the record's lattice (which comes
         // from its symbol): the centring and the lines disagree.
         if (r.latcode >= 2 && r.latcode <= 9) {
-            const OpSet primitive = ops.expanded(1, centric);
+            OpSet primitive = ops;
+            if (primitive.empty()) primitive.add(OpSet::identity());
+            primitive = primitive.expanded(1, centric);
             OpSet pgroup;
             if (primitive.close(pgroup) && !firstlacking(pgroup, primitive)) {
                 out.centring = OpSet::latticeletter(r.latcode);
