@@ -241,7 +241,8 @@ TEST_F(IcsdExport, RetrieveRefusesPastItsReader)
         sui.clear();
         EXPECT_EQ(run(wretrieve), "(none)");
         ASSERT_FALSE(sui.texts().empty());
-        EXPECT_NE(sui.texts().back().find("of the group they generate - nothing is written"), std::string::npos)
+        // The translations are none of the F lattice: the lines form no group, said so.
+        EXPECT_NE(sui.texts().back().find("is no translation of the F lattice - nothing is written"), std::string::npos)
             << sui.texts().back();
     }
 }
