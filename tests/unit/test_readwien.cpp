@@ -376,7 +376,9 @@ TEST_F(Wien, ManyOperationsWarnOnce)
     const std::string text = "t\n" + line2("P", 1, " 1_P1") + "RELA\n" + cellline(10, 10, 10)
         + atom(0.1, 0.2, 0.3, "Fe", 26) + " 250\n" + ops;
     ASSERT_EQ(import(text), 1);
-    EXPECT_EQ(symm[0].nsym, MAXSYMOP);
+    // The 192 lines held are translations of no lattice and form no group: the atom is kept in
+    // P1, and the lines past the limit are said once.
+    EXPECT_EQ(bc.inatcnt, 1);
     int warned = 0;
     for (const std::string& t : sui.texts())
         warned += t == "More than 192 symmetry lines - 8 lines past the limit were passed over";
