@@ -394,22 +394,21 @@ double CifReader::num(string_view v, const char* what, bool& none)
 }
 
 // The three coordinates of the row from the columns first, first + 1, first + 2. False, with
-// the first gap as "z ?", when the loop has such columns and one of them holds no number (an
-// unknown value, a blank, text): the atom has no position. True with nothing set when the loop
-// has none of them.
+// the first gap as "z coordinate (?)", when one of them holds no number (an unknown value, a
+// blank, text): the atom has no position. A column the loop does not have leaves its
+// coordinate 0, as it always has.
 bool CifReader::position(int first, double xyz[3], std::string& gap)
 {
-    if (!get(first) && !get(first + 1) && !get(first + 2)) return true;
     bool whole = true;
     for (int k = 0; k < 3; ++k) {
         const string_view* v = get(first + k);
-        bool none = v == nullptr || isunknown(*v);
+        if (!v) continue;
+        bool none = isunknown(*v);
         if (!none) xyz[k] = num(*v, looptags[first + k], none);
         if (none && whole) {
             whole = false;
             gap = std::string(1, "xyz"[k]) + " coordinate (";
-            if (!v) gap += "no column";
-            else if (*v == "?" || *v == ".") gap += std::string(*v);
+            if (*v == "?" || *v == ".") gap += std::string(*v);
             else if (isunknown(*v)) gap += "blank";
             else gap += std::string(v->substr(0, 24));
             gap += ")";
