@@ -67,6 +67,9 @@ LabelIndex labels;
 
 // Atoms whose labels named another element than their type texts (impnametypes).
 ImpTypeNames typenames;
+// Atoms without a type symbol whose element is the first letters of a label that goes on with
+// letters ("Wat: W"), said once with the first few.
+ImpTypeNames wordlabels;
 // How many of them the message names.
 const int TYPENAMESSHOWN = 4;
 // The source numbers (1-based, as addat gives each atom's first occupant) of the atoms whose
@@ -139,6 +142,7 @@ void impbegin()
     heldline = 0;
     labels.clear();
     typenames = ImpTypeNames();
+    wordlabels = ImpTypeNames();
     nooccupancy.clear();
     nextnooccupancy = false;
     resetsymlines();
@@ -509,6 +513,21 @@ void notetypename(const char* atomlabel, int z, const char* typetext)
     typenames.first += entry;
 }
 
+// Notes an atom that has no type symbol and whose element z is the first letters of a label
+// that goes on with letters right after them ("Wat" is W, "OW1" O), for impnametypes. Labels
+// that are the symbol alone or go on with a digit or a sign ("O1", "Fe", "Ca1a") are not noted.
+void notewordlabel(const char* label, int z)
+{
+    if (z <= 0 || !isalpha(static_cast<unsigned char>(label[0]))) return;
+    const size_t n = elementsymbol(z).size();
+    if (strnlen(label, n + 1) <= n || !isalpha(static_cast<unsigned char>(label[n]))) return;
+    if (wordlabels.count++ >= TYPENAMESSHOWN) return;
+    std::string entry(label, strnlen(label, 16));
+    entry += ": " + elementsymbol(z);
+    if (!wordlabels.first.empty()) wordlabels.first += "; ";
+    wordlabels.first += entry;
+}
+
 // The element symbol of an atom whose label and type text name no element: the label's
 // leading letters, so that the atom can still be shown and written, else "X".
 void fallbacksymbol(char* dst, size_t size, const char* label)
@@ -565,6 +584,9 @@ int addat(const _impat& atom, const char* label, const char* typetext)
         if (a.itype >= 1 && a.itype <= NELEM) copystr(found, elementsymbol(a.itype).c_str());
         if (a.itype <= 0) {
             if (wxgen.imptypesrc != 1) notetypename(a.label, z, typetext);
+            // No type symbol: none given, the label itself (the CIF reader's stand-in), or a
+            // text that names no element.
+            if (!typetext[0] || strcmp(typetext, label) == 0 || getelem(typetext) <= 0) notewordlabel(label, z);
             a.itype = z;
         }
         if (s0.elem[0] == '\0') {
@@ -590,6 +612,18 @@ const ImpTypeNames& imptypenames() { return typenames; }
 
 void impnametypes()
 {
+    const ImpTypeNames& w = wordlabels;
+    if (w.count > 0) {
+        std::string msg = w.count == 1 ? "1 atom has no type symbol, and its element is taken from the first letters of "
+                                         "its label, which goes on with letters ("
+                                       : std::to_string(w.count) +
+                                             " atoms have no type symbols, and their elements are taken from the first "
+                                             "letters of their labels, which go on with letters (";
+        msg += w.first;
+        if (w.count > TYPENAMESSHOWN) msg += "; and " + std::to_string(w.count - TYPENAMESSHOWN) + " more";
+        msg += ")";
+        ui().message(msg.c_str(), "Message");
+    }
     const ImpTypeNames& t = typenames;
     if (t.count <= 0) return;
     std::string msg = t.count == 1 ? "The label of 1 atom names another element than its type symbol in the file, or none ("

@@ -111,7 +111,8 @@ struct ImpTypeNames {
 };
 const ImpTypeNames& imptypenames();
 // The message that says so, naming the option that takes the type symbols instead: shown once,
-// by the end of the import.
+// by the end of the import. Before it, once, the atoms without a type symbol whose element is
+// the first letters of a label that goes on with letters ("Wat: W"), with their count.
 void impnametypes();
 
 // The atom the reader hands to addat next has no occupancy in its file (a short row, a blank

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,7 +224,14 @@ int intnostd(string_view v)
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
-bool isunknown(string_view v) { return v.empty() || v == "?" || v == "."; }
+// CIF's unknown and inapplicable values, and a quoted blank, which gives no value either.
+bool isunknown(string_view v)
+{
+    if (v == "?" || v == ".") return true;
+    for (char c : v)
+        if (!blankish(c)) return false;
+    return true;
+}
 
 // copystr from a value: its text up to a NUL, cut to the field.
 void copyvalue(char* dst, size_t size, string_view v)
@@ -261,6 +269,9 @@ struct Line {
     std::string fieldvalue;
 };
 
+// How many of the atoms left out for want of a position the message names.
+const int MISSINGSHOWN = 4;
+
 class CifReader {
 public:
     _lsymm sum{};
@@ -274,6 +285,8 @@ public:
     // Gives the temperature-factor rows to the atoms they name; CIF data are unordered, so
     // this waits until the whole block, every atom included, has been read.
     void applytfacs();
+    // Says which atoms had no position and were left out; once, at the end of the block.
+    void saymissing() const;
 
 private:
     // SKIP: the rows of a loop none of whose columns is known.
@@ -301,8 +314,15 @@ private:
         int form;   // 8 U values, 0 beta values
     };
     std::vector<TfacRow> tfacs;   // in file order
+    // Atoms left out because a coordinate is no number: their count, the first few as
+    // "O3 has no z coordinate (?)", and every such label, so that their temperature-factor rows are passed over.
+    int nmissing = 0;
+    std::string missingfirst;
+    std::set<std::string> missinglabels;
 
     double num(string_view v, const char* what);
+    double num(string_view v, const char* what, bool& none);
+    bool position(int first, double xyz[3], std::string& gap);
     void item(string_view t);
     void applyitem(const ItemTag& it, const std::string& tag, const std::string& value);
     const ItemTag* finditem(const std::string& tag) const;
@@ -339,6 +359,14 @@ bool stduncertainty(string_view t)
 // with a message naming the item, the value and the line.
 double CifReader::num(string_view v, const char* what)
 {
+    bool none = false;
+    return num(v, what, none);
+}
+
+// As num; none tells a value with no number at its start (read as 0) from a number.
+double CifReader::num(string_view v, const char* what, bool& none)
+{
+    none = false;
     const size_t p = v.find('(');
     const string_view head = p != string_view::npos && stduncertainty(v.substr(p)) ? v.substr(0, p) : v;
     double fast = 0.0;
@@ -346,11 +374,13 @@ double CifReader::num(string_view v, const char* what)
     const std::string t(head);
     char* end = nullptr;
     const double x = strtod(t.c_str(), &end);
+    none = true;
     if (end == t.c_str()) return 0.0;
     const char* rest = end;
     while (*rest && blankish(*rest)) ++rest;
     // Text that only begins like a non-finite number ("nano") is no number and reads as 0.
     if (*rest != '\0' && !std::isfinite(x)) return 0.0;
+    none = false;
     if (*rest == '\0' && std::isfinite(x)) return x;
     if (!failed) {
         failed = true;
@@ -361,6 +391,44 @@ double CifReader::num(string_view v, const char* what)
         impfail(msg, lineno);
     }
     return 0.0;
+}
+
+// The three coordinates of the row from the columns first, first + 1, first + 2. False, with
+// the first gap as "z coordinate (?)", when one of them holds no number (an unknown value, a
+// blank, text): the atom has no position. A column the loop does not have leaves its
+// coordinate 0, as it always has.
+bool CifReader::position(int first, double xyz[3], std::string& gap)
+{
+    bool whole = true;
+    for (int k = 0; k < 3; ++k) {
+        const string_view* v = get(first + k);
+        if (!v) continue;
+        bool none = isunknown(*v);
+        if (!none) xyz[k] = num(*v, looptags[first + k], none);
+        if (none && whole) {
+            whole = false;
+            gap = std::string(1, "xyz"[k]) + " coordinate (";
+            if (*v == "?" || *v == ".") gap += std::string(*v);
+            else if (isunknown(*v)) gap += "blank";
+            else gap += std::string(v->substr(0, 24));
+            gap += ")";
+        }
+    }
+    return whole;
+}
+
+void CifReader::saymissing() const
+{
+    if (nmissing <= 0) return;
+    std::string msg;
+    if (nmissing == 1) {
+        msg = "Atom " + missingfirst + " and was left out";
+    } else {
+        msg = std::to_string(nmissing) + " atoms have no position and were left out (atom " + missingfirst;
+        if (nmissing > MISSINGSHOWN) msg += "; and " + std::to_string(nmissing - MISSINGSHOWN) + " more";
+        msg += ")";
+    }
+    ui().message(msg.c_str(), "Message");
 }
 
 const ItemTag* CifReader::finditem(const std::string& tag) const
@@ -599,16 +667,18 @@ void CifReader::applyrow()
             copyvalue(atom.at.sub[0].elem, *v);
         }
     }
-    for (int k = 0; k < 3; ++k)
-        if ((v = get(C_FX + k)) && !isunknown(*v)) {
-            atom.at.xyz[k] = num(*v, looptags[C_FX + k]);
-            hasfract = true;
-        }
-    for (int k = 0; k < 3; ++k)
-        if ((v = get(C_CX + k)) && !isunknown(*v)) {
-            atom.at.xyz[k] = num(*v, looptags[C_CX + k]);
-            cartesian = true;
-        }
+    // An atom needs its three coordinates: one that is no number leaves it out (below).
+    std::string gap;
+    const bool fractloop = get(C_FX) || get(C_FX + 1) || get(C_FX + 2);
+    const bool cartloop = get(C_CX) || get(C_CX + 1) || get(C_CX + 2);
+    bool placed = true;
+    if (fractloop) {
+        placed = position(C_FX, atom.at.xyz, gap);
+        hasfract = true;
+    } else if (cartloop) {
+        placed = position(C_CX, atom.at.xyz, gap);
+        cartesian = true;
+    }
     if ((v = get(C_UISO)) && !isunknown(*v)) {
         atom.at.tiso = num(*v, looptags[C_UISO]);
         atom.at.itf = 10;
@@ -694,6 +764,17 @@ void CifReader::applyrow()
             return;
         }
     }
+    if (label && !placed) {
+        if (nmissing < MISSINGSHOWN) {
+            if (nmissing > 0) missingfirst += "; ";
+            missingfirst += std::string(label->substr(0, 32)) + " has no " + gap;
+        }
+        ++nmissing;
+        char cut[sizeof atom.at.label];   // as the temperature-factor rows cut their labels
+        copyvalue(cut, sizeof cut, *label);
+        missinglabels.insert(cut);
+        return;
+    }
     if (label) {
         labeltext.assign(label->data(), label->size());
         typetext.assign(type ? type->data() : label->data(), type ? type->size() : label->size());
@@ -716,6 +797,9 @@ void CifReader::endblock()
 void CifReader::applytfacs()
 {
     for (const TfacRow& t : tfacs) {
+        // The rows of atoms left out have no atom to go to.
+        if (!missinglabels.empty() && missinglabels.count(std::string(t.rec.label, strnlen(t.rec.label, sizeof t.rec.label))))
+            continue;
         int unused = 0;
         addtfac(t.rec, t.form, 0, unused);
     }
@@ -965,6 +1049,7 @@ int readcif(int fileopen)
     r.endblock();
     closeimpfile();
     r.applytfacs();
+    r.saymissing();
 
     _lsymm& s = r.sum;
     // A cell angle the block does not give is 90 degrees, as the CIF dictionary defines it.

@@ -55,6 +55,37 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// A field of a record as one whole finite number, blanks around it allowed.
+bool fieldnumber(const std::string& field, double& out)
+{
+    const std::string t = trimmed(field);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    const double v = strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// The values of an atom (A) record. GSAS lays the record out in columns: the element in 15-22,
+// x, y and z in 23-32, 33-42 and 43-52, the occupancy in 53-62 and the name in 63-70, right
+// after the occupancy without a blank ("1.000000Eu1"). A record whose columns hold those values
+// is read by them, so that a name that begins as an exponent (E, e) stays whole; one written
+// with other spacing is read as words, as before.
+bool atomvalues(const char* line, char (&elem)[8], double v[4], char (&name)[64])
+{
+    const std::string e = trimmed(cols(line, 15, 22)), n = trimmed(cols(line, 63, 70));
+    bool bycols = !e.empty() && !n.empty() && e.find_first_of(" \t") == std::string::npos;
+    for (int k = 0; k < 4 && bycols; ++k) bycols = fieldnumber(cols(line, 23 + 10 * k, 32 + 10 * k), v[k]);
+    if (bycols) {
+        copystr(elem, e.c_str());
+        copystr(name, n.c_str());
+        return true;
+    }
+    const std::string rest = cols(line, 13, LINELEN);
+    return mysscanf(rest.c_str(), " %s %f %f %f %f %s", elem, &v[0], &v[1], &v[2], &v[3], name) == 6;
+}
+
 // An atom read but not yet handed over: its moment, if any, stays Cartesian until the cell
 // is known, because the ANGLES record may come after the atoms.
 struct Pending {
@@ -189,8 +220,9 @@ int qgsas(int fileopen)
             if (kind == 'A') {
                 handover(pend, moments, failed);
                 char elem[8] = "", name[64] = "";
-                double x, y, z, occ;
-                if (mysscanf(rest.c_str(), " %s %f %f %f %f %s", elem, &x, &y, &z, &occ, name) == 6) {
+                double v[4] = {0, 0, 0, 0};
+                if (atomvalues(line, elem, v, name)) {
+                    const double x = v[0], y = v[1], z = v[2], occ = v[3];
                     pend = Pending{};
                     pend.active = true;
                     _atrec& a = pend.atom.at;

@@ -72,7 +72,10 @@ void wfullp()
     }
     f.print("%s\n", dataline(symbol, "P 1").c_str());
     // The symmetry parameters and operators follow only when the flags line announces
-    // operators (-1): after a symbol FULLPROF, and our reader, take the next line as an atom.
+    // operators (-1): after a symbol FULLPROF, and our reader, take the next line as an atom,
+    // so the block says in a comment that the symbol gives the operators.
+    if (!custom)
+        f.put("\n! Line 11-3-1  Symmetry parameters: none, the space-group symbol gives the operators (Isy = 0)\n");
     if (custom) {
         f.put("\n! Line 11-3-1  Symmetry parameters\n");
         f.print("%d %d 0 0\n", nsym, rec.acentric == 0 ? 2 : 1);

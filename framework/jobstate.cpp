@@ -80,6 +80,9 @@ void initprog()
     bc.bondwhich = 0;
     bc.irec = 0;
     bc.newsym = 0;
+    // Atom types from the files' type symbols where they give them (the label where they do
+    // not): a label such as CA (a C alpha) or T1 (a tetrahedral site) names another element.
+    wxgen.imptypesrc = 1;
     copystr(bc.diffont.face, "times");
 
     wxgen.dlgfontpt = 9;

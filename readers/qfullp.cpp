@@ -454,6 +454,44 @@ bool readpass(Reader& r, int last, bool imported, bool listnames)
     return true;
 }
 
+// A text of numbers only, at least n of them.
+bool numbersonly(const std::string& line, int n)
+{
+    int count = 0;
+    size_t k = 0;
+    while (k < line.size()) {
+        while (k < line.size() && isspace(static_cast<unsigned char>(line[k]))) ++k;
+        if (k == line.size()) break;
+        const size_t b = k;
+        while (k < line.size() && !isspace(static_cast<unsigned char>(line[k]))) ++k;
+        const std::string w = line.substr(b, k - b);
+        char* end = nullptr;
+        strtod(w.c_str(), &end);
+        if (end != w.c_str() + w.size()) return false;
+        ++count;
+    }
+    return count >= n;
+}
+
+// Whether the file, read from its start, is the phase part of a control file alone (as the
+// FULLPROF export writes it): its first significant lines are a phase name, the phase flags
+// (15 numbers or more) and a space-group symbol, where a control file has its title, the
+// control integers and the output flags. Reads a few lines at most.
+bool phaseblock(FILE* f)
+{
+    rewind(f);
+    std::string line, sig[3];
+    int n = 0;
+    for (int read = 0; n < 3 && read < 200 && readwhole(f, line); ++read) {
+        if (line.empty() || line[0] == '!' || line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        sig[n++] = line;
+    }
+    if (n < 3 || !numbersonly(sig[1], 15)) return false;
+    const size_t b = sig[2].find_first_not_of(" \t");
+    return b != std::string::npos && strchr("PABCFIRH", toupper(static_cast<unsigned char>(sig[2][b]))) &&
+           !numbersonly(sig[2], 1);
+}
+
 }  // namespace
 
 int qfullp(int fileopen)
@@ -476,6 +514,13 @@ int qfullp(int fileopen)
     if (!ok) {
         if (r.nomemory) return finishimport(0);
         setarrow();
+        if (phaseblock(limpfile)) {
+            ui().message("This file is a FULLPROF phase block (the phase data, from line 11 of a control file on) "
+                         "without the head of a control file (its lines 1 to 10): it is read merged into a "
+                         "complete control file",
+                         "Error");
+            return finishimport(0);
+        }
         char msg[64];
         snprintf(msg, sizeof msg, "Error reading file - line: %f", r.failed);
         ui().message(msg, "Error");

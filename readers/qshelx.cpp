@@ -349,7 +349,8 @@ void sfacline(Shelx& st, const char* line)
         if (st.nsfac < MAXSFAC) copystr(st.sfac[st.nsfac++], first);
         return;
     }
-    int n = 0;
+    // Every SFAC line appends to the names: a file may give them over several lines.
+    int n = st.nsfac;
     const char* p = args(line);
     for (;;) {
         while (*p && isspace(static_cast<unsigned char>(*p))) ++p;

@@ -38,7 +38,7 @@ void importone(int n, const std::string& path, const ProbeArgs& args, ScriptedUi
     geninit();
     initprog();
     wxgen.impsymsrc = args.geti("symsrc", 0);
-    wxgen.imptypesrc = args.geti("typesrc", 0);
+    wxgen.imptypesrc = args.geti("typesrc", wxgen.imptypesrc);   // the program's default unless given
     deleteinp();
     bc.irec = 0;
     copystr(wxgen.imppath, path.c_str());

@@ -15,7 +15,7 @@ want sod vlx "     0.300000 0.300000 0.300000 0.000000 0.000000"
 # A row without an occupancy is a whole site.
 want sod vlx "     SUBA O2 3 0 1.000000 0.000000 O 8"
 # With the labels deciding, T1 and T2 are tritium: the import says so.
-run sodlabel 22 "$data/iza/sodalite.iza"
+run sodlabel 22 "$data/iza/sodalite.iza" --typesrc 0
 want sodlabel vlx "ATOM T1 98 1 6 * 0"
 want sodlabel err 'MSG [Message] The labels of 2 atoms name other elements than their type symbols in the file, or none (T1: T, type symbol Si; T2: T, type symbol Al) - the labels give the elements; the import option "Atom type numbers from: Type" takes the type symbols instead'
 

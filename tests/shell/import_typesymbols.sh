@@ -1,5 +1,5 @@
 # Labels that name another element than the file's type symbols (CIF type symbols, SHELX SFAC
-# names), or none: with the default "Atom type numbers from: Label" the labels still decide, and
+# names), or none: with "Atom type numbers from: Label" the labels still decide, and
 # the import says so once, with the count and the first atoms, naming the option that takes the
 # type symbols; with "Type" it says nothing. The type symbols the message names are gemmi's. A
 # pattern of atoms without an element says how many do not scatter; one in which nothing
@@ -36,7 +36,7 @@ if not named or bad:
 PY
 }
 
-run elem 3 "$data/labels_elements.cif"
+run elem 3 "$data/labels_elements.cif" --typesrc 0
 want elem err "MSG [Message] The labels of 6 atoms name other elements than their type symbols in the file, or none (CA: Ca, type symbol C; ND2: Nd, type symbol N; NE2: Ne, type symbol N; CD: Cd, type symbol C; and 2 more) - the labels give the elements; $option"
 messages elem 1
 gemmicheck elem "$data/labels_elements.cif"
@@ -46,14 +46,14 @@ run elemtype 3 "$data/labels_elements.cif" --typesrc 1
 messages elemtype 0
 want elemtype vlx "ATOM CA 6 1 -1 * 0"
 
-run none 3 "$data/labels_none.cif"
+run none 3 "$data/labels_none.cif" --typesrc 0
 want none err "MSG [Message] The labels of 3 atoms name other elements than their type symbols in the file, or none (X0: no element, type symbol Si; X1: no element, type symbol O; X2: no element, type symbol O) - the labels give the elements; $option"
 messages none 1
 gemmicheck none "$data/labels_none.cif"
-run some 3 "$data/labels_some.cif"
+run some 3 "$data/labels_some.cif" --typesrc 0
 want some err "MSG [Message] The label of 1 atom names another element than its type symbol in the file, or none (X0: no element, type symbol Si) - the label gives the element; $option"
 
-run sfac 2 "$data/labels_sfac.ins"
+run sfac 2 "$data/labels_sfac.ins" --typesrc 0
 want sfac err "MSG [Message] The label of 1 atom names another element than its type symbol in the file, or none (CA: Ca, type symbol C) - the label gives the element; $option"
 messages sfac 1
 

@@ -603,22 +603,24 @@ TEST_F(Cif, NumbersThatAreNotFiniteStopTheImportNamingTheLine)
             << c.note;
         EXPECT_EQ(limpfile, nullptr) << c.note;
     }
-    // Unknown values and text are no numbers: they read as 0 as before.
+    // Unknown values and text are no numbers: such an atom has no position and is left out.
     sui.clear();
-    ASSERT_EQ(import(block("t", std::string(siteloop) + "A1 ? . 0.3(2)\nA2 nano 0.5 0.5\n")), 1);
-    EXPECT_EQ(bc.inatcnt, 2);
+    ASSERT_EQ(import(block("t", std::string(siteloop) + "A1 ? . 0.3(2)\nA2 nano 0.5 0.5\nA3 0.1 0.2 0.3\n")), 1);
+    EXPECT_EQ(bc.inatcnt, 1);
+    EXPECT_TRUE(sui.shown("2 atoms have no position and were left out (atom A1 has no x coordinate (?); A2 has no x "
+                          "coordinate (nano))"));
 }
 
 // Coordinates in every written form read to the bits strtod gives for the text before the "(":
 // plain decimals of up to 15 significant digits and 22 after the point are read directly, the
-// rest (more digits, exponents, hexadecimal, signs alone) as before.
+// rest (more digits, exponents, hexadecimal) as before.
 TEST_F(Cif, NumbersReadToTheBitsStrtodGives)
 {
     const char* const values[] = {
         "0.1", "-0.000", "+.5", "1.", ".25", "7", "007.50", "-0.3(12)", "12.5(3)",
         "0.123456789012345", "0.1234567890123456", "-1234.56789012345", "99999.9999999999",
         "0.0000000000000000000001", "0.00000000000000000000001", "0.1000000000000000055511151231257827",
-        "1e-3", "1E2", "-.5e1", "0x1p-2", "3.000000000000000444", "+0", "-", ".", "-.",
+        "1e-3", "1E2", "-.5e1", "0x1p-2", "3.000000000000000444", "+0",
         "0.30000000000000004", "4503599627370497.5e-12",
     };
     std::string rows;

@@ -23,6 +23,7 @@ TEST_F(FullprofExport, FullLayout)
         "5 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0\n"
         "\n! Line 11-3  Space group\n"
         "P n m a\n"
+        "\n! Line 11-3-1  Symmetry parameters: none, the space-group symbol gives the operators (Isy = 0)\n"
         "\n! Line 11-4  Atom lines\n"
         // Occupancies are npos x sof / 8; B of Fe is the equivalent of its U values.
         "Fe1  Fe   0 0  0.100000  0.200000  0.300000 0.947482 0.700000 2\n"

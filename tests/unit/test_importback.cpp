@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,43 @@ TEST_F(Back, AddatElements)
         EXPECT_EQ(inat[0][0].itype, c.wanttype) << c.note;
         EXPECT_EQ(inat[0][0].sub[0].itype, c.wanttype) << c.note;
         EXPECT_STREQ(inat[0][0].sub[0].elem, c.wantelem) << c.note;
+    }
+}
+
+// An atom without a type symbol whose element is the first letters of a label that goes on with
+// letters (AMCSD's water "Wat" is tungsten) is named, once for the import, with the count and the
+// first few; labels that are an element and a number, or the symbol alone, are not.
+TEST_F(Back, LabelThatGoesOnPastItsElementIsNamed)
+{
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> atoms;   // label, type text
+        int typesrc;
+        const char* message;   // empty: none
+        const char* note;
+    };
+    const char* const one = "1 atom has no type symbol, and its element is taken from the first letters of its label, "
+                            "which goes on with letters (Wat: W)";
+    const Case cases[] = {
+        {{{"Wat", ""}}, 1, one, "no type text"},
+        {{{"Wat", "Wat"}}, 0, one, "the label as type text (a CIF row without a type symbol)"},
+        {{{"Wat", "?"}}, 1, one, "a type text that names no element"},
+        {{{"Wat", "O"}}, 1, "", "a type symbol given"},
+        {{{"O1", ""}, {"Si2", ""}, {"Fe", ""}, {"CA", ""}, {"Ca1a", ""}, {"O1'", ""}, {"Na+", ""}, {"17", ""}}, 1, "",
+         "an element, then digits, signs or nothing"},
+        {{{"Wat1", ""}, {"Wat2", ""}, {"OW1", ""}, {"Hw", ""}, {"Oxy", ""}, {"Cal2", ""}, {"O1", ""}}, 1,
+         "6 atoms have no type symbols, and their elements are taken from the first letters of their labels, which go "
+         "on with letters (Wat1: W; Wat2: W; OW1: O; Hw: H; and 2 more)",
+         "counted, the first four named"},
+    };
+    for (const Case& c : cases) {
+        initimport(0);
+        sui.clear();
+        wxgen.imptypesrc = c.typesrc;
+        for (const auto& a : c.atoms) ASSERT_EQ(addat(makeatom(a.first), a.first, a.second), 1) << c.note;
+        impnametypes();
+        std::vector<std::string> want;
+        if (c.message[0]) want.push_back(c.message);
+        EXPECT_EQ(sui.texts(), want) << c.note;
     }
 }
 

@@ -239,3 +239,38 @@ TEST_F(Fullprof, LongCommentLineIsOneLine)
     ASSERT_EQ(import(text), 1);
     EXPECT_EQ(bc.inatcnt, 2);
 }
+
+// The phase part of a control file alone, as the FULLPROF export writes it, has no head for the
+// reader: the import says what the file is rather than naming a line it ran out at. A control
+// file cut short in its phase still names its line.
+TEST_F(Fullprof, PhaseBlockWithoutTheHead)
+{
+    const std::string symbol =
+        "! Veldrix output file for FULLPROF starts with line 11 - phase data\n"
+        "! The 'new' atom format (JBT = +-10) is used\n"
+        "\n! Line 11-1  Phase name\nRutile\n"
+        "\n! Line 11-2  Phase flags\n2 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0\n"
+        "\n! Line 11-3  Space group\nP 42/m n m\n"
+        "\n! Line 11-4  Atom lines\n"
+        "Ti1  Ti   0 0  0.000000  0.000000  0.000000 0.400000 0.125000 0\n   0.0 0.0 0.0 0.0 0.0\n"
+        "O1   O    0 0  0.304900  0.304900  0.000000 0.500000 0.250000 0\n   0.0 0.0 0.0 0.0 0.0\n"
+        "\n! Line 11-7-2  Cell parameters\n4.593700 4.593700 2.958100 90.000000 90.000000 90.000000\n";
+    const std::string custom =
+        "Quartz\n1 0 0 0.0 0.0 0.0 10 0 -1 0 0 0.0 0 0 0\nP\n"
+        "2 1 0 0\nSYMM  X,Y,Z\nSYMM  -X,-Y,Z\n"
+        "Si1  Si   0 0  0.100000  0.200000  0.300000 0.000000 1.000000 0\n   0.0 0.0 0.0 0.0 0.0\n"
+        "5.0 5.0 5.0 90.0 90.0 90.0\n";
+    const char* const block = "This file is a FULLPROF phase block (the phase data, from line 11 of a control file "
+                              "on) without the head of a control file (its lines 1 to 10): it is read merged into "
+                              "a complete control file";
+    for (const std::string& text : {symbol, custom}) {
+        sui.clear();
+        EXPECT_EQ(import(text), 0);
+        EXPECT_EQ(sui.texts(), std::vector<std::string>{block});
+        EXPECT_EQ(limpfile, nullptr);
+    }
+    sui.clear();
+    const std::string whole = head("Cut", 1) + phase("One", control(1, 10, 0), "P 1", "Si1 Si 0 0 0.1 0.2 0.3 0.5 1.0 0\n   0 0 0\n");
+    EXPECT_EQ(import(whole.substr(0, whole.find("P 1"))), 0);
+    EXPECT_TRUE(sui.shown("Error reading file - line: 11.300000"));
+}

@@ -110,6 +110,37 @@ TEST_F(Gsas, AtomRecords)
     EXPECT_STREQ(atom(0).label, "AVeryL");
 }
 
+// The name follows the occupancy's columns without a blank; a name that begins as an exponent
+// (Eu, Er) stays whole under both sources of the atom types, and the import names no label.
+TEST_F(Gsas, NameAfterTheOccupancyColumns)
+{
+    const std::string records = std::string(onephase) +
+        "CRS1  AT  1A  EU        0.000000  0.000000  0.000000  1.000000Eu1        1 000\n"
+        "CRS1  AT  1B  0.010000  0.000000  0.000000  0.000000  0.000000  0.000000  I XU\n"
+        "CRS1  AT  2A  Er        0.500000  0.250000  0.125000  0.500000Er2        6 000\n"
+        "CRS1  AT  3A  O        -0.100000 12.500000  0.333333  1.000000e5         1 000\n";
+    for (int typesrc : {0, 1}) {
+        wxgen.imptypesrc = typesrc;
+        sui.clear();
+        ASSERT_EQ(import(12, records), 1) << typesrc;
+        ASSERT_EQ(bc.inatcnt, 3) << typesrc;
+        EXPECT_STREQ(atom(0).label, "Eu1") << typesrc;
+        EXPECT_EQ(atom(0).itype, 63) << typesrc;
+        EXPECT_DOUBLE_EQ(atom(0).sub[0].sof, 1.0) << typesrc;
+        EXPECT_EQ(atom(0).itf, 10) << typesrc;
+        EXPECT_STREQ(atom(1).label, "Er2") << typesrc;
+        EXPECT_EQ(atom(1).itype, 68) << typesrc;
+        EXPECT_STREQ(atom(1).sub[0].elem, "Er") << typesrc;
+        EXPECT_DOUBLE_EQ(atom(1).sub[0].sof, 0.5) << typesrc;
+        EXPECT_DOUBLE_EQ(atom(1).xyz[2], 0.125) << typesrc;
+        EXPECT_STREQ(atom(2).label, "e5") << typesrc;
+        EXPECT_DOUBLE_EQ(atom(2).xyz[0], -0.1) << typesrc;
+        EXPECT_DOUBLE_EQ(atom(2).xyz[1], 12.5) << typesrc;
+        EXPECT_DOUBLE_EQ(atom(2).sub[0].sof, 1.0) << typesrc << ": not 1e5";
+        if (typesrc == 1) EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << "no message";
+    }
+}
+
 TEST_F(Gsas, UnusualFiles)
 {
     // No phase name: the whole file is read, every record counts.

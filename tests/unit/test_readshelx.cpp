@@ -162,7 +162,10 @@ TEST_F(Shelx, ElementNames)
     };
     const Case cases[] = {
         {"SFAC C N O\n", 3, 8, "short form"},
-        {"SFAC C N O\nSFAC FE\n", 1, 26, "a short form replaces the names"},
+        {"SFAC C N O\nSFAC FE\n", 4, 26, "a second short form appends its names"},
+        {"SFAC C N O\nSFAC FE\n", 1, 6, "... and keeps the names before"},
+        {"SFAC C H N O\nSFAC Cs\n", 5, 55, "Cs after four names is number 5"},
+        {"SFAC C\nSFAC FE 1.0 2.0 3.0\nSFAC N O\n", 4, 8, "short and long forms append in order"},
         {"SFAC C\nSFAC FE 1.0 2.0 3.0\n", 2, 26, "the long form appends"},
         {"SFAC C N O\n", 9, 6, "a number beyond the names: type from the label"},
     };
@@ -173,6 +176,21 @@ TEST_F(Shelx, ElementNames)
         ASSERT_EQ(import(text), 1) << c.note;
         EXPECT_EQ(inat[0][0].itype, c.itype) << c.note;
     }
+}
+
+// Names given over two SFAC lines number on from the first: with the label option the labels
+// agree with the names, so the import names no atom whose label and type differ.
+TEST_F(Shelx, SecondSfacLineNamesNoOtherType)
+{
+    wxgen.imptypesrc = 0;
+    const std::string text = std::string(head) + "LATT 1\nSFAC C H N O\nSFAC Cs\n"
+        "Cs1 5 0.1 0.2 0.3\nC1 1 0.4 0.2 0.3\nN1 3 0.2 0.1 0.3\nEND\n";
+    ASSERT_EQ(import(text), 1);
+    ASSERT_EQ(bc.inatcnt, 3);
+    EXPECT_EQ(inat[0][0].itype, 55);
+    EXPECT_EQ(inat[0][1].itype, 6);
+    EXPECT_EQ(inat[0][2].itype, 7);
+    for (const std::string& t : sui.texts()) EXPECT_EQ(t.find("type symbol"), std::string::npos) << t;
 }
 
 TEST_F(Shelx, IgnoreListAndQuestion)

@@ -124,6 +124,7 @@ TEST_F(StartUp, JobDefaults)
     EXPECT_EQ(bc.prerad, 5);
     EXPECT_DOUBLE_EQ(bc.deginch, 8.0);
     EXPECT_DOUBLE_EQ(bc.nlambda, 0.0);
+    EXPECT_EQ(wxgen.imptypesrc, 1) << "atom types from the files' type symbols";
 }
 
 TEST_F(StartUp, OutputDefaults)
@@ -154,6 +155,7 @@ void loadsome()
     bc.diffont.size = -12;
     wxgen.txtlet.size = 4;
     wxgen.initpos.x = 77;
+    wxgen.imptypesrc = 0;   // a saved "Label"
 }
 void loadbaddecimals() { bc.ndec = -5; }
 }
@@ -166,6 +168,7 @@ TEST(StartUpLoaded, SettingsOverrideAndAreCorrected)
     EXPECT_EQ(bc.diffont.size, 12);    // made positive after loading
     EXPECT_EQ(wxgen.txtlet.size, 6);   // at least 6
     EXPECT_EQ(wxgen.initpos.x, 77);
+    EXPECT_EQ(wxgen.imptypesrc, 0) << "the user's choice stays over the default";
     EXPECT_EQ(wxgen.outset.drawres, 96.0);
     deleteinp();
 }

@@ -71,7 +71,7 @@ std::vector<IntField> intfields()
     _vzoutset& v = vzoutset;
     return {
         {&bc.expaniso, 1, "line 5"}, {&bc.expiso, 1, "line 5"}, {&bc.expconv, 3, "line 5"},
-        {&bc.expsingle, 1, "line 5"}, {&bc.bondwhich, 1, "line 5"}, {&wxgen.imptypesrc, 1, "line 5"},
+        {&bc.expsingle, 1, "line 5"}, {&bc.bondwhich, 1, "line 5"}, {&wxgen.imptypesrc, 0, "line 5: a saved Label choice stays over the Type default"},
         {&bc.bondang, 1, "line 5"}, {&wxgen.impsymsrc, 1, "line 5"},
         {&wxgen.txtlet.size, -12, "line 8 (negative kept by the reader's data, corrected after)"},
         {&wxgen.txtlet.keep1, 7, "line 8"}, {&wxgen.txtlet.weight, 70, "line 8"}, {&wxgen.txtlet.italic, 1, "line 8"},
@@ -255,7 +255,7 @@ TEST_F(Vazuru, FileLayoutWithDefaults)
         {2, " 67", "line 3"},
         {3, " ZERR SFAC DISP UNIT L.S. ACTA OMIT ANIS WGHT DFIX", "first ten entries"},
         {9, " DEFS FACE EMPI HOPE DMAT SKIP $H", "last group of seven"},
-        {10, "0 0 0 0 0 0 0 0 ", "line 5 with its trailing blank"},
+        {10, "0 0 0 0 0 1 0 0 ", "line 5 with its trailing blank; atom types from the type symbols"},
         {11, "2.600000 3.600000 2.600000 0.400000 0.000000 ", "line 6: reals with %f"},
         {15, "0.000000 0.000000 0.500000 0.500000 8.000000", "line 10: offset down twice"},
         {16, "0 0 0 0 0", "line 11: main window flag written 0"},
