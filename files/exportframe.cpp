@@ -15,6 +15,7 @@
 #include "structure/tempfac.h"     // itfheada
 #include "structure/unitcell.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/sgnametab.h"     // TabSgName
 #include "symmetry/sgtypes.h"     // T_RTMx
 #include "symmetry/symcon.h"
 #include "symmetry/symxyz.h"      // ParseSymXYZ, RTMx2XYZ
@@ -681,6 +682,23 @@ bool exportclosed(_symm& rec, const char* layout)
     return false;
 }
 
+namespace {
+
+// The symbol of the standard setting of space-group type n (its first row in the table).
+std::string standardsymbol(int n)
+{
+    for (const T_TabSgNameRow* r = TabSgName; r->HallSymbol; ++r) {
+        if (r->Number != n) continue;
+        std::string s = exportsgname(r->Labels, strlen(r->Labels) + 1, r->HallSymbol, strlen(r->HallSymbol) + 1, "", 1);
+        for (char& c : s)
+            if (c == '_') c = ' ';
+        return s;
+    }
+    return std::to_string(n);
+}
+
+}  // namespace
+
 bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol)
 {
     const std::string own(rec.hmsym, strnlen(rec.hmsym, sizeof rec.hmsym));
@@ -701,11 +719,29 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol)
         symbol = exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
         return true;
     }
-    char text[200];
-    snprintf(text, sizeof text,
-             "The %s file names the space group by its symbol alone, and the operator lines of this structure "
-             "form no space group of the tables; nothing is written",
-             layout);
+    // Lines of a group in a setting no symbol names (P 3 in a cell of 60 degrees, a centred
+    // P 1, axes turned): the group is named, and what the user can do.
+    int type = lg.sgnum;
+    if (type <= 0) {
+        LinesCheck lc;
+        checklines(rec, lc);
+        if (lc.kind == LINES_GROUP) type = lc.type;
+    }
+    char text[640];
+    if (type > 0) {
+        const std::string name = standardsymbol(type);
+        snprintf(text, sizeof text,
+                 "The operator lines of this structure form space group %d (%s) in a setting that no symbol names, "
+                 "and the %s file can hold only a symbol, which its readers take for the symbol's own setting: "
+                 "another crystal. Export to CIF, which lists the operations, or transform the structure to the "
+                 "standard setting of %s first; nothing is written",
+                 type, name.c_str(), layout, name.c_str());
+    } else {
+        snprintf(text, sizeof text,
+                 "The %s file names the space group by its symbol alone, and the operator lines of this structure "
+                 "form no space group of the tables; export to CIF, which lists the operations; nothing is written",
+                 layout);
+    }
     ui().message(text, "Error");
     symbol.clear();
     return false;

@@ -118,12 +118,12 @@ void wgsas()
     if (!exportelementwords("GSAS", occupantelement))
         return;
     if (!gsaslabelsread()) return;
-    ExportFile f;
-    if (!f.open(EXP_GSAS)) return;
-
+    // The symbol is settled before the file dialog.
     _symm& rec = exportrec();
     std::string symbol;
     if (!exportgroupsymbol(rec, "GSAS", symbol)) return;
+    ExportFile f;
+    if (!f.open(EXP_GSAS)) return;
     const Cartesian cart(rec.cell);
     exportcellcounts();
     recip();

@@ -180,12 +180,12 @@ void wcaos()
     getseq();
     if (exporttfwanted()) recip();
     if (!originalcolumns()) return;
-    ExportFile f;
-    if (!f.open(EXP_CAOS)) return;
-
+    // The symbol is settled before the file dialog.
     _symm& rec = exportrec();
     std::string symbol;
     if (!exportgroupsymbol(rec, "ICSD (Original)", symbol)) return;
+    ExportFile f;
+    if (!f.open(EXP_CAOS)) return;
     const CellDeg c(rec);
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
@@ -412,18 +412,19 @@ void wcansnd()
     std::vector<std::string> labels;
     if (!cansndlabels(entries, labels)) return;
     if (!exportsitesheld("ICSD CANSND")) return;
+    // The symbol is settled before the file dialog.
+    _symm& rec = exportrec();
+    std::string symbol;
+    if (!exportgroupsymbol(rec, "ICSD CANSND", symbol)) return;
     ExportFile f;
     if (!f.open(EXP_CANSND)) return;
 
     if (exporttfwanted()) recip();
-    _symm& rec = exportrec();
     const CellDeg c(rec);
     const _atrec* atoms = exportatoms();
     // The layout marks the axes of a rhombohedral group by a last letter R or H after the
     // symbol; a setting written after a colon (":R") would leave the colon in the symbol its
     // reader takes, and the group on hexagonal axes.
-    std::string symbol;
-    if (!exportgroupsymbol(rec, "ICSD CANSND", symbol)) return;
     std::string sg = compact(symbol);
     const size_t colon = sg.find(':');
     if (colon != std::string::npos && colon + 2 == sg.size() && (sg[colon + 1] == 'R' || sg[colon + 1] == 'H'))

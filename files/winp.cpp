@@ -171,12 +171,12 @@ void wzorvik()
 {
     if (!exportfit()) return;
     if (!exportsitesheld("Zorvik QUARN")) return;
-    ExportFile f;
-    if (!f.open(EXP_ZORVIK)) return;
-
+    // The symbol is settled before the file dialog.
     _symm& rec = exportrec();
     std::string symbol;
     if (!exportgroupsymbol(rec, "Zorvik QUARN", symbol)) return;
+    ExportFile f;
+    if (!f.open(EXP_ZORVIK)) return;
     // The reader takes a bare rhombohedral symbol on rhombohedral axes: on hexagonal axes the
     // setting is written out.
     if (!symbol.empty() && (symbol[0] == 'R' || symbol[0] == 'r') && symbol.find(':') == std::string::npos &&

@@ -169,6 +169,38 @@ TEST_F(ExportReadback, Ortep)
     EXPECT_EQ(symm[0].nsym * (symm[0].acentric == 0 ? 2 : 1), 4) << "the four operations of P 21/c come back";
 }
 
+// An atom without temperature factor comes back without one (or with 0, as from the CIF),
+// never with a value the writer made up: ORTEP wrote beta11 = 1 (read back as a B of 13.74),
+// RIETAN a B of 1.0.
+TEST_F(ExportReadback, NoTemperatureFactorStaysNone)
+{
+    struct Case {
+        void (*writer)();
+        int fmt;
+        int itf;   // the form read back
+        const char* note;
+    };
+    const Case cases[] = {
+        {wortep, 9, 6, "ORTEP: an isotropic B of 0"},
+        {wrietan, 11, -1, "RIETAN: the four numbers its reader takes for none"},
+    };
+    for (const Case& c : cases) {
+        for (int conv : {0, 2, 3}) {
+            deleteinp();
+            setcell(0, 5, 6, 7, 90, 90, 90);
+            ASSERT_TRUE(setgroup(0, "P 1"));
+            addsite("Si1", 14, 0.1, 0.2, 0.3, "Si");
+            bc.expconv = conv;
+            ASSERT_TRUE(roundtrip(c.writer, c.fmt)) << c.note;
+            ASSERT_EQ(bc.inatcnt, 1) << c.note;
+            const _atrec& a = inat[0][0];
+            EXPECT_EQ(a.itf, c.itf) << c.note << ", convert mode " << conv;
+            EXPECT_EQ(a.tiso, 0.0) << c.note << ", convert mode " << conv;
+            for (int k = 0; k < 6; ++k) EXPECT_EQ(a.taniso[k], 0.0) << c.note << ", convert mode " << conv;
+        }
+    }
+}
+
 TEST_F(ExportReadback, FreeForm)
 {
     structure();
@@ -608,7 +640,7 @@ TEST_F(ExportTrip, FCellOfRhombohedralShapeKeepsItsCentring)
         ASSERT_EQ(want.positions.size(), 8u);
         if (!roundtrip(w.writer, w.fmt, w.edit)) {
             const std::string said = sui.texts().empty() ? "" : sui.texts().back();
-            EXPECT_NE(said.find("names the space group by its symbol alone"), std::string::npos) << said;
+            EXPECT_NE(said.find("can hold only a symbol"), std::string::npos) << said;
             const std::string name = w.name;
             EXPECT_TRUE(name != "SHELX" && name != "Free-Form" && name != "CIF") << "not written: " << said;
             continue;
