@@ -50,7 +50,8 @@ void wlhpm(int dbws)
     // refused before the user picks a file.
     _symm& rec = exportrec();
     std::string symbol;
-    if (!exportgroupsymbol(rec, dbws ? "DBWS" : "LHPM", symbol) || !exportclosed(rec, dbws ? "DBWS" : "LHPM")) return;
+    ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
+    if (!exportgroupsymbol(rec, dbws ? "DBWS" : "LHPM", symbol, &p1) || !exportclosed(rec, dbws ? "DBWS" : "LHPM")) return;
     ExportFile out;
     if (!out.open(dbws ? EXP_DBWS : EXP_LHPM)) return;
     // Both programs take a site's occupancy relative to the general position (site

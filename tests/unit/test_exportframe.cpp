@@ -370,6 +370,7 @@ TEST_F(ExportTest, SymbolOnlyLayoutsNameTheGroupOfLinesNoSymbolNames)
                               {wcansnd, "ICSD CANSND"}, {wzorvik, "Zorvik QUARN"}};
     for (const Case& c : cases) {
         for (const Writer& w : writers) {
+            deleteinp();
             structure("P 1", 5, 6, 7, 90, 90, c.gamma);
             addsite("O1", 8, 0.1, 0.2, 0.3);
             _symm& r = symm[0];
@@ -382,10 +383,11 @@ TEST_F(ExportTest, SymbolOnlyLayoutsNameTheGroupOfLinesNoSymbolNames)
             r.hmsym[0] = '\0';
             r.matok = 0;
             rui.clear();
-            rui.answers = {UI_YES, UI_YES, UI_YES};
+            rui.answers = {UI_NO};   // not in P 1
             EXPECT_TRUE(run(w.run).empty()) << c.note << ", " << w.layout;
             std::string said;
-            for (const std::string& t : rui.texts()) said += t + "\n";
+            for (const auto& e : rui.events)
+                if (e.kind == "ask") said += e.text + "\n";
             EXPECT_NE(said.find(std::string("form ") + c.group + " in a setting that no symbol names"), std::string::npos)
                 << c.note << ", " << w.layout << ": " << said;
             EXPECT_NE(said.find(std::string("the ") + w.layout + " file can hold only a symbol"), std::string::npos)
@@ -393,6 +395,18 @@ TEST_F(ExportTest, SymbolOnlyLayoutsNameTheGroupOfLinesNoSymbolNames)
             EXPECT_NE(said.find("Export to CIF"), std::string::npos) << said;
             EXPECT_NE(said.find("transform the structure to the standard setting"), std::string::npos) << said;
             EXPECT_EQ(said.find("form no space group of the tables"), std::string::npos) << said;
+            EXPECT_NE(said.find("Yes: write the structure in P 1, with every position of its cell"), std::string::npos)
+                << said;
+            // Yes: the file is written (its reading back is tested with the readers), and the
+            // model is left as it was.
+            rui.clear();
+            rui.answers = {UI_YES, UI_YES, UI_YES};
+            EXPECT_FALSE(run(w.run).empty()) << c.note << ", " << w.layout;
+            EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM) << w.layout;
+            EXPECT_EQ(symm[0].nsym, static_cast<int>(c.lines.size())) << w.layout;
+            EXPECT_EQ(symm[0].latcode, c.latcode) << w.layout;
+            EXPECT_EQ(bc.inatcnt, 1) << w.layout;
+            EXPECT_NEAR(inat[0][0].xyz[0], 0.1, 1e-12) << w.layout;
         }
     }
 }
