@@ -737,7 +737,6 @@ void customlines(int latcode, std::initializer_list<const char*> lines, const ch
     copystr(r.hmsym, symbol);
 }
 
-// The refusal of the layouts that name the group by its symbol alone.
 // Lines of a group in a setting no symbol names: the layouts that hold only a symbol name the
 // group and ask whether to write the structure in P 1 with every position of its cell.
 const char* const NOTABLEGROUP = "The operator lines of this structure form space group";
@@ -906,8 +905,7 @@ TEST_F(ExportTrip, AwkwardRecordsReadBackOrAreRefused)
 
 // What a layout cannot hold is refused with a message before anything is written: a value
 // beyond the bounds every import keeps (a temperature factor of 1e308), more atoms than the
-// GSAS records number, and operator lines of a group no table setting names, for the layouts
-// that give the group by its symbol alone.
+// GSAS records number.
 TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
 {
     struct Case {
