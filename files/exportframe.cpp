@@ -730,7 +730,9 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol, Expo
         if (lc.kind == LINES_GROUP) type = lc.type;
     }
     char text[640];
-    if (type > 0 && p1) {
+    // The offer needs atoms to fill the cell from (a structure without them has nothing to
+    // write in P 1), and a cell of fractions.
+    if (type > 0 && p1 && exportatomcount() > 0 && exportatoms() && !rec.cartflag) {
         const std::string name = standardsymbol(type);
         snprintf(text, sizeof text,
                  "The operator lines of this structure form space group %d (%s) in a setting that no symbol names, "
