@@ -4,6 +4,7 @@
 #include "files/exportopts.h"
 #include "files/exportsymbol.h"   // exportsgname
 #include "files/importback.h"     // impatombad, impcellbad
+#include "framework/bigblock.h"    // bigfree
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // elementsymbol, getelem, occupantelement
@@ -12,9 +13,11 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/groupops.h"
-#include "structure/tempfac.h"     // itfheada
+#include "structure/tempfac.h"     // itfheada, tfanisotropic
 #include "structure/unitcell.h"
+#include "symmetry/assignsym.h"    // setsymp1
 #include "symmetry/crystalrec.h"
+#include "symmetry/sgnametab.h"     // TabSgName
 #include "symmetry/sgtypes.h"     // T_RTMx
 #include "symmetry/symcon.h"
 #include "symmetry/opset.h"
@@ -655,7 +658,24 @@ bool exportclosed(_symm& rec, const char* layout)
     return false;
 }
 
-bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol)
+namespace {
+
+// The symbol of the standard setting of space-group type n (its first row in the table).
+std::string standardsymbol(int n)
+{
+    for (const T_TabSgNameRow* r = TabSgName; r->HallSymbol; ++r) {
+        if (r->Number != n) continue;
+        std::string s = exportsgname(r->Labels, strlen(r->Labels) + 1, r->HallSymbol, strlen(r->HallSymbol) + 1, "", 1);
+        for (char& c : s)
+            if (c == '_') c = ' ';
+        return s;
+    }
+    return std::to_string(n);
+}
+
+}  // namespace
+
+bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol, ExportP1* p1)
 {
     const std::string own(rec.hmsym, strnlen(rec.hmsym, sizeof rec.hmsym));
     // The symbol names the whole group; lines that are not closed (a listing short of some
@@ -675,14 +695,200 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol)
         symbol = exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
         return true;
     }
-    char text[200];
-    snprintf(text, sizeof text,
-             "The %s file names the space group by its symbol alone, and the operator lines of this structure "
-             "form no space group of the tables; nothing is written",
-             layout);
+    // Lines of a group in a setting no symbol names (P 3 in a cell of 60 degrees, a centred
+    // P 1, axes turned): the group is named, and what the user can do.
+    int type = lg.sgnum;
+    if (type <= 0) {
+        LinesCheck lc;
+        checklines(rec, lc);
+        if (lc.kind == LINES_GROUP) type = lc.type;
+    }
+    char text[640];
+    // The offer needs atoms to fill the cell from (a structure without them has nothing to
+    // write in P 1), and a cell of fractions.
+    if (type > 0 && p1 && exportatomcount() > 0 && exportatoms() && !rec.cartflag) {
+        const std::string name = standardsymbol(type);
+        snprintf(text, sizeof text,
+                 "The operator lines of this structure form space group %d (%s) in a setting that no symbol names, "
+                 "and the %s file can hold only a symbol, which its readers take for the symbol's own setting: "
+                 "another crystal. Export to CIF, which lists the operations, or transform the structure to the "
+                 "standard setting of %s first.\n\nYes: write the structure in P 1, with every position of its "
+                 "cell\nNo: write nothing",
+                 type, name.c_str(), layout, name.c_str());
+        if (ui().ask(text, "", UI_BTN_YES_NO) == UI_YES && p1->install()) {
+            symbol = "P 1";
+            return true;
+        }
+        symbol.clear();
+        return false;
+    }
+    if (type > 0) {
+        const std::string name = standardsymbol(type);
+        snprintf(text, sizeof text,
+                 "The operator lines of this structure form space group %d (%s) in a setting that no symbol names, "
+                 "and the %s file can hold only a symbol, which its readers take for the symbol's own setting: "
+                 "another crystal. Export to CIF, which lists the operations, or transform the structure to the "
+                 "standard setting of %s first; nothing is written",
+                 type, name.c_str(), layout, name.c_str());
+    } else {
+        snprintf(text, sizeof text,
+                 "The %s file names the space group by its symbol alone, and the operator lines of this structure "
+                 "form no space group of the tables; export to CIF, which lists the operations; nothing is written",
+                 layout);
+    }
     ui().message(text, "Error");
     symbol.clear();
     return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// The structure in P 1.
+
+namespace {
+
+// Whether the stored off-diagonal values of an anisotropic form are twice the tensor's.
+bool crosstwice(int itf) { return itf == TF_BETA2 || itf == TF_BETA2B2 || itf == TF_B2 || itf == TF_U2; }
+
+// Turns the anisotropic tensor t (11 22 33 12 13 23, in the form itf) by the rotation r of an
+// operation x' = r x + s: T' = r T r^T. Every anisotropic form of the program is given on the
+// crystal axes, and an operation mixes only axes of one length, so each turns so.
+void turntensor(double t[6], int itf, const int r[3][3])
+{
+    const double f = crosstwice(itf) ? 0.5 : 1.0;
+    const double m[3][3] = {{t[0], f * t[3], f * t[4]}, {f * t[3], t[1], f * t[5]}, {f * t[4], f * t[5], t[2]}};
+    double o[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) s += r[i][k] * m[k][l] * r[j][l];
+            o[i][j] = s;
+        }
+    t[0] = o[0][0];
+    t[1] = o[1][1];
+    t[2] = o[2][2];
+    t[3] = o[0][1] / f;
+    t[4] = o[0][2] / f;
+    t[5] = o[1][2] / f;
+}
+
+// The operation of ops that takes x to the position p (modulo whole cells); null when none does.
+const GroupOp* producing(const std::vector<GroupOp>& ops, const double x[3], const double p[3])
+{
+    for (const GroupOp& op : ops) {
+        bool hit = true;
+        for (int i = 0; i < 3 && hit; ++i) {
+            double y = op.t[i];
+            for (int j = 0; j < 3; ++j) y += op.rot[i][j] * x[j];
+            const double d = y - p[i];
+            hit = std::fabs(d - std::round(d)) < 1e-3;
+        }
+        if (hit) return &op;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ExportP1::install()
+{
+    if (on_) return true;
+    const int r = exportrecno();
+    _symm& rec = symm[r];
+    const int count = exportatomcount();
+    _atrec* atoms = exportatoms();
+    if (!atoms || count <= 0 || rec.cartflag) return false;
+    if (!rec.matok) {
+        rec.nmat = 0;
+        symcon();
+    }
+    if (!rec.matok) return false;
+    // The cell is filled on a unit cell of its own; the model's is put back afterwards.
+    uc_ = uc;
+    uccnt_ = bc.uccnt;
+    uccap_ = bc.uccap;
+    uc = nullptr;
+    bc.uccnt = 0;
+    bc.uccap = 0;
+    const int liston = bc.liston;
+    bc.liston = 0;
+    ucarray();
+    int n = count;
+    if (uc) unitcell(r, n, bc.uccnt);
+    bc.liston = liston;
+    const std::vector<GroupOp> ops = groupops(rec);
+    const int filled = uc ? bc.uccnt : 0;
+    cell_.reserve(static_cast<size_t>(filled > 0 ? filled : 0));
+    for (int k = 0; k < filled; ++k) {
+        const _ucat& p = uc[k];
+        if (p.iatom < 1 || p.iatom > count) continue;
+        const _atrec& src = atoms[p.iatom - 1];
+        _atrec a = src;
+        for (int j = 0; j < 3; ++j) a.xyz[j] = p.xyz[j];
+        a.ivec = p.ivec;
+        if (p.ivec) {
+            for (int j = 0; j < 3; ++j) a.vec[j] = p.vec[j];
+            a.veclen = p.veclen;
+        }
+        if (tfanisotropic(a.itf)) {
+            if (const GroupOp* op = producing(ops, src.xyz, p.xyz)) turntensor(a.taniso, a.itf, op->rot);
+        }
+        a.npos = 1;
+        cell_.push_back(a);
+    }
+    if (cell_.empty()) {
+        // A cell the filling could not make is no P 1 structure: the model's cell is put back.
+        bigfree(uc);
+        uc = static_cast<_ucat*>(uc_);
+        bc.uccnt = uccnt_;
+        bc.uccap = uccap_;
+        return false;
+    }
+    rec_ = r;
+    atoms_ = atoms;
+    count_ = r == 0 ? bc.inatcnt : bc.newcnt;
+    cap_ = r == 0 ? bc.inatcap : bc.newcap;
+    saved_ = new _symm(rec);
+    on_ = true;
+    inat[r] = cell_.data();
+    const int cells = static_cast<int>(cell_.size());
+    if (r == 0) {
+        bc.inatcnt = cells;
+        bc.inatcap = cells;
+    } else {
+        bc.newcnt = cells;
+        bc.newcap = cells;
+    }
+    const int irec = bc.irec;
+    bc.irec = r;
+    setsymp1();
+    copystr(rec.hmsym, "P 1");
+    rec.p1flag = 0;   // chosen, not a fallback
+    rec.nmat = 0;
+    symcon();
+    bc.irec = irec;
+    return true;
+}
+
+ExportP1::~ExportP1()
+{
+    if (!on_) return;
+    on_ = false;
+    symm[rec_] = *saved_;
+    delete saved_;
+    saved_ = nullptr;
+    inat[rec_] = atoms_;
+    if (rec_ == 0) {
+        bc.inatcnt = count_;
+        bc.inatcap = cap_;
+    } else {
+        bc.newcnt = count_;
+        bc.newcap = cap_;
+    }
+    bigfree(uc);
+    uc = static_cast<_ucat*>(uc_);
+    bc.uccnt = uccnt_;
+    bc.uccap = uccap_;
 }
 
 // ---------------------------------------------------------------------------------------

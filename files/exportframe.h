@@ -251,6 +251,32 @@ bool exportlongnumber(const char* line);
 // With fromline, the record line each row came from, -1 for an operation the lines imply.
 std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* fromline = nullptr);
 
+// The current structure in P 1 with every position of its unit cell, in place of the structure
+// for as long as the object lives (a writer's run): each position an atom of its own, its
+// source site's record with the position, the vector there and the anisotropic tensor turned
+// by the operation that made it. The model is put back as it was on destruction (the crystal
+// record, the atom array and the unit cell). install() does nothing when the structure has
+// no atoms to fill the cell from, and says so by its result.
+class ExportP1 {
+public:
+    ExportP1() = default;
+    ~ExportP1();
+    ExportP1(const ExportP1&) = delete;
+    ExportP1& operator=(const ExportP1&) = delete;
+    bool install();
+    bool installed() const { return on_; }
+
+private:
+    bool on_ = false;
+    int rec_ = 0;
+    _symm* saved_ = nullptr;        // the crystal record as it was
+    _atrec* atoms_ = nullptr;       // the atom array as it was, its count and capacity
+    int count_ = 0, cap_ = 0;
+    void* uc_ = nullptr;            // the unit cell as it was
+    int uccnt_ = 0, uccap_ = 0;
+    std::vector<_atrec> cell_;      // the atoms of the P 1 structure
+};
+
 // The space-group symbol (into symbol) of a layout that names the group by its symbol alone
 // (GSAS, the ICSD Original and CANSND, DBWS, LHPM, Zorvik): the record's H-M symbol, or for a
 // record of operator lines (or one with lines and no symbol) the table's symbol of the group
@@ -258,9 +284,13 @@ std::vector<std::string> exportoplines(const _symm& rec, std::vector<int>* froml
 // setting than the record's symbol names (lines that are not closed, short of some of their
 // group's operations, form no group: the record's own symbol then, where it has one). False,
 // after a message naming the layout (caption "Error"), when the lines form no group of the
-// tables: such a file would read back as another crystal, so nothing is written. Builds the
-// record's matrices when they are not valid.
-bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol);
+// tables: such a file would read back as another crystal, so nothing is written. Lines of a
+// group in a setting that no symbol names (P 3 in a cell of 60 degrees, C 1, axes turned) are
+// named with the group they form and what to do (export to CIF, or transform to the standard
+// setting); with p1 given, the writer offers to write the structure in P 1 with every position
+// of its cell instead (Yes: p1 installed, symbol "P 1", true). Builds the record's matrices
+// when they are not valid.
+bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol, ExportP1* p1 = nullptr);
 
 // One element of the rotation of matrix k of rec: row r (output), column c (input), 0-based.
 double exportrot(const _symm& rec, int k, int r, int c);

@@ -78,3 +78,18 @@ std::string exportsgname(const _symm& rec)
     return exportsgname(rec.hmsym, sizeof rec.hmsym, rec.hallsym, sizeof rec.hallsym, rec.sgnumtxt,
                         sizeof rec.sgnumtxt);
 }
+
+std::string exporthallsymbol(const char* hall, size_t size)
+{
+    // The blanks between the parts as the table writes them: one.
+    std::string h;
+    for (const char c : trimmed(bounded(hall, size))) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (h.empty() || h.back() == ' ')) continue;
+        h += blank ? ' ' : c;
+    }
+    if (h.empty()) return h;
+    for (const T_TabSgNameRow* r = TabSgName; r->HallSymbol; ++r)
+        if (trimmed(r->HallSymbol) == h) return h;
+    return std::string();
+}

@@ -21,4 +21,11 @@ std::string exportsgname(const char* hm, size_t hmsize, const char* hall, size_t
 // The same for a record's H-M symbol, Hall symbol and number text.
 std::string exportsgname(const _symm& rec);
 
+// The Hall symbol as a file gives it for other readers: the text (outer blanks dropped) when it
+// is one of the table's Hall symbols, the notation every Hall reader takes; else empty. The
+// engine names a group in a setting outside the table with a symbol of its own ("P 3yacw 2nuw
+// -1ab (0 -1 0)" for a 3-fold along b), which other readers refuse or read as another group:
+// such a file says the group by its operator list alone.
+std::string exporthallsymbol(const char* hall, size_t size);
+
 #endif

@@ -2,7 +2,7 @@
 // operation as a lower-case triplet, the cell, the atom sites with isotropic U and, when
 // wanted, the anisotropic U loop.
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsgname
+#include "files/exportsymbol.h"   // exportsgname, exporthallsymbol
 #include "files/writers.h"
 
 #include "framework/jobstate.h"
@@ -143,6 +143,15 @@ std::string symbolvalue(const char* text, size_t size)
     return quoted(v);
 }
 
+// The Hall symbol line, only for a symbol in the notation the Hall readers take (one of the
+// table's): another would give them no group or another one, where the operator loop that
+// follows carries the group in any setting.
+void hallline(ExportFile& out, const char* hall, size_t size)
+{
+    const std::string h = exporthallsymbol(hall, size);
+    if (!h.empty()) out.print("_symmetry_space_group_name_Hall   %s\n", quoted(h).c_str());
+}
+
 }  // namespace
 
 void wcif()
@@ -170,14 +179,14 @@ void wcif()
         const std::string hm =
             exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
         out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
-        out.print("_symmetry_space_group_name_Hall   %s\n", symbolvalue(lg.hallsym, sizeof lg.hallsym).c_str());
+        hallline(out, lg.hallsym, sizeof lg.hallsym);
         if (lg.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", lg.sgnum);
         else out.put("_symmetry_Int_Tables_number   ?\n");
         rows = expandedrows(rec);
     } else {
         const std::string hm = exportsgname(rec);
         out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
-        out.print("_symmetry_space_group_name_Hall   %s\n", symbolvalue(rec.hallsym, sizeof rec.hallsym).c_str());
+        hallline(out, rec.hallsym, sizeof rec.hallsym);
         // A number the record does not know is written as unknown, never as 0.
         if (rec.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", rec.sgnum);
         else out.put("_symmetry_Int_Tables_number   ?\n");

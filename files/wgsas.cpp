@@ -118,12 +118,13 @@ void wgsas()
     if (!exportelementwords("GSAS", occupantelement))
         return;
     if (!gsaslabelsread()) return;
-    ExportFile f;
-    if (!f.open(EXP_GSAS)) return;
-
+    // The symbol is settled before the file dialog.
     _symm& rec = exportrec();
     std::string symbol;
-    if (!exportgroupsymbol(rec, "GSAS", symbol)) return;
+    ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
+    if (!exportgroupsymbol(rec, "GSAS", symbol, &p1)) return;
+    ExportFile f;
+    if (!f.open(EXP_GSAS)) return;
     const Cartesian cart(rec.cell);
     exportcellcounts();
     recip();

@@ -177,15 +177,17 @@ void wcaos()
     if (!exportfit()) return;
     // The reader splits the coordinate lines at blanks (the hydroxyl's "O H2" is its own form).
     if (!exportelementwords("ICSD (Original)", [](const _subat& s) { return elemname(s, ElemUse::AsIs); })) return;
+    // The symbol is settled before the file dialog (and with it the structure written, which
+    // may be the structure in P 1).
+    _symm& rec = exportrec();
+    std::string symbol;
+    ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
+    if (!exportgroupsymbol(rec, "ICSD (Original)", symbol, &p1)) return;
     getseq();
     if (exporttfwanted()) recip();
     if (!originalcolumns()) return;
     ExportFile f;
     if (!f.open(EXP_CAOS)) return;
-
-    _symm& rec = exportrec();
-    std::string symbol;
-    if (!exportgroupsymbol(rec, "ICSD (Original)", symbol)) return;
     const CellDeg c(rec);
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
@@ -408,22 +410,30 @@ bool cansndlabels(const std::vector<AtomEntry>& entries, std::vector<std::string
 void wcansnd()
 {
     if (!exportfit()) return;
-    const std::vector<AtomEntry> entries = exportatomentries();
+    std::vector<AtomEntry> entries = exportatomentries();
     std::vector<std::string> labels;
     if (!cansndlabels(entries, labels)) return;
     if (!exportsitesheld("ICSD CANSND")) return;
+    // The symbol is settled before the file dialog; the structure written in P 1 has entries
+    // and labels of its own.
+    _symm& rec = exportrec();
+    std::string symbol;
+    ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
+    if (!exportgroupsymbol(rec, "ICSD CANSND", symbol, &p1)) return;
+    if (p1.installed()) {
+        entries = exportatomentries();
+        labels.clear();
+        if (!cansndlabels(entries, labels)) return;
+    }
     ExportFile f;
     if (!f.open(EXP_CANSND)) return;
 
     if (exporttfwanted()) recip();
-    _symm& rec = exportrec();
     const CellDeg c(rec);
     const _atrec* atoms = exportatoms();
     // The layout marks the axes of a rhombohedral group by a last letter R or H after the
     // symbol; a setting written after a colon (":R") would leave the colon in the symbol its
     // reader takes, and the group on hexagonal axes.
-    std::string symbol;
-    if (!exportgroupsymbol(rec, "ICSD CANSND", symbol)) return;
     std::string sg = compact(symbol);
     const size_t colon = sg.find(':');
     if (colon != std::string::npos && colon + 2 == sg.size() && (sg[colon + 1] == 'R' || sg[colon + 1] == 'H'))

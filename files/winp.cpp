@@ -171,12 +171,13 @@ void wzorvik()
 {
     if (!exportfit()) return;
     if (!exportsitesheld("Zorvik QUARN")) return;
-    ExportFile f;
-    if (!f.open(EXP_ZORVIK)) return;
-
+    // The symbol is settled before the file dialog.
     _symm& rec = exportrec();
     std::string symbol;
-    if (!exportgroupsymbol(rec, "Zorvik QUARN", symbol)) return;
+    ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
+    if (!exportgroupsymbol(rec, "Zorvik QUARN", symbol, &p1)) return;
+    ExportFile f;
+    if (!f.open(EXP_ZORVIK)) return;
     // The reader takes a bare rhombohedral symbol on rhombohedral axes: on hexagonal axes the
     // setting is written out.
     if (!symbol.empty() && (symbol[0] == 'R' || symbol[0] == 'r') && symbol.find(':') == std::string::npos &&

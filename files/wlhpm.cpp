@@ -46,12 +46,14 @@ void field8(char* text, size_t size, double v, bool spaced)
 void wlhpm(int dbws)
 {
     if (!exportfit()) return;
-    ExportFile out;
-    if (!out.open(dbws ? EXP_DBWS : EXP_LHPM)) return;
-
+    // The symbol is settled before the file dialog: a structure the layout cannot name is
+    // refused before the user picks a file.
     _symm& rec = exportrec();
     std::string symbol;
-    if (!exportgroupsymbol(rec, dbws ? "DBWS" : "LHPM", symbol) || !exportclosed(rec, dbws ? "DBWS" : "LHPM")) return;
+    ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
+    if (!exportgroupsymbol(rec, dbws ? "DBWS" : "LHPM", symbol, &p1) || !exportclosed(rec, dbws ? "DBWS" : "LHPM")) return;
+    ExportFile out;
+    if (!out.open(dbws ? EXP_DBWS : EXP_LHPM)) return;
     // Both programs take a site's occupancy relative to the general position (site
     // multiplicity over the group's, times the site fraction), as the program's own reader
     // does: the positions of each atom are counted first.

@@ -3,6 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
+#include "files/exportlabels.h"
 #include "files/importback.h"     // IMPMAXTFAC
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
@@ -13,6 +14,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +46,22 @@ void wortep()
 {
     if (!exportfit()) return;
     if (!exportsitesheld("ORTEP")) return;
+    // The name card is all the reader has of an atom: a label that reads as another element
+    // (T1 of silicon as tritium) is named, and one with its element in front offered.
+    const std::vector<AtomEntry> entries = exportatomentries();
+    std::vector<std::string> labels;
+    std::vector<LabelEntry> named;
+    for (const AtomEntry& e : entries) {
+        // The six bytes of the card, read back without their blanks.
+        char label[7];
+        copystr(label, exportentrylabel(e).c_str());
+        labels.push_back(exportlabel(label));
+        std::string back;
+        for (const char* p = exportlabel(label); *p; ++p)
+            if (!isspace(static_cast<unsigned char>(*p))) back += *p;
+        named.push_back({back, exportentrytype(e)});
+    }
+    if (!exportelementlabels("ORTEP", named, 6, labels)) return;
     ExportFile f;
     if (!f.open(EXP_ORTEP)) return;
 
@@ -100,7 +118,6 @@ void wortep()
         }
         return true;
     };
-    const std::vector<AtomEntry> entries = exportatomentries();
     for (size_t n = 0; n < entries.size(); ++n) {
         const int i = entries[n].atom;
         const _atrec& at = atoms[i];
@@ -109,7 +126,7 @@ void wortep()
         if (!fields(card, pos, 5, 9, "coordinate", at)) return;
         // The name card holds six bytes: a label is cut before a character that does not fit.
         char label[7];
-        copystr(label, exportentrylabel(entries[n]).c_str());
+        copystr(label, labels[n].c_str());
         f.print("%-6s   %s\n", exportlabel(label), card.c_str());
         double v[6] = {0, 0, 0, 0, 0, 0};
         int code = 0;
@@ -124,7 +141,9 @@ void wortep()
             v[0] = bc.tfout[0] * EIGHTPI2;
             code = TF_BISO;
         } else {
-            v[0] = 1.0;
+            // No temperature factor: an isotropic B of 0, as the CIF gives a U of 0, rather
+            // than a value the atom never had (beta11 = 1 reads back as a B of some 14 A^2).
+            code = TF_BISO;
         }
         // A factor turned into the card's form (beta, B) may pass the bound the readers keep.
         for (int k = 0; k < 6; ++k)

@@ -2,6 +2,7 @@
 // the cell with the cosines of its angles, and every distinct symmetry operation (centring and
 // inversion added) as translation-and-axis-code groups.
 #include "files/exportframe.h"
+#include "files/exportlabels.h"
 #include "files/writers.h"
 
 #include "framework/bounded.h"
@@ -14,8 +15,10 @@
 #include "symmetry/symcon.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,10 +62,26 @@ void wrietan()
     }
     std::rotate(ops.begin(), identity, identity + 1);
 
-    ExportFile out;
-    if (!out.open(EXP_RIETAN)) return;
     const _atrec* atoms = exportatoms();
     const int natoms = exportatomcount();
+    // The label is all the reader has of an atom (columns 1-9, without blanks, six
+    // characters kept): a label that reads as another element (T1 of silicon as tritium) is
+    // named, and one with its element in front offered.
+    std::vector<std::string> labels;
+    std::vector<LabelEntry> named;
+    for (int i = 0; i < natoms; ++i)
+        for (int k : exportoccupants(atoms[i])) {
+            const std::string label = exportlabel(atoms[i].sub[k].label);
+            labels.push_back(label);
+            std::string back;
+            for (char c : label)
+                if (!isspace(static_cast<unsigned char>(c))) back += c;
+            named.push_back({back.substr(0, 6), exportentrytype({i, k})});
+        }
+    if (!exportelementlabels("RIETAN", named, 6, labels)) return;
+
+    ExportFile out;
+    if (!out.open(EXP_RIETAN)) return;
     recip();
 
     char title[sizeof bc.title];
@@ -73,27 +92,32 @@ void wrietan()
     out.put("ENDCON1\n");
     out.print("%5d\n", 10 * exportentrycount());
 
+    size_t entry = 0;
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
         // Each atom in its own form (B for isotropic, U for anisotropic factors, as the reader
-        // takes five or ten numbers) unless the options convert all to one; 1.0 for an atom
-        // without factors.
+        // takes five or ten numbers) unless the options convert all to one. An atom without
+        // factors gets neither: the reader takes a line of four numbers for no temperature
+        // factor, where any B written would be one the atom never had.
         const int marker = exportmarker(at);
         const bool aniso = (marker == 2 && bc.expconv != 2) || (marker == 1 && bc.expconv == 3);
         const bool haveu = aniso && gettfacs(8, i) >= 0;
         double u[6] = {0, 0, 0, 0, 0, 0};
         if (haveu)
             for (int n = 0; n < 6; ++n) u[n] = bc.tfout[1 + n];
-        const double b = !aniso && gettfacs(6, i) >= 0 ? bc.tfout[0] : 1.0;
+        const bool haveb = !aniso && gettfacs(6, i) >= 0;
+        const double b = haveb ? bc.tfout[0] : 0.0;
         if (!exportfactorsfit(u, 6, at, "RIETAN") || !exportfactorsfit(&b, 1, at, "RIETAN")) return;
         for (int k : exportoccupants(at)) {
             const _subat& s = at.sub[k];
             // RIETAN's occupation factor is the site occupancy itself.
-            out.print("%-9s %14.6g%14.6g%14.6g%14.6g", exportlabel(s.label), s.sof, at.xyz[0], at.xyz[1], at.xyz[2]);
+            out.print("%-9s %14.6g%14.6g%14.6g%14.6g", labels[entry++].c_str(), s.sof, at.xyz[0], at.xyz[1], at.xyz[2]);
             if (haveu)
                 out.print("%14.6g%14.6g%14.6g%14.6g%14.6g%14.6g\n", u[0], u[1], u[2], u[3], u[4], u[5]);
-            else
+            else if (haveb)
                 out.print("%14.6g\n", b);
+            else
+                out.put("\n");
         }
     }
 

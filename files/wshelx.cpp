@@ -2,6 +2,7 @@
 // lattice type does not generate, an optional new SFAC line, the scale line, one atom line per
 // entry, and END; the user completes the refinement instructions.
 #include "files/exportframe.h"
+#include "files/exportlabels.h"
 #include "files/writers.h"
 
 #include "framework/bounded.h"
@@ -204,12 +205,27 @@ bool shelxlabelsread(const _atrec* atoms, int natoms)
     return true;
 }
 
+// Whether a label would begin a line that the reader takes for no atom.
+bool shelxrefused(const std::string& label)
+{
+    char start[16];
+    snprintf(start, sizeof start, "%-6.6s ", label.c_str());
+    return shelxnotatom(start);
+}
+
 }  // namespace
 
 void wshelx()
 {
     if (!exportfit()) return;
     if (!shelxlabelsread(exportatoms(), exportatomcount())) return;
+    // SHELX names atoms with at most four characters (its own programs and cctbx refuse the
+    // longer labels this program keeps): those are named, and shortened ones offered that stay
+    // distinct.
+    std::vector<std::string> labels;
+    for (int i = 0, n = exportatomcount(); i < n; ++i)
+        for (int k : exportoccupants(exportatoms()[i])) labels.push_back(shelxlabel(exportatoms()[i].sub[k].label).substr(0, 6));
+    if (!exportshortlabels("SHELX", 4, labels, shelxrefused)) return;
     ExportFile out;
     if (!out.open(EXP_SHELX)) return;
 
@@ -268,6 +284,7 @@ void wshelx()
     // The overall scale: SHELX takes the atoms' free occupancies against the free variables
     // and needs this line before the first atom.
     out.put("FVAR 1.00000\n");
+    size_t entry = 0;
     for (int i = 0; i < natoms; ++i) {
         const _atrec& at = atoms[i];
         for (int k : exportoccupants(at)) {
@@ -292,7 +309,7 @@ void wshelx()
             char occ[40];
             occtext(occ, sizeof occ, written);
             const double* x = &coords[3 * static_cast<size_t>(i)];
-            out.print("%-6.6s %3d %8.6f %8.6f %8.6f %s", shelxlabel(s.label).c_str(), s.iscat, x[0], x[1], x[2], occ);
+            out.print("%-6.6s %3d %8.6f %8.6f %8.6f %s", labels[entry++].c_str(), s.iscat, x[0], x[1], x[2], occ);
             // Each atom in the form it has, unless the options convert all to one form; an atom
             // marked isotropic stays so unless all are converted to anisotropic.
             bool aniso = anisoform(at.itf);

@@ -375,8 +375,10 @@ const ReadbackWriter readbackwriters[] = {
     {"RETRIEVE", wretrieve, 6, nullptr, true, false, 5, 2, 6, 6},
     {"CANSND", wcansnd, 7, nullptr, false, false, 5, 0, 6, 6},   // its labels name the site's element
     {"Original", wcaos, 8, nullptr, true, false, 5, 4, 6, 6},
-    {"ORTEP", wortep, 9, nullptr, false, true, 6, 0, 5, 4},
-    {"RIETAN", wrietan, 11, nullptr, true, true, 6, 6, -1, -1},
+    // ORTEP and RIETAN carry the element in the label alone; their writers offer labels that
+    // read back as the elements (the answer Yes, the first button, is the scripted default).
+    {"ORTEP", wortep, 9, nullptr, false, false, 6, 0, 5, 4},
+    {"RIETAN", wrietan, 11, nullptr, true, false, 6, 6, -1, -1},
     {"GSAS", wgsas, 12, nullptr, true, false, 6, 6, 4, 4},
     {"FULLPROF", wfullp, 14, mergepcr, true, false, 6, 6, 6, 6},
     {"Zorvik", wzorvik, 20, nullptr, false, false, 5, 0, 6, 6},

@@ -169,6 +169,73 @@ TEST_F(ExportReadback, Ortep)
     EXPECT_EQ(symm[0].nsym * (symm[0].acentric == 0 ? 2 : 1), 4) << "the four operations of P 21/c come back";
 }
 
+// Lines of a group in a setting no symbol names, written in P 1 by a layout that holds only a
+// symbol: every position of the cell comes back, each with its anisotropic tensor turned by
+// the operation that made it.
+TEST_F(ExportReadback, SymbolOnlyLayoutInP1TurnsTheTensors)
+{
+    setcell(0, 5, 5, 7, 90, 90, 90);
+    _symm& r = symm[0];
+    r.nsym = 2;
+    copystr(r.symline[0], "X,Y,Z");
+    copystr(r.symline[1], "Y,X,-Z");
+    r.latcode = LAT_P;
+    r.acentric = 1;
+    r.symopt = SYMOPT_CUSTOM;
+    r.hmsym[0] = '\0';
+    r.matok = 0;
+    _atrec& fe = addsite("Fe1", 26, 0.1, 0.2, 0.3, "Fe");
+    fe.itf = 8;
+    const double u[6] = {0.01, 0.02, 0.03, 0.001, 0.002, 0.003};
+    for (int k = 0; k < 6; ++k) fe.taniso[k] = u[k];
+    fe.tfflag = 2;
+    sui.answers.push_back(UI_YES);   // in P 1
+    ASSERT_TRUE(roundtrip(wgsas, 12));
+    ASSERT_EQ(bc.inatcnt, 2);
+    // y, x, -z: U11 and U22 change places, U13 becomes -U23 and U23 -U13.
+    const double want[2][6] = {{0.01, 0.02, 0.03, 0.001, 0.002, 0.003}, {0.02, 0.01, 0.03, 0.001, -0.003, -0.002}};
+    const double at[2][3] = {{0.1, 0.2, 0.3}, {0.2, 0.1, 0.7}};
+    for (int i = 0; i < 2; ++i) {
+        const _atrec& a = inat[0][i];
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.xyz[k], at[i][k], 1e-5) << "position " << i;
+        ASSERT_EQ(a.itf, 8) << "position " << i;
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(a.taniso[k], want[i][k], 1e-6) << "position " << i << " value " << k;
+    }
+    EXPECT_EQ(symm[0].sgnum, 1) << "read back in P 1";
+}
+
+// An atom without temperature factor comes back without one (or with 0, as from the CIF),
+// never with a value the writer made up: ORTEP wrote beta11 = 1 (read back as a B of 13.74),
+// RIETAN a B of 1.0.
+TEST_F(ExportReadback, NoTemperatureFactorStaysNone)
+{
+    struct Case {
+        void (*writer)();
+        int fmt;
+        int itf;   // the form read back
+        const char* note;
+    };
+    const Case cases[] = {
+        {wortep, 9, 6, "ORTEP: an isotropic B of 0"},
+        {wrietan, 11, -1, "RIETAN: the four numbers its reader takes for none"},
+    };
+    for (const Case& c : cases) {
+        for (int conv : {0, 2, 3}) {
+            deleteinp();
+            setcell(0, 5, 6, 7, 90, 90, 90);
+            ASSERT_TRUE(setgroup(0, "P 1"));
+            addsite("Si1", 14, 0.1, 0.2, 0.3, "Si");
+            bc.expconv = conv;
+            ASSERT_TRUE(roundtrip(c.writer, c.fmt)) << c.note;
+            ASSERT_EQ(bc.inatcnt, 1) << c.note;
+            const _atrec& a = inat[0][0];
+            EXPECT_EQ(a.itf, c.itf) << c.note << ", convert mode " << conv;
+            EXPECT_EQ(a.tiso, 0.0) << c.note << ", convert mode " << conv;
+            for (int k = 0; k < 6; ++k) EXPECT_EQ(a.taniso[k], 0.0) << c.note << ", convert mode " << conv;
+        }
+    }
+}
+
 TEST_F(ExportReadback, FreeForm)
 {
     structure();
@@ -608,7 +675,7 @@ TEST_F(ExportTrip, FCellOfRhombohedralShapeKeepsItsCentring)
         ASSERT_EQ(want.positions.size(), 8u);
         if (!roundtrip(w.writer, w.fmt, w.edit)) {
             const std::string said = sui.texts().empty() ? "" : sui.texts().back();
-            EXPECT_NE(said.find("names the space group by its symbol alone"), std::string::npos) << said;
+            EXPECT_NE(said.find("can hold only a symbol"), std::string::npos) << said;
             const std::string name = w.name;
             EXPECT_TRUE(name != "SHELX" && name != "Free-Form" && name != "CIF") << "not written: " << said;
             continue;
@@ -670,8 +737,9 @@ void customlines(int latcode, std::initializer_list<const char*> lines, const ch
     copystr(r.hmsym, symbol);
 }
 
-// The refusal of the layouts that name the group by its symbol alone.
-const char* const NOTABLEGROUP = "The ";
+// Lines of a group in a setting no symbol names: the layouts that hold only a symbol name the
+// group and ask whether to write the structure in P 1 with every position of its cell.
+const char* const NOTABLEGROUP = "The operator lines of this structure form space group";
 
 const AwkwardRecord awkward[] = {
     {"a vacancy beside an atom on one site",
@@ -688,24 +756,24 @@ const AwkwardRecord awkward[] = {
          Build::addsite("Na1", 11, 0.1, 0.2, 0.3, "Na");
      },
      // F -1 is no setting of the tables.
-     {{"GSAS", Expect::refuses, NOTABLEGROUP},
-      {"CANSND", Expect::refuses, NOTABLEGROUP},
-      {"Original", Expect::refuses, NOTABLEGROUP},
-      {"Zorvik", Expect::refuses, NOTABLEGROUP},
-      {"DBWS", Expect::refuses, NOTABLEGROUP},
-      {"LHPM", Expect::refuses, NOTABLEGROUP}}},
+     {{"GSAS", Expect::asks, NOTABLEGROUP},
+      {"CANSND", Expect::asks, NOTABLEGROUP},
+      {"Original", Expect::asks, NOTABLEGROUP},
+      {"Zorvik", Expect::asks, NOTABLEGROUP},
+      {"DBWS", Expect::asks, NOTABLEGROUP},
+      {"LHPM", Expect::asks, NOTABLEGROUP}}},
     {"lines of a group no table setting has (a 2-fold along a + b), no symbol",
      [] {
          Build::setcell(0, 5, 5, 6, 95, 85, 70);
          customlines(LAT_P, {"x,y,z", "y,x,-z"}, "");
          Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
      },
-     {{"GSAS", Expect::refuses, NOTABLEGROUP},
-      {"CANSND", Expect::refuses, NOTABLEGROUP},
-      {"Original", Expect::refuses, NOTABLEGROUP},
-      {"Zorvik", Expect::refuses, NOTABLEGROUP},
-      {"DBWS", Expect::refuses, NOTABLEGROUP},
-      {"LHPM", Expect::refuses, NOTABLEGROUP}}},
+     {{"GSAS", Expect::asks, NOTABLEGROUP},
+      {"CANSND", Expect::asks, NOTABLEGROUP},
+      {"Original", Expect::asks, NOTABLEGROUP},
+      {"Zorvik", Expect::asks, NOTABLEGROUP},
+      {"DBWS", Expect::asks, NOTABLEGROUP},
+      {"LHPM", Expect::asks, NOTABLEGROUP}}},
     {"lines under a placeholder symbol (C 1 2/c 1 named SHELX)",
      [] {
          Build::setcell(0, 9, 8, 7, 90, 110, 90);
@@ -837,8 +905,7 @@ TEST_F(ExportTrip, AwkwardRecordsReadBackOrAreRefused)
 
 // What a layout cannot hold is refused with a message before anything is written: a value
 // beyond the bounds every import keeps (a temperature factor of 1e308), more atoms than the
-// GSAS records number, and operator lines of a group no table setting names, for the layouts
-// that give the group by its symbol alone.
+// GSAS records number.
 TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
 {
     struct Case {
@@ -878,13 +945,8 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
          // The ICSD Original atom rows hold an element's number in three columns.
          {"GSAS", "Original:Atom C1: its number is wider than the three columns of the atom rows"},
          "The GSAS file numbers at most 999 atoms, and this structure has 1000"},
-        {"lines of a group without a table setting",
-         [] {
-             Build::setcell(0, 5, 5, 6, 95, 85, 70);
-             customlines(LAT_P, {"x,y,z", "y,x,-z"}, "");
-             Build::addsite("Na1", 11, 0.1, 0.3, 0.2, "Na");
-         },
-         {"GSAS", "CANSND", "Original", "Zorvik", "DBWS", "LHPM"}, "The "},
+        // Lines of a group without a table setting are no refusal: the symbol-only layouts ask
+        // whether to write the structure in P 1 (the pins of AwkwardRecordsReadBackOrAreRefused).
         {"operator lines without the identity",
          [] {
              Build::setcell(0, 5, 6, 7, 90, 90, 90);

@@ -340,3 +340,73 @@ TEST_F(ExportTest, LinesOfNoGroupAreWrittenByNoFormat)
         }
     }
 }
+
+namespace {
+void wdbws() { wlhpm(1); }
+void wlhpmfile() { wlhpm(0); }
+}  // namespace
+
+TEST_F(ExportTest, SymbolOnlyLayoutsNameTheGroupOfLinesNoSymbolNames)
+{
+    // Lines of a group in a setting that no symbol names: the layouts that hold only a symbol
+    // say which group the lines form, that they can hold only a symbol, and what to do; they
+    // said the lines "form no space group of the tables".
+    struct Case {
+        std::vector<const char*> lines;
+        int latcode;
+        double gamma;
+        const char* group;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{"X,Y,Z", "Y,X,-Z"}, LAT_P, 90, "space group 5 (C 1 2 1)", "a two-fold along [110] of a primitive cell"},
+        {{"X,Y,Z"}, LAT_C, 90, "space group 1 (P 1)", "C 1: a centred cell of P 1"},
+    };
+    struct Writer {
+        void (*run)();
+        const char* layout;
+    };
+    const Writer writers[] = {{wgsas, "GSAS"}, {wdbws, "DBWS"}, {wlhpmfile, "LHPM"}, {wcaos, "ICSD (Original)"},
+                              {wcansnd, "ICSD CANSND"}, {wzorvik, "Zorvik QUARN"}};
+    for (const Case& c : cases) {
+        for (const Writer& w : writers) {
+            deleteinp();
+            structure("P 1", 5, 6, 7, 90, 90, c.gamma);
+            addsite("O1", 8, 0.1, 0.2, 0.3);
+            _symm& r = symm[0];
+            r.nsym = static_cast<int>(c.lines.size());
+            for (int k = 0; k < r.nsym; ++k) copystr(r.symline[k], c.lines[k]);
+            r.latcode = c.latcode;
+            copystr(r.latlet, c.latcode == LAT_C ? "C" : "P");
+            r.acentric = 1;
+            r.symopt = SYMOPT_CUSTOM;
+            r.hmsym[0] = '\0';
+            r.matok = 0;
+            rui.clear();
+            rui.answers = {UI_NO};   // not in P 1
+            EXPECT_TRUE(run(w.run).empty()) << c.note << ", " << w.layout;
+            std::string said;
+            for (const auto& e : rui.events)
+                if (e.kind == "ask") said += e.text + "\n";
+            EXPECT_NE(said.find(std::string("form ") + c.group + " in a setting that no symbol names"), std::string::npos)
+                << c.note << ", " << w.layout << ": " << said;
+            EXPECT_NE(said.find(std::string("the ") + w.layout + " file can hold only a symbol"), std::string::npos)
+                << w.layout << ": " << said;
+            EXPECT_NE(said.find("Export to CIF"), std::string::npos) << said;
+            EXPECT_NE(said.find("transform the structure to the standard setting"), std::string::npos) << said;
+            EXPECT_EQ(said.find("form no space group of the tables"), std::string::npos) << said;
+            EXPECT_NE(said.find("Yes: write the structure in P 1, with every position of its cell"), std::string::npos)
+                << said;
+            // Yes: the file is written (its reading back is tested with the readers), and the
+            // model is left as it was.
+            rui.clear();
+            rui.answers = {UI_YES, UI_YES, UI_YES};
+            EXPECT_FALSE(run(w.run).empty()) << c.note << ", " << w.layout;
+            EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM) << w.layout;
+            EXPECT_EQ(symm[0].nsym, static_cast<int>(c.lines.size())) << w.layout;
+            EXPECT_EQ(symm[0].latcode, c.latcode) << w.layout;
+            EXPECT_EQ(bc.inatcnt, 1) << w.layout;
+            EXPECT_NEAR(inat[0][0].xyz[0], 0.1, 1e-12) << w.layout;
+        }
+    }
+}

@@ -67,4 +67,25 @@ TEST(ExportSymbol, NamesOfOneSettingOutOfTheTableText)
     for (const Case& c : cases) EXPECT_EQ(name(c.hm, c.hall, c.num), c.want) << c.note;
 }
 
+TEST(ExportSymbol, HallSymbolOnlyInTheTablesNotation)
+{
+    // A CIF gives the Hall symbol only where every Hall reader takes it: the engine's own
+    // symbol of a setting outside the table (a 3-fold along b) gave gemmi no group.
+    struct Case {
+        const char* hall;
+        const char* want;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"-P 2ybc", "-P 2ybc", "a table setting"},
+        {"  -P  2ybc ", "-P 2ybc", "outer and doubled blanks as the table writes them"},
+        {" P 31 2c (0 0 1)", "P 31 2c (0 0 1)", "the table's own origin shift"},
+        {" P 3y1 2\"", "", "the engine's symbol of P 31 2 1 with its 3-fold along b"},
+        {"P 3yacw 2nuw -1ab (0 -1 0)", "", "another such symbol"},
+        {"-P 6 2 (x-y,-x,z)", "", "a change of basis the table has not"},
+        {"", "", "no symbol"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(exporthallsymbol(c.hall, strlen(c.hall) + 1), c.want) << c.note;
+}
+
 }  // namespace

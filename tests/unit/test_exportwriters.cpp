@@ -80,7 +80,8 @@ TEST_F(ExportTest, ShelxWritesNoCommentOrContinuationInsideALine)
     addsite("ALPHA=", 13, 0.1, 0.2, 0.3, "Al");
     addsite("O!1", 8, 0.3, 0.2, 0.1, "O");
     addsite("O2", 8, 0.5, 0.2, 0.1, "O");
-    rui.answers.push_back(UI_YES);
+    rui.answers.push_back(UI_NO);    // the six-character label as it is
+    rui.answers.push_back(UI_YES);   // the SFAC line
     const auto lines = run(wshelx);
     EXPECT_EQ(starting(lines, "ALPHA_   1 ").size(), 1u);
     EXPECT_EQ(starting(lines, "O_1      2 ").size(), 1u);
@@ -713,6 +714,6 @@ TEST_F(ExportTest, RietanAtoms)
         EXPECT_EQ(numbers(lines[4]), c.o1nums) << c.mode;
         EXPECT_EQ(lines[5].substr(0, strlen(c.si1)), c.si1) << c.mode;
         EXPECT_EQ(numbers(lines[5]), c.si1nums) << c.mode;
-        EXPECT_EQ(lines[6].substr(lines[6].size() - 14), "             1") << "no factors: B of 1.0";
+        EXPECT_EQ(numbers(lines[6]), 4u) << "no factors: the four numbers the reader takes for none, no B of 1.0";
     }
 }
