@@ -3,6 +3,7 @@
 #ifndef VELDRIX_FRAMEWORK_FIXFMT_H
 #define VELDRIX_FRAMEWORK_FIXFMT_H
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,13 @@ void puttext(std::string& out, const char* s, size_t maxlen, int width, bool lef
 void putformat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 class ListBlock;
+
+// The characters of "%*.Pf" of a finite x below 1e9 in magnitude, for P = 0 to 9 by index: into
+// out, which has room for the width and FIXEDROOM characters more, not terminated; returns
+// their number.
+using FixedText = int (*)(char* out, double x, int width);
+extern const FixedText FIXEDTEXT[10];
+const int FIXEDROOM = 40;
 
 // A listing's number format (the decimals setting makes "%W.Pf", or " %W.Pf"), taken apart
 // once; any other format is kept and each value goes through snprintf with it.
@@ -84,7 +92,15 @@ public:
     }
     // "%*ld", "%*.*f" and "%*.*s" (left: "%-*.*s") of a text read to at most maxlen characters.
     void putint(long v, int width);
-    void putfixed(double x, int width, int prec);
+    void putfixed(double x, int width, int prec)
+    {
+        // The usual number goes into the block directly (a NaN fails the test of its size).
+        if (static_cast<unsigned>(prec) <= 9 && fabs(x) < 1e9 && width <= static_cast<int>(SHORT)) {
+            p_ += FIXEDTEXT[prec](room(SHORT + FIXEDROOM), x, width);
+            return;
+        }
+        putfixedother(x, width, prec);
+    }
     void puttext(const char* s, size_t maxlen, int width, bool left = false)
     {
         size_t n = 0;
@@ -106,6 +122,7 @@ private:
         return p_;
     }
     void write();
+    void putfixedother(double x, int width, int prec);
     void putlong(const char* s, size_t n);
     void blankslong(size_t n);
     FILE* f_ = nullptr;
