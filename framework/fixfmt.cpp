@@ -4,6 +4,8 @@
 // padding to the field width is added here.
 #include "framework/fixfmt.h"
 
+#include "framework/bigblock.h"   // the block kept from one listing to the next
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -413,7 +415,9 @@ void putformat(std::string& out, const char* format, ...)
 
 ListBlock::ListBlock(FILE* f) : f_(f)
 {
-    buf_ = static_cast<char*>(malloc(BLOCK));
+    // A big block, kept when freed for the next listing, which then writes pages in use
+    // instead of fresh ones.
+    buf_ = static_cast<char*>(bigmalloc(BLOCK));
     if (!buf_) throw std::bad_alloc();
     p_ = buf_;
     end_ = buf_ + BLOCK;
@@ -435,7 +439,7 @@ ListBlock::~ListBlock()
         return;
     }
     write();
-    free(buf_);
+    bigfree(buf_);
 }
 
 void ListBlock::write()

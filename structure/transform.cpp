@@ -244,7 +244,8 @@ bool openlisting(const char* path)
     static const char failed[] = "Output file open failed - be sure directory is not write-protected";
     if (!listingfile.open(path, failed)) return false;
     FILE* own = listingfile.ownstream();
-    bc.listfile = own ? writebehind(own) : nullptr;
+    // On one processor the background thread would only copy the text once more.
+    bc.listfile = own ? (workercount() > 1 ? writebehind(own) : own) : nullptr;
     if (!bc.listfile) {
         listingfile.discard();
         ui().message(failed, "Message");
@@ -370,7 +371,9 @@ void writeatomline(FILE* f, const char* what, const _ucat& p)
 // Full-cell state of one run.
 struct FullCell {
     double tol[3];
-    std::vector<std::vector<int>> extra;   // per nc entry: further source sites of other types
+    // Per nc entry: further source sites of other types; after the closure by classes it may
+    // end before nc does, and an entry past its end holds none.
+    std::vector<std::vector<int>> extra;
     PosIndex index;
     bool separate = false;   // no two positions of nc within the tolerances of each other
 };
@@ -716,10 +719,16 @@ int closurebyclass(FullCell& fc, double ratio)
     // The walk asks its question once, before the first append that passes the limit; the
     // count only grows, so it is asked exactly when the last append passes it.
     if (!atomratiook(count, ratio)) return 0;
-    fc.extra.resize(static_cast<size_t>(count));
-    for (int o = 0; o < roots; ++o)
-        if (!fc.extra[o].empty())
-            for (int c = 1; c < D; ++c) fc.extra[where(o, c)] = fc.extra[o];
+    // The further species of a root go to each of its images; where no root has any, the
+    // list stays as it is (an entry past its end holds none).
+    bool anyextra = false;
+    for (int o = 0; o < roots && o < static_cast<int>(fc.extra.size()) && !anyextra; ++o) anyextra = !fc.extra[o].empty();
+    if (anyextra) {
+        fc.extra.resize(static_cast<size_t>(count));
+        for (int o = 0; o < roots; ++o)
+            if (!fc.extra[o].empty())
+                for (int c = 1; c < D; ++c) fc.extra[where(o, c)] = fc.extra[o];
+    }
     bc.nccnt = count;
     // Every root was found apart from the roots before it and every image apart from all the
     // positions before it, and none has moved since.
