@@ -393,16 +393,6 @@ void NumFormat::put(std::string& out, double x) const
     putformat(out, format_.c_str(), x);
 }
 
-void NumFormat::put(ListBlock& out, double x) const
-{
-    if (plain_) {
-        out.blanks(static_cast<size_t>(blank_));
-        out.putfixed(x, width_, prec_);
-        return;
-    }
-    out.putformat(format_.c_str(), x);
-}
-
 void putformat(std::string& out, const char* format, ...)
 {
     va_list ap;

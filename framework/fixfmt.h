@@ -41,7 +41,7 @@ class NumFormat {
 public:
     explicit NumFormat(const char* format);
     void put(std::string& out, double x) const;
-    void put(ListBlock& out, double x) const;
+    inline void put(ListBlock& out, double x) const;
 
 private:
     std::string format_;
@@ -131,5 +131,15 @@ private:
     char* p_;
     char* end_;
 };
+
+inline void NumFormat::put(ListBlock& out, double x) const
+{
+    if (plain_) {
+        out.blanks(static_cast<size_t>(blank_));
+        out.putfixed(x, width_, prec_);
+        return;
+    }
+    out.putformat(format_.c_str(), x);
+}
 
 #endif
