@@ -4,9 +4,8 @@
 // padding to the field width is added here.
 #include "framework/fixfmt.h"
 
-#include "framework/bigblock.h"   // the block kept from one listing to the next
-
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -403,11 +402,16 @@ void putformat(std::string& out, const char* format, ...)
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+// The block of the last listing written to a file, kept for the next one, which then writes
+// pages in use instead of fresh ones; a listing made while another holds it has its own.
+std::atomic<char*> keptblock{nullptr};
+} // namespace
+
 ListBlock::ListBlock(FILE* f) : f_(f)
 {
-    // A big block, kept when freed for the next listing, which then writes pages in use
-    // instead of fresh ones.
-    buf_ = static_cast<char*>(bigmalloc(BLOCK));
+    buf_ = keptblock.exchange(nullptr);
+    if (!buf_) buf_ = static_cast<char*>(malloc(BLOCK));
     if (!buf_) throw std::bad_alloc();
     p_ = buf_;
     end_ = buf_ + BLOCK;
@@ -429,7 +433,8 @@ ListBlock::~ListBlock()
         return;
     }
     write();
-    bigfree(buf_);
+    char* none = nullptr;
+    if (!keptblock.compare_exchange_strong(none, buf_)) free(buf_);
 }
 
 void ListBlock::write()
