@@ -42,6 +42,7 @@ GORVANT = os.path.join(INST, "gorvant")
 WORK = tempfile.mkdtemp(prefix="scale_bench.")
 MANIFEST = json.load(open(os.path.join(DATA, "manifest.json")))
 
+CORE = int(os.environ.get("BENCH_CORE", "0"))   # the core of the one-core rows
 BOND_MAX = 2.6                 # the bond dialog's default largest distance
 TTH_MAX = 120.0
 LAMBDA = 1.5417833333          # the powder dialog's default X-ray wavelength (Cu K-alpha mean)
@@ -84,9 +85,9 @@ def ours(args, stdin=None, env=None, limit=LIMIT):
     return best, open(out, errors="replace").read(), rc
 
 
-def anchor(fn, *args):
+def anchor(fn, *args, runs=3):
     best, result = None, None
-    for _ in range(3):
+    for _ in range(runs):
         t0 = time.perf_counter()
         result = fn(*args)
         t = time.perf_counter() - t0
@@ -169,10 +170,10 @@ def a_contacts(path):
     return t_read + time.perf_counter() - t0, n
 
 
-def timed_anchor(fn, *args):
-    """Best of 3 of an anchor that times itself: (seconds, count)."""
+def timed_anchor(fn, *args, runs=3):
+    """Best of runs of an anchor that times itself: (seconds, count)."""
     best, count = None, None
-    for _ in range(3):
+    for _ in range(runs):
         t, count = fn(*args)
         best = t if best is None else min(best, t)
         if t > 5.0:
@@ -356,7 +357,7 @@ def timed_inproc(args, env=None, pin=False):
     (vxbench repeats inside), stopped after the time limit; pin: on core 0 alone."""
     out = os.path.join(WORK, "bench.out")
     with open(out, "w") as fout, open(out + ".err", "w") as ferr:
-        p = subprocess.Popen((["taskset", "-c", "0"] if pin else []) + [BENCH] + args, stdin=subprocess.DEVNULL, stdout=fout, stderr=ferr, cwd=WORK,
+        p = subprocess.Popen((["taskset", "-c", str(CORE)] if pin else []) + [BENCH] + args, stdin=subprocess.DEVNULL, stdout=fout, stderr=ferr, cwd=WORK,
                              env=dict(os.environ, **(env or {})))
         try:
             rc = p.wait(timeout=LIMIT * 7)
@@ -464,10 +465,10 @@ def one_core():
     the same positions (which writes nothing), target ratio 2; the bond search with its listing
     against gemmi's NeighborSearch and find_contacts, target ratio 1.5."""
     print()
-    print("on one core (taskset -c 0; the anchors pinned to core 0): in-proc/anchor")
+    print("on one core (taskset -c %d; the anchors pinned to the same core, best of 7): in-proc/anchor" % CORE)
     print("%-26s %7s %11s %11s %7s %7s  %-4s %s" % ("task", "n", "in-proc", "anchor", "ratio", "target", "", ""))
     keep = os.sched_getaffinity(0)
-    os.sched_setaffinity(0, {0})
+    os.sched_setaffinity(0, {CORE})
     env = {"VELDRIX_INSTDIR": INST}
     results = {}
 
@@ -486,13 +487,13 @@ def one_core():
     try:
         base = MANIFEST["super"]["positions"]
         for k in (4, 7, 8):
-            inp = timed_inproc(["super", data("super.vlx"), str(k)], env=env, pin=True)
-            anc = anchor(a_super, data("super.cif"), k)
+            inp = timed_inproc(["super", data("super.vlx"), str(k)], env=dict(env, VXBENCH_RUNS="10"), pin=True)
+            anc = anchor(a_super, data("super.cif"), k, runs=7)
             line("mode-2 supercell/numpy", base * k ** 3, inp, anc, 2.0)
         for n in (1000, 10000, 50000):
             name = "bondsites%d" % n
-            inp = timed_inproc(["bonds", data(name + ".vlx")], env=env, pin=True)
-            anc = timed_anchor(a_contacts, data(name + ".cif"))
+            inp = timed_inproc(["bonds", data(name + ".vlx")], env=dict(env, VXBENCH_RUNS="10"), pin=True)
+            anc = timed_anchor(a_contacts, data(name + ".cif"), runs=7)
             line("bonds/gemmi contacts", n, inp, anc, 1.5)
     finally:
         os.sched_setaffinity(0, keep)
