@@ -260,6 +260,9 @@ def main():
         emit("cell%d" % n, make_sites("P b c a", n // 8, grid_counts(n // 8), n + 1), ["vlx", "cif"])
     for n in (8000, 32000):
         emit("bond%d" % n, make_sites("P b c a", n // 8, grid_counts(n // 8), n + 2), ["vlx", "cif"])
+    # The bond listing on one core: 1,000, 10,000 and 50,000 sites (8 positions each).
+    for n in (1000, 10000, 50000):
+        emit("bondsites%d" % n, make_sites("P b c a", n, grid_counts(n), 8 * n + 3), ["vlx", "cif"])
     # The full-cell transformation: 20 sites of P b c a (160 in the cell) to 4x4x4 and 8x8x8 cells.
     emit("super", make_sites("P b c a", 20, (2, 3, 4), 7), ["vlx", "cif"])
     # Powder: one F m m m cell, filled to 2,000 and 8,000 positions, so that the reflection list

@@ -42,6 +42,7 @@ GORVANT = os.path.join(INST, "gorvant")
 WORK = tempfile.mkdtemp(prefix="scale_bench.")
 MANIFEST = json.load(open(os.path.join(DATA, "manifest.json")))
 
+CORE = int(os.environ.get("BENCH_CORE", "0"))   # the core of the one-core rows
 BOND_MAX = 2.6                 # the bond dialog's default largest distance
 TTH_MAX = 120.0
 LAMBDA = 1.5417833333          # the powder dialog's default X-ray wavelength (Cu K-alpha mean)
@@ -84,9 +85,9 @@ def ours(args, stdin=None, env=None, limit=LIMIT):
     return best, open(out, errors="replace").read(), rc
 
 
-def anchor(fn, *args):
+def anchor(fn, *args, runs=3):
     best, result = None, None
-    for _ in range(3):
+    for _ in range(runs):
         t0 = time.perf_counter()
         result = fn(*args)
         t = time.perf_counter() - t0
@@ -132,6 +133,52 @@ def a_super(path, n):
     new = np.mod(((frac[None, :, :] + t[:, None, :]) / n).reshape(-1, 3), 1.0)
     q = np.round(new * 1e5).astype(np.int64) % 100000
     return len(np.unique((q[:, 0] * 100000 + q[:, 1]) * 100000 + q[:, 2]))
+
+
+def a_contacts(path):
+    """gemmi's NeighborSearch and ContactSearch.find_contacts over the sites of the small CIF, each
+    contact of a site listed (twice: from both ends, as the bond listing lists the neighbours of
+    every site); the sites go into a one-model structure first, untimed (that step is Python's,
+    not gemmi's). Returns (seconds, contacts)."""
+    t0 = time.perf_counter()
+    ss = gemmi.read_small_structure(path)
+    t_read = time.perf_counter() - t0
+    st = gemmi.Structure()
+    st.cell = ss.cell
+    st.spacegroup_hm = ss.find_spacegroup().xhm()
+    model = gemmi.Model("1")
+    chain = gemmi.Chain("A")
+    for i, site in enumerate(ss.sites):
+        res = gemmi.Residue()
+        res.name = "X"
+        res.seqid = gemmi.SeqId(i + 1, " ")
+        atom = gemmi.Atom()
+        atom.name = site.label[:4]
+        atom.element = site.element
+        atom.pos = ss.cell.orthogonalize(site.fract)
+        res.add_atom(atom)
+        chain.add_residue(res)
+    model.add_chain(chain)
+    st.add_model(model)
+    t0 = time.perf_counter()
+    st.setup_cell_images()
+    ns = gemmi.NeighborSearch(st[0], st.cell, 5.0).populate()
+    cs = gemmi.ContactSearch(BOND_MAX)
+    cs.ignore = gemmi.ContactSearch.Ignore.Nothing
+    cs.twice = True
+    n = len(cs.find_contacts(ns))
+    return t_read + time.perf_counter() - t0, n
+
+
+def timed_anchor(fn, *args, runs=3):
+    """Best of runs of an anchor that times itself: (seconds, count)."""
+    best, count = None, None
+    for _ in range(runs):
+        t, count = fn(*args)
+        best = t if best is None else min(best, t)
+        if t > 5.0:
+            break
+    return best, count
 
 
 def a_powder(path):
@@ -305,12 +352,12 @@ def timed_ours(args, count, **kw):
         return None, None, 0
 
 
-def timed_inproc(args, env=None):
+def timed_inproc(args, env=None, pin=False):
     """vxbench's own best time and count, (time or None, count, exit status); one process run
-    (vxbench repeats inside), stopped after the time limit."""
+    (vxbench repeats inside), stopped after the time limit; pin: on core 0 alone."""
     out = os.path.join(WORK, "bench.out")
     with open(out, "w") as fout, open(out + ".err", "w") as ferr:
-        p = subprocess.Popen([BENCH] + args, stdin=subprocess.DEVNULL, stdout=fout, stderr=ferr, cwd=WORK,
+        p = subprocess.Popen((["taskset", "-c", str(CORE)] if pin else []) + [BENCH] + args, stdin=subprocess.DEVNULL, stdout=fout, stderr=ferr, cwd=WORK,
                              env=dict(os.environ, **(env or {})))
         try:
             rc = p.wait(timeout=LIMIT * 7)
@@ -339,6 +386,9 @@ def main():
     print("%-18s %7s %11s %11s %11s %7s %6s %6s %6s  %-31s %-4s" % (
         "task", "n", "process", "in-proc", "anchor", "ratio", "exp-p", "exp-i", "exp-a", "target", ""))
     env = {"VELDRIX_INSTDIR": INST}
+    if os.environ.get("BENCH_ONLY") == "one-core":
+        one_core()
+        return
 
     imports = [("CIF import", "cif", ".cif", a_cif), ("mmCIF import", "cif", "_mm.cif", a_macro),
                ("PDB import", "pdb", ".pdb", a_macro), ("SHELX import", "ins", ".ins", a_shelx)]
@@ -401,11 +451,55 @@ def main():
     our = timed_ours([GORVANT], c_gorvant, stdin=data("oneatom.deck"), env={"QEVDATA": INST + "/", "QEVPWD": WORK + "/"})
     row("gorvant 1 atom", 1, our, anchor(a_spglib, one), None, None, (0.005, "<5ms after spawn"), ratio_target=False,
         after_spawn=True)
+    one_core()
     print()
     print("sg --all anchor: gemmi's table of settings, the operations of each built; in-proc: the 530 groups built")
     print("from their Hall symbols without the listing. sg --all and gorvant 1 atom have absolute targets only (the")
     print("530 settings under 50 ms, gorvant's fixed start-up under 5 ms); their ratios are shown, not targets.")
     print("load average at the end: %s" % " ".join("%.1f" % x for x in os.getloadavg()))
+
+
+def one_core():
+    """The listings' cost on one core: vxbench under taskset -c 0 and the anchors in this process
+    pinned to the same core. The mode-2 supercell with its listing against numpy's supercell of
+    the same positions (which writes nothing), target ratio 2; the bond search with its listing
+    against gemmi's NeighborSearch and find_contacts, target ratio 1.5."""
+    print()
+    print("on one core (taskset -c %d; the anchors pinned to the same core, best of 7): in-proc/anchor" % CORE)
+    print("%-26s %7s %11s %11s %7s %7s  %-4s %s" % ("task", "n", "in-proc", "anchor", "ratio", "target", "", ""))
+    keep = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {CORE})
+    env = {"VELDRIX_INSTDIR": INST}
+    results = {}
+
+    def line(task, n, inp, anc, target):
+        ti, ni, rci = inp
+        ta, na = anc
+        ratio = None if ti is None else ti / ta
+        ok = ratio is not None and ratio <= target and ni == na and not rci
+        note = "" if ni == na else "counts %s vs %s" % (ni, na)
+        if rci:
+            note += " vxbench exit status %d" % rci
+        print("%-26s %7d %11s %11s %7s %7s  %-4s %s" % (task, n, fmt_t(ti), fmt_t(ta), "-" if ratio is None else "%.2f" % ratio,
+                                                  "<=%g" % target, "PASS" if ok else "FAIL", note), flush=True)
+        results.setdefault(task, []).append(ratio)
+
+    try:
+        base = MANIFEST["super"]["positions"]
+        for k in (4, 7, 8):
+            inp = timed_inproc(["super", data("super.vlx"), str(k)], env=dict(env, VXBENCH_RUNS="10"), pin=True)
+            anc = anchor(a_super, data("super.cif"), k, runs=7)
+            line("mode-2 supercell/numpy", base * k ** 3, inp, anc, 2.0)
+        for n in (1000, 10000, 50000):
+            name = "bondsites%d" % n
+            inp = timed_inproc(["bonds", data(name + ".vlx")], env=dict(env, VXBENCH_RUNS="10"), pin=True)
+            anc = timed_anchor(a_contacts, data(name + ".cif"), runs=7)
+            line("bonds/gemmi contacts", n, inp, anc, 1.5)
+    finally:
+        os.sched_setaffinity(0, keep)
+    for task, ratios in results.items():
+        shown = ["-" if r is None else "%.2f" % r for r in ratios]
+        print("ratio %s on one core: %s" % (task, " ".join(shown)))
 
 
 if __name__ == "__main__":

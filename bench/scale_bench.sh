@@ -7,7 +7,9 @@
 # Usage: bench/scale_bench.sh [BUILD_DIR]   (default build/bench-rel; built as Release with the
 #        tests, so that vxprobe and vxbench are there). BENCH_LIMIT sets the time limit of each of our runs
 #        in seconds (default 60). Needs python3-gemmi, python3-spglib, python3-numpy and
-#        python3-shelxfile for /usr/bin/python3.
+#        python3-shelxfile for /usr/bin/python3. BENCH_ONLY=one-core runs only the rows on one core
+#        (the listings' cost: mode-2 supercell against numpy, bonds against gemmi's contacts); BENCH_CORE
+#        sets their core (default 0).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/bench-rel}

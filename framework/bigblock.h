@@ -48,7 +48,7 @@ struct BigAllocator {
         if (!p) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, size_t) noexcept { free(p); }
+    void deallocate(T* p, size_t) noexcept { bigfree(p); }
     template <class U>
     bool operator==(const BigAllocator<U>&) const noexcept
     {

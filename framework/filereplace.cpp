@@ -296,12 +296,13 @@ bool FileReplacement::newfile(int dirfd, const std::string& folder, const std::s
     return true;
 }
 
-bool FileReplacement::open(const char* path, std::string& why, bool devices)
+bool FileReplacement::open(const char* path, std::string& why, bool devices, Flush flush)
 {
     discard();
     target_.reset();
     inplace_ = false;
     direct_ = false;
+    sync_ = flush == Flush::ToDisk;
     kept_.clear();
     why.clear();
     if (!resolvewrite(path, target_, why)) return false;
@@ -372,7 +373,7 @@ bool FileReplacement::namenew()
     const int nfd = createnamed(newdir_, base, named);
     if (nfd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && copyrange(fd, nfd, st.st_size, false) && fsync(nfd) == 0;
+    bool ok = fstat(fd, &st) == 0 && copyrange(fd, nfd, st.st_size, false) && (!sync_ || fsync(nfd) == 0);
     if (fchmod(nfd, inplace_ ? 0600 : mode_) != 0) {
     }
     ok = close(nfd) == 0 && ok;
@@ -414,7 +415,7 @@ bool FileReplacement::copyinto()
             if (tfd < 0) tfd = createnamed(tmp.dirfd, "veldrix-save-" + target_.name, named);
         }
         FILE* moved = nullptr;
-        if (tfd >= 0 && copyrange(from, tfd, ns.st_size, false) && fsync(tfd) == 0) moved = fdopen(tfd, "w+");
+        if (tfd >= 0 && copyrange(from, tfd, ns.st_size, false) && (!sync_ || fsync(tfd) == 0)) moved = fdopen(tfd, "w+");
         if (!moved) {
             if (tfd >= 0) close(tfd);
             if (!named.empty()) unlinkat(tmp.dirfd, named.c_str(), 0);
@@ -445,7 +446,7 @@ bool FileReplacement::copyinto()
     bool ok = copyrange(from, to, ns.st_size, true);
     if (ok && inplacecopyhook) inplacecopyhook(static_cast<long>(ns.st_size));
     ok = ok && ftruncate(to, ns.st_size) == 0;
-    ok = fsync(to) == 0 && ok;
+    if (sync_) ok = fsync(to) == 0 && ok;
     ok = close(to) == 0 && ok;
     if (ok) kept_.clear();
     return ok;
@@ -461,7 +462,7 @@ bool FileReplacement::commit()
         fp_ = nullptr;
         return ok;
     }
-    ok = fsync(fileno(fp_)) == 0 && ok;
+    if (sync_) ok = fsync(fileno(fp_)) == 0 && ok;
     if (ok) ok = namenew();
     if (ok && inplace_) {
         ok = copyinto();
@@ -505,7 +506,7 @@ bool writewholefile(const char* path, const void* data, size_t len, const char* 
 bool ListingFile::open(const char* path, const char* opentext)
 {
     std::string why;
-    if (path && *path && rep_.open(path, why)) return true;
+    if (path && *path && rep_.open(path, why, false, Flush::NoSync)) return true;
     ui().message(why.empty() ? opentext : why.c_str(), "Message");
     return false;
 }

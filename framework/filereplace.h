@@ -52,6 +52,11 @@ extern void (*inplacecopyhook)(long written);
 // folder; the most recent of them, as a path, or empty when there is none.
 std::string keptnewtext(const char* path);
 
+// Whether commit() flushes the new text to the disk before it puts it in place. A document or an
+// export must come through a power cut whole, as the old text or the new; a listing that the
+// next run writes again needs only the rule that a complete text replaces the old one.
+enum class Flush { ToDisk, NoSync };
+
 // The new text of one file. open() resolves the path and makes a new file for the text;
 // commit() puts it in place. A replacement destroyed before commit removes its new file and
 // leaves the old one as it was.
@@ -72,9 +77,10 @@ public:
 
     // Resolves path and opens the new file. An existing file must be a regular file the user
     // may write; with devices, an existing special file other than a folder (a device, a
-    // pipe) is opened and written directly instead. False after a refusal (why set, naming the
-    // path) or a failure (why empty).
-    bool open(const char* path, std::string& why, bool devices = false);
+    // pipe) is opened and written directly instead. With Flush::NoSync the new text is put in
+    // place without waiting for the disk. False after a refusal (why set, naming the path) or a
+    // failure (why empty).
+    bool open(const char* path, std::string& why, bool devices = false, Flush flush = Flush::ToDisk);
     // The stream of the new text (null unless open).
     FILE* fp() const { return fp_; }
     // The file that is replaced, its links resolved.
@@ -82,7 +88,7 @@ public:
     // Whether the old file keeps its identity (the text is copied into it).
     bool inplace() const { return inplace_; }
 
-    // Flushes the new text and puts it in place. True when every write succeeded; otherwise
+    // Flushes the new text (to the disk with Flush::ToDisk) and puts it in place. True when every write succeeded; otherwise
     // false, the old file as it was, or, after a copy into it that failed part way, the
     // complete new text left in keptpath().
     bool commit();
@@ -107,6 +113,7 @@ private:
     mode_t mode_ = 0600;
     bool inplace_ = false;
     bool direct_ = false;    // a special file written directly
+    bool sync_ = true;       // flushed to the disk before it is put in place
     std::string kept_;
 };
 
@@ -117,7 +124,8 @@ private:
 bool writewholefile(const char* path, const void* data, size_t len, const char* failtext, std::string& message);
 
 // A listing the program writes under a fixed name (the bond and powder listings, the
-// transformation listing): open() shows the refusal's own message or, for a failure, opentext;
+// transformation listing), under the rule of FileReplacement without the flush to the disk
+// (Flush::NoSync): the next run writes it again. open() shows the refusal's own message or, for a failure, opentext;
 // finish() puts the complete listing in place and shows writetext where that failed (naming
 // where the new text was kept). Both with the caption "Message"; false after the message.
 class ListingFile {

@@ -5,6 +5,7 @@
 #include "framework/fixfmt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -77,7 +78,7 @@ struct Pow10<0> {
 
 // n split at its P lowest digits (a division by a constant, so a multiplication).
 template <int P>
-void split(uint64_t n, uint32_t& high, uint32_t& low)
+inline void split(uint64_t n, uint32_t& high, uint32_t& low)
 {
     high = static_cast<uint32_t>(n / Pow10<P>::value);
     low = static_cast<uint32_t>(n % Pow10<P>::value);
@@ -110,13 +111,6 @@ inline void putdigits(char* p, uint32_t v, int count)
     }
 }
 
-// The number of decimal digits of v (at least one).
-int digitcount32(uint32_t v)
-{
-    int n = 1;
-    while (n < 10 && v >= POW10[n]) ++n;
-    return n;
-}
 
 // What vprintf(format, ap) writes, handed to put(text, length): through a buffer on the stack
 // when it fits, else through one of its length.
@@ -137,24 +131,19 @@ void vformat(const Put& put, const char* format, va_list ap)
     va_end(again);
 }
 
-// Whether quickfixed takes x and prec.
-bool quick(double x, int prec) { return prec >= 0 && prec <= 9 && std::isfinite(x) && fabs(x) < 1e9; }
-
 // The room quickfixed needs beyond the width: the widest text (a sign, 10 digits, the point,
 // 9 decimals) and the 16 characters that its pieces may be laid down with beyond it.
-const int QUICKROOM = 40;
+const int QUICKROOM = FIXEDROOM;
 
 const char BLANKS16[] = "                ";
 
-// The characters of "%*.*f" (prec 0 to 9) of a finite x below 1e9 in magnitude, into out (room
-// for the width and QUICKROOM more), not terminated; returns their number. x is m / 2^s
-// exactly, so x 10^prec is rounded from that fraction in integers, halfway cases to even, as
-// the C library rounds; a negative x keeps its sign even when it rounds to zero, as printf
-// writes it.
-int quickfixed(char* out, double x, int width, int prec)
+const double POW10D[10] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// |x| 10^prec rounded to the nearest integer, halfway cases to even, for a finite |x| below 1e9,
+// exactly: x is m / 2^s, so the product is rounded from that fraction in integers, as the C
+// library rounds.
+uint64_t exactscaled(uint64_t bits, int prec)
 {
-    uint64_t bits;
-    memcpy(&bits, &x, sizeof bits);
     const int be = static_cast<int>((bits >> 52) & 0x7ff);
     uint64_t m = bits & ((uint64_t(1) << 52) - 1);
     int s = 1074;   // subnormal: m / 2^1074
@@ -169,27 +158,104 @@ int quickfixed(char* out, double x, int width, int prec)
         n = static_cast<uint64_t>(q >> s);   // below 1e18 + 1
         const unsigned __int128 one = 1;
         const unsigned __int128 rest = q & ((one << s) - 1);
-        // Up when the rest is above half, or half with n odd: rest + (n & 1) > half. Without a
-        // branch, which would be a coin toss for every number.
+        // Up when the rest is above half, or half with n odd: rest + (n & 1) > half.
         n += static_cast<uint64_t>(rest + (n & 1) > (one << (s - 1)));
     }
-    // n = ip 10^prec + fp: the digits before and after the point (ip at most 1e9).
-    uint32_t ip = 0, fp = 0;
-    switch (prec) {
-    case 0: ip = static_cast<uint32_t>(n); break;
-    case 1: split<1>(n, ip, fp); break;
-    case 2: split<2>(n, ip, fp); break;
-    case 3: split<3>(n, ip, fp); break;
-    case 4: split<4>(n, ip, fp); break;
-    case 5: split<5>(n, ip, fp); break;
-    case 6: split<6>(n, ip, fp); break;
-    case 7: split<7>(n, ip, fp); break;
-    case 8: split<8>(n, ip, fp); break;
-    default: split<9>(n, ip, fp); break;
+    return n;
+}
+
+// The same, from the product in doubles where it lies clearly off a halfway point: the
+// product of |x| and the exact 10^prec is within half a unit in its last place, p 2^-53, of
+// the true one, so where its fraction is farther than twice that from one half both round to
+// the same integer. Near a halfway point (or past 2^52) the exact rounding decides.
+template <int P>
+inline uint64_t scaled(double ax, uint64_t bits)
+{
+    const double p = ax * POW10D[P];
+    if (p < 4503599627370496.0) {
+        const int64_t t = static_cast<int64_t>(p);
+        const double f = p - static_cast<double>(t);   // exact below 2^52
+        const double off = f - 0.5;
+        if (fabs(off) > p * 0x1p-52 + 0x1p-1000) return static_cast<uint64_t>(t) + (off > 0 ? 1 : 0);
     }
+    return exactscaled(bits, P);
+}
+
+// The number of decimal digits of v (at least one).
+inline int digitcount32(uint32_t v)
+{
+    return v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : v < 100000000 ? 8 : v < 1000000000 ? 9 : 10;
+}
+
+// "000" to "999", each in four bytes, so that three digits are laid down with one store.
+struct Triples {
+    char t[1001][4] = {};   // and one more, so that four bytes read from any triple stay in the table
+    constexpr Triples()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            t[i][0] = static_cast<char>('0' + i / 100);
+            t[i][1] = static_cast<char>('0' + i / 10 % 10);
+            t[i][2] = static_cast<char>('0' + i % 10);
+            t[i][3] = '\0';
+        }
+    }
+};
+constexpr Triples TRIPLES;
+
+// Exactly P digits of v (below 10^P, zeros in front) at p, three at a time from the back; up
+// to four bytes past them may be overwritten (the room after a number holds them).
+template <int P>
+inline void decimals(char* p, uint32_t v)
+{
+    if constexpr (P >= 7) {
+        decimals<P - 6>(p, v / 1000000);
+        decimals<6>(p + (P - 6), v % 1000000);
+    } else if constexpr (P >= 4) {
+        decimals<P - 3>(p, v / 1000);
+        memcpy(p + (P - 3), TRIPLES.t[v % 1000], 4);
+    } else if constexpr (P == 3) {
+        memcpy(p, TRIPLES.t[v], 4);
+    } else if constexpr (P == 2) {
+        memcpy(p, TRIPLES.t[v] + 1, 2);
+    } else if constexpr (P == 1) {
+        *p = static_cast<char>('0' + v);
+    }
+}
+
+// The n digits of v (n its digit count, 1 to 10) at p, the leading group first; up to four
+// bytes past them may be overwritten (the room after a number holds them).
+inline void writedigits(char* p, uint32_t v, int n)
+{
+    if (n <= 3) {
+        memcpy(p, TRIPLES.t[v] + (3 - n), 4);
+    } else if (n <= 6) {
+        memcpy(p, TRIPLES.t[v / 1000] + (6 - n), 4);
+        memcpy(p + (n - 3), TRIPLES.t[v % 1000], 4);
+    } else if (n <= 9) {
+        memcpy(p, TRIPLES.t[v / 1000000] + (9 - n), 4);
+        memcpy(p + (n - 6), TRIPLES.t[v / 1000 % 1000], 4);
+        memcpy(p + (n - 3), TRIPLES.t[v % 1000], 4);
+    } else {
+        *p = static_cast<char>('0' + v / 1000000000);
+        writedigits(p + 1, v % 1000000000, 9);
+    }
+}
+
+// The characters of "%*.Pf" of a finite x below 1e9 in magnitude, into out (room for the width
+// and QUICKROOM more), not terminated; returns their number. A negative x keeps its sign even
+// when it rounds to zero, as printf writes it.
+template <int P>
+int fixedof(char* out, double x, int width)
+{
+    uint64_t bits;
+    memcpy(&bits, &x, sizeof bits);
     const bool neg = (bits >> 63) != 0;
+    const uint64_t n = scaled<P>(fabs(x), bits & ~(uint64_t(1) << 63));
+    // n = ip 10^P + fp: the digits before and after the point (ip at most 1e9).
+    uint32_t ip, fp;
+    split<P>(n, ip, fp);
     const int nd = digitcount32(ip);
-    const int len = (neg ? 1 : 0) + nd + (prec > 0 ? 1 + prec : 0);
+    const int len = (neg ? 1 : 0) + nd + (P > 0 ? 1 + P : 0);
     char* p = out;
     // Blanks are laid down 16 at a time (the room beyond the text takes what runs over), so no
     // short run becomes a library call.
@@ -197,16 +263,21 @@ int quickfixed(char* out, double x, int width, int prec)
         memcpy(p, BLANKS16, 16);
         p += pad < 16 ? pad : 16;
     }
-    if (neg) *p++ = '-';
-    putdigits(p, ip, nd);
+    *p = '-';
+    p += neg ? 1 : 0;
+    if (nd == 1) *p = static_cast<char>('0' + ip);
+    else writedigits(p, ip, nd);
     p += nd;
-    if (prec > 0) {
+    if constexpr (P > 0) {
         *p++ = '.';
-        putdigits(p, fp, prec);
-        p += prec;
+        decimals<P>(p, fp);
+        p += P;
     }
     return static_cast<int>(p - out);
 }
+
+// The characters of "%*.*f" (prec 0 to 9) of a finite x below 1e9 in magnitude, as fixedof.
+int quickfixed(char* out, double x, int width, int prec);
 
 // The characters of "%.*f" of x without padding into buf (400 bytes); -1 where only printf
 // itself can give them (infinities, NaN, other precisions).
@@ -233,7 +304,12 @@ int place(char* out, size_t size, const char* text, int n, int width)
     return total;
 }
 
-}  // namespace
+int quickfixed(char* out, double x, int width, int prec) { return FIXEDTEXT[prec](out, x, width); }
+
+} // namespace
+
+const FixedText FIXEDTEXT[10] = {fixedof<0>, fixedof<1>, fixedof<2>, fixedof<3>, fixedof<4>,
+                                 fixedof<5>, fixedof<6>, fixedof<7>, fixedof<8>, fixedof<9>};
 
 int fmtfixed(char* out, size_t size, double x, int width, int prec)
 {
@@ -316,16 +392,6 @@ void NumFormat::put(std::string& out, double x) const
     putformat(out, format_.c_str(), x);
 }
 
-void NumFormat::put(ListBlock& out, double x) const
-{
-    if (plain_) {
-        out.blanks(static_cast<size_t>(blank_));
-        out.putfixed(x, width_, prec_);
-        return;
-    }
-    out.putformat(format_.c_str(), x);
-}
-
 void putformat(std::string& out, const char* format, ...)
 {
     va_list ap;
@@ -336,9 +402,16 @@ void putformat(std::string& out, const char* format, ...)
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+// The block of the last listing written to a file, kept for the next one, which then writes
+// pages in use instead of fresh ones; a listing made while another holds it has its own.
+std::atomic<char*> keptblock{nullptr};
+} // namespace
+
 ListBlock::ListBlock(FILE* f) : f_(f)
 {
-    buf_ = static_cast<char*>(malloc(BLOCK));
+    buf_ = keptblock.exchange(nullptr);
+    if (!buf_) buf_ = static_cast<char*>(malloc(BLOCK));
     if (!buf_) throw std::bad_alloc();
     p_ = buf_;
     end_ = buf_ + BLOCK;
@@ -360,7 +433,8 @@ ListBlock::~ListBlock()
         return;
     }
     write();
-    free(buf_);
+    char* none = nullptr;
+    if (!keptblock.compare_exchange_strong(none, buf_)) free(buf_);
 }
 
 void ListBlock::write()
@@ -404,6 +478,21 @@ void ListBlock::blankslong(size_t n)
 void ListBlock::putint(long v, int width)
 {
     const unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    if (u <= 0xffffffffu && width >= 0 && width <= static_cast<int>(SHORT)) {
+        // The usual number: blanks, sign and digits straight into the block.
+        const int digits = digitcount32(static_cast<uint32_t>(u));
+        const int len = digits + (v < 0 ? 1 : 0);
+        char* p = room(SHORT + QUICKROOM);
+        for (int pad = width - len; pad > 0; pad -= 16) {
+            memcpy(p, BLANKS16, 16);
+            p += pad < 16 ? pad : 16;
+        }
+        *p = '-';
+        p += v < 0 ? 1 : 0;
+        writedigits(p, static_cast<uint32_t>(u), digits);
+        p_ = p + digits;
+        return;
+    }
     const int digits = digitcount(u);
     const size_t n = static_cast<size_t>(digits) + (v < 0 ? 1 : 0);
     const size_t pad = width > 0 && static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
@@ -417,13 +506,8 @@ void ListBlock::putint(long v, int width)
     p_ = end;
 }
 
-void ListBlock::putfixed(double x, int width, int prec)
+void ListBlock::putfixedother(double x, int width, int prec)
 {
-    if (quick(x, prec) && width <= static_cast<int>(SHORT)) {
-        // The usual number goes into the block directly.
-        p_ += quickfixed(room(SHORT + QUICKROOM), x, width, prec);
-        return;
-    }
     char buf[400];
     const int n = fixedtext(buf, x, prec);
     if (n >= 0) {

@@ -3,6 +3,7 @@
 #ifndef VELDRIX_FRAMEWORK_FIXFMT_H
 #define VELDRIX_FRAMEWORK_FIXFMT_H
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -27,13 +28,20 @@ void putformat(std::string& out, const char* format, ...) __attribute__((format(
 
 class ListBlock;
 
+// The characters of "%*.Pf" of a finite x below 1e9 in magnitude, for P = 0 to 9 by index: into
+// out, which has room for the width and FIXEDROOM characters more, not terminated; returns
+// their number.
+using FixedText = int (*)(char* out, double x, int width);
+extern const FixedText FIXEDTEXT[10];
+const int FIXEDROOM = 40;
+
 // A listing's number format (the decimals setting makes "%W.Pf", or " %W.Pf"), taken apart
 // once; any other format is kept and each value goes through snprintf with it.
 class NumFormat {
 public:
     explicit NumFormat(const char* format);
     void put(std::string& out, double x) const;
-    void put(ListBlock& out, double x) const;
+    inline void put(ListBlock& out, double x) const;
 
 private:
     std::string format_;
@@ -84,7 +92,15 @@ public:
     }
     // "%*ld", "%*.*f" and "%*.*s" (left: "%-*.*s") of a text read to at most maxlen characters.
     void putint(long v, int width);
-    void putfixed(double x, int width, int prec);
+    void putfixed(double x, int width, int prec)
+    {
+        // The usual number goes into the block directly (a NaN fails the test of its size).
+        if (static_cast<unsigned>(prec) <= 9 && fabs(x) < 1e9 && width <= static_cast<int>(SHORT)) {
+            p_ += FIXEDTEXT[prec](room(SHORT + FIXEDROOM), x, width);
+            return;
+        }
+        putfixedother(x, width, prec);
+    }
     void puttext(const char* s, size_t maxlen, int width, bool left = false)
     {
         size_t n = 0;
@@ -106,6 +122,7 @@ private:
         return p_;
     }
     void write();
+    void putfixedother(double x, int width, int prec);
     void putlong(const char* s, size_t n);
     void blankslong(size_t n);
     FILE* f_ = nullptr;
@@ -114,5 +131,15 @@ private:
     char* p_;
     char* end_;
 };
+
+inline void NumFormat::put(ListBlock& out, double x) const
+{
+    if (plain_) {
+        out.blanks(static_cast<size_t>(blank_));
+        out.putfixed(x, width_, prec_);
+        return;
+    }
+    out.putformat(format_.c_str(), x);
+}
 
 #endif

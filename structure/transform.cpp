@@ -245,7 +245,8 @@ bool openlisting(const char* path)
     static const char failed[] = "Output file open failed - be sure directory is not write-protected";
     if (!listingfile.open(path, failed)) return false;
     FILE* own = listingfile.ownstream();
-    bc.listfile = own ? writebehind(own) : nullptr;
+    // On one processor the background thread would only copy the text once more.
+    bc.listfile = own ? (workercount() > 1 ? writebehind(own) : own) : nullptr;
     if (!bc.listfile) {
         listingfile.discard();
         ui().message(failed, "Message");
@@ -371,7 +372,9 @@ void writeatomline(FILE* f, const char* what, const _ucat& p)
 // Full-cell state of one run.
 struct FullCell {
     double tol[3];
-    std::vector<std::vector<int>> extra;   // per nc entry: further source sites of other types
+    // Per nc entry: further source sites of other types; after the closure by classes it may
+    // end before nc does, and an entry past its end holds none.
+    std::vector<std::vector<int>> extra;
     PosIndex index;
     bool separate = false;   // no two positions of nc within the tolerances of each other
 };
@@ -717,10 +720,16 @@ int closurebyclass(FullCell& fc, double ratio)
     // The walk asks its question once, before the first append that passes the limit; the
     // count only grows, so it is asked exactly when the last append passes it.
     if (!atomratiook(count, ratio)) return 0;
-    fc.extra.resize(static_cast<size_t>(count));
-    for (int o = 0; o < roots; ++o)
-        if (!fc.extra[o].empty())
-            for (int c = 1; c < D; ++c) fc.extra[where(o, c)] = fc.extra[o];
+    // The further species of a root go to each of its images; where no root has any, the
+    // list stays as it is (an entry past its end holds none).
+    bool anyextra = false;
+    for (int o = 0; o < roots && o < static_cast<int>(fc.extra.size()) && !anyextra; ++o) anyextra = !fc.extra[o].empty();
+    if (anyextra) {
+        fc.extra.resize(static_cast<size_t>(count));
+        for (int o = 0; o < roots; ++o)
+            if (!fc.extra[o].empty())
+                for (int c = 1; c < D; ++c) fc.extra[where(o, c)] = fc.extra[o];
+    }
     bc.nccnt = count;
     // Every root was found apart from the roots before it and every image apart from all the
     // positions before it, and none has moved since.
@@ -1006,6 +1015,102 @@ void listunique()
 
 // Whether record 1 has symmetry to reduce by: a record without operator lines counts as P1.
 bool haslines() { return symm[1].nsym > 0; }
+
+// Images of a site closer than this on every axis are one position, as the unit-cell filling
+// takes them.
+const double SAMESITE = 0.001;
+
+// Record 1's matrices, rebuilt from its lines where they are not valid.
+void newmatrices()
+{
+    _symm& rec = symm[1];
+    if (rec.matok == 0) {
+        rec.nmat = 0;
+        symcon();
+    }
+}
+
+// The finder prints its positions to five decimals, so a site on a symmetry element of the
+// group it reports lies a few millionths off it, and the images of the site no longer fall
+// on one another: the regenerated cell, and a finder run on that cell, would show a lower
+// symmetry than the one found. Each new atom goes to the average of its images that lie
+// within SAMESITE of it (its own site symmetry; the identity among them), which puts it on
+// the elements that those images show. Repeated, since the images of a position a little off
+// need not close exactly.
+void ontoelements()
+{
+    const _symm& rec = symm[1];
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    for (int i = 0; i < bc.newcnt; ++i) {
+        double* x = inat[1][i].xyz;
+        for (int pass = 0; pass < 3; ++pass) {
+            double sum[3] = {0, 0, 0};
+            int n = 0;
+            for (int si = 0; si < nsign; ++si)
+                for (int k = 0; k < nmat; ++k)
+                    for (int c = 0; c < ncen; ++c) {
+                        double y[3];
+                        rotate(rec, k, si == 0 ? 1.0 : -1.0, x, y);
+                        const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
+                        bool same = true;
+                        for (int j = 0; j < 3 && same; ++j) {
+                            y[j] += t[j] + cen[c][j];
+                            // The image moved by whole cells next to the site.
+                            y[j] -= nearbyint(y[j] - x[j]);
+                            same = fabs(y[j] - x[j]) <= SAMESITE;
+                        }
+                        if (!same) continue;
+                        for (int j = 0; j < 3; ++j) sum[j] += y[j];
+                        ++n;
+                    }
+            if (n == 0) break;   // no operator (an empty record): nothing to refine by
+            for (int j = 0; j < 3; ++j) x[j] = wrapcell(sum[j] / n);
+        }
+    }
+}
+
+// The operations of record 1 per unit volume of its cell: of two groups of one structure, the
+// one of lower order has fewer (fewer operations in the cell, or the same in a larger cell).
+double operationdensity()
+{
+    const _symm& rec = symm[1];
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    const int keep = bc.irec;
+    bc.irec = 1;
+    const double v = ucvol();
+    bc.irec = keep;
+    return v > 0 ? nsign * nmat * ncen / v : 0.0;
+}
+
+// The result of a reduction, kept while a recycle refines it: record 1 and its unique atoms.
+struct Reduction {
+    bool have = false;
+    _symm rec;
+    std::vector<_atrec> atoms;
+    double density = 0.0;
+    void keep()
+    {
+        have = true;
+        rec = symm[1];
+        atoms.assign(inat[1], inat[1] + bc.newcnt);
+        density = operationdensity();
+    }
+    // Record 1 and inat[1] as kept; false when inat[1] cannot be made again.
+    bool restore() const
+    {
+        if (!newinat1(static_cast<int>(atoms.size()))) return false;
+        symm[1] = rec;
+        if (!atoms.empty()) memcpy(static_cast<void*>(inat[1]), atoms.data(), sizeof(_atrec) * atoms.size());
+        bc.newcnt = static_cast<int>(atoms.size());
+        return true;
+    }
+};
 
 } // namespace
 
@@ -1332,6 +1437,7 @@ void newcell(const char* path)
     listnewcell();
 
     int cycle = 0;
+    Reduction before;   // the result a recycle refines
     for (;;) {
         // Step 7.
         bc.irec = 1;
@@ -1345,15 +1451,40 @@ void newcell(const char* path)
             rec.nmat = 0;
             symcon();
         }
+        // The cell the positions are in: the finder may report its result in another one.
+        const double carriedvol = ucvol();
         // Uncleared: the reduction below makes every record or clears the array first.
         if (!newinat1(bc.nccnt, false)) {
+            if (before.have && before.restore()) break;
             finish();
             return;
         }
         if (bc.newsym == 1) {
             clearnew();
             if (!finderreduce(fc.extra)) {
+                // A recycle that finds nothing leaves the result it was to refine.
+                if (before.have && before.restore()) {
+                    fputs("\n Recycling found no symmetry: the atoms found before are kept\n", f);
+                    break;
+                }
                 bc.newcnt = 0;
+                finish();
+                return;
+            }
+            bc.irec = 1;
+            newmatrices();
+            ontoelements();
+            // A recycle never ends in a group of lower order than the run it refines (the
+            // finder's tolerance is the same): the result before it is kept.
+            if (before.have && operationdensity() < before.density * (1.0 - 1e-9)) {
+                char text[200];
+                snprintf(text, sizeof text, "Recycling found %s, of lower symmetry than %s: the atoms found with %s are kept",
+                         symm[1].hmsym, before.rec.hmsym, before.rec.hmsym);
+                if (before.restore()) {
+                    fprintf(f, "\n %s\n", text);
+                    ui().message(text, "Message");
+                    break;
+                }
                 finish();
                 return;
             }
@@ -1381,11 +1512,23 @@ void newcell(const char* path)
         bc.nccnt = 0;
         unitcell(1, bc.newcnt, bc.uccnt);
         if (bc.uccnt == carried) break;
+        // The finder reports its conventional cell, which may hold a whole multiple of the
+        // positions of the cell it was given: then every position is accounted for.
+        const double newvol = ucvol();
+        const double expected = carriedvol > 0 ? carried * (newvol / carriedvol) : 0.0;
+        if (bc.newsym == 1 && fabs(newvol - carriedvol) > 1e-6 * carriedvol && fabs(bc.uccnt - expected) < 0.01) {
+            fprintf(f, "\n The finder's cell holds %d positions for the %d of the cell it was given (volume ratio %.2f)\n",
+                    bc.uccnt, carried, newvol / carriedvol);
+            break;
+        }
         char q[200];
         snprintf(q, sizeof q,
                  "Original atoms in new unit cell: %d - generated atoms in new unit cell: %d - recycle to refine special positions?",
                  carried, bc.uccnt);
         if (ui().ask(q, "", UI_BTN_YES_NO) != UI_YES) break;
+        bc.irec = 1;
+        newmatrices();
+        before.keep();
         // Recycle: the regenerated cell and its unique atoms become the new start.
         nc = static_cast<_ucat*>(bigmalgen(nullptr, sizeof(_ucat), bc.nccap, static_cast<long>(bc.uccnt) + 50));
         if (!nc) {

@@ -202,3 +202,87 @@ TEST(FixFmt, ListBlockWritesWhatPrintfWrites)
     ASSERT_EQ(got.size(), expect.size());
     EXPECT_TRUE(got == expect);
 }
+
+TEST(FixFmt, ListingNumbersByTable)
+{
+    // What the listings write, value by value: rounding ties (exact binary halves go to even,
+    // decimal "halves" that lie below or above in binary go that way), negatives, -0 and
+    // negatives that round to zero, values next to the rounding point of the double product,
+    // and large ones, through the block the listings use and through the string appender.
+    struct Case {
+        double x;
+        int width, prec;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.5, 0, 0, "0"},
+        {1.5, 0, 0, "2"},
+        {2.5, 0, 0, "2"},
+        {-2.5, 4, 0, "  -2"},
+        {0.125, 0, 2, "0.12"},
+        {0.375, 0, 2, "0.38"},
+        {-0.125, 6, 2, " -0.12"},
+        {0.0000005, 10, 6, "  0.000000"},
+        {0.0000015, 10, 6, "  0.000002"},
+        {0.1234565, 10, 6, "  0.123456"},
+        {0.1234575, 10, 6, "  0.123457"},
+        {2.675, 0, 2, "2.67"},
+        {1.005, 0, 2, "1.00"},
+        {0.346300, 9, 5, "  0.34630"},
+        {0.99999, 10, 6, "  0.999990"},
+        {0.9999995, 10, 6, "  1.000000"},
+        {-0.9999995, 10, 6, " -1.000000"},
+        {0.0, 10, 6, "  0.000000"},
+        {-0.0, 10, 6, " -0.000000"},
+        {-0.0000004, 10, 6, " -0.000000"},
+        {-0.00001, 9, 5, " -0.00001"},
+        {-1e-300, 0, 3, "-0.000"},
+        {4.9e-324, 0, 9, "0.000000000"},
+        {12345.678905, 0, 5, "12345.67891"},
+        {-98765.4321, 12, 3, "  -98765.432"},
+        {999999999.5, 0, 0, "1000000000"},
+        {999999999.4, 0, 0, "999999999"},
+        {123456789.123456789, 0, 9, "123456789.123456791"},
+        {1e9, 0, 2, "1000000000.00"},
+        {-1e15, 0, 1, "-1000000000000000.0"},
+        {1e20, 0, 0, "100000000000000000000"},
+        {4503599627370496.5, 0, 0, "4503599627370496"},
+        {0.1, 0, 9, "0.100000000"},
+        {57.29578, 10, 5, "  57.29578"},
+        {7.0, 3, 0, "  7"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mine(c.x, c.width, c.prec), c.text) << c.x << " %" << c.width << "." << c.prec << "f";
+        EXPECT_EQ(libc(c.x, c.width, c.prec), c.text) << "the table itself, against printf: " << c.x;
+        std::string s;
+        {
+            ListBlock out(s);
+            out.putfixed(c.x, c.width, c.prec);
+        }
+        EXPECT_EQ(s, c.text) << "block: " << c.x;
+        s.clear();
+        putfixed(s, c.x, c.width, c.prec);
+        EXPECT_EQ(s, c.text) << "appender: " << c.x;
+    }
+    // Integers as the listings' counters and numbers write them.
+    struct Int {
+        long v;
+        int width;
+        const char* text;
+    };
+    const Int ints[] = {{0, 4, "   0"},        {7, 3, "  7"},          {-7, 3, " -7"},      {999, 3, "999"},
+                        {1000, 3, "1000"},     {54880, 4, "54880"},    {-12345, 0, "-12345"}, {4294967295L, 0, "4294967295"},
+                        {4294967296L, 12, "  4294967296"}, {-2147483648L, 5, "-2147483648"},
+                        {9223372036854775807L, 0, "9223372036854775807"}, {12, 40, "                                      12"}};
+    for (const Int& c : ints) {
+        char want[128];
+        snprintf(want, sizeof want, "%*ld", c.width, c.v);
+        std::string s;
+        {
+            ListBlock out(s);
+            out.putint(c.v, c.width);
+        }
+        EXPECT_EQ(s, want) << c.v;
+        EXPECT_STREQ(want, c.text) << "the table itself: " << c.v;
+    }
+}
