@@ -165,17 +165,20 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
         if (std::isfinite(w.across) && w.across > widest) widest = w.across;
         if (std::isfinite(w.length) && w.length > tallest) tallest = w.length;
     }
-    // Labels keep gap from one another, across as along: the boxes are compared grown by
-    // half of it on every side.
+    // Labels keep gap from one another across and the lift along their reading direction:
+    // the boxes are compared grown by half of each. Two labels one above the other in one
+    // column so stand clearly further apart than the indices within a label, and never read
+    // as one string of numbers.
     const double pad = gap > 0.0 && std::isfinite(gap) ? 0.5 * gap : 0.0;
-    auto grown = [pad](LabelBox b) {
+    const double along = std::max(pad, 0.5 * lift);
+    auto grown = [pad, along](LabelBox b) {
         b.x1 -= pad;
-        b.y1 -= pad;
+        b.y1 -= along;
         b.x2 += pad;
-        b.y2 += pad;
+        b.y2 += along;
         return b;
     };
-    Columns placed(area, widest + 2 * pad, tallest + 2 * pad);
+    Columns placed(area, widest + 2 * pad, tallest + 2 * along);
     // The leaders, which may run the drawing's whole height.
     const double high = std::isfinite(area.y2 - area.y1) ? area.y2 - area.y1 : 0.0;
     Columns leaders(area, widest + 2 * pad, high);
@@ -248,7 +251,7 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
                 if (!inside(c, area) || kept(c)) break;
                 const double y = blocker(grown(c));
                 if (!std::isinf(y)) {
-                    f = std::min(f - 1.0, y - pad);   // just above the lowest box in the way
+                    f = std::min(f - 1.0, y - along);   // just above the lowest box in the way
                     continue;
                 }
                 if (reads(w, f)) {

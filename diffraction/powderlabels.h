@@ -57,8 +57,10 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap
 
 // The same with the order of placement given: order lists the wishes to place, strongest first
 // (a wish not in it is left out). A label lifted onto its group's stack stands stackgap above the
-// stack's highest label (gap where stackgap is below gap), so that the labels of a stack read
-// apart from one another and not as one long text.
+// stack's highest label (gap where stackgap is below gap), and any two labels one above the
+// other in a column (nearer across than gap) keep stackgap between them along their reading
+// direction, so that the labels of a column read apart from one another and not as one long
+// text.
 std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
                                 const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap = 0.0);
 

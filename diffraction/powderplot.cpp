@@ -468,6 +468,39 @@ void headinglines(char (&head)[3][200], const _symm& r)
              r.cell[1], r.cell[2], r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
 }
 
+// The length of the label of the strongest reflection drawn in layout L (the first drawn of the
+// labels' order), in the label font of size S; 0 when none is drawn.
+double strongestlabel(Drawing& d, const PowderStore& st, const PowderLayout& L, double S)
+{
+    for (const Ranked& rk : st.ranked) {
+        const Refl& r = st.refl[rk.idx];
+        if (!drawn(L, r, 0)) continue;
+        char lab[48];
+        hkltext(lab, r.h, r.k, r.l);
+        d.face("times");
+        d.font(S, false);
+        // Measured as the labels are: character by character.
+        double w = 0.0;
+        for (const char* p = lab; *p; ++p) {
+            const char one[2] = {*p, '\0'};
+            w += d.textwidth(one);
+        }
+        return std::ceil(w);
+    }
+    return 0.0;
+}
+
+// The pen of the label leaders on d (the data's pen is black, solid, lw wide).
+void leaderpen(Drawing& d, const PowderLayout& L, double lw)
+{
+    const double thin = std::max(1.0, 0.5 * lw);
+    d.pen(thin < lw ? thin : 0.0);
+    d.grey(POWDER_LEADERGREY);
+    // Dashes of about two points, whatever the resolution.
+    const double dash = std::max(2.0, std::round(2.0 * L.dpi * L.scale / 72.0));
+    d.dash(dash, dash);
+}
+
 // The h k l labels of the first wavelength's reflections: each wishes to stand gap hs above the
 // highest point drawn (reach, per column) across its own width, the labels of reflections
 // within hs of their group's first stacked, the strongest first; placed within the frame (below
@@ -558,6 +591,9 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
     // The labels of a stack stand a whole label size apart: four blanks' room, where one blank
     // parts the indices within a label.
     const std::vector<LabelPlace> placed = placejoinedlabels(wishes, order, hs, area, keepout, std::ceil(S));
+    // The strongest reflection is labelled first, or no label is drawn: a weaker one's label
+    // alone would be taken for the strongest's.
+    if (placed.empty() || !std::isfinite(placed[0].foot)) return;
     std::vector<LabelPlace> at(static_cast<size_t>(n));
     for (size_t w = 0; w < placed.size(); ++w) at[whose[w]] = placed[w];
     for (int i = 0; i < n; ++i) {
@@ -567,15 +603,21 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
         // Reading upwards, centred on the bar: the baseline a third of the size right.
         d.text(xs[i] + rnd(S / 3.0), at[i].foot, lab, 90.0, DRAW_LEFT);
     }
-    // The leaders of the labels that had to be lifted, thinner than the curve.
-    bool thin = false;
+    // The leaders of the labels that had to be lifted, from just above their peak's top up to
+    // the label, in a pen of their own: grey, dashed and thinner than the data, so that a
+    // leader never reads as a bar or a peak.
+    bool leaders = false;
     for (int i = 0; i < n; ++i) {
         if (!std::isfinite(at[i].foot) || !at[i].leader) continue;
-        if (!thin) d.pen(std::max(1.0, 0.5 * lw) < lw ? std::max(1.0, 0.5 * lw) : 0.0);
-        thin = true;
+        if (!leaders) leaderpen(d, L, lw);
+        leaders = true;
         d.line(xs[i], at[i].leaderfrom, xs[i], at[i].leaderto);
     }
-    if (thin) d.pen(lw);
+    if (leaders) {
+        d.grey(0.0);
+        d.solid();
+        d.pen(lw);
+    }
 }
 
 } // namespace
@@ -633,16 +675,30 @@ int powdertextheight(int W, int H, double dpi)
 
 } // namespace
 
-int powderframeshort(int W, int H, double dpi)
+int powderframeshort(int W, int H, double dpi) { return powderframeshort(W, H, dpi, POWDER_MINTEXT); }
+
+int powderframeshort(int W, int H, double dpi, int least)
 {
-    if (powdertextheight(W, H, dpi) >= POWDER_MINTEXT) return 0;
+    if (powdertextheight(W, H, dpi) >= least) return 0;
     // The side that serves when it alone grows the least (by 2, 4, ... 16 times).
     for (int k = 2; k <= 16; k *= 2) {
-        const bool wider = W <= INT_MAX / k && powdertextheight(k * W, H, dpi) >= POWDER_MINTEXT;
-        const bool taller = H <= INT_MAX / k && powdertextheight(W, k * H, dpi) >= POWDER_MINTEXT;
+        const bool wider = W <= INT_MAX / k && powdertextheight(k * W, H, dpi) >= least;
+        const bool taller = H <= INT_MAX / k && powdertextheight(W, k * H, dpi) >= least;
         if (wider || taller) return wider ? 1 : 2;
     }
     return 1;
+}
+
+const char POWDER_UNREADABLE[] =
+    "The powder pattern's text would be too small to read in this frame: it would be less than 6 dots high. Make "
+    "the frame larger.";
+
+const char* powderframerefusal(int W, int H, double dpi, int& side)
+{
+    side = powderframeshort(W, H, dpi, POWDER_MINTEXT);
+    if (side != 0) return POWDER_SMALLFRAME;
+    side = powderframeshort(W, H, dpi, POWDER_READTEXT);
+    return side != 0 ? POWDER_UNREADABLE : nullptr;
 }
 
 bool powderframefits(int W, int H, double dpi)
@@ -673,11 +729,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     headinglines(head, symm[k]);
     const char* const headlines[3] = {head[0], head[1], head[2]};
     const double scale = powderpagescale(d, W, H, dpi, e, headlines, 3, face);
-    const PowderLayout L = powderlayout(W, H, dpi, e, scale);
-    bc.readout.powx0[k] = L.x0;
-    bc.readout.powy0[k] = L.y0;
-    bc.readout.powxsc[k] = L.xsc;
-    bc.readout.powysc[k] = L.ysc;
+    PowderLayout L = powderlayout(W, H, dpi, e, scale);
 
     PowderStore& st = takeinput(k);
     const bool bars = bc.powgraph == 0;
@@ -696,7 +748,26 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
     const double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;   // label font size
     const int hs = std::max(1, rnd(0.5 * S));                         // label grouping distance and gap
-    const bool labels = bc.powindex != 0;
+    bool labels = bc.powindex != 0;
+    const int upper = L.top - L.m, lower = L.y0 + L.m;
+    if (labels && !empty) {
+        // The strongest reflection's label has room above the highest point drawn: where the
+        // frame is too low for it, the data take less of its height. Where they would take
+        // less than half of it, the frame has no labels: a label of a weaker reflection alone
+        // would read as the strongest's.
+        const double len = strongestlabel(d, st, L, S);
+        const double below = upper + L.tick + std::ceil(0.5 * lw);   // the frame's ticks
+        const double clear = std::ceil(0.5 * lw) + hs;
+        const double room = std::floor(L.y0 - below - clear - len) - 1.0;
+        if (len > 0.0 && room < L.ysc) {
+            if (room >= 0.5 * L.ysc) L.ysc = room;
+            else labels = false;
+        }
+    }
+    bc.readout.powx0[k] = L.x0;
+    bc.readout.powy0[k] = L.y0;
+    bc.readout.powxsc[k] = L.xsc;
+    bc.readout.powysc[k] = L.ysc;
 
     d.face(face);
     d.font(L.F, false);
@@ -710,7 +781,6 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
         b.y2 = b.y1 + L.F;
         if (head[i][0]) keepout.push_back(b);
     }
-    const int upper = L.top - L.m, lower = L.y0 + L.m;
 
     // The highest point of what is drawn above the baseline in each column of the drawing
     // (y, down): the curve's segments or the bars. The labels stand above it.
@@ -856,6 +926,12 @@ void powderreadouttext(int k, int mx, int my, char* buf, size_t size)
     double tth, d, inten;
     powderreadout(k, mx, my, tth, d, inten);
     snprintf(buf, size, "2-theta:%7.2f  d-spacing:%8.4f  Intensity: %5.1f", tth, d, inten);
+}
+
+void powderreadoutempty(char* buf, size_t size)
+{
+    if (!buf || size == 0) return;
+    snprintf(buf, size, "2-theta:%7s  d-spacing:%8s  Intensity: %5s", "-", "-", "-");
 }
 
 void installpowderdrawers() { pspatterns[1] = dmspec; }

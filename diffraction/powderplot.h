@@ -81,6 +81,23 @@ int powderframeshort(int W, int H, double dpi);
 // The message of a frame too small for the pattern's text.
 extern const char POWDER_SMALLFRAME[];
 
+// The smallest text line height, in device units, at which the pattern's text in an image can
+// be read: below it the heading's characters and the labels (four fifths of its size) are a
+// few dots of ink each. The raster dialog refuses such a frame (powderframerefusal).
+const int POWDER_READTEXT = 6;
+
+// The message of a frame whose text could not be read.
+extern const char POWDER_UNREADABLE[];
+
+// The side of a W x H frame at dpi to make larger (as powderframeshort gives it) for text of
+// at least least device units; 0 when the frame's text is that high.
+int powderframeshort(int W, int H, double dpi, int least);
+
+// What the raster dialog says of a W x H frame at dpi for the powder pattern: null when its
+// text can be read; else POWDER_SMALLFRAME (text below POWDER_MINTEXT) or POWDER_UNREADABLE
+// (below POWDER_READTEXT), with side the side to make larger (1 the width, 2 the height).
+const char* powderframerefusal(int W, int H, double dpi, int& side);
+
 // The sampled curve: 2-theta values in increasing order and the summed Gaussian intensity at
 // each, with its largest value.
 struct PowderCurve {
@@ -126,14 +143,25 @@ enum PowderSecondPen { POWDER_KA2_FIRST = 0, POWDER_KA2_RED = 1, POWDER_KA2_DASH
 // label's width), within the frame: labels never overprint the curve, a bar, one another, the
 // heading nor the frame's lines and ticks; where there is no room for a label the weaker
 // reflection's is left out (powderlabels.h), and a reflection whose own line would rise less
-// than one device unit above the baseline (a line too weak to see) has none. The labels of
-// reflections that share a place stack a label size apart.
+// than one device unit above the baseline (a line too weak to see) has none. Labels one above
+// the other in a column stand a label size apart, four blanks where one parts the indices. A
+// label lifted off its peak hangs on a leader from just above its peak's top, dashed and grey
+// (POWDER_LEADERGREY), never in the data's pen.
+//
+// The strongest reflection drawn is labelled first, or the frame has no label: where the frame
+// is too low for its label above the pattern's top, the relative height 1 takes less of the
+// data area (the read-out follows it); where it would take less than half, no label is drawn.
 //
 // The page is laid out at the page scale (powderpagescale): where the heading does not fit the
 // width, or the data area would be too low, the texts, margins and ticks all shrink alike.
 // Bars and marks are drawn one to a column of the target: the tallest of the column's bars, one
 // mark for the column's reflections; the columns of a layout are kept for the next drawing.
 void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face);
+
+// The grey level of the leader lines that join lifted labels to their peaks. They are drawn
+// dashed, in this grey and thinner than the data where the data's pen allows, in every output,
+// so that no leader reads as a bar or a peak.
+const double POWDER_LEADERGREY = 0.5;
 
 // The pen of the second wavelength on a device context: red on the screen (out 0) and, for a
 // printout or a raster file, where the print colour flag asks for colour; else the first pen.
@@ -160,5 +188,9 @@ void powderreadout(int k, int mx, int my, double& tth, double& d, double& inten)
 
 // The read-out as the status bar shows it: "2-theta:%7.2f  d-spacing:%8.4f  Intensity: %5.1f".
 void powderreadouttext(int k, int mx, int my, char* buf, size_t size);
+
+// The read-out with no reading, while the pointer is not over the drawing: the same labels in
+// the same columns, each value a dash.
+void powderreadoutempty(char* buf, size_t size);
 
 #endif

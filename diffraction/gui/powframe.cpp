@@ -29,6 +29,7 @@ wxBEGIN_EVENT_TABLE(powframe, patternframe)
     EVT_LEFT_DOWN(powframe::Onleftdown)
     EVT_RIGHT_DOWN(powframe::Onrightdown)
     EVT_MOTION(powframe::Onmousemove)
+    EVT_LEAVE_WINDOW(powframe::Onmouseleave)
 wxEND_EVENT_TABLE()
 
 powframe::powframe(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size, long /*style*/)
@@ -40,7 +41,10 @@ powframe::powframe(wxFrame* parent, const wxString& title, const wxPoint& pos, c
     setmenubar();
 
     CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, wxT("status_line"));
-    SetStatusText(wxT("Status bar text"), 0);
+    // No reading until the pointer is over the drawing.
+    char empty[96];
+    powderreadoutempty(empty, sizeof empty);
+    SetStatusText(towx(empty), 0);
     paintstyle();
 
     livewindows().push_back(this);
@@ -61,6 +65,14 @@ void powframe::Onmousemove(wxMouseEvent& event)
     char text[96];
     powderreadouttext(irec, event.GetX(), event.GetY(), text, sizeof text);
     SetStatusText(towx(text), 0);
+}
+
+void powframe::Onmouseleave(wxMouseEvent& event)
+{
+    char text[96];
+    powderreadoutempty(text, sizeof text);
+    SetStatusText(towx(text), 0);
+    event.Skip();
 }
 
 void powframe::OnActivate(wxActivateEvent& /*event*/) {}

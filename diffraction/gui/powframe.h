@@ -17,6 +17,8 @@ public:
     void Onleftdown(wxMouseEvent& event);
     void Onrightdown(wxMouseEvent& event);
     void Onmousemove(wxMouseEvent& event);
+    // The pointer left the drawing: the read-out shows no reading.
+    void Onmouseleave(wxMouseEvent& event);
 
     // Members no command reaches.
     void OnActivate(wxActivateEvent& event);

@@ -1,7 +1,7 @@
 // The raster output dialog (see craster.h).
 #include "output/gui/craster.h"
 
-#include "diffraction/powderplot.h"   // powderframeshort, POWDER_SMALLFRAME
+#include "diffraction/powderplot.h"   // powderframerefusal
 #include "framework/gui/wxui.h"
 #include "framework/wxgen.h"
 #include "output/drawhooks.h"   // get3D
@@ -123,11 +123,13 @@ std::string Craster::refusal()
     field = 0;
     const std::string why = rasdlgcheck(vals);
     if (!why.empty() || view != 1) return why;
-    // Refused here, before the dialog ends, so that the user corrects the frame in it.
+    // Refused here, before the dialog ends, so that the user corrects the frame in it: a frame
+    // too small for the pattern's text, or one whose text could not be read.
     double pw, ph, dpu;
     rasdlgpixels(vals, pw, ph, dpu);
-    const int side = powderframeshort(outround(pw), outround(ph), rasdrawres(vals));
-    if (side == 0) return why;
+    int side = 0;
+    const char* refused = powderframerefusal(outround(pw), outround(ph), rasdrawres(vals), side);
+    if (!refused) return why;
     field = side == 2 ? ID_RAS_HEIGHT : ID_RAS_WIDTH;
-    return POWDER_SMALLFRAME;
+    return refused;
 }

@@ -393,8 +393,9 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
 {
     // A PCX of 2 x 1 inches at 150 dots per inch: the page shrinks alike, so the heading stays
     // above the upper frame line, the curve between the frame lines. A frame of 1 x 0.5 inches
-    // would take the text below 4 dots: refused with a message in the dialog, which stays open
-    // on the field to correct; nothing written.
+    // would take the text below 4 dots, one of 3 x 3 inches at 72 (the default) below the 6 dots
+    // that can be read: each refused with its message in the dialog, which stays open on the
+    // field to correct; nothing written.
     ASSERT_EQ(rdfile(VELDRIX_SOURCE_DIR "/tests/data/diffraction/nacl.vlx"), 1);
     bc.irec = 0;
     bc.powgraph = 1;
@@ -404,35 +405,40 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
     ASSERT_TRUE(calcpowder());
     ASSERT_GE(bc.nrefl[0], 5);
     dcpatterns[1] = wxdmspec;
-    struct Case { const char* w; const char* h; const char* file; bool written; };
-    const Case cases[] = {{"2", "1", "small.pcx", true}, {"1", "0.5", "tiny.pcx", false}};
+    // The default frame, 3 x 3 inches at 72 dots per inch, is refused too: its text would be
+    // 4 dots high, too small to read.
+    struct Case { const char* w; const char* h; const char* dpu; const char* file; const char* refused; int W, H; };
+    const Case cases[] = {{"2", "1", "150", "small.pcx", nullptr, 300, 150},
+                          {"1", "0.5", "150", "tiny.pcx", POWDER_SMALLFRAME, 150, 75},
+                          {"3", "3", "72", "default.pcx", POWDER_UNREADABLE, 216, 216}};
     for (const Case& c : cases) {
         expect(answerDialog("Raster (Bitmap) File - ", [&](wxDialog* d) {
             select(d, ID_OUT_RADIO1, 1);
             select(d, ID_OUT_UNITS, 1);
             setText(d, ID_RAS_WIDTH, wxString::FromUTF8(c.w));
             setText(d, ID_RAS_HEIGHT, wxString::FromUTF8(c.h));
-            setText(d, ID_OUT_DPU, wxT("150"));
+            setText(d, ID_OUT_DPU, wxString::FromUTF8(c.dpu));
         }, ID_DLG_OK));
-        if (c.written) {
+        if (!c.refused) {
             expect(chooseFile(dir + "/" + c.file));
         } else {
-            expect(answerMessage("The frame is too small for the powder pattern: its text would be less than 4 dots "
-                                 "high. Make the frame larger.",
-                                 wxID_OK));
+            expect(answerMessage(c.refused, wxID_OK));
             // The dialog stays open after the refusal, on the frame field to correct.
-            expect(answerLater("Raster (Bitmap) File - ", [](wxDialog* d) {
+            const double dpu = atof(c.dpu);
+            expect(answerLater("Raster (Bitmap) File - ", [c, dpu](wxDialog* d) {
                 EXPECT_TRUE(d->IsModal()) << "the dialog stays open";
                 const int f = focusedid(d);
                 EXPECT_TRUE(f == ID_RAS_WIDTH || f == ID_RAS_HEIGHT) << "focus on control " << f;
-                EXPECT_EQ(f, powderframeshort(150, 75, 150) == 2 ? ID_RAS_HEIGHT : ID_RAS_WIDTH);
+                int side = 0;
+                EXPECT_EQ(powderframerefusal(c.W, c.H, dpu, side), c.refused);
+                EXPECT_EQ(f, side == 2 ? ID_RAS_HEIGHT : ID_RAS_WIDTH);
             }, ID_DLG_CANCEL));
         }
         dorasterout(parent(), 1);
         ASSERT_TRUE(waitHandled());
         pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
         struct stat st;
-        EXPECT_EQ(stat((dir + "/" + c.file).c_str(), &st) == 0, c.written) << c.file;
+        EXPECT_EQ(stat((dir + "/" + c.file).c_str(), &st) == 0, !c.refused) << c.file;
     }
     ASSERT_EQ(imagesize(dir + "/small.pcx"), "300 150");
     wxImage im;
@@ -564,8 +570,9 @@ TEST_F(Output, RasterFileRefusesAnotherUsersLink)
             select(d, ID_OUT_RADIO1, 3);
             select(d, ID_OUT_PIXSIZE, 3);
             select(d, ID_OUT_UNITS, 0);
-            setText(d, ID_RAS_WIDTH, wxT("216"));
-            setText(d, ID_RAS_HEIGHT, wxT("216"));
+            // A frame whose text can be read (the default 216 x 216 is refused for its text).
+            setText(d, ID_RAS_WIDTH, wxT("600"));
+            setText(d, ID_RAS_HEIGHT, wxT("400"));
         }, ID_DLG_OK));
         expect(chooseFile(link + "/x.png"));
         if (!c.written)
@@ -577,7 +584,7 @@ TEST_F(Output, RasterFileRefusesAnotherUsersLink)
         struct stat st;
         ASSERT_EQ(lstat(link.c_str(), &st), 0) << c.note;
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.note << ": the link stays a link";
-        if (c.written) EXPECT_EQ(imagesize(mine + "/x.png"), "216 216") << c.note;
+        if (c.written) EXPECT_EQ(imagesize(mine + "/x.png"), "600 400") << c.note;
         else EXPECT_NE(access((mine + "/x.png").c_str(), F_OK), 0) << c.note << ": nothing made through the link";
     }
 }
@@ -603,7 +610,12 @@ TEST_F(Output, RasterCancelAfterUnitSwitchStoresNothing)
 
 TEST_F(Output, BlackAndWhiteIsRefusedBeforeAnyFileIsAsked)
 {
-    expect(answerDialog("Raster (Bitmap) File", [](wxDialog* d) { select(d, ID_OUT_PIXSIZE, 0); }, ID_DLG_OK));
+    expect(answerDialog("Raster (Bitmap) File", [](wxDialog* d) {
+        select(d, ID_OUT_PIXSIZE, 0);
+        select(d, ID_OUT_UNITS, 0);
+        setText(d, ID_RAS_WIDTH, wxT("600"));
+        setText(d, ID_RAS_HEIGHT, wxT("400"));
+    }, ID_DLG_OK));
     expect(answerMessage("B/w raster output not currently available", wxID_OK));
     dorasterout(parent(), 1);
     ASSERT_TRUE(waitHandled());

@@ -141,6 +141,11 @@ TEST(PowderWindow, DrawsTheCurveWhereTheListingPutsTheStrongestPeak)
     EXPECT_TRUE(dark(im, L.xof(25.0), L.top - L.m));
     EXPECT_TRUE(dark(im, L.xof(25.0), L.y0 + L.m));
 
+    // Before the pointer comes over the drawing the read-out has no reading.
+    char empty[96];
+    powderreadoutempty(empty, sizeof empty);
+    EXPECT_EQ(w->GetStatusBar()->GetStatusText(0).utf8_string(), empty);
+
     // The read-out over the peak.
     mouse(w, wxEVT_MOTION, xs, (L.y0 + ytop) / 2);
     const std::string text = w->GetStatusBar()->GetStatusText(0).utf8_string();
@@ -152,6 +157,9 @@ TEST(PowderWindow, DrawsTheCurveWhereTheListingPutsTheStrongestPeak)
     // Clicks change nothing.
     mouse(w, wxEVT_LEFT_DOWN, 10, 10);
     EXPECT_EQ(w->GetStatusBar()->GetStatusText(0).utf8_string(), text);
+    // The pointer leaves the drawing: no reading again.
+    mouse(w, wxEVT_LEAVE_WINDOW, cs.x + 5, 10);
+    EXPECT_EQ(w->GetStatusBar()->GetStatusText(0).utf8_string(), empty);
 }
 
 TEST(PowderWindow, APaintOutOfMemoryShowsANoteAndTheProgramGoesOn)

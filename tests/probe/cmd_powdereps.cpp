@@ -68,8 +68,8 @@ int cmdPowderEps(const ProbeArgs& args, ScriptedUi& sui)
 
     const int w = o.portrait ? psround(W) : psround(H), h = o.portrait ? psround(H) : psround(W);
     const PowderLayout L = powderlayout(w, h, o.psdpi, 0);
-    printf("layout W %d H %d x0 %d y0 %d xsc %.9g ysc %.9g tmin %g label %.9g\n", w, h, L.x0, L.y0, L.xsc, L.ysc,
-           L.tmin, 0.8 * L.pt * L.dpi / 72.0);
+    printf("layout W %d H %d x0 %d y0 %d xsc %.9g ysc %.9g tmin %g label %.9g upper %d tick %d\n", w, h, L.x0, L.y0,
+           L.xsc, L.ysc, L.tmin, 0.8 * L.pt * L.dpi / 72.0, L.top - L.m, L.tick);
     return 0;
 }
 

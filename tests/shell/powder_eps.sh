@@ -1,5 +1,6 @@
-# The powder pattern as EPS pages: Ghostscript renders each without a word, and the page puts
-# the reflections where the powder listing of the same structure puts them.
+# The powder pattern as EPS pages: Ghostscript renders each without a word, the page puts the
+# reflections where the powder listing of the same structure puts them, and the labels' leader
+# lines never read as data.
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/diffraction"
 tmp=$(mktemp -d)
@@ -30,6 +31,15 @@ CASES
 grep '^layout' "$tmp/labels.out" >"$tmp/layout"
 /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_check.py" "$tmp/Powder1.vlt" "$tmp/labels.eps" "$tmp/layout" \
     "$tmp/curve.pgm" || status=1
+# Leaders: olivine's labels crowd enough that some hang on leaders, over bars and over the curve.
+# No leader reaches down to the data, and none is drawn in the data's pen.
+for graph in 0 1; do
+    "$VXPROBE" powdereps "$data/olivine.vlx" "$tmp/leaders$graph.eps" --graph $graph --index 1 --mode 0 \
+        >"$tmp/leaders$graph.out" 2>"$tmp/leaders$graph.err"
+    grep '^layout' "$tmp/leaders$graph.out" >"$tmp/leaders$graph.layout" || { echo "FAIL: leaders $graph: no layout"; status=1; continue; }
+    /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_leaders.py" "$tmp/leaders$graph.eps" \
+        "$tmp/leaders$graph.layout" || status=1
+done
 grep -q '^\[3\] 0 setdash$' "$tmp/bars.eps" || { echo "FAIL: black and white Ka2 not dashed"; status=1; }
 grep -q ' 1.000 0.000 0.000 q$' "$tmp/landscape.eps" || { echo "FAIL: colour Ka2 not red"; status=1; }
 [ "$status" = 0 ] && echo "powder EPS: ok"

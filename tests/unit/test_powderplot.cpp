@@ -448,9 +448,15 @@ TEST_F(PowderPlot, ReadOut)
         powderreadouttext(0, c.mx, c.my, buf, sizeof buf);
         EXPECT_STREQ(buf, c.want) << c.note;
     }
+    const char* c0 = cases[0].want;
     char tiny[8];
     powderreadouttext(0, 132, 220, tiny, sizeof tiny);
     EXPECT_EQ(strlen(tiny), 7u) << "a short buffer is cut, not overrun";
+
+    // No reading (the pointer not over the drawing): the labels in their columns, no number.
+    powderreadoutempty(buf, sizeof buf);
+    EXPECT_STREQ(buf, "2-theta:      -  d-spacing:       -  Intensity:     -");
+    EXPECT_EQ(strlen(buf), strlen(c0)) << "the columns of a reading";
 }
 
 TEST_F(PowderPlot, StrongestPeakOfARealPatternWhereTheListingPutsIt)
@@ -660,8 +666,9 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
         for (const auto& p : d.polys[0]) EXPECT_GT(p.second, upper) << c.note;
     }
 
-    // A raster frame whose text would come out less than 4 dots high is refused with a message;
-    // the 2 x 1 inch frame at 150 dpi and the default frame (3 x 3 inches at 72 dpi) are drawn.
+    // A raster frame whose text would come out less than 4 dots high is refused with a message
+    // when it is written; the 2 x 1 inch frame at 150 dpi and the default frame (3 x 3 inches
+    // at 72 dpi) are drawn (the dialog refuses the latter before, below).
     EXPECT_TRUE(powderframefits(300, 150, 150));
     EXPECT_TRUE(powderframefits(216, 216, 72));
     EXPECT_TRUE(sui.events.empty());
@@ -676,6 +683,28 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
     EXPECT_EQ(powderframeshort(2000, 40, 150), 2) << "a wide strip: the height is short";
     EXPECT_EQ(powderframeshort(60, 1000, 150), 1) << "a tall strip: the width is short";
     EXPECT_TRUE(sui.events.empty());
+    EXPECT_EQ(bc.tthmax, 60.0);
+
+    // What the raster dialog says of a frame: nothing where the text can be read; that it is
+    // too small below 4 dots; that the text could not be read below 6, the default frame's
+    // text among them; with the side to make larger.
+    struct Frame { int W, H; double dpi; const char* says; int side; const char* note; };
+    const Frame frames[] = {
+        {600, 400, 72, nullptr, 0, "the window's size"},
+        {300, 150, 150, nullptr, 0, "2 x 1 inches at 150 dots per inch"},
+        {320, 200, 72, nullptr, 0, "320 x 200 dots"},
+        {216, 216, 72, POWDER_UNREADABLE, 1, "the default frame, 3 x 3 inches at 72 dots per inch"},
+        {2000, 60, 150, POWDER_UNREADABLE, 2, "a wide strip"},
+        {150, 75, 150, POWDER_SMALLFRAME, 1, "1 x 0.5 inches at 150 dots per inch"},
+    };
+    for (const Frame& f : frames) {
+        int side = -1;
+        const char* says = powderframerefusal(f.W, f.H, f.dpi, side);
+        EXPECT_EQ(says, f.says) << f.note << ": " << (says ? says : "nothing");
+        EXPECT_EQ(side, f.side) << f.note;
+    }
+    EXPECT_NE(std::string(POWDER_UNREADABLE).find("less than 6 dots"), std::string::npos);
+    EXPECT_TRUE(sui.events.empty()) << "the dialog shows what it says";
     EXPECT_EQ(bc.tthmax, 60.0);
 }
 
@@ -745,6 +774,45 @@ TEST_F(PowderPlot, CrowdedLabelsNeverOverprintEachOtherOrTheHeading)
     bool kept = false;
     for (const auto* t : labels) kept |= t->s == want;
     EXPECT_TRUE(kept) << want;
+}
+
+// Labels one above the other in one column (a stack over coinciding reflections, or labels
+// lifted over a stronger neighbour's) stand clearly further apart than the blank between the
+// indices within a label, so that a column of labels never reads as one string of numbers.
+TEST_F(PowderPlot, StackedLabelsReadApart)
+{
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 1;
+    struct Case {
+        std::vector<std::pair<double, double>> peaks;
+        int graph;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{{30.0, 40.0}, {30.05, 40.0}, {30.1, 40.0}, {55.0, 100.0}}, 0, "a stack over coinciding bars"},
+        {{{30.0, 50.0}, {31.0, 41.0}, {55.0, 100.0}}, 0, "a weaker neighbour's label lifted over a stronger one's"},
+        {{{30.0, 50.0}, {31.0, 41.0}, {55.0, 100.0}}, 1, "the same on the curve"},
+    };
+    for (const Case& c : cases) {
+        bc.powgraph = c.graph;
+        peaks(c.peaks);
+        Recorder d;
+        drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
+        const auto labels = d.labels();
+        int columns = 0;
+        for (size_t i = 0; i < labels.size(); ++i)
+            for (size_t j = 0; j < labels.size(); ++j) {
+                const LabelBox a = recordedbox(*labels[i]), b = recordedbox(*labels[j]);
+                // b above a, nearer across than the labels' gap (half their size): one column.
+                const double blank = 0.5 * labels[i]->size;   // the recorder's width of " "
+                if (i == j || !(a.x1 < b.x2 + blank && b.x1 < a.x2 + blank) || !(b.y2 <= a.y1)) continue;
+                ++columns;
+                EXPECT_GE(a.y1 - b.y2, 2.0 * blank)
+                    << c.note << ": " << labels[j]->s << " over " << labels[i]->s << " reads as one text";
+            }
+        EXPECT_GT(columns, 0) << c.note << ": no labels stand in one column";
+    }
 }
 
 TEST_F(PowderPlot, KeptSamplesDrawTheSameAsFreshOnes)
@@ -1133,5 +1201,50 @@ TEST_F(PowderPlot, OlivineLabelsReadAsTheirOwnPeaks)
                 }
             }
             EXPECT_TRUE(named121) << note;
+        }
+}
+// The strongest reflection is labelled first in every frame that has any label: where the
+// frame is too low for its label above the pattern's top, the data take less of the height
+// (and the read-out follows them), and where even that leaves no room no label is drawn.
+TEST_F(PowderPlot, StrongestIsLabelledFirstInEveryFrame)
+{
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 1;
+    copystr(bc.title, "strongest");
+    // 1 0 0 is the strongest; the others are weaker and lower, with room above them.
+    peaks({{31.7, 100.0}, {22.3, 30.0}, {45.4, 45.0}, {51.2, 20.0}, {56.5, 35.0}});
+    struct Case { int W, H; double dpi; const char* note; };
+    const Case cases[] = {
+        {300, 150, 150, "a PCX of 2 x 1 inches at 150 dots per inch"},
+        {300, 150, 72, "300 x 150 dots"},
+        {216, 216, 72, "the default raster frame"},
+        {2000, 60, 150, "a low strip"},
+        {600, 400, 72, "the window"},
+        {1800, 1200, 300, "an EPS page"},
+    };
+    for (int graph : {0, 1})
+        for (const Case& c : cases) {
+            bc.powgraph = graph;
+            const std::string note = std::string(c.note) + (graph ? ", curve" : ", bars");
+            Recorder d;
+            drawpowder(d, c.W, c.H, 0, c.dpi, 0, POWDER_KA2_RED, nullptr);
+            const auto labels = d.labels();
+            bool strongest = false;
+            for (const auto* t : labels) strongest |= t->s == "1 0 0";
+            EXPECT_TRUE(strongest) << note << ": " << labels.size() << " labels without the strongest's";
+            // The read-out reads the strongest peak's drawn top as 100.
+            const _readout& ro = bc.readout;
+            const double top = ro.powy0[0] - (graph ? maxheight(d, ro.powy0[0]) : ro.powysc[0]);
+            double tth, dsp, inten;
+            powderreadout(0, ro.powx0[0] + 10, static_cast<int>(std::lround(top)), tth, dsp, inten);
+            EXPECT_NEAR(inten, 100.0, 100.0 / ro.powysc[0] + 0.5) << note;
+            if (graph == 0) {
+                // The strongest bar is as tall as the read-out's scale.
+                double tallest = 0.0;
+                for (const auto& l : d.lines)
+                    if (l.x1 == l.x2 && l.y1 == ro.powy0[0] && l.y2 < l.y1) tallest = std::max(tallest, l.y1 - l.y2);
+                EXPECT_NEAR(tallest, ro.powysc[0], 1.0) << note;
+            }
         }
 }

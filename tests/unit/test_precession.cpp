@@ -4,6 +4,7 @@
 #include "diffraction/precess.h"
 #include "diffraction/precessgeom.h"
 #include "diffraction/precesssettings.h"
+#include "diffraction/powderplot.h"
 
 #include "files/vlxfile.h"
 #include "framework/bounded.h"
@@ -739,4 +740,52 @@ TEST_F(Precession, APictureOutOfMemoryEndsCleanly)
     setdrawlimit(0);
     const PrecessPicture again = screen();
     EXPECT_EQ(again.spots.size(), before.spots.size());
+}
+
+// The header names the group as the powder pattern's heading does: the record's symbol with
+// blanks for its underscores, and the symbol of its type where the record keeps none (a
+// group of lines with the origin shifted), never an empty name.
+TEST_F(Precession, HeaderNamesTheGroupAsThePowderHeadingDoes)
+{
+    struct Case {
+        const char* note;
+        void (*edit)();
+        const char* group;
+    };
+    const Case cases[] = {
+        {"a stored symbol with underscores", [] { copystr(symm[0].hmsym, "I_1_1_2/b"); }, "I 1 1 2/b"},
+        {"P 21/c with its origin at 1/4 0 0, no symbol kept",
+         [] {
+             const char* lines[] = {"x,y,z", "-x+1/2,y+1/2,-z+1/2", "-x+1/2,-y,-z", "x,-y+1/2,z+1/2"};
+             symm[0].hmsym[0] = '\0';
+             symm[0].hallsym[0] = '\0';
+             symm[0].sgnumtxt[0] = '\0';
+             symm[0].sgnum = 0;
+             for (int i = 0; i < 4; ++i) copystr(symm[0].symline[i], lines[i]);
+             symm[0].nsym = 4;
+             symm[0].latcode = LAT_P;
+             symm[0].acentric = 1;
+             symm[0].symopt = SYMOPT_CUSTOM;
+         },
+         "P 21/c"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        load("tests/data/precession/mono.vlx");
+        settings(0, 1, 0, true, true);
+        c.edit();
+        PrecessPicture p;
+        ASSERT_EQ(precesspicture(700, 600, 0, 72.0, 0, false, p), 1) << c.note;
+        const std::string want = std::string("Space group: ") + c.group + "  Direct cell:";
+        EXPECT_EQ(std::string(p.header[2]).substr(0, want.size()), want) << c.note << ": " << p.header[2];
+
+        // The powder heading of the same record names the same group.
+        RecordingDrawing d;
+        drawpowder(d, 700, 600, 0, 72.0, 0, POWDER_KA2_RED, nullptr);
+        std::string powder;
+        for (const RecordingDrawing::Op& o : d.ops)
+            if (o.kind == "text" && o.text.rfind("Space grp: ", 0) == 0) powder = o.text;
+        const std::string pwant = std::string("Space grp: ") + c.group + "  Direct cell:";
+        EXPECT_EQ(powder.substr(0, pwant.size()), pwant) << c.note;
+    }
 }
