@@ -7,7 +7,7 @@
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cmath>
 #include <cstdio>

@@ -17,7 +17,7 @@
 #include "structure/celledit.h"   // cellpossible
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <sys/stat.h>
 

@@ -24,7 +24,7 @@
 #include "framework/jobstate.h"   // bc
 #include "framework/ui.h"
 #include "framework/wxgen.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cctype>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "framework/bounded.h"
 #include "framework/textutil.h"   // xgets
 #include "framework/ui.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cctype>
 #include <climits>

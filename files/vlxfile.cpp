@@ -22,7 +22,7 @@
 #include "symmetry/sglookup.h"     // BuildSgGroup
 #include "symmetry/symxyz.h"       // ParseSymXYZ
 #include "symmetry/xyz2space.h"    // checklines, linesgroup, linesformgroup
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <sys/stat.h>
 

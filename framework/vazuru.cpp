@@ -9,7 +9,7 @@
 #include "framework/textutil.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cctype>
 #include <cerrno>

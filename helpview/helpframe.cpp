@@ -1,6 +1,6 @@
 // The help viewer's window and the help book's project file.
 #include "helpframe.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // isregularfile
 
 #include <wx/ffile.h>
 #include <wx/filename.h>

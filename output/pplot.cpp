@@ -5,7 +5,7 @@
 #include "framework/textutil.h"   // makerootpath
 #include "framework/ui.h"
 #include "framework/wxgen.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cerrno>
 #include <cstdlib>

@@ -14,7 +14,7 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"       // imppath, degrad
 #include "symmetry/crystalrec.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <sys/stat.h>
 

@@ -15,7 +15,7 @@
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregularfd
 
 #include <chrono>
 #include <climits>   // PATH_MAX

@@ -4,7 +4,7 @@
 #include "files/exportframe.h"   // ExportFile
 #include "framework/jobstate.h"
 #include "framework/ui.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "framework/bounded.h"
 #include "framework/textutil.h"   // makerootpath, trim
 #include "framework/wxgen.h"      // WXGEN_PATHLEN
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cstdio>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "framework/ui.h"
 #include "framework/winrect.h"
 #include "framework/wxgen.h"
-#include "framework/regularfile.h"
+#include "framework/regularfile.h"   // isregularfile
 
 #include <wx/dcps.h>
 #include <wx/ffile.h>
