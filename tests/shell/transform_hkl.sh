@@ -87,6 +87,11 @@ grep -qxF 'MSG [Message] Invalid column(s) for indices - reset to 1 2 3' "$tmp/e
 # Files that cannot be opened.
 "$VXPROBE" hkl-reindex "$tmp/none.hkl" "$tmp/out.hkl" --matrix $FP 2> "$tmp/err"
 grep -qxF 'MSG [Message] Input file open failed' "$tmp/err" || fail "missing input: $(cat "$tmp/err")"
+# A named pipe as the input is refused at once, not waited on for a writer.
+mkfifo "$tmp/pipe.hkl"
+timeout 20 "$VXPROBE" hkl-reindex "$tmp/pipe.hkl" "$tmp/out.hkl" --matrix $FP 2> "$tmp/err"
+[ $? = 124 ] && fail "a named pipe as the input: the open waited"
+grep -qxF 'MSG [Message] Input file open failed' "$tmp/err" || fail "a named pipe as the input: $(cat "$tmp/err")"
 "$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/no/out.hkl" --matrix $FP 2> "$tmp/err"
 grep -qxF 'MSG [Message] File open failed' "$tmp/err" || fail "unwritable output: $(cat "$tmp/err")"
 exit $status
