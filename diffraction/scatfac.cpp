@@ -7,6 +7,7 @@
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cmath>
 #include <cstdio>
@@ -53,7 +54,7 @@ int getscat()
 {
     char path[512];
     makerootpath(path, "SCATFAC.DAT");
-    FILE* f = fopen(path, "r");
+    FILE* f = openregular(path, "r");
     if (!f) {
         ui().message("Scattering factor file open failed", "Message");
         return 0;

@@ -17,6 +17,7 @@
 #include "structure/celledit.h"   // cellpossible
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <sys/stat.h>
 
@@ -303,7 +304,7 @@ bool cmdimportfile(const char* ext, const char* path)
     // A pipe or device named on the command line would block the open or never end.
     impbegin();
     if (!imppathok(wxgen.imppath)) return false;
-    limpfile = fopen(wxgen.imppath, "r");
+    limpfile = openregular(wxgen.imppath, "r");
     if (!limpfile) {
         ui().message("Import file open failed", "Message");
         return false;

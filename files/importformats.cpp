@@ -24,6 +24,7 @@
 #include "framework/jobstate.h"   // bc
 #include "framework/ui.h"
 #include "framework/wxgen.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cctype>
 #include <cstdio>
@@ -151,7 +152,7 @@ int getimpname(int open)
     limpfile = nullptr;
     // A device or pipe could block the open or give endless input.
     if (!imppathok(wxgen.imppath)) return 0;
-    limpfile = fopen(wxgen.imppath, "r");
+    limpfile = openregular(wxgen.imppath, "r");
     if (!limpfile) {
         ui().message("File open failed", "Message");
         return 0;

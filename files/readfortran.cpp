@@ -5,6 +5,7 @@
 #include "framework/bounded.h"
 #include "framework/textutil.h"   // xgets
 #include "framework/ui.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cctype>
 #include <climits>
@@ -451,7 +452,7 @@ int zopen_unit(int, const char* path, const char*, const char*, const char*, int
     }
     char name[FPATH_LEN];
     copystr(name, path);
-    st.unit1 = fopen(name, "r");
+    st.unit1 = openregular(name, "r");
     if (!st.unit1) {
         st.iferr = FERR_OPEN;
         return -1;

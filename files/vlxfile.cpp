@@ -21,6 +21,7 @@
 #include "symmetry/sglookup.h"     // BuildSgGroup
 #include "symmetry/opset.h"
 #include "symmetry/xyz2space.h"    // checklines, linesgroup, linesformgroup
+#include "framework/regularfile.h"   // openregular
 
 #include <sys/stat.h>
 
@@ -931,16 +932,16 @@ std::string vlxreaderror(const char* path, long number, const char* line, const 
 int rdfile(const char* path)
 {
     // Only a regular file: a device or a pipe could give endless input or never answer.
-    struct stat st;
-    FILE* f = path && (stat(path, &st) != 0 || S_ISREG(st.st_mode)) ? fopen(path, "r") : nullptr;
-    if (!f || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (f) fclose(f);
+    FILE* f = path ? openregular(path, "r") : nullptr;
+    if (!f) {
         // The file is named: Open and the recent files reach files the user did not pick just now.
         std::string m = "File open failed";
         if (path) m += std::string(": ") + path;
         say(m.c_str());
         return 0;
     }
+    struct stat st {};
+    fstat(fileno(f), &st);
     auto s = std::make_unique<Scratch>();
     s->maxatoms = static_cast<long>(st.st_size / MINATOMBYTES) + 1;
     // The file's structure is built on a clean record, as in a fresh program: nothing of the

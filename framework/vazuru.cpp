@@ -9,6 +9,7 @@
 #include "framework/textutil.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cctype>
 #include <cerrno>
@@ -420,7 +421,7 @@ bool writescfile(const char* path)
 
 bool readscfile(const char* path)
 {
-    FILE* f = fopen(path, "rb");
+    FILE* f = openregular(path, "rb");
     if (!f) {
         ui().message("Failed to open VAZURU file", "Message");
         return false;

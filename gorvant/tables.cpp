@@ -286,7 +286,8 @@ public:
     // cannot_open when the file does not open; bad_record with why when it cannot be read.
     TableLoad load(const std::string& path, std::string& why)
     {
-        const int fd = open(path.c_str(), O_RDONLY);
+        // Without blocking: a named pipe in the table's place is refused below, not waited on.
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return TableLoad::cannot_open;
         struct stat st;
         TableLoad r = TableLoad::ok;

@@ -1,5 +1,6 @@
 // The help viewer's window and the help book's project file.
 #include "helpframe.h"
+#include "framework/regularfile.h"   // isregularfile
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -32,6 +33,8 @@ private:
 // A page's text: UTF-8, or Latin-1 where it is not valid UTF-8.
 bool readpage(const wxString& path, wxString& text)
 {
+    // Only a regular file: a named pipe would hold the open.
+    if (!isregularfile(path.utf8_str())) return false;
     wxFFile f(path, wxT("rb"));
     if (!f.IsOpened()) return false;
     const wxFileOffset len = f.Length();

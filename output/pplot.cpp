@@ -5,6 +5,7 @@
 #include "framework/textutil.h"   // makerootpath
 #include "framework/ui.h"
 #include "framework/wxgen.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <cerrno>
 #include <cstdlib>
@@ -151,7 +152,7 @@ void getpltr(int chosen)
     }
     char path[WXGEN_PATHLEN + 8];
     makerootpath(path, "PPLOT");
-    FILE* f = std::fopen(path, "r");
+    FILE* f = openregular(path, "r");
     if (!f) {
         error("Error opening PPLOT");
         return;

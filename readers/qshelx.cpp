@@ -14,6 +14,7 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"       // imppath, degrad
 #include "symmetry/crystalrec.h"
+#include "framework/regularfile.h"   // openregular
 
 #include <sys/stat.h>
 
@@ -164,7 +165,7 @@ FILE* opentextfile(const std::string& path, bool& notext)
         notext = true;
         return nullptr;
     }
-    FILE* f = fopen(path.c_str(), "r");
+    FILE* f = openregular(path.c_str(), "r");
     if (!f) return nullptr;
     unsigned char block[4096];
     const size_t got = fread(block, 1, sizeof block, f);

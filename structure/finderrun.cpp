@@ -15,6 +15,7 @@
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
+#include "framework/regularfile.h"   // openregularfd
 
 #include <chrono>
 #include <climits>   // PATH_MAX
@@ -426,7 +427,7 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
     }
     // The finder writes its log where QEVPWD says; its standard output goes to the same file.
     const std::string logpath = run.file("gorvant.log");
-    const int in = open(deckpath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int in = openregularfd(deckpath.c_str(), O_NOFOLLOW);
     const int out = createprivate(logpath);
     if (in < 0 || out < 0) {
         if (in >= 0) close(in);
@@ -452,7 +453,7 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
         ui().message("Execution of GORVANT failed", "Message");
         return false;
     }
-    const int logfd = open(logpath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int logfd = openregularfd(logpath.c_str(), O_NOFOLLOW);
     FILE* log = logfd >= 0 ? fdopen(logfd, "r") : nullptr;
     if (!log) {
         if (logfd >= 0) close(logfd);

@@ -14,39 +14,97 @@
 bool reindex(const double* m, const double* hkl, int* out);
 
 // What reindexline did with a line.
-enum HklLine { HKL_COPIED, HKL_REINDEXED, HKL_NOINDEX };
+enum HklLine {
+    HKL_COPIED,       // no reflection on it (a heading, a blank line): written back as it stands
+    HKL_REINDEXED,    // re-indexed to integers
+    HKL_SCALED,       // re-indexed to fractions and scaled to the smallest integers (face indices)
+    HKL_FRACTIONAL,   // re-indexed to fractions, and not taken as face indices: left out
+    HKL_NOINDEX,      // no integer index within 500 in the new cell: left out
+    HKL_UNREADABLE    // reads like a reflection, but its indices cannot be read: left out
+};
+
+// How fractional results are taken: not yet known (reindexline then reports HKL_FRACTIONAL so
+// that the caller can ask), as face indices (scaled), or as reflections (left out).
+enum HklFractions { HKL_ASK, HKL_FACES, HKL_REFLECTIONS };
+
+// The layout of a file: indices as blank-separated fields, or SHELX's fixed columns (3I4 and
+// then the F8.2 fields), read and written by their columns.
+enum HklLayout { HKL_FREE, HKL_FIXED };
+
+// True when line is in the fixed layout: three right-justified I4 integers in columns 1-12 and
+// two right-justified F8 numbers with a decimal point in columns 13-28; anything may follow.
+bool hklfixedline(const char* line);
+
+// The layout of a file, decided from its lines (text without line endings) one at a time:
+// fixed only with the columns 1 2 3, when at least one line is in the fixed layout and every
+// other line before the terminating 0 0 0 is blank, so a free-format file stays free.
+class HklLayoutScan {
+public:
+    explicit HklLayoutScan(const int* cols);
+    void line(const char* text);
+    // True when no further line can change the layout.
+    bool decided() const;
+    int layout() const;
+
+private:
+    bool possible_, seen_ = false, ended_ = false;
+};
 
 // One line of the file (without its line ending) as it is written: re-indexed when it has the
 // three columns cols (1-based) and they hold numbers, else the line without trailing blanks.
-// The result carries no line ending. HKL_NOINDEX for a reflection that has no integer index in
-// the new cell, out then its three index fields as the line gives them ("0.5 0 0"): such a
-// line is left out.
-HklLine reindexline(const char* line, const double* m, const int* cols, std::string& out);
+// In the fixed layout the indices are read from and written into columns 1-12 and the rest of
+// the line stays as it stands; in the free layout the fields are written each followed by a
+// blank, and a line whose first twelve characters are three I4 integers that the blanks split
+// otherwise (touching fields) is read by its columns. The result carries no line ending.
+// note tells, for a line not written as re-indexed or copied, what it was: "h k l -> h' k' l'"
+// for HKL_SCALED and HKL_FRACTIONAL, the index fields as the line gives them for HKL_NOINDEX,
+// the line's start for HKL_UNREADABLE.
+HklLine reindexline(const char* line, const double* m, const int* cols, int layout, int fractions,
+                    std::string& out, std::string& note);
 
-// Results of reindexhkl when a read or a write failed.
-enum { HKL_READFAILED = -1, HKL_WRITEFAILED = -2 };
+// Results of reindexhkl when a read or a write failed, or the user stopped the run.
+enum { HKL_READFAILED = -1, HKL_WRITEFAILED = -2, HKL_CANCELLED = -3 };
 
-// What a run left out: the reflections without an integer index in the new cell.
-struct HklLeftOut {
+// Lines of one kind that a run names: how many, and the first few as "line N (what)".
+struct HklNamed {
     long count = 0;
-    std::string first;   // the first few, as "line N (h k l)", separated by ", "
+    std::string first;
+    void add(long lineno, const std::string& what);
 };
 
+// What a run did beside re-indexing: the layout it read, how fractional results were taken,
+// and the lines scaled or left out.
+struct HklReport {
+    int layout = HKL_FREE;
+    int fractions = HKL_ASK;
+    HklNamed scaled, fractional, noindex, unreadable;
+};
+
+// The message at the end of a run: one paragraph for each kind of line scaled or left out,
+// empty when there were none.
+std::string hklsummary(const HklReport& r);
+
+// The question asked at the first fractional result (ui().ask, Yes face indices, No
+// reflections, Cancel stops the run); note is that line's "h k l -> h' k' l'".
+std::string hklfractionq(long lineno, const std::string& note);
+
 // Re-indexes every line of in into out with bc.xmat and bc.hklcol; returns the lines
-// re-indexed, or HKL_READFAILED / HKL_WRITEFAILED (the output is then incomplete). Reflections
-// without an integer index in the new cell are left out and counted in left. The indices are
-// looked for in a line's first 127 characters (up to its last blank there): the rest of a longer
-// line is copied as it stands, read and written in blocks, so a line of any length costs no more
-// memory than that.
-int reindexhkl(FILE* in, FILE* out, HklLeftOut* left = nullptr);
+// re-indexed (scaled ones included), or HKL_READFAILED / HKL_WRITEFAILED / HKL_CANCELLED (the
+// output is then incomplete). The layout is decided from a first pass over in, which must then
+// be seekable (else it is read as free format). At the first fractional result the user is
+// asked whether the lines are face indices or reflections, unless rep->fractions already
+// says. The indices are looked for in a line's first 127 characters (a free-format line up to
+// its last blank there): the rest of a longer line is copied as it stands, read and written in
+// blocks, so a line of any length costs no more memory than that.
+int reindexhkl(FILE* in, FILE* out, HklReport* rep = nullptr);
 
 // The same between two files. The input must be a regular file ("Input file open failed");
 // an output that names the input file, also through a link, is refused ("The output HKL file
 // must not be the input file"). The output is written as a new file put in place only when
 // every read and write succeeded, so a failed run ("Input file read failed", "File write
-// failed", "File open failed"; caption "Message") leaves any old output as it was. True when
-// the output was written; reflections left out are then named in a message ("N reflection(s)
-// have no integer indices in the new cell and were left out: line 4 (0.333 0 0), ...").
+// failed", "File open failed"; caption "Message") leaves any old output as it was, as does a
+// run stopped at the question on fractional results. True when the output was written; lines
+// scaled or left out are then named in one message (hklsummary).
 bool reindexhklfiles(const char* inpath, const char* outpath);
 
 // The program's file selector: mode 0 open, 1 save; title, extension, type name; the chosen

@@ -5,6 +5,7 @@
 #include "framework/bounded.h"
 #include "framework/textutil.h"   // makerootpath, trim
 #include "framework/wxgen.h"      // WXGEN_PATHLEN
+#include "framework/regularfile.h"   // openregular
 
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,7 @@ void column(const char* line, size_t len, size_t first, size_t last, char* dst, 
 bool readhalldatfile(const char* path, std::vector<std::string>& lines)
 {
     lines.clear();
-    FILE* f = path ? fopen(path, "r") : nullptr;
+    FILE* f = path ? openregular(path, "r") : nullptr;
     if (!f) return false;
     // Lines end in LF, CR, CR LF or LF CR; only the first HALLDAT_LINELEN characters of a
     // line are kept, however long it is.

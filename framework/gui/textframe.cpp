@@ -11,6 +11,7 @@
 #include "framework/ui.h"
 #include "framework/winrect.h"
 #include "framework/wxgen.h"
+#include "framework/regularfile.h"   // isregularfile
 
 #include <wx/dcps.h>
 #include <wx/ffile.h>
@@ -171,6 +172,8 @@ bool TextFrame::loadtext(const wxString& file)
 {
     // File text is taken as UTF-8, and as Latin-1 where it is not valid UTF-8.
     textctrl->Clear();
+    // Only a regular file: a named pipe would hold the open.
+    if (!isregularfile(file.utf8_str())) return false;
     wxFFile f(file, wxT("rb"));
     if (!f.IsOpened()) return false;   // the toolkit has said why
     const wxFileOffset len = f.Length();
@@ -306,7 +309,7 @@ void TextPrintout::GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* t
     if (linesperpage < 1) linesperpage = 1;   // a page holds at least one line for the count
 
     if (textfile.IsOpened()) textfile.Close();
-    if (!textfile.Open(path)) {
+    if (!isregularfile(path.utf8_str()) || !textfile.Open(path)) {
         wxMessageBox(wxT("Printing - file open failed: ") + path, wxT("Error"), wxOK | wxCENTRE, nullptr);
     }
     const int lines = textfile.IsOpened() ? static_cast<int>(textfile.GetLineCount()) : 0;

@@ -1,7 +1,7 @@
 // The Transform dialog in the real program: a standard matrix picked and Transform pressed
 // on rock salt gives the listing in "VELDRIX - Transformed Data"; typed fields survive Invert
 // Matrix (also refused on a singular matrix) and Clear; an HKL file re-indexed from the
-// dialog.
+// dialog, its question on fractional results answered in the toolkit's message box.
 #include "tests/gui/support/guitest.h"
 
 #include "framework/bounded.h"       // copystr
@@ -269,6 +269,9 @@ TEST_F(TransformDlg, ReindexAnHklFile)
         settle();
         expect(held(chooseFile(in)));
         expect(held(chooseFile(out)));
+        // 1 0 0 comes out as 0 1/2 1/2: asked once what the lines are, then told what was scaled.
+        expect(held(answerMessage("Line 1 has fractional indices in the new cell", wxID_YES)));
+        expect(held(answerMessage("1 line(s) had fractional indices in the new cell and were scaled", wxID_OK)));
         click(d, ID_HKLBUT);
         EXPECT_TRUE(waitHandled());
         settle();

@@ -1,6 +1,7 @@
 # HKL re-indexing with the conversion matrix through vxprobe hkl-reindex: integral results,
-# fractional results scaled to integers, reflections without an integer index left out, lines
-# that do not qualify, long lines, the column check.
+# fractional results scaled to integers (the question answered "face indices") or left out
+# ("reflections"), reflections without an integer index left out, lines that do not qualify,
+# long lines, the column check.
 set -u
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -21,7 +22,9 @@ $FP|1 2 3|   1   0   0  123.4   5.6|0 1 1 123.4 5.6 |1 0 0 with F -> P: halves d
 $FP|1 2 3|1 1 1 10.0|1 1 1 10.0 |1 1 1 stays
 $FP|1 2 3|-2 0 0 7|0 -1 -1 7 |negative indices
 $UNIT|3 4 5|x y 1 2 3 z|x y 1 2 3 z |indices in other columns
-$UNIT|1 2 7|1 2 3 4 5 6   |1 2 3 4 5 6|column 7 on a line of six fields: copied, trailing blanks dropped
+$UNIT|1 2 7|1 2 3 4 5 6   ||column 7 on a line of six fields: its indices cannot be read, left out
+$UNIT|1 2 3|1 10-100 5|| k touching l without the fixed columns: left out, not copied with its old indices
+$UNIT|1 2 3|   1  10-100  100.00   10.00   1|   1  10-100  100.00   10.00   1|k touching l in the fixed layout: read and written by the columns
 $UNIT|1 2 3|h k l Fobs sigma|h k l Fobs sigma|a heading line is copied
 $UNIT|1 2 3|1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22|1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 |a long line keeps every field
 2/3 1/3 1/3 -1/3 1/3 1/3 -1/3 -2/3 1/3|1 2 3|1 0 0 9|2 -1 -1 9 |thirds scaled by 3
@@ -42,6 +45,22 @@ grep -qxF 'MSG [Message] 6 reflection(s) have no integer indices in the new cell
     || fail "left out, the message: $(cat "$tmp/err")"
 "$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/out.hkl" --matrix $UNIT 2> "$tmp/err"
 [ -s "$tmp/err" ] && fail "nothing left out, yet: $(cat "$tmp/err")"
+
+# Fractional results: one question at the first of them; "no" (reflections) leaves them out
+# and the end names them, "yes" (face indices) scales them and the end names them too.
+printf '1 0 0 1\n2 0 0 2\n0 1 0 3\n1 1 1 4\n' > "$tmp/in.hkl"
+"$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/out.hkl" --matrix $FP --answer no 2> "$tmp/err"
+[ "$(cat "$tmp/out.hkl")" = "$(printf '0 1 1 2 \n1 1 1 4 ')" ] || fail "reflections: $(cat "$tmp/out.hkl")"
+[ "$(grep -c '^ASK \[Transform HKL File\] Line 1 has fractional indices in the new cell (1 0 0 -> 0 0.5 0.5)' "$tmp/err")" = 1 ] \
+    || fail "reflections, the question: $(cat "$tmp/err")"
+grep -qxF 'MSG [Message] 2 reflection(s) have fractional indices in the new cell and were left out: line 1 (1 0 0 -> 0 0.5 0.5), line 3 (0 1 0 -> 0.5 0 0.5)' "$tmp/err" \
+    || fail "reflections, the message: $(cat "$tmp/err")"
+"$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/out.hkl" --matrix $FP --answer yes 2> "$tmp/err"
+[ "$(cat "$tmp/out.hkl")" = "$(printf '0 1 1 1 \n0 1 1 2 \n1 0 1 3 \n1 1 1 4 ')" ] || fail "face indices: $(cat "$tmp/out.hkl")"
+grep -qxF 'MSG [Message] 2 line(s) had fractional indices in the new cell and were scaled to the smallest integers (face indices): line 1 (1 0 0 -> 0 1 1), line 3 (0 1 0 -> 1 0 1)' "$tmp/err" \
+    || fail "face indices, the message: $(cat "$tmp/err")"
+"$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/stopped.hkl" --matrix $FP --answer cancel 2> "$tmp/err"
+[ -e "$tmp/stopped.hkl" ] && fail "cancelled at the question, yet an output was written"
 
 # A line longer than 127 characters: the indices are re-indexed, the rest of the line (from the
 # last blank within the first 127 characters) is copied as it stands, blanks and all.
@@ -68,6 +87,11 @@ grep -qxF 'MSG [Message] Invalid column(s) for indices - reset to 1 2 3' "$tmp/e
 # Files that cannot be opened.
 "$VXPROBE" hkl-reindex "$tmp/none.hkl" "$tmp/out.hkl" --matrix $FP 2> "$tmp/err"
 grep -qxF 'MSG [Message] Input file open failed' "$tmp/err" || fail "missing input: $(cat "$tmp/err")"
+# A named pipe as the input is refused at once, not waited on for a writer.
+mkfifo "$tmp/pipe.hkl"
+timeout 20 "$VXPROBE" hkl-reindex "$tmp/pipe.hkl" "$tmp/out.hkl" --matrix $FP 2> "$tmp/err"
+[ $? = 124 ] && fail "a named pipe as the input: the open waited"
+grep -qxF 'MSG [Message] Input file open failed' "$tmp/err" || fail "a named pipe as the input: $(cat "$tmp/err")"
 "$VXPROBE" hkl-reindex "$tmp/in.hkl" "$tmp/no/out.hkl" --matrix $FP 2> "$tmp/err"
 grep -qxF 'MSG [Message] File open failed' "$tmp/err" || fail "unwritable output: $(cat "$tmp/err")"
 exit $status

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -181,4 +182,207 @@ TEST_F(HklFiles, EndlessLineIsCopiedWithoutHoldingIt)
     EXPECT_EQ(std::string(head, 8), "0 1 1 5 ");
     EXPECT_EQ(std::string(tail, 11), "x\n1 0 1 6 \n");
     EXPECT_LT(peakkb, 128L * 1024) << "peak resident size in kB";
+}
+
+namespace {
+
+const double UNITM[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const double BCA[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+const double FTOP[9] = {0, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0};
+const double HEXRHOMB[9] = {2.0 / 3, 1.0 / 3, 1.0 / 3, -1.0 / 3, 1.0 / 3, 1.0 / 3, -1.0 / 3, -2.0 / 3, 1.0 / 3};
+
+struct LineCase {
+    const double* m;
+    int layout, fractions;
+    int cols[3];
+    const char* line;
+    HklLine kind;
+    const char* out;
+    const char* note;
+    const char* what;
+};
+
+}  // namespace
+
+// One line at a time: the layout says how the indices are read and written, a line whose
+// fields touch is read by its columns, fractions are reported until the caller knows what the
+// lines are, and a line that begins as a reflection but cannot be read is never copied.
+TEST(HklLine, ReadAndWrittenByLayout)
+{
+    const LineCase cases[] = {
+        {UNITM, HKL_FIXED, HKL_ASK, {1, 2, 3}, "   2   2   012345.67  123.45   1", HKL_REINDEXED,
+         "   2   2   012345.67  123.45   1", "", "intensity touching l, fixed layout"},
+        {BCA, HKL_FIXED, HKL_ASK, {1, 2, 3}, "   1  10-100  100.00   10.00   1", HKL_REINDEXED,
+         "  10-100   1  100.00   10.00   1", "", "k touching l, written back by the columns"},
+        {BCA, HKL_FIXED, HKL_ASK, {1, 2, 3}, "   0   0   0", HKL_REINDEXED, "   0   0   0", "", "a short terminator"},
+        {BCA, HKL_FREE, HKL_ASK, {1, 2, 3}, "   2   2   012345.67  123.45   1", HKL_REINDEXED,
+         "2 0 2 12345.67 123.45 1 ", "", "touching fields in a free file: read by the columns"},
+        {BCA, HKL_FREE, HKL_ASK, {1, 2, 3}, "   1  10-100  100.00   10.00   1", HKL_REINDEXED,
+         "10 -100 1 100.00 10.00 1 ", "", "k touching l in a free file"},
+        {UNITM, HKL_FREE, HKL_ASK, {1, 2, 3}, "   1   0   0  123.4   5.6", HKL_REINDEXED, "1 0 0 123.4 5.6 ", "",
+         "free format as before"},
+        {UNITM, HKL_FREE, HKL_ASK, {1, 2, 7}, "1 2 3 4 5 6   ", HKL_UNREADABLE, "", "1 2 3 4 5 6",
+         "no l column on the line"},
+        {UNITM, HKL_FREE, HKL_ASK, {1, 2, 3}, "1 x 3 5", HKL_UNREADABLE, "", "1 x 3 5", "k is no number"},
+        {UNITM, HKL_FREE, HKL_ASK, {1, 2, 3}, "1 10-100 5", HKL_UNREADABLE, "", "1 10-100 5",
+         "touching fields without the columns"},
+        {UNITM, HKL_FREE, HKL_ASK, {1, 2, 3}, "h k l Fobs sigma  ", HKL_COPIED, "h k l Fobs sigma", "", "a heading"},
+        {UNITM, HKL_FREE, HKL_ASK, {1, 2, 3}, "", HKL_COPIED, "", "", "a blank line"},
+        {FTOP, HKL_FREE, HKL_ASK, {1, 2, 3}, "1 0 0 5", HKL_FRACTIONAL, "", "1 0 0 -> 0 0.5 0.5",
+         "fractional, not yet known what the lines are"},
+        {FTOP, HKL_FREE, HKL_FACES, {1, 2, 3}, "1 0 0 5", HKL_SCALED, "0 1 1 5 ", "1 0 0 -> 0 1 1", "face indices"},
+        {FTOP, HKL_FREE, HKL_REFLECTIONS, {1, 2, 3}, "1 0 0 5", HKL_FRACTIONAL, "", "1 0 0 -> 0 0.5 0.5",
+         "reflections"},
+        {FTOP, HKL_FREE, HKL_REFLECTIONS, {1, 2, 3}, "1 1 1 5", HKL_REINDEXED, "1 1 1 5 ", "", "integral"},
+        {HEXRHOMB, HKL_FREE, HKL_REFLECTIONS, {1, 2, 3}, "1 0 0 5", HKL_FRACTIONAL, "", "1 0 0 -> 0.667 -0.333 -0.333",
+         "thirds"},
+        {FTOP, HKL_FIXED, HKL_FACES, {1, 2, 3}, "   1   0   0  390.15    3.20   1", HKL_SCALED,
+         "   0   1   1  390.15    3.20   1", "1 0 0 -> 0 1 1", "fixed layout, scaled"},
+    };
+    for (const LineCase& c : cases) {
+        std::string out, note;
+        EXPECT_EQ(reindexline(c.line, c.m, c.cols, c.layout, c.fractions, out, note), c.kind) << c.what;
+        EXPECT_EQ(out, c.out) << c.what;
+        EXPECT_EQ(note, c.note) << c.what;
+    }
+}
+
+// The fixed layout is taken only where every line before the terminating 0 0 0 has it.
+TEST(HklLine, LayoutDecidedPerFileConservatively)
+{
+    const char* F1 = "   1   0   0  390.15    3.20   1";
+    const char* F2 = "   2   2   012345.67  123.45   1";
+    struct Case {
+        std::vector<const char*> lines;
+        int cols[3];
+        int layout;
+        const char* what;
+    } cases[] = {
+        {{F1, F2, "   0   0   0    0.00    0.00   0", "any text after the end"}, {1, 2, 3}, HKL_FIXED, "a SHELX file"},
+        {{"", F1, "   0   0   0"}, {1, 2, 3}, HKL_FIXED, "blank lines and a short terminator"},
+        {{F1, "   1   2   3-1234.56-1234.56"}, {1, 2, 3}, HKL_FIXED, "negative intensities touching"},
+        {{F1, F2}, {2, 3, 4}, HKL_FREE, "other index columns"},
+        {{F1, "1 0 0 5.0 1.0"}, {1, 2, 3}, HKL_FREE, "one free-format line"},
+        {{"   1   0   0  123.4   5.6"}, {1, 2, 3}, HKL_FREE, "numbers not at the F8 columns' ends"},
+        {{"   1   0   0 1234567 1234567"}, {1, 2, 3}, HKL_FREE, "no decimal point"},
+        {{"   0   0   0    0.00    0.00"}, {1, 2, 3}, HKL_FREE, "no reflection before the end"},
+        {{"h k l F sigma", F1}, {1, 2, 3}, HKL_FREE, "a heading"},
+    };
+    for (const Case& c : cases) {
+        HklLayoutScan scan(c.cols);
+        for (const char* l : c.lines) scan.line(l);
+        EXPECT_EQ(scan.layout(), c.layout) << c.what;
+    }
+}
+
+namespace {
+
+// A file of every h, k, l from -3 to 3, one reflection a line.
+std::string allreflections(bool fixed)
+{
+    std::string text;
+    char b[64];
+    for (int h = -3; h <= 3; ++h)
+        for (int k = -3; k <= 3; ++k)
+            for (int l = -3; l <= 3; ++l) {
+                if (fixed) snprintf(b, sizeof b, "%4d%4d%4d%8.2f%8.2f%4d\n", h, k, l, 100.0 + h, 1.5, 1);
+                else snprintf(b, sizeof b, "%d %d %d %.2f 1.5\n", h, k, l, 100.0 + h);
+                text += b;
+            }
+    return text;
+}
+
+long asks(const ScriptedUi& u)
+{
+    return std::count_if(u.events.begin(), u.events.end(), [](const ScriptedUi::Event& e) { return e.kind == "ask"; });
+}
+
+}  // namespace
+
+// At the first fractional result the user is asked once whether the lines are face indices
+// or reflections; reflections with fractional indices are left out (never written as another
+// reflection), face indices scaled, and the end names how many.
+TEST_F(HklFiles, FractionalResultsAskOnceAndAreCounted)
+{
+    const std::string out = dir + "/out.hkl";
+    struct Case {
+        const double* m;
+        int answer;
+        long fractional;   // lines with fractional results (counted independently)
+        const char* what;
+    };
+    long mixed = 0, offlattice = 0;
+    for (int h = -3; h <= 3; ++h)
+        for (int k = -3; k <= 3; ++k)
+            for (int l = -3; l <= 3; ++l) {
+                mixed += !((h - k) % 2 == 0 && (k - l) % 2 == 0);
+                offlattice += ((-h + k + l) % 3 + 3) % 3 != 0;
+            }
+    const Case cases[] = {
+        {FTOP, UI_NO, mixed, "F -> P, reflections"},
+        {FTOP, UI_YES, mixed, "F -> P, face indices"},
+        {HEXRHOMB, UI_NO, offlattice, "Hex -> Rhomb, reflections"},
+        {HEXRHOMB, UI_YES, offlattice, "Hex -> Rhomb, face indices"},
+    };
+    for (bool fixed : {false, true})
+        for (const Case& c : cases) {
+            ASSERT_TRUE(writeWholeFile(in, allreflections(fixed)));
+            memcpy(bc.xmat, c.m, sizeof bc.xmat);
+            sui.clear();
+            sui.answers.push_back(c.answer);
+            ASSERT_TRUE(reindexhklfiles(in.c_str(), out.c_str())) << c.what;
+            EXPECT_EQ(asks(sui), 1) << c.what;
+            const std::string text = readWholeFile(out);
+            const long lines = std::count(text.begin(), text.end(), '\n');
+            const std::string say = std::to_string(c.fractional) +
+                                    (c.answer == UI_NO ? " reflection(s) have fractional indices in the new cell and were left out: "
+                                                       : " line(s) had fractional indices in the new cell and were scaled");
+            bool said = false;
+            for (const std::string& t : sui.texts()) said = said || t.find(say) == 0;
+            EXPECT_TRUE(said) << c.what << ": " << testing::PrintToString(sui.texts());
+            if (c.answer == UI_NO) EXPECT_EQ(lines, 343 - c.fractional) << c.what;
+            else EXPECT_EQ(lines, 343) << c.what;
+            // Every line written holds integral indices within 500 of the new cell.
+            std::istringstream is(text);
+            std::string l;
+            while (std::getline(is, l)) {
+                int v[3];
+                if (fixed) {
+                    ASSERT_GE(l.size(), 12u);
+                    for (int i = 0; i < 3; ++i) v[i] = atoi(l.substr(4 * i, 4).c_str());
+                } else {
+                    ASSERT_EQ(sscanf(l.c_str(), "%d %d %d", &v[0], &v[1], &v[2]), 3) << l;
+                }
+                for (int x : v) EXPECT_LE(std::abs(x), 500);
+            }
+        }
+    // Cancel at the question stops the run, and no output is made.
+    unlink(out.c_str());
+    memcpy(bc.xmat, FTOP, sizeof bc.xmat);
+    sui.clear();
+    sui.answers.push_back(UI_CANCEL);
+    EXPECT_FALSE(reindexhklfiles(in.c_str(), out.c_str()));
+    EXPECT_EQ(asks(sui), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"in.hkl"});
+    // Integral results ask nothing.
+    memcpy(bc.xmat, BCA, sizeof bc.xmat);
+    sui.clear();
+    EXPECT_TRUE(reindexhklfiles(in.c_str(), out.c_str()));
+    EXPECT_EQ(asks(sui), 0);
+    EXPECT_TRUE(sui.texts().empty());
+}
+
+// The end of a run names each kind of line scaled or left out, the first few of each.
+TEST(HklLine, SummaryNamesTheFirstFew)
+{
+    HklReport r;
+    EXPECT_EQ(hklsummary(r), "");
+    for (long i = 1; i <= 7; ++i) r.fractional.add(i, "1 0 0 -> 0 0.5 0.5");
+    r.unreadable.add(9, "   1  10-100");
+    EXPECT_EQ(hklsummary(r),
+              "7 reflection(s) have fractional indices in the new cell and were left out: line 1 (1 0 0 -> 0 0.5 0.5), "
+              "line 2 (1 0 0 -> 0 0.5 0.5), line 3 (1 0 0 -> 0 0.5 0.5), line 4 (1 0 0 -> 0 0.5 0.5), line 5 (1 0 0 -> "
+              "0 0.5 0.5), ...\n"
+              "1 line(s) begin as reflections, but their h, k and l could not be read; they were left out: line 9 (   1  "
+              "10-100)");
 }
