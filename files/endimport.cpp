@@ -200,6 +200,9 @@ bool endimport(bool preferops, _lsymm s)
         // assignsym takes a bare rhombohedral symbol (or number) on a rhombohedral cell in
         // its rhombohedral-axes setting.
         r.symsrc = src;
+        // A Hall symbol whose change of basis takes the group to axes the engine cannot hold
+        // gives its operations as the record's lines, as the file's own lines of it would.
+        if (src == 1 && hallbasislines() > 0) return SYMBOL_ASSIGNED;
         if (!assignsym(src)) {
             // The engine's message has been shown; the lines are looked at afresh.
             r = unassigned;

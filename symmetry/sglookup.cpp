@@ -2,10 +2,13 @@
 #include "symmetry/sglookup.h"
 
 #include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "symmetry/crystalrec.h"
 #include "symmetry/hallsymbol.h"
 #include "symmetry/seitz.h"
 #include "symmetry/sgcomplete.h"
 #include "symmetry/sgnametab.h"
+#include "symmetry/sgtype.h"       // CloseOps
 #include "symmetry/symxyz.h"      // ParseSymXYZ
 
 #include <cctype>
@@ -514,6 +517,20 @@ bool centredLetter(const char* text, char& letter, const char*& rest)
 // operations carry into another would have widened the lattice).
 bool latticeIs(const T_SgGroup* g, char letter) { return g->Lattice && g->Lattice->Letter == letter; }
 
+// The current crystal record's lattice letter and code as the Hall parser writes them, for a
+// group whose centring is that of its operations in another basis than the symbol's.
+void reportGroupLattice(const T_SgGroup* g)
+{
+    if ((bc.irec != 0 && bc.irec != 1) || !g->Lattice) return;
+    static const char letters[] = "PABCFIRST";
+    const char* at = strchr(letters, g->Lattice->Letter);
+    if (!at || !*at) return;
+    _symm& rec = symm[bc.irec];
+    const char text[2] = {*at, '\0'};
+    copystr(rec.latlet, text);
+    rec.latcode = LAT_P + static_cast<int>(at - letters);
+}
+
 // An H-M symbol whose lattice letter adds a centring to the group of the same symbol on a
 // primitive lattice ("C 1", "I -1", "C 1 21 1", "F 1 2/m 1", "A b a m", "C 4 2 2"): the
 // table's primitive setting with that centring added, as its Hall symbol with the lattice
@@ -614,7 +631,9 @@ int buildTetragonalCentred(T_SgGroup* SgGroup, const char* text, int VolumeI, bo
         SgGroup->LatticeTrState = 1;
     }
     if (!latticeIs(SgGroup, letter) || SgGroup->ListCount > SgListMax) return -1;
-    return CompleteSgGroup(SgGroup, complete);
+    if (CompleteSgGroup(SgGroup, complete) != 0) return -1;
+    reportGroupLattice(SgGroup);
+    return 0;
 }
 
 // An H-M symbol that no table setting has but that names a group on a centred cell of its
@@ -640,7 +659,75 @@ int buildCentredSetting(T_SgGroup* SgGroup, const char* text, int VolumeI, bool 
     return -1;
 }
 
+// V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change v.
+T_RTMx changedOp(const T_RTMx& w, const T_RTMx& v, const int* vinv)
+{
+    T_RTMx n;
+    int tmp[9];
+    RotMxMultiply(tmp, v.Rot, w.Rot);
+    RotMxMultiply(n.Rot, tmp, vinv);
+    int vt[3], wv[3];
+    RotMx_t_Vector(vt, v.Rot, w.Tr, 0);
+    RotMx_t_Vector(wv, n.Rot, v.Tr, 0);
+    for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + v.Tr[k] - wv[k], 12);
+    return n;
+}
+
 }  // namespace
+
+int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
+{
+    ops.clear();
+    char head[128];
+    T_RTMx basis;
+    const char* saved = SgError;
+    char kept[SgErrorBufferSize];
+    copystr(kept, saved ? saved : "");
+    SgError = nullptr;
+    const int changed = splitChangeOfBasis(text ? text : "", head, sizeof head, basis);
+    // The parser writes the symbol's lattice into the current record; these operations are
+    // only looked at.
+    _symm* rec = bc.irec == 0 || bc.irec == 1 ? &symm[bc.irec] : nullptr;
+    char latlet[sizeof rec->latlet] = "";
+    int latcode = 0;
+    if (rec) {
+        memcpy(latlet, rec->latlet, sizeof latlet);
+        latcode = rec->latcode;
+    }
+    int result = changed > 0 ? 1 : changed;
+    if (changed > 0) {
+        T_SgGroup g;
+        memset(&g, 0, sizeof g);
+        if (BuildSgGroup(&g, head, 1, 0, true) != 0) {
+            result = -1;
+        } else {
+            // Generators of the whole group: its listed operations, its centring and the
+            // inversion its completion took out.
+            std::vector<T_RTMx> gens(g.ListSeitzMx, g.ListSeitzMx + g.ListCount);
+            const T_LatticeInfo* lat = g.Lattice ? g.Lattice : &LI_P;
+            for (int k = 1; k < lat->VecCount; ++k)
+                gens.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
+            if (g.CentreFlag == -1) gens.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
+            int vinv[9];
+            InverseRotMx(basis.Rot, vinv);
+            if (deterRotMx(basis.Rot) < 0)
+                for (int& x : vinv) x = -x;
+            for (T_RTMx& w : gens) w = changedOp(w, basis, vinv);
+            if (!CloseOps(gens.data(), static_cast<int>(gens.size()), ops)) {
+                ops.clear();
+                result = -1;
+            }
+        }
+        FreeSgGroupLists(&g);
+    }
+    if (rec) {
+        memcpy(rec->latlet, latlet, sizeof latlet);
+        rec->latcode = latcode;
+    }
+    if (saved == SgErrorBuffer) copystr(SgErrorBuffer, kept);
+    SgError = saved;
+    return result;
+}
 
 int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bool complete)
 {
@@ -677,5 +764,8 @@ int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bo
         SetSgError("Internal Error: CompleteSgGroup()");
         return -1;
     }
-    return CompleteSgGroup(SgGroup, complete);
+    if (CompleteSgGroup(SgGroup, complete) != 0) return -1;
+    // The centring of the operations in the new basis, not that of the symbol before it.
+    if (changed) reportGroupLattice(SgGroup);
+    return 0;
 }
