@@ -123,9 +123,10 @@ int assignsym(int source)
     return 1;
 }
 
-int hallbasislines()
+int hallbasislines(int* grouptype)
 {
     _symm& r = current();
+    if (grouptype) *grouptype = 0;
     char hall[sizeof r.hallsym + 1];
     copystr(hall, r.hallsym);
     std::vector<T_RTMx> ops;
@@ -144,6 +145,7 @@ int hallbasislines()
     r.latcode = latcode;
     if (built) return 0;
     const int type = SpaceGroupTypeOfOps(ops.data(), static_cast<int>(ops.size()));
+    if (grouptype) *grouptype = type;
     if (type <= 0 || ops.size() > static_cast<size_t>(MAXSYMOP)) return -1;
     char lines[MAXSYMOP][SYMLINELEN];
     for (size_t k = 0; k < ops.size(); ++k) {
@@ -151,6 +153,10 @@ int hallbasislines()
         SgError = saved;
         if (!xyz || strlen(xyz) + 2 >= SYMLINELEN) return -1;
         copystr(lines[k], xyz);
+        // A line holds coefficients of 1 and -1 only: an operation the line would not give
+        // back (2*Y) cannot be one of the record's lines.
+        T_RTMx back;
+        if (ParseSymXYZ(lines[k], &back) != 0 || memcmp(&back, &ops[k], sizeof back) != 0) return -1;
         appendstr(lines[k], "; ");
     }
     for (size_t k = 0; k < ops.size(); ++k) memcpy(r.symline[k], lines[k], SYMLINELEN);
@@ -177,7 +183,7 @@ int hallbasislines()
              "as operator lines",
              hall, type, r.nsym);
     ui().message(msg, "Message");
-    return type;
+    return 1;
 }
 
 void setisyst()
