@@ -221,6 +221,25 @@ SymmetryStep::Symbol SymmetryStep::fromsymbol()
     // assignsym takes a bare rhombohedral symbol (or number) on a rhombohedral cell in its
     // rhombohedral-axes setting.
     r.symsrc = src;
+    // A Hall symbol whose change of basis takes the group to axes the engine cannot hold
+    // gives its operations as the record's lines, as the file's own lines of it would.
+    int basistype = 0;
+    const int basis = src == 1 ? hallbasislines(&basistype) : 0;
+    if (basis > 0) return SYMBOL_ASSIGNED;
+    if (basis < 0 && basistype > 0 && !haslines) {
+        // The symbol names a group, but no lines of the record can write its operations:
+        // the atoms are kept in P1, with the cause (the engine's own message would call the
+        // symbol no group).
+        r = unassigned;
+        char msg[280];
+        snprintf(msg, sizeof msg,
+                 "The Hall symbol %s is space group %d on axes whose operations no operator line can write - P1 "
+                 "is used",
+                 failedname_, basistype);
+        ui().message(msg, "Message");
+        setsymp1();
+        return SYMBOL_ASSIGNED;
+    }
     if (!assignsym(src)) {
         // The engine's message has been shown; the lines are looked at afresh.
         r = unassigned;

@@ -16,6 +16,9 @@
 #include "symmetry/sglookup.h"     // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
 #include "symmetry/sgrecord.h"
+#include "symmetry/sgtype.h"       // SpaceGroupTypeOfOps
+#include "symmetry/symcon.h"
+#include "symmetry/symxyz.h"       // RTMx2XYZ
 
 #include <cctype>
 #include <cmath>
@@ -117,6 +120,69 @@ int assignsym(int source)
         return 0;
     }
     r.symopt = SYMOPT_SPACEGROUP;
+    return 1;
+}
+
+int hallbasislines(int* grouptype)
+{
+    _symm& r = current();
+    if (grouptype) *grouptype = 0;
+    char hall[sizeof r.hallsym + 1];
+    copystr(hall, r.hallsym);
+    std::vector<T_RTMx> ops;
+    if (HallBasisOps(hall, ops) != 1) return 0;
+    // A group the engine builds is assigned as any other symbol.
+    const char* saved = SgError;
+    char latlet[sizeof r.latlet];
+    memcpy(latlet, r.latlet, sizeof latlet);
+    const int latcode = r.latcode;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    const bool built = BuildSgGroup(&g, hall, 1, 0, true) == 0;
+    FreeSgGroupLists(&g);
+    SgError = saved;
+    memcpy(r.latlet, latlet, sizeof latlet);
+    r.latcode = latcode;
+    if (built) return 0;
+    const int type = SpaceGroupTypeOfOps(ops.data(), static_cast<int>(ops.size()));
+    if (grouptype) *grouptype = type;
+    if (type <= 0 || ops.size() > static_cast<size_t>(MAXSYMOP)) return -1;
+    char lines[MAXSYMOP][SYMLINELEN];
+    for (size_t k = 0; k < ops.size(); ++k) {
+        const char* xyz = RTMx2XYZ(&ops[k]);
+        SgError = saved;
+        if (!xyz || strlen(xyz) + 2 >= SYMLINELEN) return -1;
+        copystr(lines[k], xyz);
+        // A line holds coefficients of 1 and -1 only: an operation the line would not give
+        // back (2*Y) cannot be one of the record's lines.
+        T_RTMx back;
+        if (ParseSymXYZ(lines[k], &back) != 0 || memcmp(&back, &ops[k], sizeof back) != 0) return -1;
+        appendstr(lines[k], "; ");
+    }
+    for (size_t k = 0; k < ops.size(); ++k) memcpy(r.symline[k], lines[k], SYMLINELEN);
+    r.nsym = static_cast<int>(ops.size());
+    copystr(r.latlet, "P");
+    r.latcode = LAT_P;
+    r.acentric = 1;
+    r.invoff = 0;
+    // The lines are the symmetry: no table symbol names them, and the Hall symbol's change of
+    // basis would name them to no reader that builds groups from the tables.
+    r.hallsym[0] = '\0';
+    r.hmsym[0] = '\0';
+    r.sgnum = type;
+    snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", type);
+    r.symsrc = 0;
+    r.symopt = SYMOPT_CUSTOM;
+    r.matok = 0;
+    r.nmat = 0;
+    symcon();
+    char msg[240];
+    trim(hall, true, true, false, static_cast<int>(sizeof hall));
+    snprintf(msg, sizeof msg,
+             "The Hall symbol %s is space group %d on axes no setting of the table uses - its %d operations are kept "
+             "as operator lines",
+             hall, type, r.nsym);
+    ui().message(msg, "Message");
     return 1;
 }
 

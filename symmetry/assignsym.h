@@ -9,6 +9,16 @@
 // symbol, 1 the Hall symbol, 2 the number text. Returns 1 when assigned, 0 when not.
 int assignsym(int source);
 
+// A Hall symbol of the current record that ends in a change of basis taking its group to axes
+// the engine's operations cannot hold ("-P 6 2 (x-y,-x,z)", a hexagonal cell of 60 degrees):
+// its operations in the new basis become the record's operator lines, as a file's lines of that
+// group are kept (all of them, lattice P, no centre added; symmetry option 2), with the number
+// of the group's type and a message. Returns 1 when done; 0 when the symbol is none of these
+// (the engine builds it, or it has no change of basis); -1 when its operations cannot be the
+// record's lines (a coefficient 2, a line too long, more than the record holds), the record
+// unchanged. grouptype, when given, receives the number of the group's type (0 unknown).
+int hallbasislines(int* grouptype = nullptr);
+
 // On a rhombohedral cell of the current record (rhombohedral axes, a = b = c), a symbol that
 // names a rhombohedral group without choosing its axes (no extension or an empty one, no H or
 // R suffix; kind 0 a Hermann-Mauguin symbol, 2 a number) gets ":R", so that the look-up takes the

@@ -2,13 +2,17 @@
 #include "symmetry/sglookup.h"
 
 #include "framework/bounded.h"
+#include "framework/jobstate.h"
+#include "symmetry/crystalrec.h"
 #include "symmetry/hallsymbol.h"
 #include "symmetry/seitz.h"
 #include "symmetry/sgcomplete.h"
 #include "symmetry/sgnametab.h"
+#include "symmetry/sgtype.h"       // CloseOps
 #include "symmetry/symxyz.h"      // ParseSymXYZ
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -498,7 +502,232 @@ int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
     return 0;
 }
 
+// The lattice letter A, B, C, I or F that begins an H-M symbol (after blanks), with the text
+// after it; false for any other beginning.
+bool centredLetter(const char* text, char& letter, const char*& rest)
+{
+    while (isSkipped(*text)) ++text;
+    letter = static_cast<char>(toupper(static_cast<unsigned char>(*text)));
+    if (letter == '\0' || !strchr("ABCIF", letter)) return false;
+    rest = text + 1;
+    return *rest != '\0';
+}
+
+// Whether the group was built with exactly the centring of letter (a centring that the
+// operations carry into another would have widened the lattice).
+bool latticeIs(const T_SgGroup* g, char letter) { return g->Lattice && g->Lattice->Letter == letter; }
+
+// The current crystal record's lattice letter and code as the Hall parser writes them, for a
+// group whose centring is that of its operations in another basis than the symbol's.
+void reportGroupLattice(const T_SgGroup* g)
+{
+    if ((bc.irec != 0 && bc.irec != 1) || !g->Lattice) return;
+    static const char letters[] = "PABCFIRST";
+    const char* at = strchr(letters, g->Lattice->Letter);
+    if (!at || !*at) return;
+    _symm& rec = symm[bc.irec];
+    const char text[2] = {*at, '\0'};
+    copystr(rec.latlet, text);
+    rec.latcode = LAT_P + static_cast<int>(at - letters);
+}
+
+// An H-M symbol whose lattice letter adds a centring to the group of the same symbol on a
+// primitive lattice ("C 1", "I -1", "C 1 21 1", "F 1 2/m 1", "A b a m", "C 4 2 2"): the
+// table's primitive setting with that centring added, as its Hall symbol with the lattice
+// letter replaced writes it. 0 when built; -1 when the symbol is none of these or the
+// centring does not go with the group's operations (the group is then unusable).
+int buildAddedCentring(T_SgGroup* SgGroup, const char* text, int VolumeI, bool complete)
+{
+    char letter;
+    const char* rest;
+    if (!centredLetter(text, letter, rest)) return -1;
+    char name[64];
+    if (strlen(rest) + 2 > sizeof name) return -1;
+    name[0] = 'P';
+    copystr(name + 1, sizeof name - 1, rest);
+    const T_TabSgNameRow* row = FindTabSgNameEntry(name, VolumeI ? 'I' : 'A');
+    if (!row || !row->HallSymbol || row->HallSymbol[0] == '\0' || row->HallSymbol[1] != 'P') return -1;
+    char hall[64];
+    copystr(hall, row->HallSymbol);
+    hall[1] = letter;
+    if (BuildSgGroup(SgGroup, hall, 1, VolumeI, complete) != 0 || !latticeIs(SgGroup, letter)) return -1;
+    return 0;
+}
+
+// A tetragonal H-M symbol on a C or F cell, a cell of the P or I lattice turned by 45 degrees
+// about c (a' = a - b, b' = a + b): "C 4 2 21" is P 4 21 2, "C -4 2 b" is P -4 b 2 and
+// "F 4/m m m" is I 4/m m m, the symbols of the two horizontal directions taken in the other
+// order. The table's setting is built and its operations referred to the larger cell. 0 when
+// built, -1 when the symbol is none of these.
+int buildTetragonalCentred(T_SgGroup* SgGroup, const char* text, int VolumeI, bool complete)
+{
+    char letter;
+    const char* rest;
+    if (!centredLetter(text, letter, rest) || (letter != 'C' && letter != 'F')) return -1;
+    char body[64];
+    copystr(body, rest);
+    char ext[16] = "";
+    if (char* colon = strchr(body, ':')) {
+        copystr(ext, colon);
+        *colon = '\0';
+    }
+    char part[3][16];
+    int parts = 0;
+    for (const char* p = body; *p;) {
+        while (isSkipped(*p)) ++p;
+        if (!*p) break;
+        if (parts == 3) return -1;
+        size_t n = 0;
+        while (*p && !isSkipped(*p)) {
+            if (n + 1 >= sizeof part[0]) return -1;
+            part[parts][n++] = *p++;
+        }
+        part[parts++][n] = '\0';
+    }
+    if (parts != 3) return -1;
+    const char* axis = part[0][0] == '-' ? part[0] + 1 : part[0];
+    if (axis[0] != '4') return -1;
+    char name[80];
+    snprintf(name, sizeof name, "%c %s %s %s%s", letter == 'C' ? 'P' : 'I', part[0], part[2], part[1], ext);
+    const T_TabSgNameRow* row = FindTabSgNameEntry(name, VolumeI ? 'I' : 'A');
+    if (!row) return -1;
+    T_SgGroup small;
+    memset(&small, 0, sizeof small);
+    if (BuildSgGroup(&small, row->HallSymbol, 1, VolumeI, false) != 0) {
+        FreeSgGroupLists(&small);
+        return -1;
+    }
+    std::vector<T_RTMx> ops(small.ListSeitzMx, small.ListSeitzMx + small.ListCount);
+    FreeSgGroupLists(&small);
+    // x' = M x with 2M = A; an operation (W, t) becomes (M W M^-1, M t).
+    const int a[9] = {1, -1, 0, 1, 1, 0, 0, 0, 2};
+    const int minv[9] = {1, 1, 0, -1, 1, 0, 0, 0, 1};
+    if (ResetSgGroup(SgGroup) < 0) {
+        SetSgError("Not enough core");
+        return -1;
+    }
+    for (const T_RTMx& w : ops) {
+        T_RTMx n;
+        int tmp[9], twice[9];
+        RotMxMultiply(tmp, a, w.Rot);
+        RotMxMultiply(twice, tmp, minv);
+        int at[3];
+        RotMx_t_Vector(at, a, w.Tr, 0);
+        for (int k = 0; k < 9; ++k) {
+            if (twice[k] % 2 != 0) return -1;
+            n.Rot[k] = twice[k] / 2;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (at[k] % 2 != 0) return -1;
+            n.Tr[k] = iModPositive(at[k] / 2, 12);
+        }
+        if (Add2ListSeitzMx(SgGroup, &n) < 0) return -1;
+    }
+    // The primitive lattice's own translation a, in the larger cell.
+    const T_RTMx half = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {6, 6, 0}};
+    if (Add2ListSeitzMx(SgGroup, &half) < 0) return -1;
+    if (SgGroup->LatticeTrState == -1) {
+        if (AddLatticeTr2ListSeitzMx(SgGroup, SgGroup->Lattice) < 0) return -1;
+        SgGroup->LatticeTrState = 1;
+    }
+    if (!latticeIs(SgGroup, letter) || SgGroup->ListCount > SgListMax) return -1;
+    if (CompleteSgGroup(SgGroup, complete) != 0) return -1;
+    reportGroupLattice(SgGroup);
+    return 0;
+}
+
+// An H-M symbol that no table setting has but that names a group on a centred cell of its
+// lattice: 0 when built into SgGroup; -1 otherwise, with SgError as it was on entry.
+int buildCentredSetting(T_SgGroup* SgGroup, const char* text, int VolumeI, bool complete)
+{
+    const char* saved = SgError;
+    char kept[SgErrorBufferSize];
+    copystr(kept, saved ? saved : "");
+    SgError = nullptr;
+    if (buildAddedCentring(SgGroup, text, VolumeI, complete) == 0 && SgError == nullptr) {
+        SgError = saved;
+        return 0;
+    }
+    SgError = nullptr;
+    if (buildTetragonalCentred(SgGroup, text, VolumeI, complete) == 0 && SgError == nullptr) {
+        SgError = saved;
+        return 0;
+    }
+    // The failed attempts may have written the one formatted message's buffer.
+    if (saved == SgErrorBuffer) copystr(SgErrorBuffer, kept);
+    SgError = saved;
+    return -1;
+}
+
+// V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change v.
+T_RTMx changedOp(const T_RTMx& w, const T_RTMx& v, const int* vinv)
+{
+    T_RTMx n;
+    int tmp[9];
+    RotMxMultiply(tmp, v.Rot, w.Rot);
+    RotMxMultiply(n.Rot, tmp, vinv);
+    int vt[3], wv[3];
+    RotMx_t_Vector(vt, v.Rot, w.Tr, 0);
+    RotMx_t_Vector(wv, n.Rot, v.Tr, 0);
+    for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + v.Tr[k] - wv[k], 12);
+    return n;
+}
+
 }  // namespace
+
+int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
+{
+    ops.clear();
+    char head[128];
+    T_RTMx basis;
+    const char* saved = SgError;
+    char kept[SgErrorBufferSize];
+    copystr(kept, saved ? saved : "");
+    SgError = nullptr;
+    const int changed = splitChangeOfBasis(text ? text : "", head, sizeof head, basis);
+    // The parser writes the symbol's lattice into the current record; these operations are
+    // only looked at.
+    _symm* rec = bc.irec == 0 || bc.irec == 1 ? &symm[bc.irec] : nullptr;
+    char latlet[sizeof rec->latlet] = "";
+    int latcode = 0;
+    if (rec) {
+        memcpy(latlet, rec->latlet, sizeof latlet);
+        latcode = rec->latcode;
+    }
+    int result = changed > 0 ? 1 : changed;
+    if (changed > 0) {
+        T_SgGroup g;
+        memset(&g, 0, sizeof g);
+        if (BuildSgGroup(&g, head, 1, 0, true) != 0) {
+            result = -1;
+        } else {
+            // Generators of the whole group: its listed operations, its centring and the
+            // inversion its completion took out.
+            std::vector<T_RTMx> gens(g.ListSeitzMx, g.ListSeitzMx + g.ListCount);
+            const T_LatticeInfo* lat = g.Lattice ? g.Lattice : &LI_P;
+            for (int k = 1; k < lat->VecCount; ++k)
+                gens.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
+            if (g.CentreFlag == -1) gens.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
+            int vinv[9];
+            InverseRotMx(basis.Rot, vinv);
+            if (deterRotMx(basis.Rot) < 0)
+                for (int& x : vinv) x = -x;
+            for (T_RTMx& w : gens) w = changedOp(w, basis, vinv);
+            if (!CloseOps(gens.data(), static_cast<int>(gens.size()), ops)) {
+                ops.clear();
+                result = -1;
+            }
+        }
+        FreeSgGroupLists(&g);
+    }
+    if (rec) {
+        memcpy(rec->latlet, latlet, sizeof latlet);
+        rec->latcode = latcode;
+    }
+    if (saved == SgErrorBuffer) copystr(SgErrorBuffer, kept);
+    SgError = saved;
+    return result;
+}
 
 int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bool complete)
 {
@@ -506,6 +735,7 @@ int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bo
     const char* hall = text;
     if (mode != 1) {
         row = FindTabSgNameEntry(text, VolumeI ? 'I' : 'A');
+        if (row == nullptr && mode == 0 && buildCentredSetting(SgGroup, text, VolumeI, complete) == 0) return 0;
         if (row == nullptr) {
             SetSgError("Space-group symbol not found in Int. Tables list");
             return -1;
@@ -534,5 +764,8 @@ int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bo
         SetSgError("Internal Error: CompleteSgGroup()");
         return -1;
     }
-    return CompleteSgGroup(SgGroup, complete);
+    if (CompleteSgGroup(SgGroup, complete) != 0) return -1;
+    // The centring of the operations in the new basis, not that of the symbol before it.
+    if (changed) reportGroupLattice(SgGroup);
+    return 0;
 }

@@ -86,7 +86,7 @@ void checkAxes(const _symm& r, const T_SgGroup& g)
 }
 }  // namespace
 
-int untabulatedgroup(const T_SgGroup& g)
+int untabulatedgroup(const T_SgGroup& g, const char* hm)
 {
     bool sameBasis = false;
     const int type = SpaceGroupTypeOfGroup(g, &sameBasis);
@@ -96,7 +96,12 @@ int untabulatedgroup(const T_SgGroup& g)
     }
     const char* hall = g.HallSymbol[0] == ' ' ? g.HallSymbol + 1 : g.HallSymbol;
     char msg[200];
-    if (sameBasis)
+    if (hm && hm[0])
+        // The H-M symbol names the group itself (a centred cell no table setting has): it is
+        // kept as the record's symbol.
+        snprintf(msg, sizeof msg, "The symbol %s is space group %d %s - no setting of the table: Hall symbol %s", hm,
+                 type, sameBasis ? "with its origin shifted" : "on other axes", hall);
+    else if (sameBasis)
         snprintf(msg, sizeof msg,
                  "Space group %d with its origin shifted - no setting of the table: Hall symbol %s, no H-M symbol", type,
                  hall);
@@ -141,7 +146,7 @@ int dosggroup(const char* symbol, int mode, int volone, bool complete)
         // keep the number or symbol of the group it held before. A table setting with its
         // origin shifted has the number of its type; no H-M symbol, since the table's would
         // rebuild the operations at the table's origin.
-        r.sgnum = untabulatedgroup(g);
+        r.sgnum = untabulatedgroup(g, mode == 0 ? text : nullptr);
         if (r.sgnum > 0) snprintf(r.sgnumtxt, sizeof r.sgnumtxt, "%d", r.sgnum);
         else r.sgnumtxt[0] = '\0';
         if (mode != 0) r.hmsym[0] = '\0';

@@ -30,8 +30,9 @@ int patterngroup(const _symm& r, T_SgGroup& g);
 
 // For a completed group without a table row: shows that the group is a table setting with its
 // origin shifted (its canonical Hall symbol ends in the shift) and returns the number of its
-// type, or shows "Unable to assign space-group symbols" and returns 0.
-int untabulatedgroup(const T_SgGroup& g);
+// type, or shows "Unable to assign space-group symbols" and returns 0. hm, when given, is the
+// H-M symbol the group was built from, which the message names as kept.
+int untabulatedgroup(const T_SgGroup& g, const char* hm = nullptr);
 
 // Parses operator line index of the current record into matrix slot nmat - 1 (rotmx holds
 // the transposed rotation, tx, ty, tz the translations in cell fractions). 1, or 0 when the

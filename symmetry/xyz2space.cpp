@@ -455,6 +455,10 @@ int symbolgrouptype(const _symm& r, int& src)
     int type = 0;
     if (BuildSgGroup(&g, text, src, r.volone, true) == 0)
         type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
+    // A Hall symbol whose change of basis takes the group to axes the engine cannot hold.
+    std::vector<T_RTMx> changed;
+    if (type == 0 && src == 1 && HallBasisOps(text, changed) == 1)
+        type = SpaceGroupTypeOfOps(changed.data(), static_cast<int>(changed.size()));
     // A triclinic group on a centred cell ("C 1", "I -1"), which the table does not list, is
     // written the same way as an H-M and as a Hall symbol.
     if (type == 0 && src == 0 && centredtriclinic(text)) {
