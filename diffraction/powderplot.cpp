@@ -648,7 +648,7 @@ int powderframeshort(int W, int H, double dpi)
 bool powderframefits(int W, int H, double dpi)
 {
     if (powdertextheight(W, H, dpi) >= POWDER_MINTEXT) return true;
-    ui().message(POWDER_SMALLFRAME, "Message");
+    ui().message(POWDER_SMALLFRAME, "Error");
     return false;
 }
 

@@ -2,6 +2,7 @@
 // the dialog's core (structure/convdialog.h) and showing what it leaves in the job state.
 #include "structure/gui/ctransform.h"
 
+#include "framework/gui/msgbox.h"
 #include "framework/gui/validators.h"   // wxDblValidator
 #include "framework/gui/wxgenui.h"   // wxgui.btnsize
 #include "framework/gui/wxui.h"      // towx, fromwx
@@ -92,7 +93,7 @@ public:
         const std::string msg = convsymtolrefusal(lastval, m, sym->GetSelection(), apply->GetSelection());
         if (msg.empty()) return true;
         t->SetFocus();
-        wxMessageBox(towx(msg.c_str()), towx(NUMCAP_REAL), wxOK | wxICON_NONE | wxCENTRE, nullptr);
+        msgbox(towx(msg.c_str()), towx(NUMCAP_REAL), wxOK | kindicon(MSG_ERROR) | wxCENTRE, dlg);
         return false;
     }
 };

@@ -1106,7 +1106,7 @@ TEST(MainWindow, ACommandThatRunsOutOfMemoryEndsWithAMessage)
         c.run();
         ASSERT_TRUE(waitHandled()) << c.text;
         ASSERT_EQ(seen().size(), 1u) << c.text;
-        EXPECT_EQ(seen()[0].title, "Message");
+        EXPECT_EQ(seen()[0].title, "Error") << "a failure is captioned as an error";
         ASSERT_NE(mnframe, nullptr);
     }
     mnframe->Unbind(wxEVT_MENU, nomemory, ID_MF_BONDS);
