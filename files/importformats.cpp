@@ -1,6 +1,7 @@
 // The import-format table, the dispatcher and the dialog steps of the reader protocol.
 #include "files/importformats.h"
 
+#include "files/fileoptions.h"   // impextension, impfilterext
 #include "files/importback.h"   // limpfile
 #include "files/readcif.h"
 #include "files/readpdb.h"
@@ -185,7 +186,7 @@ bool doimpgen()
     if (n >= 0 && n < NIMPFMT) {
         char e[sizeof wxgen.impext[n]];
         if (impextension(opt.ext, e, sizeof e)) copystr(wxgen.impext[n], e);
-        else ui().message(IMPEXT_REFUSAL, msgcaption(MSG_ERROR));
+        else ui().message(IMPEXT_REFUSAL, "Error");
     }
     wxgen.impsymsrc = opt.symsrc > 0 ? 1 : 0;
     wxgen.imptypesrc = opt.typesrc > 0 ? 1 : 0;
