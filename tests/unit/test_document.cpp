@@ -26,6 +26,7 @@ namespace {
 
 std::vector<std::string> calls;   // the hooks the steps reached, in order
 bool mainopen = true;
+bool takeok = true;               // what the panel's hook answers: false for a refused field
 
 class DocumentTest : public StructureTest {
 protected:
@@ -36,9 +37,13 @@ protected:
         dir = scratchDir();
         calls.clear();
         mainopen = true;
+        takeok = true;
         dochooks = DocHooks();
         dochooks.mainexists = [] { return mainopen; };
-        dochooks.takevalues = [] { calls.push_back("takevalues"); };
+        dochooks.takevalues = [] {
+            calls.push_back("takevalues");
+            return takeok;
+        };
         dochooks.addrecent = [](const char* p) { calls.push_back(std::string("recent ") + p); };
         dochooks.removerecent = [](const char* p) { calls.push_back(std::string("unlist ") + p); };
         dochooks.titleaxes = [] { calls.push_back("titleaxes"); };
@@ -562,7 +567,7 @@ TEST_F(DocumentTest, TransformedToInputWithYesSavesTheOldAndLeavesTheNewWithoutA
     sui.answers = {UI_OK, UI_YES};
     ASSERT_TRUE(transformedtoinput());
     EXPECT_NE(readWholeFile(oldpath).find("Na1"), std::string::npos) << "the old document was saved";
-    EXPECT_STREQ(wxgen.docname, "untitled.vlx");
+    EXPECT_STREQ(wxgen.docname, "Untitled.vlx") << "one name for the document without a file, as after New";
     EXPECT_STREQ(wxgen.docpath, "");
     EXPECT_EQ(bc.inatcnt, 45);
     EXPECT_GE(bc.inatcap, 45);
