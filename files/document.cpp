@@ -209,6 +209,7 @@ bool newdocument()
     // A new document starts from nothing: no atoms, cells or records of the previous one.
     closewindows(-1);
     deleteinp();
+    clearstructurejob(bc);
     newrecord();
     bc.irec = 0;
     bc.title[0] = '\0';
@@ -224,7 +225,9 @@ bool newdocument()
     inat[0][0].itf = -1;
     bc.inatcnt = 1;
     bc.isel = 0;
-    if (dochooks.atomdialog) dochooks.atomdialog(0, false);
+    // The first site is handed over as a new one: Cancel takes it back (the structure then has
+    // no atom, not a blank one), and OK on a blank one asks first.
+    if (dochooks.atomdialog) dochooks.atomdialog(0, true);
 
     copystr(wxgen.docname, UNTITLEDDOC);
     // No path: the first Save asks for a file, so no earlier document is overwritten.

@@ -57,9 +57,11 @@ bool opendocument();
 // file), and a path whose file is gone is taken out of the recent files. True when opened.
 bool openrecent(const char* path);
 
-// New: the save-changes question, then a fresh P1 structure with a unit cube and one atom,
-// after the title, symmetry and atom dialogs (their answers do not stop it); the windows of the
-// old structures are closed first. The document is
+// New: the save-changes question, then a fresh P1 structure with a unit cube, after the title,
+// symmetry and atom dialogs (their answers do not stop it); the atom dialog gets the first
+// site as a new one, so Cancel there leaves the structure without atoms. Nothing that belonged
+// to the old structure (clearstructurejob) carries over, and its windows are closed first.
+// The document is
 // "Untitled.vlx" without a path, and modified. False when the question was cancelled or the
 // atom array could not be made; then nothing has changed.
 bool newdocument();

@@ -8,6 +8,7 @@
 #include "files/importback.h"   // limpfile
 #include "files/openfile.h"   // openvlxfile
 #include "files/vlxfile.h"
+#include "structure/atomedit.h"   // atomopen, atomcancel
 #include "structure/celledit.h"
 #include "structure/convdialog.h"
 #include "structure/stdmatrix.h"
@@ -165,7 +166,8 @@ TEST_F(DocumentTest, NewGivesAModifiedP1StructureOfOneAtomWithoutAPath)
     bc.newcnt = 0;
     copystr(bc.title, "previous title");
     ASSERT_TRUE(newdocument());
-    EXPECT_EQ(calls, (std::vector<std::string>{"titleaxes", "getsymmetry", "atom 0 old"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"titleaxes", "getsymmetry", "atom 0 new"}))
+        << "the first site is handed to the atom dialog as a new one, which Cancel takes back";
     EXPECT_EQ(bc.inatcnt, 1);
     EXPECT_GE(bc.inatcap, 40);
     EXPECT_EQ(inat[0][0].itf, -1);
@@ -250,6 +252,48 @@ TEST_F(DocumentTest, ImportNamesTheDocumentAfterTheFileWithoutWritingIt)
     EXPECT_EQ(bc.inatcnt, 2);
     EXPECT_NEAR(symm[0].cell[0], 5.6402, 1e-4);
     EXPECT_EQ(readWholeFile(dir + "/cell.vlx"), "");
+}
+
+// The symmetry chosen for one structure's transformed cell ("Use GORVANT") belongs to that
+// structure: the next one, new or imported, starts from its given group. The user's settings
+// (decimals, the finder's tolerance) stay.
+TEST_F(DocumentTest, TheTransformedCellSymmetryStartsAfreshWithEachStructure)
+{
+    const std::string cif = dir + "/cell.cif";
+    ASSERT_TRUE(writeWholeFile(cif, readWholeFile(sourcePath("tests/data/import/nacl_symbol.cif"))));
+    struct Case { const char* name; std::function<bool()> next; };
+    const Case cases[] = {
+        {"New", [] { return newdocument(); }},
+        {"Import", [this, cif] {
+             sui.files.push_back(cif);
+             bool cancelled = false;
+             return importdocument(3, cancelled);
+         }},
+    };
+    for (const Case& c : cases) {
+        wxgen.modified = false;
+        bc.newsym = 1;   // the finder chosen for the structure before
+        bc.ndec = 4;
+        bc.symtol = 0.003;
+        ASSERT_TRUE(c.next()) << c.name;
+        EXPECT_EQ(bc.newsym, 0) << c.name << ": the next structure starts from its given group";
+        EXPECT_EQ(bc.ndec, 4) << c.name << ": a setting stays";
+        EXPECT_DOUBLE_EQ(bc.symtol, 0.003) << c.name << ": a setting stays";
+    }
+}
+
+// Cancel at the atom dialog of a New structure leaves no atom: the site the dialog was given
+// is a new one, which Cancel takes back.
+TEST_F(DocumentTest, NewCancelledAtTheAtomDialogHasNoAtom)
+{
+    dochooks.atomdialog = [](int a, bool isnew) {
+        _atomedit e;
+        atomopen(e, a, isnew ? 1 : 0);
+        atomcancel(e);
+    };
+    ASSERT_TRUE(newdocument());
+    EXPECT_EQ(bc.inatcnt, 0) << "no blank atom is left behind";
+    EXPECT_STREQ(wxgen.docname, "Untitled.vlx");
 }
 
 TEST_F(DocumentTest, FailedOrCancelledImportKeepsTheOpenDocument)
