@@ -148,6 +148,23 @@ TEST_F(DocumentTest, SaveAsNamesTheDocumentAndAddsItToTheRecentFiles)
     EXPECT_EQ(readWholeFile(path).substr(0, 7), "VELDRIX");
 }
 
+// A panel field refused on the way into the data ends the save: nothing is written and the
+// document stays modified.
+TEST_F(DocumentTest, ARefusedPanelFieldEndsTheSave)
+{
+    setcell(0, 4, 4, 4, 90, 90, 90);
+    addsite("O1", 8, 0.1, 0.2, 0.3);
+    wxgen.modified = true;
+    const std::string path = dir + "/refused.vlx";
+    copystr(wxgen.docpath, path.c_str());
+    wxgen.docproposed = false;
+    takeok = false;
+    EXPECT_FALSE(savedocument());
+    EXPECT_TRUE(wxgen.modified);
+    EXPECT_EQ(readWholeFile(path), "") << "nothing written";
+    EXPECT_EQ(events("file"), 0) << "no file asked for";
+}
+
 TEST_F(DocumentTest, NewCancelledAtTheQuestionChangesNothing)
 {
     saveddoc("keep.vlx");
