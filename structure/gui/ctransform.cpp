@@ -23,6 +23,8 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 enum {
@@ -196,12 +198,15 @@ void CTransform::layout()
     wxStaticBox* mbox = new wxStaticBox(this, wxID_ANY, wxT("Transformation Matrix"));
     wxStaticBoxSizer* matrix = new wxStaticBoxSizer(mbox, wxHORIZONTAL);
     wxFlexGridSizer* grid = new wxFlexGridSizer(7, 2, 2);
+    // Wide enough for a third with its sign and six decimals ("-0.333333") and the field's
+    // own margins: the text is never cut.
+    const int matwidth = std::max(70, GetTextExtent(wxT("-0.3333333")).GetWidth() + 28);
     const wxChar* rowlabels[] = {wxT("a (new) = "), wxT("b (new) = "), wxT("c (new) = ")};
     const wxChar* collabels[] = {wxT(" a (old) + "), wxT(" b (old) + "), wxT(" c (old) ")};
     for (int r = 0; r < 3; ++r) {
         grid->Add(new wxStaticText(mbox, wxID_ANY, rowlabels[r]), 0, wxALIGN_CENTER_VERTICAL);
         for (int c = 0; c < 3; ++c) {
-            grid->Add(numfield(mbox, ID_MATRIX + 3 * r + c), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(numfield(mbox, ID_MATRIX + 3 * r + c, matwidth), 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(new wxStaticText(mbox, wxID_ANY, collabels[c]), 0, wxALIGN_CENTER_VERTICAL);
         }
     }

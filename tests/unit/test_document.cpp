@@ -474,7 +474,7 @@ TEST_F(DocumentTest, OpenARecentFile)
     const Case cases[] = {
         {listed, true, {}, {"recent " + listed}, "read: first in the list"},
         {gone, false, {"File open failed: " + gone}, {"unlist " + gone}, "file gone: named and taken off the list"},
-        {text, false, {"Not a valid VELDRIX file"}, {}, "no vlx file: stays listed"},
+        {text, false, {"Not a valid VELDRIX file: " + text}, {}, "no vlx file: named, and stays listed"},
         {"", false, {}, {}, "no name: nothing happens"},
         {toolong, false, {"File path too long"}, {}, "longer than the document path"},
     };
