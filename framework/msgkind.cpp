@@ -11,7 +11,8 @@ namespace {
 const char* const errorwords[] = {
     "failed", "error", "cannot", "can't", "invalid", "not valid", "not a valid", "not found", "refused",
     "not saved", "not written", "too long", "unable to", "no valid", "not inverted", "too small",
-    "do not form a group", "does not form a group", "no group", "not identified", "must be",
+    "do not form a group", "does not form a group", "no group", "form no space group", "does not parse",
+    "not identified", "must be",
     "do not agree", "not currently available", "incorrect", "out of range",
     "limit exceeded", "more than 192", "more than 48", "not enough memory",
 };

@@ -33,6 +33,8 @@ TEST(MessageKind, OneCaptionForEachKind)
         {"Space-group assignment failed", "Message", "Error", "the same error as others captioned Error"},
         {"The operator lines of this structure do not form a group (some of its operations are missing)", "Message",
          "Error", "a text about lines that form no group"},
+        {"The file's operator lines 1-4 form no space group (no type of the tables) - the space group of its symbol "
+         "P 21/c is used", "Message", "Error", "the file's lines that form no group"},
         {"The frame is too small for the powder pattern: its text would be less than 4 dots high.", "Message",
          "Error", "the raster dialog's small frame"},
         {"Warning: space group does not match axis type", "Message", "Warning", "a warning"},
