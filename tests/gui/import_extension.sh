@@ -108,6 +108,12 @@ rc=$?
 pid=""
 [ "$rc" -eq 0 ] || fail "exit status $rc"
 grep -q 'toolkit check failed' "$tmp/run.log" && fail "a toolkit check failed: $(grep 'toolkit check failed' "$tmp/run.log")"
-if grep -qF -e '/tmp' -e '../x' "$tmp/.VELDRIX" 2>/dev/null; then fail "a path was stored as an extension"; fi
+# The settings' list of import extensions (the line of ".inp .fdt .ins ...") keeps ".cif".
+exts="$(grep -m1 '^line02=' "$tmp/.VELDRIX")"
+case "$exts" in
+*" .cif "*) ;;
+*) fail "the stored extensions are not as typed: $exts" ;;
+esac
+if printf '%s' "$exts" | grep -qF -e '/' -e '..'; then fail "a path was stored as an extension: $exts"; fi
 rm -rf "$tmp"
 echo "PASS"

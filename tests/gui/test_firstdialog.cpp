@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
+#include <wx/app.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
