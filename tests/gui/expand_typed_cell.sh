@@ -99,10 +99,11 @@ keys "$warn" Return
 gone "$warn" || fail "the warning did not close"
 dlg="$(waitwin '^Expand Layers$')" || fail "no Expand Layers dialog"
 keys "$dlg" Return   # expand along c by 2, the defaults
-gone "$dlg" || fail "the Expand Layers dialog did not close"
+# The question about the operations that no longer fit comes over the dialog (its OK asks).
 q="$(waitother '^Expand Layers$' "$dlg")" || fail "no question about the operations that no longer fit"
 keys "$q" Return     # Yes: the operations that still fit
 gone "$q" || fail "the question did not close"
+gone "$dlg" || fail "the Expand Layers dialog did not close"
 sleep 1
 if [ -n "${VELDRIX_SHOTS:-}" ]; then
     import -window "$main" "$VELDRIX_SHOTS/panel-expand-e2e.png" || echo "screenshot failed"
