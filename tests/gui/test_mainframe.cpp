@@ -1039,7 +1039,7 @@ TEST(MainWindow, ExpandLayersTakesTheCellJustTyped)
     click(mnframe, ID_MP_EXPAND);
     ASSERT_TRUE(waitHandled());
     EXPECT_NEAR(symm[0].cell[2], 12.0, 1e-9) << "the typed c = 6.0 was expanded, not the stored 5.64";
-    EXPECT_EQ(getText(mnframe, ID_MP_A + 2).Left(5), wxT("12.00"));
+    EXPECT_EQ(getText(mnframe, ID_MP_A + 2), wxT("12")) << "the panel shows the expanded c";
     ASSERT_EQ(symm[0].symopt, SYMOPT_CUSTOM);
     const std::string line = find(mnframe, ID_MP_SYMLINE)->GetLabel().utf8_string();
     EXPECT_EQ(line.rfind("Symmetry - Custom: ", 0), 0u) << line;
