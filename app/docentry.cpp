@@ -35,10 +35,7 @@ namespace {
 
 bool mainexists() { return mnframe != nullptr; }
 
-void takevalues()
-{
-    if (mnframe && mnframe->panel) mnframe->panel->setvals();
-}
+bool takevalues() { return !mnframe || !mnframe->panel || mnframe->panel->setvals(); }
 
 void addrecent(const char* path) { wxgui.fhist.AddFileToHistory(towx(path)); }
 

@@ -270,10 +270,7 @@ void MainFrame::OnImport(wxCommandEvent& event)
 }
 
 namespace {
-void takepanel()
-{
-    if (mnframe && mnframe->panel) mnframe->panel->setvals();
-}
+bool takepanel() { return !mnframe || !mnframe->panel || mnframe->panel->setvals(); }
 }  // namespace
 
 void MainFrame::OnExport(wxCommandEvent& event)
@@ -283,7 +280,7 @@ void MainFrame::OnExport(wxCommandEvent& event)
 
 void MainFrame::OnInputTitleaxes(wxCommandEvent&)
 {
-    panel->setvals();
+    if (!panel->setvals()) return;
     dlg_titleaxes(this);
     panel->todialog();
     wxgen.modified = true;
@@ -291,7 +288,7 @@ void MainFrame::OnInputTitleaxes(wxCommandEvent&)
 
 void MainFrame::OnInputSymmetry(wxCommandEvent&)
 {
-    panel->setvals();
+    if (!panel->setvals()) return;
     // The window shows the input structure: after an export or a pattern of the transformed
     // one, the symmetry is still that of the structure on show.
     bc.irec = 0;
@@ -302,7 +299,7 @@ void MainFrame::OnInputSymmetry(wxCommandEvent&)
 
 void MainFrame::OnInputTransformedtoinput(wxCommandEvent&)
 {
-    panel->setvals();
+    if (!panel->setvals()) return;
     if (!transformedtoinput()) return;
     retitle();
     panel->todialog();
@@ -315,7 +312,7 @@ void MainFrame::Ondiffont(wxCommandEvent&) { dofontdialog(wxT("diffraction"), &b
 
 void MainFrame::Onpowder(wxCommandEvent&)
 {
-    panel->setvals();
+    if (!panel->setvals()) return;
     const int r = dlg_powder(this);
     if (r < 0) return;
     // The listing is read or the pattern window made and drawn: the busy cursor meanwhile.
@@ -338,7 +335,7 @@ void MainFrame::Onpowder(wxCommandEvent&)
 
 void MainFrame::Onprecess(wxCommandEvent&)
 {
-    panel->setvals();
+    if (!panel->setvals()) return;
     const int r = dlg_precess(this);
     // Sites without an element are named first; a structure of which nothing scatters has no
     // photograph to show.

@@ -134,7 +134,7 @@ void MainPanel::todialog()
     filling = false;
 }
 
-void MainPanel::setvals()
+bool MainPanel::setvals()
 {
     // Each field on its own: a text that is no number of its kind ("0,1" with a decimal comma)
     // is refused with its message and its value is kept; the other fields are taken. A cell
@@ -142,9 +142,14 @@ void MainPanel::setvals()
     // shows the kept value again.
     double before[6];
     memcpy(before, cell, sizeof before);
+    wxWindow* refused = nullptr;   // the first field refused
     for (wxWindow* c : GetChildren()) {
         wxValidator* v = c->GetValidator();
-        if (!v || !v->Validate(this)) continue;
+        if (!v) continue;
+        if (!v->Validate(this)) {
+            if (!refused) refused = c;
+            continue;
+        }
         const int k = c->GetId() - ID_MP_A;
         wxDblValidator* dv = k >= 0 && k < 6 ? dynamic_cast<wxDblValidator*>(v) : nullptr;
         wxString typed;
@@ -152,7 +157,7 @@ void MainPanel::setvals()
         if (dv && dv->Convertval(typed) && cellfieldfault(k, dv->lastval, why, sizeof why)) {
             ui().message(why, "Error");
             dv->TransferToWindow();
-            c->SetFocus();
+            if (!refused) refused = c;
             continue;
         }
         v->TransferFromWindow();
@@ -164,6 +169,12 @@ void MainPanel::setvals()
         const std::string m = cellgroupfault(symm[0]);
         if (!m.empty()) ui().message(m.c_str(), "Warning");
     }
+    if (!refused) return true;
+    // The command asked for ends: the user is back at the field, its text selected to be
+    // typed over, and no dialog opens to take the keys meant for it.
+    refused->SetFocus();
+    if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(refused)) t->SelectAll();
+    return false;
 }
 
 void MainPanel::dolist(int first, int last)
@@ -227,7 +238,7 @@ void MainPanel::OnChangeEdit1(wxCommandEvent&)
 
 void MainPanel::OnConv(wxCommandEvent&)
 {
-    setvals();
+    if (!setvals()) return;
     wxgen.modified = true;
     if (dlg_transform(this) != 1) return;
     if (mnframe) mnframe->showlisting(CHILD_TRANSTEXT, bc.listpath, "VELDRIX - Transformed Data", WIN_TRANSTEXT, mnframe);
@@ -235,7 +246,7 @@ void MainPanel::OnConv(wxCommandEvent&)
 
 void MainPanel::OnButsym(wxCommandEvent&)
 {
-    setvals();
+    if (!setvals()) return;
     bc.irec = 0;
     dlg_getsymmetry();
     todialog();
@@ -244,6 +255,8 @@ void MainPanel::OnButsym(wxCommandEvent&)
 
 void MainPanel::OnButexpand(wxCommandEvent&)
 {
+    // The cell and title just typed are the structure that is expanded.
+    if (!setvals()) return;
     if (dlg_expand(this) != 1) return;
     todialog();
     wxgen.modified = true;
@@ -256,7 +269,7 @@ void MainPanel::OnButt2i(wxCommandEvent& event)
 
 void MainPanel::OnButedit(wxCommandEvent&)
 {
-    setvals();
+    if (!setvals()) return;
     const int a = selectedatom();
     if (a < 0) return;   // no atom on show: nothing to edit
     bc.isel = a;
@@ -267,7 +280,7 @@ void MainPanel::OnButedit(wxCommandEvent&)
 
 void MainPanel::OnButdel(wxCommandEvent&)
 {
-    setvals();
+    if (!setvals()) return;
     const int a = selectedatom();
     if (a >= 0) bc.isel = a;
     if (a >= 0 && deleteinputatom(a)) todialog();
@@ -276,7 +289,7 @@ void MainPanel::OnButdel(wxCommandEvent&)
 
 void MainPanel::OnButadd(wxCommandEvent&)
 {
-    setvals();
+    if (!setvals()) return;
     const int keepcount = bc.inatcnt;
     const int a = addinputatom();
     if (a < 0) return;
@@ -290,7 +303,7 @@ void MainPanel::OnButadd(wxCommandEvent&)
 
 void MainPanel::OnButbondl(wxCommandEvent&)
 {
-    setvals();
+    if (!setvals()) return;
     const int a = selectedatom();
     if (a >= 0) bc.isel = a;
     if (dlg_bonds(this) != 1) return;

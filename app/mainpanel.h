@@ -37,8 +37,10 @@ public:
 
     // Refreshes every control from the data.
     void todialog();
-    // Takes the controls into the bound values and writes title and cell into the data.
-    void setvals();
+    // Takes the controls into the bound values and writes title and cell into the data. False
+    // when a field was refused (its message shown, the field focused with its text selected):
+    // the command that asked ends there.
+    bool setvals();
     // Fills the list with the atoms first to last-1.
     void dolist(int first, int last);
     // The two Selected Atom lines for the atom isel; Edit and Delete are enabled only while

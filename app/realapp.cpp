@@ -8,6 +8,7 @@
 #include "framework/bounded.h"
 #include "framework/cmdline.h"
 #include "framework/fontlet.h"   // firstface
+#include "framework/gui/asserthandler.h"
 #include "framework/gui/helpconn.h"
 #include "framework/gui/letterfont.h"   // faceavailable, textwindowfont
 #include "framework/gui/settingsstore.h"
@@ -131,6 +132,9 @@ MyApp::~MyApp()
 
 bool MyApp::OnInit()
 {
+    // A failed check of the toolkit's is logged, never shown with a Stop button that would
+    // end the session unsaved.
+    installasserthandler();
     // The per-user store for "VELDRIX" (the vendor name set below does not name the file).
     gl_config = new wxFileConfig(wxT("VELDRIX"), wxEmptyString, wxEmptyString, wxEmptyString,
                                  wxCONFIG_USE_LOCAL_FILE);

@@ -704,7 +704,7 @@ const char* powderframerefusal(int W, int H, double dpi, int& side)
 bool powderframefits(int W, int H, double dpi)
 {
     if (powdertextheight(W, H, dpi) >= POWDER_MINTEXT) return true;
-    ui().message(POWDER_SMALLFRAME, "Message");
+    ui().message(POWDER_SMALLFRAME, "Error");
     return false;
 }
 

@@ -68,7 +68,7 @@ double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* 
 const int POWDER_MINTEXT = 4;
 
 // Whether a W x H raster frame at dpi holds the powder pattern of the current structure with
-// legible text: false, after the message POWDER_SMALLFRAME (caption "Message"), when the page
+// legible text: false, after the message POWDER_SMALLFRAME (caption "Error"), when the page
 // scale takes the text line height below POWDER_MINTEXT. Texts are measured as the null
 // drawing does (half the size a character).
 bool powderframefits(int W, int H, double dpi);

@@ -95,13 +95,14 @@ const ExportItem* exportitem(int id)
     return nullptr;
 }
 
-bool runexport(const ExportItem& item, void (*takevalues)())
+bool runexport(const ExportItem& item, bool (*takevalues)())
 {
     if (!item.writer || item.format < 0) return false;
     wxgen.fmtno = item.format;
     const int which = exportoptions(item.check);
     if (which < 0) return false;
-    if (takevalues) takevalues();
+    // A refused panel field ends the export before anything is written.
+    if (takevalues && !takevalues()) return false;
     bc.irec = which;
     if (item.refinement) ui().message(refinementnote, "Message");
     item.writer();

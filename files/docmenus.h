@@ -63,7 +63,7 @@ const ExportItem* exportitem(int id);
 // they are confirmed, takes the panel's values (takevalues, may be null), makes the chosen
 // structure current (it stays so), shows the refinement note for those formats and runs the
 // writer. False when nothing was written because the item has no writer or was cancelled.
-bool runexport(const ExportItem& item, void (*takevalues)());
+bool runexport(const ExportItem& item, bool (*takevalues)());
 
 // The text of the refinement-format note.
 extern const char* const refinementnote;

@@ -47,10 +47,8 @@ void splitpath(const char* path, char (&folder)[WXGEN_PATHLEN], char (&name)[WXG
     copystr(name, slash + 1);
 }
 
-void takevalues()
-{
-    if (dochooks.takevalues) dochooks.takevalues();
-}
+// False when the panel refused one of its fields: the command that asked ends.
+bool takevalues() { return !dochooks.takevalues || dochooks.takevalues(); }
 
 // A regular file is there at path: only such a name goes into the recent files.
 bool fileexists(const char* path)
@@ -84,7 +82,7 @@ bool savechanges()
 
 bool savedocumentas()
 {
-    takevalues();
+    if (!takevalues()) return false;
     UiFileRequest req;
     req.title = "Save a VELDRIX Data File";
     req.dir = wxgen.lastdir;
@@ -131,7 +129,7 @@ bool savedocumentas()
 
 bool savedocument()
 {
-    takevalues();
+    if (!takevalues()) return false;
     // A name only proposed may be that of another document: the user confirms it first.
     if (wxgen.docpath[0] == '\0' || wxgen.docproposed) return savedocumentas();
     if (!wrtfile()) return false;
@@ -212,6 +210,7 @@ bool newdocument()
     // A new document starts from nothing: no atoms, cells or records of the previous one.
     closewindows(-1);
     deleteinp();
+    clearstructurejob(bc);
     newrecord();
     bc.irec = 0;
     bc.title[0] = '\0';
@@ -227,9 +226,11 @@ bool newdocument()
     inat[0][0].itf = -1;
     bc.inatcnt = 1;
     bc.isel = 0;
-    if (dochooks.atomdialog) dochooks.atomdialog(0, false);
+    // The first site is handed over as a new one: Cancel takes it back (the structure then has
+    // no atom, not a blank one), and OK on a blank one asks first.
+    if (dochooks.atomdialog) dochooks.atomdialog(0, true);
 
-    copystr(wxgen.docname, "Untitled.vlx");
+    copystr(wxgen.docname, UNTITLEDDOC);
     // No path: the first Save asks for a file, so no earlier document is overwritten.
     wxgen.docpath[0] = '\0';
     wxgen.docproposed = false;
@@ -357,7 +358,7 @@ bool transformedtoinput()
     }
     if (a == UI_YES) {
         // The saved document keeps its file; the converted one is new and has none yet.
-        copystr(wxgen.docname, "untitled.vlx");
+        copystr(wxgen.docname, UNTITLEDDOC);
         wxgen.docpath[0] = '\0';
         wxgen.docproposed = false;
     } else if (wxgen.docpath[0]) {

@@ -9,7 +9,8 @@
 // What the document steps need from the windows. A null hook is skipped (as in the tests).
 struct DocHooks {
     bool (*mainexists)() = nullptr;            // the main window is open
-    void (*takevalues)() = nullptr;            // the main panel's fields into the data (setvals)
+    bool (*takevalues)() = nullptr;            // the main panel's fields into the data (setvals); false
+                                               // when a field was refused, which ends the command
     void (*addrecent)(const char* path) = nullptr;   // puts path first in the recent files
     void (*removerecent)(const char* path) = nullptr;   // takes path out of the recent files
     // Closes the listing and pattern windows of structure which (0 input, 1 transformed, -1
@@ -56,9 +57,11 @@ bool opendocument();
 // file), and a path whose file is gone is taken out of the recent files. True when opened.
 bool openrecent(const char* path);
 
-// New: the save-changes question, then a fresh P1 structure with a unit cube and one atom,
-// after the title, symmetry and atom dialogs (their answers do not stop it); the windows of the
-// old structures are closed first. The document is
+// New: the save-changes question, then a fresh P1 structure with a unit cube, after the title,
+// symmetry and atom dialogs (their answers do not stop it); the atom dialog gets the first
+// site as a new one, so Cancel there leaves the structure without atoms. Nothing that belonged
+// to the old structure (clearstructurejob) carries over, and its windows are closed first.
+// The document is
 // "Untitled.vlx" without a path, and modified. False when the question was cancelled or the
 // atom array could not be made; then nothing has changed.
 bool newdocument();
@@ -94,7 +97,7 @@ bool cmdimportfile(const char* ext, const char* path);
 // Transformed to Input: after its questions, the transformed record and atoms become the input
 // ones (the axis system that of the cell for its group, setgroupaxes, so the group is warned
 // about only when it does not fit the cell), and the windows of the old input structure close. With Yes to the save question the
-// old document is saved and the new one is "untitled.vlx" without a path; with No the file
+// old document is saved and the new one is "Untitled.vlx" (UNTITLEDDOC) without a path; with No the file
 // keeps the original structure and its name is only proposed (docproposed), so the first Save
 // asks for the file. False when nothing was converted.
 bool transformedtoinput();

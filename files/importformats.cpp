@@ -1,6 +1,7 @@
 // The import-format table, the dispatcher and the dialog steps of the reader protocol.
 #include "files/importformats.h"
 
+#include "files/fileoptions.h"   // impextension, impfilterext
 #include "files/importback.h"   // limpfile
 #include "files/readcif.h"
 #include "files/readpdb.h"
@@ -110,7 +111,8 @@ void currentformat(const char*& name, const char*& ext)
     ext = "";
     if (n >= 0 && n < NIMPFMT) {
         name = wxgen.impnames[n];
-        ext = wxgen.impext[n][0] == '.' ? wxgen.impext[n] + 1 : wxgen.impext[n];
+        // A stored text that is no extension would give the chooser a filter such as "*./tm".
+        ext = impfilterext(n);
     }
 }
 
@@ -180,20 +182,12 @@ bool doimpgen()
     opt.typesrc = wxgen.imptypesrc;
     if (!ui().importOptions(opt)) return false;
 
+    // The dialog refuses what is no extension at its field; a text that still is none (from
+    // another caller of the seam) leaves the stored extension as it was.
     if (n >= 0 && n < NIMPFMT) {
-        // A text without its dot keeps its first three characters behind one.
-        char typed[5];
-        copystr(typed, opt.ext);
-        char e[5];
-        if (typed[0] == '.') {
-            copystr(e, typed);
-        } else {
-            e[0] = '.';
-            size_t k = 0;
-            for (; k < 3 && typed[k]; ++k) e[k + 1] = typed[k];
-            e[k + 1] = '\0';
-        }
-        copystr(wxgen.impext[n], e);
+        char e[sizeof wxgen.impext[n]];
+        if (impextension(opt.ext, e, sizeof e)) copystr(wxgen.impext[n], e);
+        else ui().message(IMPEXT_REFUSAL, "Error");
     }
     wxgen.impsymsrc = opt.symsrc > 0 ? 1 : 0;
     wxgen.imptypesrc = opt.typesrc > 0 ? 1 : 0;

@@ -972,7 +972,7 @@ int rdfile(const char* path)
     };
     if (!nextline(f, line, overlong, *s)) return failend("the file is empty");
     if (strncmp(line, "VELDRIX", 7) != 0) {
-        say("Not a valid VELDRIX file");
+        say((std::string("Not a valid VELDRIX file: ") + path).c_str());
         fclose(f);
         return 0;
     }
@@ -1031,7 +1031,7 @@ int rdfile(const char* path)
     const Settle settle = settleof(s->crys[0], s->overflow[0]);
 
     if (!s->version) {
-        say("Not a valid VELDRIX file");
+        say((std::string("Not a valid VELDRIX file: ") + path).c_str());
         fclose(f);
         return 0;
     }

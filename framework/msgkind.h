@@ -11,4 +11,13 @@ enum MessageKind { MSG_NOTE = 0, MSG_WARNING = 1, MSG_ERROR = 2 };
 // one that begins with "Warning" a warning, any other a note.
 MessageKind messagekind(const char* text, const char* caption);
 
+// The one caption of each kind of message: "Message" for a note, "Warning", "Error".
+const char* msgcaption(MessageKind kind);
+
+// The caption a message box shows: a caption that only names a kind ("", "Message", "Note",
+// "Warning", "Error") gives way to the caption of the message's kind (messagekind), so that
+// every error is captioned "Error" and every note "Message" whatever its caller wrote; any
+// other caption (the name of the dialog or the thing it is about) stays.
+const char* messagecaption(const char* text, const char* caption);
+
 #endif

@@ -12,6 +12,8 @@ int firstButton(int buttons)
     case UI_BTN_YES_NO:
     case UI_BTN_YES_NO_CANCEL:
         return UI_YES;
+    case UI_BTN_YES_NO_DEFNO:
+        return UI_NO;
     default:
         return UI_OK;
     }

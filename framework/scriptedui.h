@@ -1,5 +1,6 @@
 // Scripted user interface for tests and vxprobe: records every message and question and
-// answers from queues, first button by default.
+// answers from queues; with none queued, the default button (the first, or No where the
+// question makes No the default).
 #ifndef VELDRIX_FRAMEWORK_SCRIPTEDUI_H
 #define VELDRIX_FRAMEWORK_SCRIPTEDUI_H
 

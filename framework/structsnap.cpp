@@ -45,6 +45,10 @@ void clearstructurejob(_bc& job)
     memset(job.carttxt, 0, sizeof job.carttxt);
     job.intfkind = 0;
     job.intfu = 0;
+    // The symmetry chosen for this structure's transformed cell is this structure's: the next
+    // one starts from its given group (the finder's tolerance and the decimals are the
+    // user's settings and stay).
+    job.newsym = 0;
 }
 
 void clearstructure()

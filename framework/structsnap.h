@@ -8,8 +8,10 @@ struct HeldStructure;
 struct _bc;
 
 // The values of a job state that belong to one structure (the matrix and translations of the
-// cell transformation, the Cartesian description, the temperature-factor kind of the input
-// atoms) as a fresh program has them: zero. The settings of the patterns and dialogs stay.
+// cell transformation, the symmetry chosen for the transformed cell, the Cartesian
+// description, the temperature-factor kind of the input atoms) as a fresh program has them:
+// zero (the transformed cell's symmetry: the given group). The settings of the patterns and
+// dialogs (decimals, tolerances) stay.
 void clearstructurejob(_bc& job);
 
 // Frees the structure the globals hold and leaves them as a fresh program has them: no atoms,

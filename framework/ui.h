@@ -12,7 +12,8 @@ enum UiButtons {
     UI_BTN_OK = 1,
     UI_BTN_OK_CANCEL = 2,
     UI_BTN_YES_NO = 3,
-    UI_BTN_YES_NO_CANCEL = 4
+    UI_BTN_YES_NO_CANCEL = 4,
+    UI_BTN_YES_NO_DEFNO = 5    // Yes and No, No the default: the answer Enter gives
 };
 
 // Answers to a question.

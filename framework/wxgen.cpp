@@ -6,6 +6,8 @@
 
 _wxgen wxgen;   // zero at start: a static record without constructor
 
+const char* const UNTITLEDDOC = "Untitled.vlx";
+
 void (*initapp_loadsettings)() = nullptr;
 
 namespace {

@@ -232,4 +232,8 @@ extern void (*initapp_loadsettings)();
 // The toolkit steps (cursors) are done by initappgui() at the GUI edge.
 void initapp();
 
+// The one name of a document that has no file yet (after New, after Transformed to Input
+// with the old document saved): the window title, the save question and the listing use it.
+extern const char* const UNTITLEDDOC;   // "Untitled.vlx"
+
 #endif

@@ -257,7 +257,8 @@ const char* const ATOMBLANKQ = "The atom has no label and type 0 - store it as i
 bool atomokagreed(const _atomedit& e)
 {
     if (!atomblank(e.f)) return true;
-    return ui().ask(ATOMBLANKQ, "Input Atom Data", UI_BTN_YES_NO) == UI_YES;
+    // No is the default: Enter does not store a site that describes no atom.
+    return ui().ask(ATOMBLANKQ, "Input Atom Data", UI_BTN_YES_NO_DEFNO) == UI_YES;
 }
 
 void atomok(_atomedit& e)

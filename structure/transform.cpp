@@ -1236,7 +1236,7 @@ void listingpath(char* out, size_t size)
         return;
     }
     // A document without a file yet: its name, in the folder of the user's documents.
-    const char* name = wxgen.docname[0] ? wxgen.docname : "untitled.vlx";
+    const char* name = wxgen.docname[0] ? wxgen.docname : UNTITLEDDOC;
     const std::string folder = userdocfolder(wxgen.lastdir, wxgen.instdir, getenv("HOME"));
     const std::string path = (folder == "/" ? std::string() : folder) + "/" + name;
     addext(out, size, path.c_str(), ".vlt");

@@ -5,6 +5,7 @@
 #include "framework/bounded.h"
 #include "framework/gui/wxgenui.h"   // wxgui.btnsize
 #include "framework/gui/wxui.h"      // towx, fromwx
+#include "framework/ui.h"
 #include "framework/wxgen.h"         // dlgborder
 
 #include <wx/button.h>
@@ -26,7 +27,26 @@ enum {
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(Cimpgen, Validialog)
+    EVT_BUTTON(ID_DLG_OK, Cimpgen::OnOK)
 wxEND_EVENT_TABLE()
+
+void Cimpgen::OnOK(wxCommandEvent& /*event*/)
+{
+    if (!Validate() || !TransferDataFromWindow()) return;
+    char typed[5];
+    copystr(typed, fromwx(extension).c_str());
+    char e[5];
+    if (impextension(typed, e, sizeof e)) {
+        EndModal(ID_DLG_OK);
+        return;
+    }
+    // A path or any other text is no extension: it would become the file chooser's filter.
+    ui().message(IMPEXT_REFUSAL, "Error");
+    if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(FindWindow(ID_EXT))) {
+        t->SetFocus();
+        t->SelectAll();
+    }
+}
 
 int Cimpgen::dodialog(wxWindow* parent, UiImportOptions& opt)
 {

@@ -10,13 +10,17 @@
 class Cimpgen : public Validialog {
 public:
     // Shows opt (format name, extension, the two sources) and on OK leaves the entries in it:
-    // the extension as typed (at most 4 characters), the two radio choices. 1 on OK; 0 on
+    // the extension as typed (at most 4 characters), the two radio choices. OK refuses a text
+    // that is no extension (impextension) with its message; the dialog stays open on the
+    // field, its text selected. 1 on OK; 0 on
     // Cancel or when the window cannot be made, opt unchanged then.
     int dodialog(wxWindow* parent, UiImportOptions& opt);
 
     wxString extension;   // text field 6010
     int symsrc = 0;       // radio box 6025: 0 positions as xyz, 1 symbol
     int typesrc = 0;      // radio box 6028: 0 label, 1 type
+
+    void OnOK(wxCommandEvent& event);
 
 private:
     wxDECLARE_EVENT_TABLE();

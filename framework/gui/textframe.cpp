@@ -310,7 +310,7 @@ void TextPrintout::GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* t
 
     if (textfile.IsOpened()) textfile.Close();
     if (!isregularfile(path.utf8_str()) || !textfile.Open(path)) {
-        wxMessageBox(wxT("Printing - file open failed: ") + path, wxT("Error"), wxOK | wxCENTRE, nullptr);
+        ui().message(fromwx(wxT("Printing - file open failed: ") + path).c_str(), "Error");
     }
     const int lines = textfile.IsOpened() ? static_cast<int>(textfile.GetLineCount()) : 0;
     linelimit = lines + 1;
@@ -350,7 +350,7 @@ bool TextPrintout::OnPrintPage(int page)
 {
     wxDC* dc = GetDC();
     if (!dc) {
-        wxMessageBox(wxT("Failed to get printer DC"), wxT("Error"), wxOK | wxCENTRE, nullptr);
+        ui().message("Failed to get printer DC", "Error");
         return false;
     }
     int rx = 72, ry = 72;

@@ -47,14 +47,15 @@ bool NumValidator<T>::Validate(wxWindow* parent)
     if (!Convertval(text)) {
         if (t) t->SetFocus();
         const wxString msg = wxString::Format(wxGetTranslation(wxT("'%s' is invalid")), text);
-        msgbox(msg, wxGetTranslation(towx(caption(T()))), wxOK | wxICON_EXCLAMATION, parent);
+        // A refused entry is an error, with the error icon as every other (msgkind.h).
+        msgbox(msg, wxGetTranslation(towx(caption(T()))), wxOK | kindicon(MSG_ERROR), parent);
         return false;
     }
     if (check) {
         const std::string msg = range(lastval, minval, maxval);
         if (!msg.empty()) {
             // Over the dialog, which stays open for the value to be mended.
-            msgbox(towx(msg.c_str()), towx(caption(T())), wxOK | wxICON_WARNING | wxCENTRE, parent);
+            msgbox(towx(msg.c_str()), towx(caption(T())), wxOK | kindicon(MSG_ERROR) | wxCENTRE, parent);
             return false;
         }
     }

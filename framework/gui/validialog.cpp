@@ -196,13 +196,40 @@ void Validialog::OnInitFocus(wxInitDialogEvent& event)
     // A field that opens with the focus has its text selected, as a field reached by Tab has,
     // so that typing replaces what it shows ("P1") instead of joining it. The transfer that
     // follows sets the text anew, which drops a selection made now: it is made after it.
-    if (dynamic_cast<wxTextCtrl*>(w)) {
+    // The focus itself may come later than this: the window manager gives the window the
+    // input focus only once it is mapped, which takes longest for the first dialog of a
+    // session, and a field that gets the focus then keeps its text unselected. So the text is
+    // selected when the focus is there, and else when it first arrives.
+    if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(w)) {
         const int id = w->GetId();
+        t->Bind(wxEVT_SET_FOCUS, &Validialog::OnFirstFocus, this);
         CallAfter([this, id] {
-            wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(FindWindow(id));
-            if (t && wxWindow::FindFocus() == t) t->SelectAll();
+            wxTextCtrl* f = dynamic_cast<wxTextCtrl*>(FindWindow(id));
+            if (!f) return;
+            wxWindow* now = wxWindow::FindFocus();
+            if (now == f) {
+                f->Unbind(wxEVT_SET_FOCUS, &Validialog::OnFirstFocus, this);
+                f->SelectAll();
+            } else if (!now || wxGetTopLevelParent(now) != this) {
+                // Not yet focused: selected now, and again when the focus comes.
+                f->SelectAll();
+            }
         });
     }
+}
+
+void Validialog::OnFirstFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
+    if (!t) return;
+    t->Unbind(wxEVT_SET_FOCUS, &Validialog::OnFirstFocus, this);
+    // After the toolkit's own handling of the focus, which places the caret.
+    const int id = t->GetId();
+    CallAfter([this, id] {
+        wxTextCtrl* f = dynamic_cast<wxTextCtrl*>(FindWindow(id));
+        if (f && wxWindow::FindFocus() == f) f->SelectAll();
+    });
 }
 
 void Validialog::OnKeyHook(wxKeyEvent& event)

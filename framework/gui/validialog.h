@@ -71,6 +71,7 @@ public:
 
 private:
     void OnInitFocus(wxInitDialogEvent& event);
+    void OnFirstFocus(wxFocusEvent& event);   // the first field's text selected as the focus arrives
     void OnKeyHook(wxKeyEvent& event);
     wxDECLARE_EVENT_TABLE();
 };

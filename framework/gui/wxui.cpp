@@ -25,6 +25,16 @@ wxString towx(const char* s)
     return w;
 }
 
+long kindicon(MessageKind kind)
+{
+    // One icon to a kind, as one caption (msgcaption).
+    switch (kind) {
+    case MSG_ERROR: return wxICON_ERROR;
+    case MSG_WARNING: return wxICON_WARNING;
+    default: return wxICON_INFORMATION;
+    }
+}
+
 std::string fromwx(const wxString& s)
 {
     wxScopedCharBuffer b = s.utf8_str();
@@ -35,10 +45,10 @@ void WxUi::message(const char* text, const char* caption)
 {
     // Every box of the seam opens over the window the user works in (the main window while it
     // exists), never over the hidden start-up window, where it could open behind.
-    // The icon of the message's kind (messagekind): its caption, or the words of its text.
-    const MessageKind kind = messagekind(text, caption);
-    const long icon = kind == MSG_WARNING ? wxICON_WARNING : kind == MSG_ERROR ? wxICON_ERROR : wxICON_INFORMATION;
-    msgbox(towx(text), towx(caption), wxOK | wxCENTRE | icon, ownerwindow());
+    // The icon and caption of the message's kind (messagekind): its caption, or the words of
+    // its text.
+    msgbox(towx(text), towx(messagecaption(text, caption)), wxOK | wxCENTRE | kindicon(messagekind(text, caption)),
+           ownerwindow());
 }
 
 int WxUi::ask(const char* text, const char* caption, int buttons)
@@ -47,6 +57,7 @@ int WxUi::ask(const char* text, const char* caption, int buttons)
     switch (buttons) {
     case UI_BTN_OK_CANCEL: style = wxOK | wxCANCEL; break;
     case UI_BTN_YES_NO: style = wxYES_NO; break;
+    case UI_BTN_YES_NO_DEFNO: style = wxYES_NO | wxNO_DEFAULT; break;
     case UI_BTN_YES_NO_CANCEL: style = wxYES_NO | wxCANCEL; break;
     default: break;
     }
@@ -67,7 +78,7 @@ bool WxUi::chooseFile(const UiFileRequest& req, char* path, size_t size)
     const std::string chosen = fromwx(dlg.GetPath());
     if (chosen.size() >= size) {
         // A cut path would name another file.
-        wxMessageBox(wxT("File path too long"), wxT("Message"), wxOK | wxCENTRE, ownerwindow());
+        message("File path too long", "Error");
         return false;
     }
     copystr(path, size, chosen.c_str());

@@ -3,6 +3,7 @@
 #ifndef VELDRIX_FRAMEWORK_GUI_WXUI_H
 #define VELDRIX_FRAMEWORK_GUI_WXUI_H
 
+#include "framework/msgkind.h"
 #include "framework/ui.h"
 
 class wxWindow;
@@ -26,5 +27,8 @@ public:
 wxString towx(const char* s);
 // Converts toolkit text back to UTF-8 bytes.
 std::string fromwx(const wxString& s);
+
+// The icon style bit (wxICON_...) of a kind of message: error, warning or information.
+long kindicon(MessageKind kind);
 
 #endif

@@ -55,13 +55,19 @@ void Cpostsc::wxDesignerfunc()
     labels->Add(outlabel(box, wxT("Size:")), 0, wxALIGN_CENTER | wxALL, 7);
     labels->Add(outlabel(box, wxT("Offset:")), 0, wxALIGN_CENTER | wxALL, 7);
     outgap(labels, 10, 20);
+    // The fields are made row by row, which is the order Tab follows: the size's width and
+    // height, then the offset's across and down, as the rows pair them.
+    wxWindow* width = outfield(box, ID_OUT_WIDTH, 83);
+    wxWindow* height = outfield(box, ID_OUT_HEIGHT, 81);
+    wxWindow* xoff = outfield(box, ID_OUT_XOFF, 81);
+    wxWindow* yoff = outfield(box, ID_OUT_YOFF, 81);
     wxBoxSizer* across = new wxBoxSizer(wxVERTICAL);
-    across->Add(outfield(box, ID_OUT_WIDTH, 83), 0, wxALIGN_CENTER | wxALL, 2);
-    across->Add(outfield(box, ID_OUT_XOFF, 81), 0, wxALIGN_CENTER | wxALL, 2);
+    across->Add(width, 0, wxALIGN_CENTER | wxALL, 2);
+    across->Add(xoff, 0, wxALIGN_CENTER | wxALL, 2);
     across->Add(outlabel(box, wxT("Across")), 0, wxALIGN_CENTER | wxALL, 2);
     wxBoxSizer* down = new wxBoxSizer(wxVERTICAL);
-    down->Add(outfield(box, ID_OUT_HEIGHT, 81), 0, wxALIGN_CENTER | wxALL, 2);
-    down->Add(outfield(box, ID_OUT_YOFF, 81), 0, wxALIGN_CENTER | wxALL, 2);
+    down->Add(height, 0, wxALIGN_CENTER | wxALL, 2);
+    down->Add(yoff, 0, wxALIGN_CENTER | wxALL, 2);
     down->Add(outlabel(box, wxT("Down")), 0, wxALIGN_CENTER | wxALL, 2);
     frame->Add(labels, 0, wxALIGN_CENTER | wxALL, 2);
     frame->Add(across, 0, wxALIGN_CENTER | wxALL, 2);

@@ -15,7 +15,8 @@ void Outdialog::OnOk(wxCommandEvent& /*event*/)
     if (!Validate() || !TransferDataFromWindow()) return;
     const std::string why = refusal();
     if (!why.empty()) {
-        ui().message(why.c_str(), "Message");
+        // A refused entry is an error: its caption and icon say so.
+        ui().message(why.c_str(), "Error");
         // The dialog stays open on the field to correct.
         if (wxWindow* w = refusalfield() ? FindWindow(refusalfield()) : nullptr) {
             w->SetFocus();

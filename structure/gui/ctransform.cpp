@@ -2,6 +2,7 @@
 // the dialog's core (structure/convdialog.h) and showing what it leaves in the job state.
 #include "structure/gui/ctransform.h"
 
+#include "framework/gui/msgbox.h"
 #include "framework/gui/validators.h"   // wxDblValidator
 #include "framework/gui/wxgenui.h"   // wxgui.btnsize
 #include "framework/gui/wxui.h"      // towx, fromwx
@@ -21,6 +22,8 @@
 #include <wx/stattext.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,7 +95,7 @@ public:
         const std::string msg = convsymtolrefusal(lastval, m, sym->GetSelection(), apply->GetSelection());
         if (msg.empty()) return true;
         t->SetFocus();
-        wxMessageBox(towx(msg.c_str()), towx(NUMCAP_REAL), wxOK | wxICON_NONE | wxCENTRE, nullptr);
+        msgbox(towx(msg.c_str()), towx(NUMCAP_REAL), wxOK | kindicon(MSG_ERROR) | wxCENTRE, dlg);
         return false;
     }
 };
@@ -195,12 +198,15 @@ void CTransform::layout()
     wxStaticBox* mbox = new wxStaticBox(this, wxID_ANY, wxT("Transformation Matrix"));
     wxStaticBoxSizer* matrix = new wxStaticBoxSizer(mbox, wxHORIZONTAL);
     wxFlexGridSizer* grid = new wxFlexGridSizer(7, 2, 2);
+    // Wide enough for a third with its sign and six decimals ("-0.333333") and the field's
+    // own margins: the text is never cut.
+    const int matwidth = std::max(70, GetTextExtent(wxT("-0.3333333")).GetWidth() + 28);
     const wxChar* rowlabels[] = {wxT("a (new) = "), wxT("b (new) = "), wxT("c (new) = ")};
     const wxChar* collabels[] = {wxT(" a (old) + "), wxT(" b (old) + "), wxT(" c (old) ")};
     for (int r = 0; r < 3; ++r) {
         grid->Add(new wxStaticText(mbox, wxID_ANY, rowlabels[r]), 0, wxALIGN_CENTER_VERTICAL);
         for (int c = 0; c < 3; ++c) {
-            grid->Add(numfield(mbox, ID_MATRIX + 3 * r + c), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(numfield(mbox, ID_MATRIX + 3 * r + c, matwidth), 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(new wxStaticText(mbox, wxID_ANY, collabels[c]), 0, wxALIGN_CENTER_VERTICAL);
         }
     }

@@ -33,6 +33,7 @@ wxBEGIN_EVENT_TABLE(Cpropsymbasic, Validialog)
     EVT_TEXT(ID_SG_NUMBER, Cpropsymbasic::OnChange)
     EVT_TEXT(ID_SG_HALL, Cpropsymbasic::OnChange)
     EVT_RADIOBOX(ID_SG_VOLUME, Cpropsymbasic::OnChange)
+    EVT_BUTTON(ID_DLG_OK, Cpropsymbasic::OnOK)
 wxEND_EVENT_TABLE()
 
 int Cpropsymbasic::dodialog(wxWindow* parent)
@@ -53,14 +54,29 @@ int Cpropsymbasic::dodialog(wxWindow* parent)
     DDX_Radio(0, ID_SG_VOLUME, volume);
     if (wxRadioButton* r = dynamic_cast<wxRadioButton*>(FindWindow(ID_SG_SRCHM + source))) r->SetValue(true);
     OnInitDialog();
-    if (MyShowModal() != ID_DLG_OK) return 0;
+    // OK ends the dialog only once the symbol was assigned (OnOK).
+    return MyShowModal() == ID_DLG_OK ? 1 : 0;
+}
 
+void Cpropsymbasic::OnOK(wxCommandEvent& /*event*/)
+{
+    if (!Validate() || !TransferDataFromWindow()) return;
+    SgChoiceValues v{};
     copystr(v.hm, fromwx(hmtext).c_str());
     copystr(v.hall, fromwx(halltext).c_str());
     copystr(v.num, fromwx(numtext).c_str());
     v.source = source;
     v.volume = volume;
-    return sgchoice_store(v);
+    if (sgchoice_store(v)) {
+        EndModal(ID_DLG_OK);
+        return;
+    }
+    // The engine has said why; the typed text stays in its field for the user to mend.
+    const int field = source == 1 ? ID_SG_HALL : source == 2 ? ID_SG_NUMBER : ID_SG_HM;
+    if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(FindWindow(field))) {
+        t->SetFocus();
+        t->SelectAll();
+    }
 }
 
 void Cpropsymbasic::layout()

@@ -26,7 +26,9 @@ enum {
 
 class Cpropsymbasic : public Validialog {
 public:
-    // 1 when OK was pressed and the symbol was accepted, else 0.
+    // 1 when OK was pressed and the symbol was accepted, else 0. A symbol the engine refuses
+    // keeps the dialog open with what was typed, the field that names the group focused with
+    // its text selected.
     int dodialog(wxWindow* parent);
 
     void OnInitDialog();   // fills the settings list from HALL.DAT and preselects a line
@@ -35,6 +37,7 @@ public:
     void OnDblclkListsymsp(wxCommandEvent& event);
     void OnButchange(wxCommandEvent& event);
     void OnChange(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);   // assigns the symbol; a refused one keeps the dialog open
 
     wxListBox* list = nullptr;   // the settings list
     wxString hmtext;             // Hermann-Mauguin symbol field

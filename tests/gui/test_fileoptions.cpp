@@ -138,6 +138,59 @@ TEST_F(FileOptions, ImportCifThroughTheOptionsDialog)
     EXPECT_EQ(bc.inatcnt, 0);
 }
 
+// A path typed as the extension is refused at the field: the dialog stays open with the text,
+// selected for the user to type over; the stored extension and the file chooser's filter
+// stay as they were, and no check of the toolkit's is ever met (its assertion dialog would
+// be a window no handler waits for).
+TEST_F(FileOptions, APathTypedAsTheExtensionIsRefusedAtTheField)
+{
+    const char* const typed[] = {"/tmp", "../x", "a.b", "c:\\"};
+    for (const char* t : typed) {
+        deleteinp();
+        clearSeen();
+        copystr(wxgen.impext[3], ".cif");
+        const wxString text = wxString::FromUTF8(t);
+        const std::string shot = std::string(t) == "/tmp" ? scratch() + "/impgen-path.png" : "";
+        expect(answerDialog("Import File", [text](wxDialog* d) { setText(d, 6010, text); }, wxID_OK));
+        expect(answerMessage("A file extension is a dot and up to three letters or digits", wxID_OK));
+        expect(answerDialog("Import File",
+                            [text, shot](wxDialog* d) {
+                                EXPECT_EQ(getText(d, 6010), text) << "the refused text stays for mending";
+                                wxTextCtrl* f = findAs<wxTextCtrl>(d, 6010);
+                                ASSERT_NE(f, nullptr);
+                                long from = -1, to = -1;
+                                f->GetSelection(&from, &to);
+                                EXPECT_EQ(from, 0);
+                                EXPECT_EQ(to, static_cast<long>(text.length())) << "the text is selected";
+                                EXPECT_EQ(focusedid(d), 6010) << "the field has the focus";
+                                if (!shot.empty()) {
+                                    pump(300);
+                                    EXPECT_TRUE(screenshot(d, shot));
+                                }
+                            },
+                            wxID_CANCEL));
+        EXPECT_EQ(switchimport(3), 0) << t;
+        EXPECT_TRUE(waitHandled()) << t;
+        pump(100);
+        ASSERT_GE(seen().size(), 2u) << t;
+        EXPECT_EQ(seen()[1].title, "Error") << t;
+        EXPECT_STREQ(wxgen.impext[3], ".cif") << t << ": the stored extension is kept";
+        for (const Modal& m : seen()) EXPECT_NE(m.kind, Modal::FILE) << t << ": no file chooser";
+    }
+}
+
+// A check of the toolkit's that fails is written to the log, never shown: no dialog comes up
+// (whose Stop button would end the program without the save question).
+TEST_F(FileOptions, AToolkitCheckThatFailsIsLoggedNotShown)
+{
+    StderrCapture err;
+    wxFAIL_MSG(wxT("a check that fails in a test"));
+    pump(300);
+    const std::string log = err.text();
+    EXPECT_NE(log.find("a check that fails in a test"), std::string::npos) << log;
+    EXPECT_TRUE(seen().empty()) << "a window came up: " << seen()[0].title;
+}
+
 TEST_F(FileOptions, ExportTheTransformedStructure)
 {
     ASSERT_EQ(importnacl(), 1);

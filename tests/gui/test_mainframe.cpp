@@ -22,6 +22,8 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
+#include "structure/atomedit.h"     // ATOMBLANKQ
+#include "structure/gui/cexpand.h"
 #include "symmetry/crystalrec.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/radiobox.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -380,7 +383,7 @@ TEST(MainWindow, CifOnTheCommandLineOpensItsAtomsAndCell)
     EXPECT_FALSE(iniframe->IsShown());
 }
 
-TEST(MainWindow, NewGivesAP1StructureOfOneAtom)
+TEST(MainWindow, NewGivesAP1Structure)
 {
     closemain();
     // The title, symmetry and atom steps are answered as they come (the symmetry option
@@ -390,8 +393,7 @@ TEST(MainWindow, NewGivesAP1StructureOfOneAtom)
     ASSERT_TRUE(waitFor([] { return mnframe != nullptr; }));
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(title(mnframe), "VELDRIX [Untitled.vlx]");
-    EXPECT_EQ(listlines(), 1);
-    EXPECT_EQ(bc.inatcnt, 1);
+    EXPECT_EQ(bc.inatcnt, 0) << "the atom dialog was cancelled before its first atom";
     EXPECT_STREQ(symm[0].symline[0], "X,Y,Z;");
     EXPECT_STREQ(wxgen.docpath, "");
     EXPECT_TRUE(wxgen.modified);
@@ -993,6 +995,115 @@ TEST(MainWindow, AddAndEditAnAtomFromThePanel)
     EXPECT_NE(atomlist()->GetString(0).Find(wxT("0.12500")), wxNOT_FOUND) << atomlist()->GetString(0);
 }
 
+// New with every step cancelled but the P1 question: Cancel at the atom dialog, before the
+// first atom was stored, leaves the structure without atoms (no blank one in it). OK on the
+// blank site first asks, with No the default, and No keeps the dialog open.
+TEST(MainWindow, NewCancelledBeforeItsFirstAtomHasNone)
+{
+    closemain();
+    want(answer(wxID_CANCEL));   // title and axes
+    want(answer(wxID_CANCEL));   // symmetry option
+    want(answer(wxID_YES));      // P1
+    want(answerDialog("Input Atom Data", nullptr, ID_DLG_OK));
+    bool nodefault = false;
+    want([&nodefault](Modal& m) {
+        EXPECT_EQ(m.text, ATOMBLANKQ);
+        GtkWidget* no = gtk_dialog_get_widget_for_response(GTK_DIALOG(m.native), GTK_RESPONSE_NO);
+        nodefault = no && gtk_widget_has_default(no);
+        respond(m, wxID_NO);
+    });
+    want(answerDialog("Input Atom Data", nullptr, ID_DLG_CANCEL));
+    menu(iniframe, ID_INIT_MNEW);
+    ASSERT_TRUE(waitFor([] { return mnframe != nullptr; }));
+    ASSERT_TRUE(waitHandled());
+    EXPECT_TRUE(nodefault) << "the blank-site question defaults to No";
+    EXPECT_EQ(bc.inatcnt, 0) << "no blank atom is left in the new structure";
+    EXPECT_EQ(title(mnframe), "VELDRIX [Untitled.vlx]");
+    EXPECT_TRUE(unexpected().empty());
+}
+
+// The c typed into the panel is the c that Expand Layers expands; after Yes to the lines that
+// still fit, the panel names the symmetry instead of ending in "Custom:".
+TEST(MainWindow, ExpandLayersTakesTheCellJustTyped)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    setText(mnframe, ID_MP_A + 2, wxT("6.0"));
+    // The typed c no longer fits the cubic group: the warning comes as the value is taken.
+    want(answerMessage("", wxID_OK));
+    want(answerDialog("Expand Layers", [](wxDialog* d) {
+        select(d, Cexpand::ID_AXIS, 2);
+        setText(d, Cexpand::ID_FACTOR, wxT("2"));
+    }, wxID_OK));
+    want(answer(wxID_YES));   // the lines that still fit
+    click(mnframe, ID_MP_EXPAND);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_NEAR(symm[0].cell[2], 12.0, 1e-9) << "the typed c = 6.0 was expanded, not the stored 5.64";
+    EXPECT_EQ(getText(mnframe, ID_MP_A + 2), wxT("12")) << "the panel shows the expanded c";
+    ASSERT_EQ(symm[0].symopt, SYMOPT_CUSTOM);
+    const std::string line = find(mnframe, ID_MP_SYMLINE)->GetLabel().utf8_string();
+    EXPECT_EQ(line.rfind("Symmetry - Custom: ", 0), 0u) << line;
+    EXPECT_GT(line.size(), std::string("Symmetry - Custom: ").size()) << "nothing after Custom:";
+    pump(300);
+    if (const char* dir = getenv("VELDRIX_SHOTS")) EXPECT_TRUE(screenshot(mnframe, std::string(dir) + "/panel-expand.png"));
+    EXPECT_TRUE(unexpected().empty());
+}
+
+// A refused cell value ends the command that was asked for: after the refusal no dialog
+// opens, and the user is back at the field, its text selected.
+TEST(MainWindow, ARefusedCellValueEndsTheCommand)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    struct Case { int button; const char* note; };
+    const Case cases[] = {
+        {ID_MP_BONDS, "Bond Lengths/Angles"}, {ID_MP_EXPAND, "Expand Layers"}, {ID_MP_TRANSFORM, "Transform"},
+        {ID_MP_SYMMETRY, "Symmetry"}, {ID_MP_ADD, "Add"},
+    };
+    for (const Case& c : cases) {
+        clearSeen();
+        setText(mnframe, ID_MP_A, wxT("0"));
+        want(answerMessage("The cell edge a", wxID_OK));
+        click(mnframe, c.button);
+        ASSERT_TRUE(waitHandled()) << c.note;
+        pump(200);
+        ASSERT_EQ(seen().size(), 1u) << c.note << ": a window opened after the refusal: " << seen().back().title;
+        EXPECT_EQ(seen()[0].title, "Error") << c.note;
+        wxTextCtrl* a = findAs<wxTextCtrl>(mnframe, ID_MP_A);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(mnframe->GetHandle())), a->GetConnectWidget())
+            << c.note << ": the focus is back at the field";
+        long from = -1, to = -1;
+        a->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0) << c.note;
+        EXPECT_EQ(to, a->GetLastPosition()) << c.note << ": its text selected";
+        EXPECT_NEAR(symm[0].cell[0], 5.6402, 1e-4) << c.note;
+        EXPECT_TRUE(unexpected().empty()) << c.note;
+    }
+}
+
+// The Transform dialog's symmetry choice belongs to the structure it was made for: the next
+// import starts from "Original atoms" again.
+TEST(MainWindow, TheNewCellSymmetryChoiceDoesNotCarryIntoTheNextDocument)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    bc.newsym = 1;   // "Use GORVANT to determine symmetry", as the dialog's Transform stores it
+    bc.ndec = 4;
+    wxgen.modified = false;
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/again.cif"));
+    int shown = -1;
+    want(answerDialog("Transform", [&shown](wxDialog* d) {
+        wxRadioBox* r = findAs<wxRadioBox>(d, 6054);
+        shown = r ? r->GetSelection() : -2;
+    }, wxID_CANCEL));
+    click(mnframe, ID_MP_TRANSFORM);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(shown, 1) << "the next document starts from the original atoms' symmetry";
+    EXPECT_EQ(bc.ndec, 4) << "the decimals are a setting and stay";
+    bc.ndec = 6;
+}
+
 TEST(MainWindow, BondLengthsListingAndExpandLayers)
 {
     closemain();
@@ -1106,7 +1217,7 @@ TEST(MainWindow, ACommandThatRunsOutOfMemoryEndsWithAMessage)
         c.run();
         ASSERT_TRUE(waitHandled()) << c.text;
         ASSERT_EQ(seen().size(), 1u) << c.text;
-        EXPECT_EQ(seen()[0].title, "Message");
+        EXPECT_EQ(seen()[0].title, "Error") << "a failure is captioned as an error";
         ASSERT_NE(mnframe, nullptr);
     }
     mnframe->Unbind(wxEVT_MENU, nomemory, ID_MF_BONDS);

@@ -46,6 +46,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -503,6 +504,29 @@ TEST_F(Output, NarrowPostScriptFrameShowsTheWholeHeading)
         EXPECT_GT(inked, 40) << c.view << ": the heading is drawn";
         EXPECT_LT(rightmost, im.GetWidth() - 3) << c.view << ": and ends inside the frame";
     }
+}
+
+// Tab in the PostScript dialog's frame follows its rows: Size's width and height, then
+// Offset's across and down (Tab goes through the controls in the order of the children).
+TEST_F(Output, PostScriptFrameFieldsTabAlongTheRows)
+{
+    std::vector<int> order;
+    expect(answerDialog("Direct PostScript Output", [&order](wxDialog* d) {
+        wxWindow* width = find(d, ID_OUT_WIDTH);
+        ASSERT_NE(width, nullptr);
+        for (wxWindow* c : width->GetParent()->GetChildren()) {
+            const int id = c->GetId();
+            if (id == ID_OUT_WIDTH || id == ID_OUT_HEIGHT || id == ID_OUT_XOFF || id == ID_OUT_YOFF) order.push_back(id);
+        }
+        // The toolkit's own next control after the width, as Tab finds it.
+        wxWindow* next = width->GetNextSibling();
+        while (next && !next->AcceptsFocusFromKeyboard()) next = next->GetNextSibling();
+        EXPECT_EQ(next ? next->GetId() : -1, ID_OUT_HEIGHT) << "Tab from the width goes to the height";
+    }, ID_DLG_CANCEL));
+    dopsoutput(parent(), 1);
+    ASSERT_TRUE(waitHandled());
+    pump(100);
+    EXPECT_EQ(order, (std::vector<int>{ID_OUT_WIDTH, ID_OUT_HEIGHT, ID_OUT_XOFF, ID_OUT_YOFF}));
 }
 
 TEST_F(Output, RefusalsKeepTheDialogOpen)

@@ -220,9 +220,23 @@ TEST_F(SymDialogs, RejectedSymbolLeavesTheRecord)
         setText(d, SG_HM, wxT("Q 9 9"));
     }, wxID_OK));
     expect(answer(wxID_OK));   // the engine's message
+    // The dialog stays open with what was typed, for the user to mend; Cancel then.
+    expect([](Modal& m) {
+        ASSERT_EQ(m.kind, Modal::DIALOG);
+        wxDialog* d = m.dialog;
+        EXPECT_EQ(getText(d, SG_HM), wxT("Q 9 9")) << "the refused symbol is kept in its field";
+        d->CallAfter([d] {
+            if (wxWindow* b = find(d, wxID_CANCEL)) {
+                wxCommandEvent ev(wxEVT_BUTTON, wxID_CANCEL);
+                ev.SetEventObject(b);
+                b->GetEventHandler()->ProcessEvent(ev);
+            }
+        });
+    });
     getsymmetry();
-    ASSERT_EQ(seen().size(), 2u);
+    ASSERT_EQ(seen().size(), 3u);
     EXPECT_EQ(seen()[1].kind, Modal::MESSAGE);
+    EXPECT_EQ(seen()[2].kind, Modal::DIALOG);
     EXPECT_EQ(memcmp(&symm[0], before.get(), sizeof(_symm)), 0);
 }
 

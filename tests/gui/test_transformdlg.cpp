@@ -23,6 +23,7 @@
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -257,6 +258,28 @@ TEST_F(TransformDlg, TypedFieldsSurviveInvertAndClear)
     EXPECT_EQ(bc.xmat[0], 1.0);
     EXPECT_STREQ(symm[1].hmsym, "F m -3 m");
     EXPECT_EQ(bc.newcnt, 0);
+}
+
+// A third as the matrix fields show it ("0.333333", and with its sign) is seen whole: each
+// field is wider than its text with the field's margins.
+TEST_F(TransformDlg, MatrixFieldsShowThirdsWhole)
+{
+    const double third[9] = {2.0 / 3, 1.0 / 3, 1.0 / 3, -1.0 / 3, 1.0 / 3, 1.0 / 3, -1.0 / 3, -2.0 / 3, 1.0 / 3};
+    memcpy(bc.xmat, third, sizeof bc.xmat);
+    drive([](wxDialog* d) {
+        for (int i = 0; i < 9; ++i) {
+            wxTextCtrl* t = findAs<wxTextCtrl>(d, ID_MATRIX + i);
+            ASSERT_NE(t, nullptr);
+            const wxString text = t->GetValue();
+            // GTK draws an entry's text inside a frame and padding of about 8 pixels a side.
+            const int need = std::max(t->GetTextExtent(text).GetWidth(), t->GetTextExtent(wxT("-0.333333")).GetWidth()) + 16;
+            EXPECT_GE(t->GetSize().GetWidth(), need) << "field " << i << " cuts " << text;
+        }
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
 }
 
 TEST_F(TransformDlg, ReindexAnHklFile)

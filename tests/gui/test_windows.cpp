@@ -10,6 +10,7 @@
 #include "app/mainpanel.h"
 #include "app/realapp.h"
 #include "diffraction/gui/patternframe.h"
+#include "diffraction/powderplot.h"   // POWDER_SMALLFRAME
 #include "files/docmenus.h"
 #include "files/openfile.h"
 #include "framework/bounded.h"
@@ -417,23 +418,28 @@ int titlewidth(void* native)
 // Message boxes and questions show their whole caption and the toolkit's icon of their kind.
 TEST(MessageBoxes, WholeCaptionAndTheIconOfTheirKind)
 {
-    struct Case { bool question; const char* text; const char* caption; const char* icon; };
+    struct Case { bool question; const char* text; const char* caption; const char* icon; const char* shown = nullptr; };
     const Case cases[] = {
         {true, "a.vlx", "Save changes to file:", "dialog-question"},
         {false, "No atoms", "Message", "dialog-information"},
         {false, "Limit reached for atoms: 5000", "Warning", "dialog-warning"},
         {false, "Printing - file open failed", "Error", "dialog-error"},
-        // Errors under the common caption show the error icon too.
-        {false, "File open for write failed: /ro/doc.vlx - Permission denied", "Message", "dialog-error"},
-        {false, "Space-group symbol not found", "Message", "dialog-error"},
+        // Errors under the common caption show the error icon and the error caption too: one
+        // caption and icon to a kind.
+        {false, "File open for write failed: /ro/doc.vlx - Permission denied", "Message", "dialog-error", "Error"},
+        {false, "Space-group symbol not found", "Message", "dialog-error", "Error"},
+        {false, "The operator lines of this structure do not form a group (some of its operations are missing)",
+         "Message", "dialog-error", "Error"},
+        {false, POWDER_SMALLFRAME, "Message", "dialog-error", "Error"},
+        {false, "Warning: space group does not match axis type", "Message", "dialog-warning", "Warning"},
         {false, "The file gives no symmetry for the input structure - P1 is used", "Message", "dialog-information"},
     };
     int n = 0;
     for (const Case& c : cases) {
         want([&c, &n](Modal& m) {
             EXPECT_EQ(m.kind, Modal::MESSAGE);
-            EXPECT_EQ(m.title, c.caption);
-            EXPECT_EQ(boxicon(m.native), c.icon) << c.caption;
+            EXPECT_EQ(m.title, c.shown ? c.shown : c.caption) << c.text;
+            EXPECT_EQ(boxicon(m.native), c.icon) << c.text;
             GtkWidget* w = GTK_WIDGET(m.native);
             waitFor([w] { return gtk_widget_get_mapped(w); }, 3000);
             pump(200);
@@ -450,7 +456,7 @@ TEST(MessageBoxes, WholeCaptionAndTheIconOfTheirKind)
         else ui().message(c.text, c.caption);
         ASSERT_TRUE(waitHandled());
     }
-    EXPECT_EQ(n, 7);
+    EXPECT_EQ(n, static_cast<int>(sizeof cases / sizeof cases[0]));
 }
 
 // "0,1" typed where a number goes is refused with a message, in a dialog (which stays open)

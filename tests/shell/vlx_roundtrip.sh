@@ -32,11 +32,11 @@ while IFS='|' read -r name want _; do
     grep -qxF "MSG [Message] $want" "$tmp/err" || fail "$name: expected '$want', got: $(cat "$tmp/err")"
 done <<'CASES'
 truncated.vlx|File read error in @: the file ends at line 31, inside the atom group that starts at line 29|
-lowercase.vlx|Not a valid VELDRIX file|
+lowercase.vlx|Not a valid VELDRIX file: @|
 overlong_label.vlx|File read error in @, line 29: "ATOM Fe12345 26 2 8 4e 0"|
 too_many_ops.vlx|File read error in @, line 207: "XYZL0 x,y,z" - more operator lines than a crystal record holds|
 too_many_occupants.vlx|File read error in @, line 40: "ATOM Mn2 25 11 10 2a 1"|
-garbage.vlx|Not a valid VELDRIX file|
+garbage.vlx|Not a valid VELDRIX file: @|
 no_such_file.vlx|File open failed: @|
 CASES
 exit $status

@@ -372,3 +372,17 @@ TEST_F(AtomEdit, ABlankSiteIsStoredOnlyWhenTheUserAgrees)
         }
     }
 }
+
+// The blank-site question defaults to No, the answer that stores nothing: Enter at the
+// question keeps the dialog open on the site.
+TEST_F(AtomEdit, TheBlankSiteQuestionDefaultsToNo)
+{
+    _atomedit e;
+    atomopen(e, 0, 0);
+    e.f.label[0] = '\0';
+    e.f.itype = 0;
+    sui.clear();
+    EXPECT_FALSE(atomokagreed(e)) << "the default answer keeps the blank site out";
+    ASSERT_EQ(sui.events.size(), 1u);
+    EXPECT_EQ(sui.events[0].text, ATOMBLANKQ);
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class AtomListTest : public StructureTest {
@@ -189,6 +191,26 @@ TEST_F(AtomListTest, SymmetryLineByOption)
     EXPECT_EQ(symmetryline(), "Symmetry - Custom: P 21/c");
     symm[0].symopt = SYMOPT_NONE;
     EXPECT_EQ(symmetryline(), "");
+}
+
+// Custom lines without a symbol (as Expand Layers leaves them) never leave the line ending
+// in "Custom:" with nothing after it: the lines' group where they form one of a known type,
+// else what the powder heading says.
+TEST_F(AtomListTest, CustomLinesWithoutASymbolAreNamed)
+{
+    struct Case { std::vector<const char*> lines; const char* want; const char* note; };
+    const Case cases[] = {
+        {{"x,y,z", "-x,-y,-z"}, "Symmetry - Custom: P -1", "lines of a group of a known type"},
+        {{}, "Symmetry - Custom: from operator lines", "no lines at all"},
+    };
+    for (const Case& c : cases) {
+        symm[0] = _symm();
+        symm[0].symopt = SYMOPT_CUSTOM;
+        symm[0].hmsym[0] = '\0';
+        symm[0].nsym = static_cast<int>(c.lines.size());
+        for (size_t k = 0; k < c.lines.size(); ++k) copystr(symm[0].symline[k], c.lines[k]);
+        EXPECT_EQ(symmetryline(), c.want) << c.note;
+    }
 }
 
 TEST_F(AtomListTest, PanelValuesInDegreesAndTheTitleCutToItsField)

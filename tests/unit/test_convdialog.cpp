@@ -359,7 +359,7 @@ TEST_F(ConvDialog, TheListingOfAnUntitledDocumentGoesWithTheUsersDocuments)
         {"/d/quartz.vlx", "quartz.vlx", work, "/d/quartz.vlt", "a document with a file: beside it"},
         {"", "Untitled.vlx", inst + "/Samples", home + "/Untitled.vlt", "the samples of the install: the home folder"},
         {"", "untitled.vlx", work, work + "/untitled.vlt", "the folder the user works in"},
-        {"", "", dir + "/missing", home + "/untitled.vlt", "no name, a folder that is gone"},
+        {"", "", dir + "/missing", home + "/Untitled.vlt", "no name, a folder that is gone: the untitled document's one name"},
     };
     for (const Case& c : cases) {
         copystr(wxgen.docpath, c.docpath);

@@ -85,7 +85,7 @@ TEST_F(DocMenusTest, CancelledExportLeavesTheSelectorAndTakesNoValues)
     ScriptedUi::ExportReply r;
     r.result = UI_CANCEL;
     sui.exportReplies.push_back(r);
-    EXPECT_FALSE(runexport(*exportitem(18872), [] { ++taken; }));
+    EXPECT_FALSE(runexport(*exportitem(18872), [] { ++taken; return true; }));
     EXPECT_EQ(bc.irec, 0);
     EXPECT_EQ(taken, 0);
 
@@ -95,7 +95,7 @@ TEST_F(DocMenusTest, CancelledExportLeavesTheSelectorAndTakesNoValues)
     r.choice = 0;
     sui.exportReplies.push_back(r);
     sui.files.push_back("");
-    EXPECT_TRUE(runexport(*exportitem(18872), [] { ++taken; }));
+    EXPECT_TRUE(runexport(*exportitem(18872), [] { ++taken; return true; }));
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(bc.irec, 0);
 }

@@ -8,6 +8,7 @@
 #include "files/importback.h"   // limpfile
 #include "files/openfile.h"   // openvlxfile
 #include "files/vlxfile.h"
+#include "structure/atomedit.h"   // atomopen, atomcancel
 #include "structure/celledit.h"
 #include "structure/convdialog.h"
 #include "structure/stdmatrix.h"
@@ -26,6 +27,7 @@ namespace {
 
 std::vector<std::string> calls;   // the hooks the steps reached, in order
 bool mainopen = true;
+bool takeok = true;               // what the panel's hook answers: false for a refused field
 
 class DocumentTest : public StructureTest {
 protected:
@@ -36,9 +38,13 @@ protected:
         dir = scratchDir();
         calls.clear();
         mainopen = true;
+        takeok = true;
         dochooks = DocHooks();
         dochooks.mainexists = [] { return mainopen; };
-        dochooks.takevalues = [] { calls.push_back("takevalues"); };
+        dochooks.takevalues = [] {
+            calls.push_back("takevalues");
+            return takeok;
+        };
         dochooks.addrecent = [](const char* p) { calls.push_back(std::string("recent ") + p); };
         dochooks.removerecent = [](const char* p) { calls.push_back(std::string("unlist ") + p); };
         dochooks.titleaxes = [] { calls.push_back("titleaxes"); };
@@ -142,6 +148,23 @@ TEST_F(DocumentTest, SaveAsNamesTheDocumentAndAddsItToTheRecentFiles)
     EXPECT_EQ(readWholeFile(path).substr(0, 7), "VELDRIX");
 }
 
+// A panel field refused on the way into the data ends the save: nothing is written and the
+// document stays modified.
+TEST_F(DocumentTest, ARefusedPanelFieldEndsTheSave)
+{
+    setcell(0, 4, 4, 4, 90, 90, 90);
+    addsite("O1", 8, 0.1, 0.2, 0.3);
+    wxgen.modified = true;
+    const std::string path = dir + "/refused.vlx";
+    copystr(wxgen.docpath, path.c_str());
+    wxgen.docproposed = false;
+    takeok = false;
+    EXPECT_FALSE(savedocument());
+    EXPECT_TRUE(wxgen.modified);
+    EXPECT_EQ(readWholeFile(path), "") << "nothing written";
+    EXPECT_EQ(events("file"), 0) << "no file asked for";
+}
+
 TEST_F(DocumentTest, NewCancelledAtTheQuestionChangesNothing)
 {
     saveddoc("keep.vlx");
@@ -160,7 +183,8 @@ TEST_F(DocumentTest, NewGivesAModifiedP1StructureOfOneAtomWithoutAPath)
     bc.newcnt = 0;
     copystr(bc.title, "previous title");
     ASSERT_TRUE(newdocument());
-    EXPECT_EQ(calls, (std::vector<std::string>{"titleaxes", "getsymmetry", "atom 0 old"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"titleaxes", "getsymmetry", "atom 0 new"}))
+        << "the first site is handed to the atom dialog as a new one, which Cancel takes back";
     EXPECT_EQ(bc.inatcnt, 1);
     EXPECT_GE(bc.inatcap, 40);
     EXPECT_EQ(inat[0][0].itf, -1);
@@ -245,6 +269,48 @@ TEST_F(DocumentTest, ImportNamesTheDocumentAfterTheFileWithoutWritingIt)
     EXPECT_EQ(bc.inatcnt, 2);
     EXPECT_NEAR(symm[0].cell[0], 5.6402, 1e-4);
     EXPECT_EQ(readWholeFile(dir + "/cell.vlx"), "");
+}
+
+// The symmetry chosen for one structure's transformed cell ("Use GORVANT") belongs to that
+// structure: the next one, new or imported, starts from its given group. The user's settings
+// (decimals, the finder's tolerance) stay.
+TEST_F(DocumentTest, TheTransformedCellSymmetryStartsAfreshWithEachStructure)
+{
+    const std::string cif = dir + "/cell.cif";
+    ASSERT_TRUE(writeWholeFile(cif, readWholeFile(sourcePath("tests/data/import/nacl_symbol.cif"))));
+    struct Case { const char* name; std::function<bool()> next; };
+    const Case cases[] = {
+        {"New", [] { return newdocument(); }},
+        {"Import", [this, cif] {
+             sui.files.push_back(cif);
+             bool cancelled = false;
+             return importdocument(3, cancelled);
+         }},
+    };
+    for (const Case& c : cases) {
+        wxgen.modified = false;
+        bc.newsym = 1;   // the finder chosen for the structure before
+        bc.ndec = 4;
+        bc.symtol = 0.003;
+        ASSERT_TRUE(c.next()) << c.name;
+        EXPECT_EQ(bc.newsym, 0) << c.name << ": the next structure starts from its given group";
+        EXPECT_EQ(bc.ndec, 4) << c.name << ": a setting stays";
+        EXPECT_DOUBLE_EQ(bc.symtol, 0.003) << c.name << ": a setting stays";
+    }
+}
+
+// Cancel at the atom dialog of a New structure leaves no atom: the site the dialog was given
+// is a new one, which Cancel takes back.
+TEST_F(DocumentTest, NewCancelledAtTheAtomDialogHasNoAtom)
+{
+    dochooks.atomdialog = [](int a, bool isnew) {
+        _atomedit e;
+        atomopen(e, a, isnew ? 1 : 0);
+        atomcancel(e);
+    };
+    ASSERT_TRUE(newdocument());
+    EXPECT_EQ(bc.inatcnt, 0) << "no blank atom is left behind";
+    EXPECT_STREQ(wxgen.docname, "Untitled.vlx");
 }
 
 TEST_F(DocumentTest, FailedOrCancelledImportKeepsTheOpenDocument)
@@ -408,7 +474,7 @@ TEST_F(DocumentTest, OpenARecentFile)
     const Case cases[] = {
         {listed, true, {}, {"recent " + listed}, "read: first in the list"},
         {gone, false, {"File open failed: " + gone}, {"unlist " + gone}, "file gone: named and taken off the list"},
-        {text, false, {"Not a valid VELDRIX file"}, {}, "no vlx file: stays listed"},
+        {text, false, {"Not a valid VELDRIX file: " + text}, {}, "no vlx file: named, and stays listed"},
         {"", false, {}, {}, "no name: nothing happens"},
         {toolong, false, {"File path too long"}, {}, "longer than the document path"},
     };
@@ -562,7 +628,7 @@ TEST_F(DocumentTest, TransformedToInputWithYesSavesTheOldAndLeavesTheNewWithoutA
     sui.answers = {UI_OK, UI_YES};
     ASSERT_TRUE(transformedtoinput());
     EXPECT_NE(readWholeFile(oldpath).find("Na1"), std::string::npos) << "the old document was saved";
-    EXPECT_STREQ(wxgen.docname, "untitled.vlx");
+    EXPECT_STREQ(wxgen.docname, "Untitled.vlx") << "one name for the document without a file, as after New";
     EXPECT_STREQ(wxgen.docpath, "");
     EXPECT_EQ(bc.inatcnt, 45);
     EXPECT_GE(bc.inatcap, 45);

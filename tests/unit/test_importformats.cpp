@@ -1,6 +1,7 @@
 // The import formats and the reader protocol: dispatch, the options dialog and its extension
 // rule, the import file dialog, the data-set chooser and getline.
 #include "files/importback.h"
+#include "files/fileoptions.h"   // impextension, IMPEXT_REFUSAL
 #include "files/importformats.h"
 #include "files/importline.h"
 #include "framework/bounded.h"
@@ -117,6 +118,40 @@ TEST_F(Formats, OptionsDialogExtensionRule)
     EXPECT_FALSE(doimpgen());
     EXPECT_STREQ(wxgen.impext[3], ".txt");
     EXPECT_EQ(wxgen.impsymsrc, 0);
+}
+
+// What is no extension (a path, other characters) is refused: the stored extension stays,
+// and the refusal says what an extension is. A stored text that is no extension (from an
+// older settings file) gives the chooser the format's own one, never a filter such as "*./tm".
+TEST_F(Formats, APathIsNoExtension)
+{
+    struct Case { const char* typed; const char* note; };
+    const Case cases[] = {
+        {"/tmp", "a path"}, {"../x", "a relative path"}, {"./tm", "a path behind a dot"}, {"a.b", "a second dot"},
+        {".c*", "a wildcard"}, {"c f", "a blank"}, {".abcd", "four characters behind the dot"},
+    };
+    setimpno(3);
+    for (const Case& c : cases) {
+        char out[5] = "keep";
+        EXPECT_FALSE(impextension(c.typed, out, sizeof out)) << c.note;
+        EXPECT_STREQ(out, "keep") << c.note;
+        copystr(wxgen.impext[3], ".cif");
+        sui.clear();
+        ScriptedUi::ImportReply r;
+        r.setExt = true;
+        r.ext = c.typed;
+        sui.importReplies.push_back(r);
+        ASSERT_TRUE(doimpgen()) << c.note;
+        EXPECT_STREQ(wxgen.impext[3], ".cif") << c.note;
+        ASSERT_EQ(sui.events.size(), 2u) << c.note;
+        EXPECT_EQ(sui.events[1].text, IMPEXT_REFUSAL) << c.note;
+        EXPECT_EQ(sui.events[1].caption, "Error") << c.note;
+    }
+    copystr(wxgen.impext[3], "./tm");
+    EXPECT_STREQ(impfilterext(3), "cif") << "a stored path gives the format's own extension";
+    copystr(wxgen.impext[3], ".txt");
+    EXPECT_STREQ(impfilterext(3), "txt");
+    EXPECT_STREQ(impfilterext(99), "");
 }
 
 TEST_F(Formats, StoredSymmetrySourceAboveOneIsShownAsSymbol)

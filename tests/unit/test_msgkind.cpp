@@ -24,3 +24,29 @@ TEST(MessageKind, ErrorsUnderTheCommonCaptionAreErrors)
     };
     for (const Case& c : cases) EXPECT_EQ(messagekind(c.text, c.caption), c.kind) << c.note;
 }
+
+TEST(MessageKind, OneCaptionForEachKind)
+{
+    struct Case { const char* text; const char* caption; const char* shown; const char* note; };
+    const Case cases[] = {
+        {"File open failed", "Message", "Error", "an error under the common caption"},
+        {"Space-group assignment failed", "Message", "Error", "the same error as others captioned Error"},
+        {"The operator lines of this structure do not form a group (some of its operations are missing)", "Message",
+         "Error", "a text about lines that form no group"},
+        {"The file's operator lines 1-4 form no space group (no type of the tables) - the space group of its symbol "
+         "P 21/c is used", "Message", "Error", "the file's lines that form no group"},
+        {"The frame is too small for the powder pattern: its text would be less than 4 dots high.", "Message",
+         "Error", "the raster dialog's small frame"},
+        {"Warning: space group does not match axis type", "Message", "Warning", "a warning"},
+        {"Limit reached for atoms", "Warning", "Warning", "captioned as a warning"},
+        {"Duplicate atoms (multiple occupancies?) are being consolidated", "Message", "Message", "a note"},
+        {"Duplicate atoms (multiple occupancies?) are being consolidated", "", "Message", "no caption"},
+        {"The cell edge a must be above 0", "Error", "Error", "an error stays one"},
+        {"Anything", "Input Atom Data", "Input Atom Data", "a caption of its own stays"},
+        {"The atoms are stored", "Reflection Data", "Reflection Data", "so does this one"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(messagecaption(c.text, c.caption), c.shown) << c.note;
+    EXPECT_STREQ(msgcaption(MSG_NOTE), "Message");
+    EXPECT_STREQ(msgcaption(MSG_WARNING), "Warning");
+    EXPECT_STREQ(msgcaption(MSG_ERROR), "Error");
+}

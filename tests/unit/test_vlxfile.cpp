@@ -392,15 +392,16 @@ TEST_F(Vlx, DamagedFilesLeaveTheStructureAsItWas)
 
     using Msgs = std::vector<std::string>;
     // The counts start from a clean record, so lines passed over give no count to correct.
-    const Msgs garbageMsgs = {"Not a valid VELDRIX file"};
+    // Every read error names the file, this one too.
+    const Msgs garbageMsgs = {"Not a valid VELDRIX file: " + in};
     const std::string cellLine = good.substr(good.find("CELL"), good.find('\n', good.find("CELL")) - good.find("CELL"));
 
     // at: the line the error names, as the first (or n-th) line that starts so.
     struct At { std::string start; int n; std::string why; };
     struct Case { std::string from; std::string to; std::string text; Msgs msgs; At at; const char* note; };
     const Case cases[] = {
-        {"VELDRIX", "Veldrix", "", {"Not a valid VELDRIX file"}, {}, "identifier in the wrong case"},
-        {"", "", noVers, {"Not a valid VELDRIX file"}, {}, "no VERS record, refused after reading"},
+        {"VELDRIX", "Veldrix", "", garbageMsgs, {}, "identifier in the wrong case"},
+        {"", "", noVers, garbageMsgs, {}, "no VERS record, refused after reading"},
         {"", "", "", {head + ": the file is empty"}, {}, "empty file"},
         {"", "", "VELDRIX\n", {head + ": the file ends after its first line, before the title"}, {}, "no title line"},
         {"", "", "VELDRIX\ntitle\n" + std::string("\x01\xfe\x00\x93 garbage\x7f\n", 15) + "\xff\xfe", garbageMsgs, {},

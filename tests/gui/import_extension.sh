@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# A path typed into the Import File options' "File extension" field is refused there: a box
+# captioned "Error" says what an extension is, the options dialog stays with the text, and no
+# assertion dialog of the toolkit ever comes up. "/tmp" and then "../x" are refused; "cif" is
+# taken, the structure opens, and the settings keep no path as an extension.
+set -u
+here="$(cd "$(dirname "$0")" && pwd)"
+src="${VELDRIX_SOURCE_DIR:-$here/../..}"
+inst="${VELDRIX_INSTDIR:?VELDRIX_INSTDIR not set}"
+tmp="$(mktemp -d)"
+export HOME="$tmp"
+pid=""
+fail() {
+    echo "FAIL: $*"
+    [ -f "$tmp/run.log" ] && tail -20 "$tmp/run.log"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+
+# Waits up to 30 s for a window whose name matches the pattern; prints its id.
+waitwin() {
+    local w=""
+    for _ in $(seq 1 60); do
+        w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.5
+    done
+    return 1
+}
+
+# Sends keys to a window: it gets the input focus first (there may be no window manager).
+keys() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    sleep 0.3
+    shift
+    xdotool key --clearmodifiers "$@"
+}
+
+# Types text into a window as keystrokes.
+typein() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    sleep 0.3
+    xdotool type --delay 40 "$2"
+}
+
+# No window of the toolkit's assertion dialog is up.
+noassert() {
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        case "$(xdotool getwindowname "$w" 2>/dev/null)" in
+        *ssert*|*"Debug"*|*"wxWidgets"*) fail "an assertion dialog came up: $(xdotool getwindowname "$w")" ;;
+        esac
+    done
+}
+
+cp "$src/data/Samples/NaCl.cif" "$tmp/halite.cif" || fail "no sample CIF"
+cd "$inst" || fail "no install directory $inst"
+./wxVeldrix "$tmp/halite.cif" > "$tmp/run.log" 2>&1 &
+pid=$!
+
+opts="$(waitwin '^Import File$')" || fail "no import options dialog"
+sleep 1
+for typed in "/tmp" "../x"; do
+    # The field opens (and comes back after a refusal) with its text selected: typing
+    # replaces it.
+    typein "$opts" "$typed"
+    sleep 0.5
+    if [ "$typed" = "/tmp" ] && [ -n "${VELDRIX_SHOTS:-}" ]; then
+        import -window "$opts" "$VELDRIX_SHOTS/impgen-typedpath.png" || echo "screenshot failed"
+    fi
+    keys "$opts" Return
+    err="$(waitwin '^Error$')" || { noassert; fail "'$typed' was not refused with an Error box"; }
+    noassert
+    if [ "$typed" = "/tmp" ] && [ -n "${VELDRIX_SHOTS:-}" ]; then
+        import -window root "$VELDRIX_SHOTS/impgen-refused.png" || echo "screenshot failed"
+    fi
+    keys "$err" Return
+    for _ in $(seq 1 20); do
+        xdotool search --onlyvisible --name '^Error$' > /dev/null 2>&1 || break
+        sleep 0.25
+    done
+    again="$(waitwin '^Import File$')" || fail "the options dialog did not stay after refusing '$typed'"
+    [ "$again" = "$opts" ] || fail "another options dialog came up after refusing '$typed'"
+    xdotool search --onlyvisible --name '^VELDRIX \[' > /dev/null 2>&1 && fail "'$typed' was taken: the structure opened"
+done
+
+typein "$opts" "cif"
+keys "$opts" Return
+main="$(waitwin '^VELDRIX \[halite\.vlx\]$')" || { noassert; fail "no main window after typing cif"; }
+noassert
+
+keys "$main" ctrl+q
+# The save question (the import is unsaved): No; the quit question: Yes, its default.
+for _ in $(seq 1 60); do
+    kill -0 "$pid" 2>/dev/null || break
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        [ "$w" = "$main" ] && continue
+        case "$(xdotool getwindowname "$w" 2>/dev/null)" in
+        "Save changes to file:") keys "$w" alt+n ;;
+        "") keys "$w" Return ;;
+        esac
+    done
+    sleep 0.5
+done
+kill -0 "$pid" 2>/dev/null && fail "wxVeldrix still running after quitting"
+wait "$pid"
+rc=$?
+pid=""
+[ "$rc" -eq 0 ] || fail "exit status $rc"
+grep -q 'toolkit check failed' "$tmp/run.log" && fail "a toolkit check failed: $(grep 'toolkit check failed' "$tmp/run.log")"
+# The settings' list of import extensions (the line of ".inp .fdt .ins ...") keeps ".cif".
+exts="$(grep -m1 '^line02=' "$tmp/.VELDRIX")"
+case "$exts" in
+*" .cif "*) ;;
+*) fail "the stored extensions are not as typed: $exts" ;;
+esac
+if printf '%s' "$exts" | grep -qF -e '/' -e '..'; then fail "a path was stored as an extension: $exts"; fi
+rm -rf "$tmp"
+echo "PASS"
