@@ -243,8 +243,10 @@ TEST_F(Back, OperatorLines)
     addxyz("x,y,z");
     addxyz("X, Y+1 ,Z");
     EXPECT_EQ(symm[0].nsym, 4);
-    for (int t = 0; symm[0].nsym < 192; ++t) addxyz(("x+" + std::to_string(t % 12) + "/12,y+" +
-                                                     std::to_string(t / 12 % 12) + "/12,-z+1/4").c_str());
+    for (int t = 0; t < 1728 && symm[0].nsym < 192; ++t)
+        addxyz(("x+" + std::to_string(t % 12) + "/12,y+" + std::to_string(t / 12 % 12) + "/12,-z+" +
+                std::to_string(t / 144 % 12) + "/12")
+                   .c_str());
     EXPECT_EQ(symm[0].nsym, 192);
     addxyz("x,y,z+1/12");
     addxyz("x,y,z+1/12");
