@@ -1042,7 +1042,7 @@ void ontoelements()
     const _symm& rec = symm[1];
     const double(*cen)[3] = nullptr;
     const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     for (int i = 0; i < bc.newcnt; ++i) {
         double* x = inat[1][i].xyz;
@@ -1079,7 +1079,7 @@ double operationdensity()
     const _symm& rec = symm[1];
     const double(*cen)[3] = nullptr;
     const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = rec.acentric == 0 ? 2 : 1;
+    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     const int keep = bc.irec;
     bc.irec = 1;

@@ -3,6 +3,7 @@
 // from the cell (or taken from the group where the cell has its shape), the P1 fallback and
 // the merging of input atoms that share a position.
 #include "symmetry/assignsym.h"
+#include "symmetry/opset.h"
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
@@ -156,7 +157,7 @@ int hallbasislines(int* grouptype)
         // A line holds coefficients of 1 and -1 only: an operation the line would not give
         // back (2*Y) cannot be one of the record's lines.
         T_RTMx back;
-        if (ParseSymXYZ(lines[k], &back) != 0 || memcmp(&back, &ops[k], sizeof back) != 0) return -1;
+        if (!OpSet::parse(lines[k], back) || !OpSet::same(back, ops[k])) return -1;
         appendstr(lines[k], "; ");
     }
     for (size_t k = 0; k < ops.size(); ++k) memcpy(r.symline[k], lines[k], SYMLINELEN);

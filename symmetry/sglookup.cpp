@@ -8,7 +8,8 @@
 #include "symmetry/seitz.h"
 #include "symmetry/sgcomplete.h"
 #include "symmetry/sgnametab.h"
-#include "symmetry/sgtype.h"       // CloseOps
+#include "symmetry/opset.h"
+#include "symmetry/sgtype.h"
 #include "symmetry/symxyz.h"      // ParseSymXYZ
 
 #include <cctype>
@@ -713,7 +714,11 @@ int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
             if (deterRotMx(basis.Rot) < 0)
                 for (int& x : vinv) x = -x;
             for (T_RTMx& w : gens) w = changedOp(w, basis, vinv);
-            if (!CloseOps(gens.data(), static_cast<int>(gens.size()), ops)) {
+            OpSet given, group;
+            for (const T_RTMx& w : gens) given.add(w);
+            if (given.close(group)) {
+                ops = group.ops();
+            } else {
                 ops.clear();
                 result = -1;
             }

@@ -402,21 +402,6 @@ bool linesformgroup(const _symm& r)
     return lc.kind != LINES_NOGROUP;
 }
 
-namespace {
-// A lattice letter followed by 1 or -1 alone.
-bool centredtriclinic(const char* text)
-{
-    if (!isalpha(static_cast<unsigned char>(text[0]))) return false;
-    const char* p = text + 1;
-    while (*p == ' ' || *p == '_') ++p;
-    if (*p == '-') ++p;
-    if (*p != '1') return false;
-    ++p;
-    while (*p == ' ') ++p;
-    return *p == '\0';
-}
-}  // namespace
-
 int symbolgrouptype(const _symm& r, int& src)
 {
     char text[64];
@@ -459,12 +444,6 @@ int symbolgrouptype(const _symm& r, int& src)
     std::vector<T_RTMx> changed;
     if (type == 0 && src == 1 && HallBasisOps(text, changed) == 1)
         type = SpaceGroupTypeOfOps(changed.data(), static_cast<int>(changed.size()));
-    // A triclinic group on a centred cell ("C 1", "I -1"), which the table does not list, is
-    // written the same way as an H-M and as a Hall symbol.
-    if (type == 0 && src == 0 && centredtriclinic(text)) {
-        SgError = nullptr;
-        if (BuildSgGroup(&g, text, 1, r.volone, true) == 0) type = SpaceGroupTypeOfGroup(g);
-    }
     FreeSgGroupLists(&g);
     SgError = saved;
     memcpy(cur.latlet, latlet, sizeof latlet);

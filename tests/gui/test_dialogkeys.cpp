@@ -232,6 +232,9 @@ protected:
         wxgen.outset = keepout;
         wxgen.plotset = keepplot;
         wxgen.outset.psdest = 1;
+        // A raster frame whose text can be read (the default 3 x 3 inches is refused for it).
+        wxgen.outset.raswidth = 6.0;
+        wxgen.outset.rasheight = 4.0;
         ASSERT_EQ(rdfile(src("tests/data/diffraction/nacl.vlx").c_str()), 1);
         bc.irec = 0;
         const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

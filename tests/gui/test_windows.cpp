@@ -181,7 +181,13 @@ TEST(PatternWindow, ComesToTheFrontWhenRecomputedAndAfterItsFileChooser)
 
     mainfront();
     const std::string file = scratch() + "/pattern.png";
-    want(answerDialog("Raster (Bitmap) File - ", [](wxDialog* d) { select(d, ID_OUT_RADIO1, 3); }, ID_DLG_OK));
+    want(answerDialog("Raster (Bitmap) File - ", [](wxDialog* d) {
+        select(d, ID_OUT_RADIO1, 3);
+        // A frame whose text can be read (the default 216 x 216 is refused for its text).
+        select(d, ID_OUT_UNITS, 0);
+        setText(d, ID_RAS_WIDTH, wxT("600"));
+        setText(d, ID_RAS_HEIGHT, wxT("400"));
+    }, ID_DLG_OK));
     want(chooseFile(file));
     menu(pow, ID_PAT_RASTER);
     ASSERT_TRUE(waitHandled());

@@ -69,6 +69,9 @@ def source_cif(path):
         ops = gemmiops(sg.operations()) if sg else {opkey(np.eye(3), (0, 0, 0))}
     sites = []
     for s in st.sites:
+        # A site without a number for each coordinate has no position: the import leaves it out.
+        if not all(math.isfinite(v) for v in s.fract.tolist()):
+            continue
         a = s.aniso
         aniso = (a.u11, a.u22, a.u33, a.u12, a.u13, a.u23) if a.nonzero() else None
         uiso = s.u_iso if (s.u_iso != 0 or aniso) else None

@@ -207,6 +207,8 @@ TEST_F(AtomListTest, CustomLinesWithoutASymbolAreNamed)
         symm[0] = _symm();
         symm[0].symopt = SYMOPT_CUSTOM;
         symm[0].hmsym[0] = '\0';
+        // The lines are all the operations: no inversion at the origin is implied.
+        symm[0].acentric = 1;
         symm[0].nsym = static_cast<int>(c.lines.size());
         for (size_t k = 0; k < c.lines.size(); ++k) copystr(symm[0].symline[k], c.lines[k]);
         EXPECT_EQ(symmetryline(), c.want) << c.note;
