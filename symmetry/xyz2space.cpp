@@ -494,6 +494,16 @@ int symbolgrouptype(const _symm& r, int& src)
     const int latcode = cur.latcode;
     const char* saved = SgError;
     SgError = nullptr;
+    if (src != 1) {
+        // A symbol or number the table finds names the type of its row: every row builds its
+        // own setting, its Hall symbol coming back unchanged (a unit test builds each), so the
+        // build would only repeat the row's number.
+        const T_TabSgNameRow* row = FindTabSgNameEntry(text, r.volone ? 'I' : 'A');
+        if (row && row->Number >= 1 && row->Number <= 230) {
+            SgError = saved;
+            return row->Number;
+        }
+    }
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     int type = 0;
