@@ -3,9 +3,33 @@
 # F m -3 m against the same structure (rock salt) with its symbol alone. Prints the import time
 # of each (in-process, best of several runs, vxbench) and their ratio; the lines may cost at
 # most a tenth more than the symbol (ratio 1.1).
-# Usage: bench/opset_bench.sh [VXBENCH]   (a Release build gives the meaningful times)
+# Usage: bench/opset_bench.sh [BUILD_DIR]   (default build/bench-rel, configured and built as
+#        Release with ccache when present, so that the times are those of optimised code; an
+#        existing directory keeps its own options). VXBENCH=path runs that vxbench as it is.
 set -eu
-bench=${1:-${VXBENCH:-build/tests/vxbench}}
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build/bench-rel}
+if [ -n "${VXBENCH:-}" ]; then
+    bench=$VXBENCH
+else
+    mkdir -p "$build"
+    opts=()
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        opts=(-DVELDRIX_GUI=OFF)
+        if command -v ccache > /dev/null; then
+            opts+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+        fi
+    fi
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON "${opts[@]}" > "$build/opset_bench.log" 2>&1 \
+        || { cat "$build/opset_bench.log"; exit 1; }
+    cmake --build "$build" -j3 --target vxbench >> "$build/opset_bench.log" 2>&1 \
+        || { tail -40 "$build/opset_bench.log"; exit 1; }
+    rm -f "$build/opset_bench.log"
+    bench=$build/tests/vxbench
+fi
+kind=unknown
+cache=$(dirname "$(dirname "$bench")")/CMakeCache.txt
+[ -f "$cache" ] && kind=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$cache")
 export VXBENCH_RUNS=${VXBENCH_RUNS:-25}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -58,6 +82,7 @@ lines=$(grep -c "^'" "$tmp/lines.cif")
 
 read -r tl nl < <("$bench" import cif "$tmp/lines.cif")
 read -r ts ns < <("$bench" import cif "$tmp/symbol.cif")
+echo "vxbench $bench (${kind:-no build type}), best of $VXBENCH_RUNS runs"
 printf 'F m -3 m, %d operator lines: %8.3f ms  (%s sites)\n' "$lines" "$(echo "$tl * 1000" | bc -l)" "$nl"
 printf 'F m -3 m, symbol alone:      %8.3f ms  (%s sites)\n' "$(echo "$ts * 1000" | bc -l)" "$ns"
 ratio=$(echo "$tl / $ts" | bc -l)

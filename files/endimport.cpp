@@ -459,6 +459,8 @@ bool endimport(bool preferops, _lsymm s)
 {
     // A refused value has ended the import already.
     if (impfailed()) return false;
+    // The lines of this import are worked out once, by its first question about them.
+    forgetlines();
     // The back-end always finishes the input record.
     bc.irec = 0;
     _symm& r = symm[0];

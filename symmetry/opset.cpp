@@ -8,6 +8,7 @@
 #include "symmetry/sgcomplete.h"
 #include "symmetry/symxyz.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -180,24 +181,47 @@ uint64_t OpSet::hash(const T_RTMx& m)
     uint64_t h = 1469598103934665603ull;
     for (int v : m.Rot) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
     for (int v : m.Tr) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
-    return h;
+    // The products carry bits upwards only; the table takes the low bits, so the high ones
+    // are folded in.
+    h ^= h >> 32;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+void OpSet::rehash(size_t slots)
+{
+    slots_.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (size_t k = 0; k < ops_.size(); ++k) {
+        size_t i = static_cast<size_t>(hash(ops_[k])) & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = static_cast<uint32_t>(k + 1);
+    }
 }
 
 bool OpSet::add(const T_RTMx& m)
 {
     const T_RTMx w = wrapped(m);
     if (find(w) >= 0) return false;
-    index_.emplace(hash(w), static_cast<uint32_t>(ops_.size()));
     ops_.push_back(w);
+    if (ops_.size() * 2 > slots_.size()) {
+        rehash(slots_.size() < 16 ? 32 : slots_.size() * 2);
+        return true;
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t i = static_cast<size_t>(hash(w)) & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<uint32_t>(ops_.size());
     return true;
 }
 
 int OpSet::find(const T_RTMx& m) const
 {
+    if (slots_.empty()) return -1;
     const T_RTMx w = wrapped(m);
-    auto range = index_.equal_range(hash(w));
-    for (auto it = range.first; it != range.second; ++it)
-        if (same(ops_[it->second], w)) return static_cast<int>(it->second);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = static_cast<size_t>(hash(w)) & mask; slots_[i] != 0; i = (i + 1) & mask)
+        if (same(ops_[slots_[i] - 1], w)) return static_cast<int>(slots_[i] - 1);
     return -1;
 }
 
@@ -206,7 +230,7 @@ bool OpSet::contains(const T_RTMx& m) const { return find(m) >= 0; }
 void OpSet::clear()
 {
     ops_.clear();
-    index_.clear();
+    std::fill(slots_.begin(), slots_.end(), 0u);
 }
 
 bool OpSet::operator==(const OpSet& o) const

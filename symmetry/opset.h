@@ -8,14 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 struct _symm;
 
 // Operations are the engine's Seitz matrices (rotation row-major, translation in twelfths),
 // always held with their translations wrapped into the cell (0 to 11), each once, in the order
-// they were added. Lookups are hashed, so building a set of n operations costs n lookups.
+// they were added. Lookups are hashed (open addressing, no allocation per operation), so building
+// a set of n operations costs n lookups.
 class OpSet {
 public:
     OpSet() = default;
@@ -98,8 +98,11 @@ public:
 
 private:
     static uint64_t hash(const T_RTMx& m);
+    void rehash(size_t slots);
     std::vector<T_RTMx> ops_;
-    std::unordered_multimap<uint64_t, uint32_t> index_;
+    // Open addressing over ops_: each slot 0 (free) or an index into ops_ plus 1; the slots
+    // number a power of two, at least twice the operations.
+    std::vector<uint32_t> slots_;
 };
 
 #endif

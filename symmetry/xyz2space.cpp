@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 _symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
@@ -44,14 +45,23 @@ struct LinesOps {
     OpSet listed;          // with the inversion and centring the record implies
     bool closed = false;   // listed closes into a group
     OpSet group, gens;     // that group and its generators
+    // The engine's group of the lines, as built without (0) and with (1) its completion, kept
+    // once a build succeeded without a message: each question then copies it, none rebuilds.
+    struct Built {
+        bool held = false;
+        T_SgGroup g{};                 // the group's values, its lists not its own
+        std::vector<T_RTMx> seitz;     // the lists, ListCount entries each
+        std::vector<T_RotMxInfo> info;
+    } built[2];
 };
 
-const LinesOps& linesops(const _symm& r)
+LinesOps held;
+int heldn = -1, heldlat = 0;
+bool heldcentric = false;
+char heldtext[MAXSYMOP][SYMLINELEN];
+
+LinesOps& linesops(const _symm& r)
 {
-    static LinesOps held;
-    static int heldn = -1, heldlat = 0;
-    static bool heldcentric = false;
-    static char heldtext[MAXSYMOP][SYMLINELEN];
     const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
     const bool centric = OpSet::impliesinversion(r);
     if (heldn == nsym && heldlat == r.latcode && heldcentric == centric &&
@@ -77,10 +87,42 @@ const LinesOps& linesops(const _symm& r)
 // (the engine's message, if any, left in SgError).
 int buildFromLines(const _symm& r, T_SgGroup& g, bool complete = true)
 {
-    const LinesOps& lo = linesops(r);
+    LinesOps& lo = linesops(r);
     if (!lo.parsed) return 0;
-    return lo.lines.buildgroup(g, r.latcode, OpSet::impliesinversion(r), complete, lo.closed ? &lo.gens : nullptr) ? 1
-                                                                                                               : 0;
+    LinesOps::Built& b = lo.built[complete ? 1 : 0];
+    if (b.held) {
+        // The group built before for these lines, copied into g's own lists.
+        if (ResetSgGroup(&g) < 0) {
+            SetSgError("Not enough memory");
+            return 0;
+        }
+        T_RTMx* seitz = g.ListSeitzMx;
+        T_RotMxInfo* info = g.ListRotMxInfo;
+        g = b.g;
+        g.ListSeitzMx = seitz;
+        g.ListRotMxInfo = info;
+        g.ListMax = SgListMax;
+        if (!b.seitz.empty()) memcpy(seitz, b.seitz.data(), b.seitz.size() * sizeof(T_RTMx));
+        if (!b.info.empty()) memcpy(info, b.info.data(), b.info.size() * sizeof(T_RotMxInfo));
+        return 1;
+    }
+    // Kept only when the build leaves the engine's message as it was, so that a copy says
+    // all the build would have said.
+    const char* before = SgError;
+    char text[SgErrorBufferSize];
+    memcpy(text, SgErrorBuffer, sizeof text);
+    if (!lo.lines.buildgroup(g, r.latcode, OpSet::impliesinversion(r), complete, lo.closed ? &lo.gens : nullptr))
+        return 0;
+    if (SgError == before && memcmp(text, SgErrorBuffer, sizeof text) == 0 && g.ListCount >= 0 &&
+        g.ListCount <= SgListMax) {
+        b.g = g;
+        b.g.ListSeitzMx = nullptr;
+        b.g.ListRotMxInfo = nullptr;
+        b.seitz.assign(g.ListSeitzMx, g.ListSeitzMx + g.ListCount);
+        b.info.assign(g.ListRotMxInfo, g.ListRotMxInfo + g.ListCount);
+        b.held = true;
+    }
+    return 1;
 }
 
 // The table symbol of a row: the first H-M label after "=" (or the labels), with the
@@ -116,6 +158,8 @@ void rownumber(const T_TabSgNameRow* row, char* num, size_t size)
 }
 
 }  // namespace
+
+void forgetlines() { heldn = -1; }
 
 bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete)
 {
@@ -277,20 +321,20 @@ void listLines(const _symm& r, char* text, size_t size)
     }
 }
 
-// The type number of the group that the operations of lines generate with the centring and
-// inversion given (gens: the generators of that group): the table row the engine finds for a
-// table setting, else the type finder's, from the generators alone (the identity when there
-// are none). 0 when there is none. SgError is left as it was.
-int linestype(const OpSet& lines, int latcode, bool centric, OpSet gens)
+// The type number of the group that the operations of the record's lines generate with its
+// centring and inversion (gens: the generators of that group): the table row the engine finds
+// for a table setting, else the type finder's, from the generators alone (the identity when
+// there are none). 0 when there is none. SgError is left as it was.
+int linestype(const _symm& r, OpSet gens)
 {
-    // The engine is given the generators alone.
+    // The engine is given the generators alone, as every build of the record's lines is.
     const char* saved = SgError;
     char kept[SgErrorBufferSize];
     copystr(kept, SgErrorBuffer);
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     int type = 0;
-    if (lines.buildgroup(g, latcode, centric, true, &gens) && g.TabRow) type = g.TabRow->Number;
+    if (buildFromLines(r, g, true) && g.TabRow) type = g.TabRow->Number;
     FreeSgGroupLists(&g);
     copystr(SgErrorBuffer, kept);
     SgError = saved;
@@ -342,7 +386,7 @@ void checklines(const _symm& r, LinesCheck& out)
                  lines);
         return;
     }
-    out.type = linestype(ops, r.latcode, centric, lo.gens);
+    out.type = linestype(r, lo.gens);
     if (identity) {
         out.kind = LINES_IDENTITY;
         return;
@@ -435,6 +479,16 @@ int symbolgrouptype(const _symm& r, int& src)
     const int latcode = cur.latcode;
     const char* saved = SgError;
     SgError = nullptr;
+    if (src != 1) {
+        // A symbol or number the table finds names the type of its row: every row builds its
+        // own setting, its Hall symbol coming back unchanged (a unit test builds each), so the
+        // build would only repeat the row's number.
+        const T_TabSgNameRow* row = FindTabSgNameEntry(text, r.volone ? 'I' : 'A');
+        if (row && row->Number >= 1 && row->Number <= 230) {
+            SgError = saved;
+            return row->Number;
+        }
+    }
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     int type = 0;

@@ -63,4 +63,9 @@ int symbolgrouptype(const _symm& r, int& src);
 // on every path.
 bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete);
 
+// The answers about the last lines asked about (their operations, group and the engine's
+// build of it) are kept until other lines are asked about; this drops them, so that the next
+// question works them out afresh. An import calls it first: its questions share one answer.
+void forgetlines();
+
 #endif

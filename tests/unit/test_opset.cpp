@@ -103,6 +103,30 @@ TEST_F(Ops, ClosesTheGroupOfAllItsLinesFromAFewGenerators)
     EXPECT_FALSE(bad.close(group));
 }
 
+// Each operation is held once, in the order added, however large the set grows and after it
+// is cleared: the 1728 translations of a cell of twelfths, each also offered a whole cell on.
+TEST_F(Ops, HoldsEachOperationOnceThroughItsGrowth)
+{
+    OpSet set;
+    for (int round = 0; round < 2; ++round) {
+        set.clear();
+        EXPECT_TRUE(set.empty());
+        EXPECT_FALSE(set.contains(OpSet::identity()));
+        for (int k = 0; k < 1728; ++k) {
+            const T_RTMx m = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {k / 144, k / 12 % 12, k % 12}};
+            ASSERT_TRUE(set.add(m)) << k;
+            const T_RTMx again = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {k / 144 - 12, k / 12 % 12 + 24, k % 12}};
+            ASSERT_FALSE(set.add(again)) << k;
+        }
+        ASSERT_EQ(set.size(), 1728u);
+        for (int k = 0; k < 1728; ++k) {
+            const T_RTMx m = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {k / 144, k / 12 % 12, k % 12}};
+            ASSERT_EQ(set.find(m), k);
+        }
+        EXPECT_EQ(set.find(OpSet::inversion()), -1);
+    }
+}
+
 // Every caller takes the inversion a record implies by one rule: centric at the origin is
 // acentric 0 with no centre off the origin (invoff 0); a record with its centre off the origin
 // lists every operation. Listed, filled and checked the same way by each.

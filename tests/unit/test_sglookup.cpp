@@ -1,6 +1,7 @@
 // Space-group symbol look-up: names, numbers, Schoenflies symbols, extensions and suffixes under
 // the Volume A and Volume I defaults; setting extensions; monoclinic expansion.
 #include "symmetry/sglookup.h"
+#include "symmetry/seitz.h"
 #include "symmetry/sgnametab.h"
 #include "symmetry/sgtypes.h"
 
@@ -174,3 +175,23 @@ TEST(SgLookup, ExpandMonoclinic)
 }
 
 }  // namespace
+
+// A symbol the table finds names the type of its row without a build: that holds because the
+// group of every row builds and completes, its canonical Hall symbol equal to the row's.
+TEST(SgLookup, EveryRowBuildsItsOwnSetting)
+{
+    int rows = 0;
+    for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol; ++row, ++rows) {
+        SgError = nullptr;
+        T_SgGroup g;
+        memset(&g, 0, sizeof g);
+        EXPECT_EQ(BuildSgGroup(&g, row->HallSymbol, 1, 0, true), 0) << row->HallSymbol << ": " << (SgError ? SgError : "");
+        EXPECT_EQ(SgError, nullptr) << row->HallSymbol;
+        EXPECT_STREQ(g.HallSymbol, row->HallSymbol);
+        ASSERT_NE(g.TabRow, nullptr) << row->HallSymbol;
+        EXPECT_EQ(g.TabRow->Number, row->Number) << row->HallSymbol;
+        FreeSgGroupLists(&g);
+    }
+    SgError = nullptr;
+    EXPECT_EQ(rows, 530);
+}
