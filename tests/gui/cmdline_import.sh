@@ -4,38 +4,8 @@
 # the CIF proposed and writes it there, and Ctrl+Q with nothing unsaved asks only whether to
 # quit, then the program ends cleanly.
 set -u
-here="$(cd "$(dirname "$0")" && pwd)"
-src="${VELDRIX_SOURCE_DIR:-$here/../..}"
-inst="${VELDRIX_INSTDIR:?VELDRIX_INSTDIR not set}"
-tmp="$(mktemp -d)"
-export HOME="$tmp"
-pid=""
-fail() {
-    echo "FAIL: $*"
-    [ -f "$tmp/run.log" ] && tail -20 "$tmp/run.log"
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
-
-# Waits up to 60 s for a window whose name matches the pattern; prints its id.
-waitwin() {
-    local w=""
-    for _ in $(seq 1 120); do
-        w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.5
-    done
-    return 1
-}
-
-# Sends keys to a window: it gets the input focus first (there is no window manager).
-keys() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-    sleep 0.3
-    shift
-    xdotool key --clearmodifiers "$@"
-}
+WAITWIN_TRIES=120
+. "$(cd "$(dirname "$0")" && pwd)/support/xdo.sh"
 
 cp "$src/data/Samples/NaCl.cif" "$tmp/halite.cif" || fail "no sample CIF"
 cd "$inst" || fail "no install directory $inst"

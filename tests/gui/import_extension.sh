@@ -4,54 +4,7 @@
 # assertion dialog of the toolkit ever comes up. "/tmp" and then "../x" are refused; "cif" is
 # taken, the structure opens, and the settings keep no path as an extension.
 set -u
-here="$(cd "$(dirname "$0")" && pwd)"
-src="${VELDRIX_SOURCE_DIR:-$here/../..}"
-inst="${VELDRIX_INSTDIR:?VELDRIX_INSTDIR not set}"
-tmp="$(mktemp -d)"
-export HOME="$tmp"
-pid=""
-fail() {
-    echo "FAIL: $*"
-    [ -f "$tmp/run.log" ] && tail -20 "$tmp/run.log"
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
-
-# Waits up to 30 s for a window whose name matches the pattern; prints its id.
-waitwin() {
-    local w=""
-    for _ in $(seq 1 60); do
-        w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.5
-    done
-    return 1
-}
-
-# Sends keys to a window: it gets the input focus first (there may be no window manager).
-keys() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-    sleep 0.3
-    shift
-    xdotool key --clearmodifiers "$@"
-}
-
-# Types text into a window as keystrokes.
-typein() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-    sleep 0.3
-    xdotool type --delay 40 "$2"
-}
-
-# No window of the toolkit's assertion dialog is up.
-noassert() {
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        case "$(xdotool getwindowname "$w" 2>/dev/null)" in
-        *ssert*|*"Debug"*|*"wxWidgets"*) fail "an assertion dialog came up: $(xdotool getwindowname "$w")" ;;
-        esac
-    done
-}
+. "$(cd "$(dirname "$0")" && pwd)/support/xdo.sh"
 
 cp "$src/data/Samples/NaCl.cif" "$tmp/halite.cif" || fail "no sample CIF"
 cd "$inst" || fail "no install directory $inst"
