@@ -169,8 +169,6 @@ bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete)
 bool linesgroup(const _symm& r, LinesGroup& out)
 {
     memset(&out, 0, sizeof out);
-    // A record without lines has no group of its lines to name.
-    if (r.nsym <= 0) return false;
     const char* saved = SgError;
     T_SgGroup g;
     memset(&g, 0, sizeof g);

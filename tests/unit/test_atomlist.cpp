@@ -201,7 +201,8 @@ TEST_F(AtomListTest, CustomLinesWithoutASymbolAreNamed)
     struct Case { std::vector<const char*> lines; const char* want; const char* note; };
     const Case cases[] = {
         {{"x,y,z", "-x,-y,-z"}, "Symmetry - Custom: P -1", "lines of a group of a known type"},
-        {{}, "Symmetry - Custom: from operator lines", "no lines at all"},
+        {{}, "Symmetry - Custom: P 1", "no lines: the atoms as they stand"},
+        {{"x,y,z", "a,b"}, "Symmetry - Custom: from operator lines", "lines that form no group"},
     };
     for (const Case& c : cases) {
         symm[0] = _symm();
