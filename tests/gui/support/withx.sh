@@ -26,15 +26,23 @@ fi
 export DISPLAY=":$(head -1 "$tmp/display")"
 wpid=""
 if [ -n "$wm" ]; then
-    # A configuration of its own (in the fresh HOME), and no session autostart.
-    openbox --sm-disable > "$tmp/wm.log" 2>&1 &
-    wpid=$!
-    # The manager is up once it has set its check window on the root window.
+    # A configuration of its own (in the fresh HOME), and no session autostart. On a loaded
+    # machine the manager may fail to open a display that has just come up: it is started
+    # again, up to three times.
     up=""
-    for _ in $(seq 1 100); do
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then up=1; break; fi
-        kill -0 "$wpid" 2>/dev/null || break
-        sleep 0.1
+    for _ in 1 2 3; do
+        openbox --sm-disable > "$tmp/wm.log" 2>&1 &
+        wpid=$!
+        # The manager is up once it has set its check window on the root window.
+        for _ in $(seq 1 100); do
+            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then up=1; break; fi
+            kill -0 "$wpid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$up" ] && break
+        kill "$wpid" 2>/dev/null
+        wait "$wpid" 2>/dev/null
+        sleep 0.5
     done
     if [ -z "$up" ]; then
         echo "openbox did not start"; cat "$tmp/wm.log"; kill "$wpid" "$xpid" 2>/dev/null; exit 1
