@@ -467,6 +467,20 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
 // Refers the group built from a symbol to another basis: every operation W, each centring
 // translation and the inversion become V W V^-1, and the group is built again from them, so
 // that its lattice, centre and table row are found as they are for operator lines.
+// V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change v.
+T_RTMx changedOp(const T_RTMx& w, const T_RTMx& v, const int* vinv)
+{
+    T_RTMx n;
+    int tmp[9];
+    RotMxMultiply(tmp, v.Rot, w.Rot);
+    RotMxMultiply(n.Rot, tmp, vinv);
+    int vt[3], wv[3];
+    RotMx_t_Vector(vt, v.Rot, w.Tr, 0);
+    RotMx_t_Vector(wv, n.Rot, v.Tr, 0);
+    for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + v.Tr[k] - wv[k], 12);
+    return n;
+}
+
 int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
 {
     std::vector<T_RTMx> ops(SgGroup->ListSeitzMx, SgGroup->ListSeitzMx + SgGroup->ListCount);
@@ -485,15 +499,7 @@ int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
     }
     SgGroup->TabRow = row;
     for (const T_RTMx& w : ops) {
-        T_RTMx n;
-        int tmp[9];
-        RotMxMultiply(tmp, v.Rot, w.Rot);
-        RotMxMultiply(n.Rot, tmp, vinv);
-        // t' = V t + v - W' v
-        int vt[3], wv[3];
-        RotMx_t_Vector(vt, v.Rot, w.Tr, 0);
-        RotMx_t_Vector(wv, n.Rot, v.Tr, 0);
-        for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + v.Tr[k] - wv[k], 12);
+        T_RTMx n = changedOp(w, v, vinv);
         if (Add2ListSeitzMx(SgGroup, &n) < 0) return -1;
     }
     if (SgGroup->LatticeTrState == -1) {
@@ -658,20 +664,6 @@ int buildCentredSetting(T_SgGroup* SgGroup, const char* text, int VolumeI, bool 
     if (saved == SgErrorBuffer) copystr(SgErrorBuffer, kept);
     SgError = saved;
     return -1;
-}
-
-// V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change v.
-T_RTMx changedOp(const T_RTMx& w, const T_RTMx& v, const int* vinv)
-{
-    T_RTMx n;
-    int tmp[9];
-    RotMxMultiply(tmp, v.Rot, w.Rot);
-    RotMxMultiply(n.Rot, tmp, vinv);
-    int vt[3], wv[3];
-    RotMx_t_Vector(vt, v.Rot, w.Tr, 0);
-    RotMx_t_Vector(wv, n.Rot, v.Tr, 0);
-    for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + v.Tr[k] - wv[k], 12);
-    return n;
 }
 
 }  // namespace
