@@ -70,22 +70,6 @@ for _ in $(seq 1 40); do [ -s "$tmp/halite.vlx" ] && break; sleep 0.5; done
 grep -q '^CELL 5.640200 5.640200 12.000000' "$tmp/halite.vlx" ||
     fail "the typed c = 6.0 was not expanded: $(grep '^CELL' "$tmp/halite.vlx")"
 
-keys "$main" ctrl+q
-for _ in $(seq 1 60); do
-    kill -0 "$pid" 2>/dev/null || break
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        [ "$w" = "$main" ] && continue
-        case "$(xdotool getwindowname "$w" 2>/dev/null)" in
-        "Save changes to file:") keys "$w" alt+n ;;
-        "") keys "$w" Return ;;
-        esac
-    done
-    sleep 0.5
-done
-kill -0 "$pid" 2>/dev/null && fail "wxVeldrix still running after quitting"
-wait "$pid"
-rc=$?
-pid=""
-[ "$rc" -eq 0 ] || fail "exit status $rc"
+quitprogram "$main"
 rm -rf "$tmp"
 echo "PASS"

@@ -42,24 +42,8 @@ keys "$opts" Return
 main="$(waitwin '^VELDRIX \[halite\.vlx\]$')" || { noassert; fail "no main window after typing cif"; }
 noassert
 
-keys "$main" ctrl+q
 # The save question (the import is unsaved): No; the quit question: Yes, its default.
-for _ in $(seq 1 60); do
-    kill -0 "$pid" 2>/dev/null || break
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        [ "$w" = "$main" ] && continue
-        case "$(xdotool getwindowname "$w" 2>/dev/null)" in
-        "Save changes to file:") keys "$w" alt+n ;;
-        "") keys "$w" Return ;;
-        esac
-    done
-    sleep 0.5
-done
-kill -0 "$pid" 2>/dev/null && fail "wxVeldrix still running after quitting"
-wait "$pid"
-rc=$?
-pid=""
-[ "$rc" -eq 0 ] || fail "exit status $rc"
+quitprogram "$main"
 grep -q 'toolkit check failed' "$tmp/run.log" && fail "a toolkit check failed: $(grep 'toolkit check failed' "$tmp/run.log")"
 # The settings' list of import extensions (the line of ".inp .fdt .ins ...") keeps ".cif".
 exts="$(grep -m1 '^line02=' "$tmp/.VELDRIX")"

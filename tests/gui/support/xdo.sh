@@ -51,3 +51,26 @@ noassert() {
         esac
     done
 }
+
+# Quits the program from its main window (id given) with Ctrl+Q: No to the save question, the
+# default (Yes) to the quit question; fails unless the program ends with status 0.
+quitprogram() {
+    local main=$1 rc
+    keys "$main" ctrl+q
+    for _ in $(seq 1 60); do
+        kill -0 "$pid" 2>/dev/null || break
+        for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+            [ "$w" = "$main" ] && continue
+            case "$(xdotool getwindowname "$w" 2>/dev/null)" in
+            "Save changes to file:") keys "$w" alt+n ;;
+            "") keys "$w" Return ;;
+            esac
+        done
+        sleep 0.5
+    done
+    kill -0 "$pid" 2>/dev/null && fail "wxVeldrix still running after quitting"
+    wait "$pid"
+    rc=$?
+    pid=""
+    [ "$rc" -eq 0 ] || fail "exit status $rc"
+}
