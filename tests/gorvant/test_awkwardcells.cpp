@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +33,10 @@ std::string run_deck(const std::string& deck, double& seconds)
     std::istringstream in(deck);
     char name[] = "gorvant";
     char* argv[] = {name, nullptr};
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not the wall clock: a loaded machine gives the test less of its time.
+    const std::clock_t start = std::clock();
     const int rc = gorvant_main(1, argv, in);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     std::cout.rdbuf(old);
     EXPECT_EQ(rc, 0);
     return out.str();

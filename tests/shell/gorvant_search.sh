@@ -95,9 +95,14 @@ print("0 0 0")
 for p in pts:
     print("%.6f %.6f %.6f\n%.6f %.6f %.6f" % (p + tuple(-x for x in p)))
 EOF
-start=$(date +%s)
-run big < "$work/big.in"
-[ $(($(date +%s) - start)) -le 120 ] || fail "10,001 atoms took more than two minutes"
+# The bound is on processor time (user and system), not the wall clock, so that a loaded
+# machine does not fail the test.
+TIMEFORMAT='%0U %0S'
+{ time run big < "$work/big.in" ; } 2> "$work/big.time"
+unset TIMEFORMAT
+read -r user sys < "$work/big.time"
+cpu="$user s user, $sys s system"
+[ $((user + sys)) -le 120 ] || fail "10,001 atoms took more than two minutes of processor time ($cpu)"
 has "$log" "Space Group   2  P-1       P-1       " "10,001 atoms"
 /usr/bin/python3 - "$log" <<'EOF' || fail "10,001 atoms: the log does not give every orbit and atom"
 import sys

@@ -6,7 +6,7 @@
 #include "files/endimport.h"
 #include "files/importline.h"
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -43,9 +43,11 @@ protected:
     }
 };
 
-double seconds(std::chrono::steady_clock::time_point since)
+// The processor time this process has spent since start: a bound on it catches a stall or a
+// quadratic search without failing when a loaded machine gives the test less of its time.
+double seconds(std::clock_t start)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 }  // namespace
@@ -265,7 +267,7 @@ TEST_F(Checks, EndlessAndBinaryInputEveryFormat)
     };
     for (const Input& in : inputs) {
         for (int n = 0; n < NIMPNO; ++n) {
-            const auto start = std::chrono::steady_clock::now();
+            const std::clock_t start = std::clock();
             const int rc = importpath(n, in.path);
             EXPECT_EQ(rc, 0) << in.path << " format " << n;
             EXPECT_LT(seconds(start), 5.0) << in.path << " format " << n;
@@ -281,7 +283,7 @@ TEST_F(Checks, EndlessAndBinaryInputEveryFormat)
         sui.events.clear();
         sui.files.push_back("/dev/zero");
         deleteinp();
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         EXPECT_EQ(switchimport(n, false), 0) << n;
         EXPECT_LT(seconds(start), 5.0) << n;
         EXPECT_TRUE(sui.shown("Import stopped: the import file is not a regular file")) << n << ": " << joined();
@@ -406,7 +408,7 @@ TEST_F(Checks, TemperatureFactorLabelIndex)
         a.at.npos = i;
         ASSERT_EQ(addat(a, a.at.label, "A"), 1);
     }
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     int unused = 0;
     for (int i = count - 1; i >= 0; --i) {
         _aniso t{};

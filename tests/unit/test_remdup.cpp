@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -198,9 +198,10 @@ TEST_F(Remdup, LargeStructureInLinearTime)
         else pos.push_back({unit(rng), unit(rng), unit(rng)});
     }
     setatoms(pos);
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not the wall clock: a loaded machine gives the test less of its time.
+    const std::clock_t start = std::clock();
     remdup();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_LE(bc.inatcnt, 180000);
     EXPECT_GE(bc.inatcnt, 179000);
     EXPECT_LT(s, 20.0) << "under the sanitizers too";
