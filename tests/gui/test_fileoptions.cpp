@@ -122,6 +122,18 @@ protected:
 
 TEST_F(FileOptions, ImportCifThroughTheOptionsDialog)
 {
+    // The program started from the settings file of the install directory, as a new user's
+    // does: the atom types come from the files' type symbols, and the dialog shows so.
+    EXPECT_EQ(wxgen.imptypesrc, 1);
+    expect(answerDialog("Import File",
+                        [](wxDialog* d) {
+                            const wxRadioBox* from = findAs<wxRadioBox>(d, 6028);
+                            ASSERT_NE(from, nullptr);
+                            EXPECT_EQ(from->GetSelection(), 1) << "Atom type numbers from: Type";
+                        },
+                        wxID_CANCEL));
+    EXPECT_EQ(switchimport(3), 0);
+    EXPECT_TRUE(waitHandled());
     ASSERT_EQ(importnacl(scratch() + "/impgen.png"), 1);
     EXPECT_STREQ(wxgen.impext[3], ".cif") << "the typed extension gets its dot";
     EXPECT_EQ(wxgen.impsymsrc, 1);

@@ -8,6 +8,7 @@
 #include "framework/textutil.h"
 #include "framework/vazuru.h"
 #include "framework/wxgen.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,19 @@ TEST_F(Vazuru, FileLayoutWithDefaults)
         {35, " 1 0.500000 0.500000 1.100000 0.500000", "line 30"},
     };
     for (const Case& c : cases) EXPECT_EQ(l[c.line], c.text) << c.note;
+}
+
+// The VAZURU file the install directory ships is what a fresh user's program starts from: it
+// must take atom types from the files' type symbols, as the program's own default does.
+TEST_F(Vazuru, ShippedFileStartsWithTheDefaultAtomTypeSource)
+{
+    const int dflt = wxgen.imptypesrc;
+    ASSERT_EQ(dflt, 1);
+    ASSERT_TRUE(writeWholeFile(path, readWholeFile(sourcePath("data/VAZURU"))));
+    wxgen.imptypesrc = 0;
+    readsc();
+    EXPECT_TRUE(sui.events.empty());
+    EXPECT_EQ(wxgen.imptypesrc, dflt);
 }
 
 TEST_F(Vazuru, ShelxListLines)
