@@ -268,16 +268,19 @@ TEST_F(Vazuru, FileLayoutWithDefaults)
 }
 
 // The VAZURU file the install directory ships is what a fresh user's program starts from: it
-// must take atom types from the files' type symbols, as the program's own default does.
-TEST_F(Vazuru, ShippedFileStartsWithTheDefaultAtomTypeSource)
+// holds the program's own defaults, line by line (atom types from the files' type symbols
+// among them), and reads back without a message.
+TEST_F(Vazuru, ShippedFileHoldsTheDefaults)
 {
-    const int dflt = wxgen.imptypesrc;
-    ASSERT_EQ(dflt, 1);
+    ASSERT_EQ(wxgen.imptypesrc, 1);
+    writesc();
+    const std::string defaults = file();
+    EXPECT_EQ(readWholeFile(sourcePath("data/VAZURU")), defaults);
     ASSERT_TRUE(writeWholeFile(path, readWholeFile(sourcePath("data/VAZURU"))));
     wxgen.imptypesrc = 0;
     readsc();
     EXPECT_TRUE(sui.events.empty());
-    EXPECT_EQ(wxgen.imptypesrc, dflt);
+    EXPECT_EQ(wxgen.imptypesrc, 1);
 }
 
 TEST_F(Vazuru, ShelxListLines)
