@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 DocHooks dochooks;
 
@@ -202,9 +203,10 @@ bool newdocument()
 {
     if (!savechanges()) return false;
     // The new atom array comes first: when it cannot be made, the command stops with the
-    // current document untouched.
+    // current document untouched. It is held here until it is handed over, so a command that
+    // ends inside the dialogs (out of memory, a script out of answers) does not lose it.
     int cap = 0;
-    void* fresh = malgen(nullptr, sizeof(_atrec), cap, 40);
+    std::unique_ptr<void, void (*)(void*)> fresh(malgen(nullptr, sizeof(_atrec), cap, 40), free);
     if (!fresh) return false;
 
     // A new document starts from nothing: no atoms, cells or records of the previous one.
@@ -221,7 +223,7 @@ bool newdocument()
     symm[1] = symm[0];
 
     free(inat[0]);
-    inat[0] = static_cast<_atrec*>(fresh);
+    inat[0] = static_cast<_atrec*>(fresh.release());
     bc.inatcap = cap;
     inat[0][0].itf = -1;
     bc.inatcnt = 1;

@@ -143,15 +143,11 @@ void takesummary(_symm& r, const _lsymm& s)
         r.latcode = setlat(let);
     }
 
-    // 8. Periodic on every axis; rhombohedral axes are primitive. A cell is on rhombohedral
-    // axes by its symmetry, not by its shape alone: a cell of that shape with a centring other
-    // than R (an F cell of a rhombohedral lattice, a = b = c and all angles 105 degrees) keeps
-    // its centring and is no rhombohedral cell.
+    // 8. Periodic on every axis; rhombohedral axes are primitive. A cell of their shape whose
+    // symbol gives another centring keeps it and is no rhombohedral cell (the centring the
+    // lines give is taken the same way after the symmetry step).
     r.nonper[0] = r.nonper[1] = r.nonper[2] = 0;
-    if (r.rhombax && r.latcode >= LAT_A && r.latcode != LAT_R) {
-        r.rhombax = 0;
-        r.axsys = 1;
-    }
+    centredcellaxes(r);
     if (r.rhombax) {
         copystr(r.latlet, "P");
         r.latcode = LAT_P;
@@ -478,6 +474,9 @@ bool endimport(bool preferops, _lsymm s)
     if (!takeatoms(s)) return false;
     takesummary(r, s);
     if (!SymmetryStep(r, s).run(preferops)) return false;
+    // A file of lines alone shows its centring only now (the centring found among its lines):
+    // a cell of rhombohedral shape that has one other than R is no rhombohedral cell either.
+    centredcellaxes(r);
     formatrules(s);
 
     // 11. Labels that gave atoms other elements than the file's type symbols, and operator

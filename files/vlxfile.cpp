@@ -15,7 +15,7 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/celledit.h"   // cellpossible
-#include "symmetry/assignsym.h"    // setisyst, assignsym, setsymp1
+#include "symmetry/assignsym.h"    // setisyst, centredcellaxes, assignsym, setsymp1
 #include "symmetry/crystalrec.h"
 #include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // BuildSgGroup
@@ -1052,6 +1052,8 @@ int rdfile(const char* path)
     takeover(*s);
     convertlet(bc.diffont, 0);
     setisyst();
+    // The shape alone flags rhombohedral axes; the record's centring says otherwise.
+    centredcellaxes(symm[bc.irec == 1 ? 1 : 0]);
     if (settle != Settle::Keep) {
         const int irec = bc.irec;
         bc.irec = 0;

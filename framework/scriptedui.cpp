@@ -123,6 +123,17 @@ void ScriptedUi::bell()
     events.push_back({"bell", "", ""});
 }
 
+size_t ScriptedUi::scriptedDialog(const char* name, size_t count)
+{
+    const std::string key = name ? name : "";
+    const size_t showing = dialogShowings[key]++;
+    if (showing >= count) {
+        events.push_back({"dialog", key, ""});
+        throw ScriptExhausted{key};
+    }
+    return showing;
+}
+
 std::vector<std::string> ScriptedUi::texts() const
 {
     std::vector<std::string> t;
@@ -150,4 +161,5 @@ void ScriptedUi::clear()
     busyDepth = 0;
     busyRaised = 0;
     bells = 0;
+    dialogShowings.clear();
 }

@@ -7,13 +7,22 @@
 #include "framework/ui.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
+
+// Thrown when a scripted dialog is shown once more than the script has answers for it. The
+// core shows such a dialog again only after it refused the answer given (a space-group symbol
+// it does not know, say); giving the same answer again would be refused again, without end.
+// vxprobe ends the command there with status 0, the refusal already shown as a message.
+struct ScriptExhausted {
+    std::string dialog;
+};
 
 class ScriptedUi : public UserInterface {
 public:
     struct Event {
-        std::string kind;     // "message", "ask", "file", "dataset", "impopts", "expopts", "powder", "bell"
+        std::string kind;     // "message", "ask", "file", "dataset", "impopts", "expopts", "powder", "bell", "dialog"
         std::string text;
         std::string caption;
     };
@@ -55,6 +64,7 @@ public:
     int busyDepth = 0;              // busy cursors raised and not yet put back
     int busyRaised = 0;             // times the busy cursor was raised
     int bells = 0;
+    std::map<std::string, size_t> dialogShowings;  // showings of each scripted dialog
 
     void message(const char* text, const char* caption) override;
     int ask(const char* text, const char* caption, int buttons) override;
@@ -65,6 +75,13 @@ public:
     bool powderSettings(UiPowderSettings& set) override;
     void busy(bool on) override;
     void bell() override;
+
+    // A dialog that the core shows until it takes an answer (File > New's symmetry dialogs,
+    // driven by a command's scripted implementation) asks here before it answers: showing n
+    // (from 0) of the dialog named gets answer n of the count the script holds for it. A
+    // showing past the last answer is recorded as a "dialog" event and throws ScriptExhausted,
+    // so no scripted answer is ever offered again after a refusal.
+    size_t scriptedDialog(const char* name, size_t count = 1);
 
     // Texts of the message and question events only, in order.
     std::vector<std::string> texts() const;

@@ -228,6 +228,14 @@ void setisyst()
     }
 }
 
+bool centredcellaxes(_symm& r)
+{
+    if (!r.rhombax || r.latcode < LAT_A || r.latcode == LAT_R) return false;
+    r.rhombax = 0;
+    r.axsys = 1;
+    return true;
+}
+
 void setgroupaxes()
 {
     setisyst();

@@ -5,6 +5,8 @@
 
 #include <cstddef>   // size_t
 
+struct _symm;
+
 // Assigns the space group named by the current record's symbol: source 0 the Hermann-Mauguin
 // symbol, 1 the Hall symbol, 2 the number text. Returns 1 when assigned, 0 when not.
 int assignsym(int source);
@@ -28,6 +30,12 @@ bool rhombaxessetting(char* symbol, size_t size, int kind);
 
 // Derives axsys, rhombax and uniqax of the current record from its cell alone.
 void setisyst();
+
+// A cell is on rhombohedral axes by its symmetry, not by its shape alone: a record of that
+// shape (a = b = c, equal angles other than 90 degrees) whose lattice has a centring other than
+// R (an F cell of a rhombohedral lattice, all angles 105 degrees) keeps its centring, loses the
+// rhombohedral-axes flag and has triclinic axes. True when it changed r.
+bool centredcellaxes(_symm& r);
 
 // The axis system of the current record for the group it holds: the cell's own (setisyst),
 // unless the group is of a lower system whose shape the cell has (a cell may have more

@@ -27,9 +27,13 @@ struct Typed {
 };
 
 Typed typed;
+// The script the dialogs answer from: each answers once (a dialog shown again means the core
+// refused the answer, and the run ends there).
+ScriptedUi* script = nullptr;
 
 void titleaxes()
 {
+    script->scriptedDialog("title and axes");
     _tlxfields f;
     tlxopen(f);
     f.system = typed.system;
@@ -40,16 +44,25 @@ void titleaxes()
 // The option dialog picks the space-group table, the space-group dialog takes the symbol.
 class TypedSymmetry : public SymmetryDialogs {
 public:
-    int option() override { return typed.group.empty() ? 0 : 1; }
+    int option() override
+    {
+        script->scriptedDialog("symmetry option");
+        return typed.group.empty() ? 0 : 1;
+    }
     int spacegroup() override
     {
+        script->scriptedDialog("space group");
         SgChoiceValues v;
         sgchoice_load(v);
         copystr(v.hm, typed.group.c_str());
         v.source = 0;
         return sgchoice_store(v);
     }
-    int custom() override { return 0; }
+    int custom() override
+    {
+        script->scriptedDialog("custom symmetry");
+        return 0;
+    }
 };
 
 void getsymmetry()
@@ -60,6 +73,7 @@ void getsymmetry()
 
 void atomdialog(int atom, bool isnew)
 {
+    script->scriptedDialog("atom");
     _atomedit e;
     atomopen(e, atom, isnew ? 1 : 0);
     for (size_t i = 0; i < typed.sites.size(); ++i) {
@@ -80,12 +94,13 @@ int systemindex(const std::string& name)
     return -1;
 }
 
-int cmdNew(const ProbeArgs& args, ScriptedUi&)
+int cmdNew(const ProbeArgs& args, ScriptedUi& sui)
 {
     using namespace probestruct;
     geninit();
     initapp();
     typed = Typed();
+    script = &sui;
     typed.system = systemindex(args.get("system", "unit Cartesian"));
     if (typed.system < 0) return probeUsage("new");
     if (args.has("cell") && !args.numbers("cell", 6, typed.cell)) return probeUsage("new");

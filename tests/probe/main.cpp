@@ -24,6 +24,7 @@ void printHelp()
 {
     printf("usage: vxprobe COMMAND [ARGS] [--answer yes|no|cancel|ok ...]\n");
     printf("Messages shown by the core go to standard error as \"MSG [caption] text\".\n");
+    printf("A scripted dialog shown again after a refusal ends the command (\"END [dialog] ...\").\n");
     printf("commands:\n");
     for (const auto& e : table()) printf("  %s %s\n", e.name, e.usage);
 }
@@ -139,9 +140,17 @@ int main(int argc, char** argv)
         }
     }
     setUi(&sui);
-    // As in the program, a command that runs out of memory ends with a message.
+    // As in the program, a command that runs out of memory ends with a message. A scripted
+    // dialog shown again after its answer was refused ends the command: the refusal is the
+    // result, and the tool was not misused.
     int rc = 0;
-    runcommand(cmd->name, [&]() { rc = cmd->fn(args, sui); });
+    try {
+        runcommand(cmd->name, [&]() { rc = cmd->fn(args, sui); });
+    } catch (const ScriptExhausted& e) {
+        fprintf(stderr, "END [%s] the dialog is shown again after its scripted answer was refused\n",
+                e.dialog.c_str());
+        rc = 0;
+    }
     setUi(nullptr);
     return rc;
 }

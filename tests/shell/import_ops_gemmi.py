@@ -27,7 +27,7 @@ def main():
         twelfths = lambda m: str(Fraction(m.group(0)).limit_denominator(12))
         want = {opkey(gemmi.Op(re.sub(r'\d*\.\d+', twelfths, gemmi.cif.as_string(t)))) for t in texts}
     with open(vlx) as f:
-        _, got = recordops(f.read().splitlines())
+        got = recordops(f.read().splitlines())[1]
     if got != want:
         print('FAIL %s: the record fills its cell with %d operations, gemmi reads %d; only ours: %s; only gemmi\'s: %s'
               % (path, len(got), len(want), sorted(got - want)[:3], sorted(want - got)[:3]))

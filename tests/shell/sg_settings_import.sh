@@ -33,9 +33,17 @@ want cif vlx "INTN0 P 32 2 1"
 field cif SYMA0 1 6
 
 # R -3 m on an F-centred cell of its lattice, and clay minerals on C-centred triclinic cells.
+# The F cell is of rhombohedral shape (a = b = c, all angles 105 degrees) but keeps its centring
+# (lattice code 5, F) and has no rhombohedral-axes flag (SYMA word 5).
 run fcell 3 "$data/r-3m_fcell.cif"
 want fcell err "MSG [Message] Space group 166 on other axes - no setting of the table: Hall symbol -F 3* 2, no H-M symbol"
 field fcell SSTR0 3 166
+field fcell SYMA0 5 0
+field fcell SYMA0 6 5
+# Read back from the native file, whose reader takes the axes from the cell again: the same.
+"$VXPROBE" vlx "$tmp/fcell.vlx" "$tmp/fcellback.vlx" 2>"$tmp/fcellback.err"
+field fcellback SYMA0 5 0
+field fcellback SYMA0 6 5
 run c1 3 "$data/clay_c1.cif"
 want c1 err "MSG [Message] Space group 1 in a setting that is not the table's - the operator lines are kept as read"
 field c1 SSTR0 3 1

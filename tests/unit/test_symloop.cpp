@@ -155,6 +155,28 @@ TEST_F(Loop, WorksOnTheCurrentRecord)
     EXPECT_EQ(symm[0].symopt, 0);
 }
 
+// Dialogs answered from the script through the seam, each once, as vxprobe's are: a refused
+// space-group answer brings the option dialog back, which ends the run instead of offering the
+// same answers again without end.
+TEST_F(Loop, ScriptedAnswerRefusedOnceEndsTheRun)
+{
+    symm[0].symopt = 0;
+    dlg.steps = {[this] { sui.scriptedDialog("symmetry option"); return 1; },
+                 [this] { sui.scriptedDialog("space group"); return 0; },
+                 [this] { sui.scriptedDialog("symmetry option"); return 1; }};
+    EXPECT_THROW(run(), ScriptExhausted);
+    EXPECT_EQ(dlg.log, "oso");
+    ASSERT_FALSE(sui.events.empty());
+    EXPECT_EQ(sui.events.back().kind, "dialog");
+    EXPECT_EQ(sui.events.back().text, "symmetry option");
+    EXPECT_EQ(symm[0].symopt, 0) << "the refused option is not kept";
+    // A script of two answers for a dialog gives both, then ends.
+    sui.clear();
+    EXPECT_EQ(sui.scriptedDialog("atom", 2), 0u);
+    EXPECT_EQ(sui.scriptedDialog("atom", 2), 1u);
+    EXPECT_THROW(sui.scriptedDialog("atom", 2), ScriptExhausted);
+}
+
 TEST(SymOption, ChoiceAndResult)
 {
     EXPECT_EQ(symoptchoice(0), 0);
