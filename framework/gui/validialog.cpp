@@ -265,6 +265,27 @@ void Validialog::OnKeyHook(wxKeyEvent& event)
     event.Skip();
 }
 
+bool Validialog::ProcessEvent(wxEvent& event)
+{
+    const bool handled = wxDialog::ProcessEvent(event);
+    // Enter in a list box runs the row's double-click action, and the GTK port of the toolkit
+    // then activates the window's default button as well, whether the action was handled or
+    // not: the atom dialog would close with OK after its occupant was edited. Where the dialog
+    // has an action for the row, that action is all Enter does: OK is made insensitive until
+    // the toolkit is done with the key (a double click, which activates nothing more, only sees
+    // it held back as long). A list without an action of the dialog leaves Enter to OK.
+    if (handled && event.GetEventType() == wxEVT_LISTBOX_DCLICK) {
+        wxWindow* ok = FindWindow(ID_DLG_OK);
+        if (ok && ok->IsEnabled()) {
+            ok->Disable();
+            CallAfter([this] {
+                if (wxWindow* b = FindWindow(ID_DLG_OK)) b->Enable();
+            });
+        }
+    }
+    return handled;
+}
+
 void Validialog::SetDlgItemText(int id, const char* text) { setitemtext(this, id, text); }
 
 void Validialog::DDX_Text(long, long id, int& value, bool check, int min, int max)

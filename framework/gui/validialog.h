@@ -65,6 +65,11 @@ public:
 
     void OnHelp(wxCommandEvent& event);
 
+    // Sees each event the dialog meets: after a list's double-click action the dialog's default
+    // button is held back for the moment, because the toolkit presses it after the action of
+    // an Enter in the list (see the .cpp).
+    bool ProcessEvent(wxEvent& event) override;
+
     wxString helppage;   // help page of the dialog key; empty before initvalidialog
     int headwidth = 0;   // width of the last list column built by dolistbox
     wxString headtext;   // header text of the last list column built by dolistbox

@@ -36,16 +36,7 @@ grep -q 'Na1' "$tmp/halite.vlx" || fail "halite.vlx lacks the atom Na1"
 grep -q '^CELL 5.640200 5.640200 5.640200' "$tmp/halite.vlx" || fail "halite.vlx lacks the cell"
 
 keys "$main" ctrl+q
-quit=""
-for _ in $(seq 1 60); do
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        [ "$w" = "$main" ] && continue
-        [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && quit="$w"
-    done
-    [ -n "$quit" ] && break
-    sleep 0.5
-done
-[ -n "$quit" ] || fail "Ctrl+Q asked nothing"
+quit="$(waitquestion "$main")" || fail "Ctrl+Q asked nothing"
 keys "$quit" Return   # Yes, the default button
 
 for _ in $(seq 1 60); do

@@ -63,20 +63,20 @@ struct Met {
     int ended = -1;    // the id it ended with
 };
 
-// Notes where the focus is, then types key (with the wxMOD_ bits mods) into the dialog; with
-// a control id in into the focus is first put there, as a click or Tab would. Should the key
-// be lost, the dialog is ended after a while with LOST, so the test fails instead of waiting
-// for ever.
-Handler typeinto(int key, Met& met, int mods = 0, int into = 0)
+// Notes where the focus is, then types key (with the wxMOD_ bits mods) into control at of the
+// dialog, once the dialog is active with the focus there; with move the focus is first put
+// there, as a click or Tab would. Should the key be lost, the dialog is ended after a while
+// with LOST, so the test fails instead of waiting for ever.
+Handler typeinto(int key, Met& met, int at, int mods = 0, bool move = false)
 {
-    return [key, &met, mods, into](Modal& m) {
+    return [key, &met, at, mods, move](Modal& m) {
         ASSERT_EQ(m.kind, Modal::DIALOG) << "met '" << m.title << "' " << m.text;
         wxDialog* d = m.dialog;
         met.title = m.title;
         met.focus = focusedid(d);
-        if (into) {
-            wxWindow* w = find(d, into);
-            ASSERT_NE(w, nullptr) << "no control " << into << " in '" << m.title << "'";
+        if (move) {
+            wxWindow* w = find(d, at);
+            ASSERT_NE(w, nullptr) << "no control " << at << " in '" << m.title << "'";
             w->SetFocus();
         }
         // The id is set before the dialog hides itself on ending.
@@ -84,14 +84,14 @@ Handler typeinto(int key, Met& met, int mods = 0, int into = 0)
             if (!e.IsShown()) met.ended = d->GetReturnCode();
             e.Skip();
         });
+        const bool sent = typeInto(m.title, at, key, mods);
         wxWeakRef<wxDialog> alive(d);
         wxTimer* t = new wxTimer();
         t->Bind(wxEVT_TIMER, [t, alive](wxTimerEvent&) {
             if (alive && alive->IsModal()) alive->EndModal(LOST);
             wxTheApp->CallAfter([t]() { delete t; });
         });
-        t->StartOnce(10000);
-        typeKey(d, key, mods);
+        t->StartOnce(sent ? 30000 : 10);
     };
 }
 
@@ -265,7 +265,7 @@ TEST_F(DialogKeys, EnterPressesOkAndEscapeCancelsInEveryDialog)
         for (const Key& k : keys) {
             fresh();
             Met met;
-            expect(typeinto(k.code, met));
+            expect(typeinto(k.code, met, c.focus));
             if (k.ends == ID_DLG_OK)
                 for (Modal::Kind then : c.afterok) expect(answer(then == Modal::MESSAGE ? wxID_OK : wxID_CANCEL));
             c.open(parent);
@@ -302,7 +302,7 @@ TEST_F(DialogKeys, KeysWhereTheUserMovedTheFocus)
     for (const Case& c : cases) {
         fresh();
         Met met;
-        expect(typeinto(c.key, met, c.mods, c.into));
+        expect(typeinto(c.key, met, c.into, c.mods, true));
         c.open(iniframe);
         EXPECT_TRUE(waitHandled()) << c.note;
         EXPECT_EQ(met.ended, c.ends) << c.note;
@@ -312,9 +312,10 @@ TEST_F(DialogKeys, KeysWhereTheUserMovedTheFocus)
     // The atom dialog's row action edits the occupant; the atom dialog stays open after it.
     fresh();
     Met atom, again;
-    expect(typeinto(WXK_RETURN, atom, 0, Cinputat::ID_LIST));
+    expect(typeinto(WXK_RETURN, atom, Cinputat::ID_LIST, 0, true));
     expect(answerDialog("Atom Sharing a Site", nullptr, ID_DLG_CANCEL));
-    expect(typeinto(WXK_ESCAPE, again));
+    // Back in the atom dialog the focus is where it was, on the occupant list.
+    expect(typeinto(WXK_ESCAPE, again, Cinputat::ID_LIST));
     Cinputat d;
     d.dodialog(0, 0, iniframe);
     EXPECT_TRUE(waitHandled());

@@ -395,8 +395,9 @@ TEST_F(SymDialogs, APreFilledFieldIsSelectedWhenItGetsTheFocus)
         shot(d, "spacegroup-selected");
         // Tab to the next field: its text is selected too.
         wxWindow* before = t;
-        typeKey(d, WXK_TAB);
-        waitFor([before] { return wxWindow::FindFocus() != before; }, 3000);
+        ASSERT_TRUE(typeInto("Space Group Symmetry", t->GetId(), WXK_TAB));
+        ASSERT_TRUE(waitFor([before] { return wxWindow::FindFocus() != before; }, 30000))
+            << "Tab did not move the focus from control " << before->GetId() << " of 'Space Group Symmetry' within 30 s";
         pump(200);
         if (wxTextCtrl* n = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
             n->GetSelection(&from, &to);

@@ -8,15 +8,12 @@
 # and writable by its owner only, so no other program or viewer on the machine takes part.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
-inst="${VELDRIX_INSTDIR:?VELDRIX_INSTDIR not set}"
-tmp="$(mktemp -d)"
-export HOME="$tmp"
+. "$here/support/xdo.sh"
 export XDG_RUNTIME_DIR="$tmp/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The socket name: the display with its leading ':' dropped, made file-name safe.
 disp="$(printf '%s' "${DISPLAY#:}" | tr -c 'A-Za-z0-9._-' '_')"
 service="$XDG_RUNTIME_DIR/VELDRIX-helpview-${disp:-none}"
-pid=""
 fail() {
     echo "FAIL: $*"
     [ -f "$tmp/run.log" ] && cat "$tmp/run.log"
@@ -74,7 +71,7 @@ h="$(printf '%s' "$geom" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')"
 
 # Help Topics of the text window.
 sleep 1
-xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+h
+keys "$txt" ctrl+h
 help="$(waitwin '^VELDRIX Help: Help Topics$')" || fail "help viewer did not show main_index.htm"
 viewer="$(waitviewer)" || fail "no help viewer process under wxVeldrix"
 tr '\0' ' ' < "/proc/$viewer/cmdline" | grep -qF "helpview $service VELDRIX_Help ./html/wxVeldrix.hhp" ||
@@ -89,13 +86,14 @@ import -window root "$tmp/help.png" 2>/dev/null
 gone "$viewer" || fail "help viewer still running after its window was closed"
 [ ! -e "$service" ] || fail "the closed viewer left its socket $service"
 sleep 1
-xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+h
+keys "$txt" ctrl+h
 help2="$(waitwin '^VELDRIX Help: Help Topics$')" || fail "no new help viewer after the first was closed"
 viewer2="$(waitviewer)" || fail "no second help viewer process"
 [ "$viewer2" != "$viewer" ] || fail "the closed viewer's process answered again"
 
 # Edit the text and close the window: the question comes, Yes saves.
-xdotool windowfocus "$txt"; sleep 0.3; xdotool key ctrl+a; xdotool type --delay 50 'edited'
+keys "$txt" ctrl+a
+typein "$txt" edited
 sleep 0.5
 # The viewer comes in front of the text window (as when the user reads the help), then the
 # text window is closed from outside: its question belongs to it and opens in front of the viewer.
@@ -119,7 +117,7 @@ if [ -n "${VELDRIX_TEST_WM:-}" ]; then
     [ "$qpos" -gt "$hpos" ] || fail "the question (at $qpos) opened under the help viewer (at $hpos)"
     import -window root "$tmp/question.png" 2>/dev/null
 fi
-xdotool windowfocus "$ask"; sleep 0.3; xdotool key Return
+keys "$ask" Return
 for _ in $(seq 1 20); do grep -q edited "$tmp/dir/name.vlt" && break; sleep 0.5; done
 grep -qx edited "$tmp/dir/name.vlt" || fail "Yes did not save the edit: '$(cat "$tmp/dir/name.vlt")'"
 

@@ -15,6 +15,7 @@
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
@@ -26,6 +27,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -408,10 +410,12 @@ int focusedin(wxWindow* root, GtkWidget* focus)
 
 } // namespace
 
-int focusedid(wxDialog* d)
+int focusedid(wxWindow* w)
 {
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d->GetHandle()));
-    return focus ? focusedin(d, focus) : -1;
+    wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
+    if (!top || !top->GetHandle() || !GTK_IS_WINDOW(top->GetHandle())) return -1;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top->GetHandle()));
+    return focus ? focusedin(top, focus) : -1;
 }
 
 void click(wxWindow* root, int id)
@@ -511,29 +515,168 @@ void check(wxWindow* root, int id, bool on)
     pump();
 }
 
-bool typeKey(wxWindow* w, int key, int modifiers, int timeout_ms)
+namespace {
+
+std::string keyname(int key, int mods)
 {
-    wxTopLevelWindow* top = w ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w)) : nullptr;
-    if (!top) {
-        ADD_FAILURE() << "no window to type into";
-        return false;
+    std::string s;
+    if (mods & wxMOD_CONTROL) s += "Ctrl+";
+    if (mods & (wxMOD_ALT | wxMOD_META)) s += "Alt+";
+    if (mods & wxMOD_SHIFT) s += "Shift+";
+    switch (key) {
+    case WXK_RETURN: return s + "Enter";
+    case WXK_NUMPAD_ENTER: return s + "keypad Enter";
+    case WXK_ESCAPE: return s + "Escape";
+    case WXK_TAB: return s + "Tab";
+    case WXK_SPACE: return s + "Space";
+    case WXK_BACK: return s + "Backspace";
+    case WXK_DELETE: return s + "Delete";
+    case WXK_UP: return s + "Up";
+    case WXK_DOWN: return s + "Down";
+    case WXK_LEFT: return s + "Left";
+    case WXK_RIGHT: return s + "Right";
+    default:
+        if (key > ' ' && key < 127) return s + "'" + static_cast<char>(key) + "'";
+        return s + "key " + std::to_string(key);
     }
-    // Raising a window takes the X input focus for it where no window manager does so; the
-    // window is active once the server's focus event has reached it.
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    top->Raise();
-    while (!top->IsActive() && Clock::now() < end) {
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            while (loop->Pending()) loop->Dispatch();
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-        usleep(5000);
+}
+
+std::string titleof(wxWindow* w)
+{
+    wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
+    return top ? top->GetLabel().utf8_string() : std::string("(no window)");
+}
+
+// The shown top-level window with exactly that title; of several, the active one, else the
+// one made last.
+wxTopLevelWindow* windowTitled(const std::string& title)
+{
+    wxTopLevelWindow* found = nullptr;
+    for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it) {
+        wxTopLevelWindow* t = dynamic_cast<wxTopLevelWindow*>(*it);
+        if (!t || t->IsBeingDeleted() || !t->IsShown() || t->GetTitle().utf8_string() != title) continue;
+        if (!found || !found->IsActive()) found = t;
     }
-    if (!top->IsActive()) {
-        ADD_FAILURE() << "window '" << top->GetTitle().utf8_string() << "' did not take the keyboard focus";
-        return false;
+    return found;
+}
+
+// Where the keyboard is now: the window holding the X input focus and its focused control.
+std::string focusnow()
+{
+    const unsigned long x = xinputfocus();
+    if (x == 0) return "no window has the input focus";
+    if (x == 1) return "the input focus follows the pointer";
+    for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it) {
+        wxTopLevelWindow* t = dynamic_cast<wxTopLevelWindow*>(*it);
+        if (!t || !xwithin(x, xwindow(t))) continue;
+        const int f = focusedid(t);
+        return "the input focus is on window '" + t->GetTitle().utf8_string() + "'" +
+               (t->IsActive() ? "" : " (not yet active)") +
+               (f == -1 ? ", on no control of ours" : ", on its control " + std::to_string(f));
     }
+    char hex[32];
+    snprintf(hex, sizeof hex, "0x%lx", x);
+    const std::string name = xwindowname(x);
+    return std::string("the input focus is on X window ") + hex + (name.empty() ? "" : " '" + name + "'") +
+           ", none of the program's";
+}
+
+// A key sent and not yet met: the window and control it was sent to.
+struct SentKey {
+    bool open = false;
+    std::string title;
+    int id = 0;
+    int key = 0;
+    std::string name;
+};
+SentKey sentKey;
+
+bool samekey(const wxKeyEvent& e, int key)
+{
+    const int code = e.GetKeyCode();
+    if (code == key) return true;
+    return key > ' ' && key < 127 && isalpha(key) && code == toupper(key);
+}
+
+// Sees each key as the program meets it (its char-hook event comes first, named after the
+// control the key was typed into; Enter in a list box comes as the list's double click, the
+// toolkit's list takes the key before the program sees it) and fails the test when a key sent
+// by typeInto reaches another control or window than the one it was sent to.
+class KeyCheck : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& e) override
+    {
+        if (!sentKey.open) return Event_Skip;
+        if (e.GetEventType() == wxEVT_CHAR_HOOK) {
+            if (!samekey(static_cast<const wxKeyEvent&>(e), sentKey.key)) return Event_Skip;
+        } else if (e.GetEventType() == wxEVT_LISTBOX_DCLICK) {
+            if (sentKey.key != WXK_RETURN && sentKey.key != WXK_NUMPAD_ENTER) return Event_Skip;
+        } else {
+            return Event_Skip;
+        }
+        sentKey.open = false;
+        wxWindow* w = dynamic_cast<wxWindow*>(e.GetEventObject());
+        for (wxWindow* at = w; at; at = at->IsTopLevel() ? nullptr : at->GetParent())
+            if (at->GetId() == sentKey.id && titleof(at) == sentKey.title) return Event_Skip;
+        ADD_FAILURE() << sentKey.name << " typed into control " << sentKey.id << " of window '" << sentKey.title
+                      << "' reached " << (w ? "control " + std::to_string(w->GetId()) : std::string("no control"))
+                      << " of window '" << titleof(w) << "'";
+        return Event_Skip;
+    }
+};
+
+}  // namespace
+
+bool typeInto(const std::string& title, int id, int key, int modifiers, int timeout_ms)
+{
+    const std::string name = keyname(key, modifiers);
+    if (sentKey.open) {
+        ADD_FAILURE() << "the " << sentKey.name << " typed into control " << sentKey.id << " of window '"
+                      << sentKey.title << "' never reached the program";
+        sentKey.open = false;
+    }
+    // Raising a window takes the X input focus for it where no window manager does so (and asks
+    // the manager for it where one runs); it is asked again now and then while waiting. The
+    // window is ready once the server's focus is in it, the toolkit has met the focus event,
+    // and the control has the focus in it, over several looks in a row (a window manager may
+    // still be moving the focus after a window closed).
+    const Clock::time_point begin = Clock::now();
+    const Clock::time_point end = begin + std::chrono::milliseconds(timeout_ms);
+    Clock::time_point raised = begin - std::chrono::seconds(10);
+    int steady = 0;
+    for (;;) {
+        wxTopLevelWindow* top = windowTitled(title);
+        const bool focused = top && top->IsActive() && xwithin(xinputfocus(), xwindow(top));
+        if (top && !focused && Clock::now() - raised > std::chrono::seconds(2)) {
+            top->Raise();
+            raised = Clock::now();
+        }
+        steady = focused && focusedid(top) == id ? steady + 1 : 0;
+        if (steady >= 3) break;
+        if (Clock::now() >= end) {
+            std::string state;
+            if (!top) state = "no shown window has that title";
+            else {
+                const int f = focusedid(top);
+                state = std::string("the window is ") + (top->IsActive() ? "active" : "not active") +
+                        ", its focus on " + (f == -1 ? std::string("no control of ours") : "control " + std::to_string(f));
+            }
+            ADD_FAILURE() << "waited " << timeout_ms / 1000.0 << " s to type " << name << " into control " << id
+                          << " of window '" << title << "': " << state << "; " << focusnow();
+            return false;
+        }
+        runLoopFor(10);
+    }
+    sentKey.open = true;
+    sentKey.title = title;
+    sentKey.id = id;
+    sentKey.key = key;
+    sentKey.name = name;
     wxUIActionSimulator sim;
-    return sim.Char(key, modifiers);
+    if (sim.Char(key, modifiers)) return true;
+    sentKey.open = false;
+    ADD_FAILURE() << name << " could not be sent to window '" << title << "'";
+    return false;
 }
 
 wxFrame* frameTitled(const std::string& piece)
@@ -699,6 +842,7 @@ int main(int argc, char** argv)
     wxEventLoopActivator activate(&loop);
     guitest::watcher = new guitest::Watcher;
     guitest::watcher->Start(50);
+    wxEvtHandler::AddFilter(new guitest::KeyCheck);
     if (!wxTheApp->CallOnInit()) {
         fprintf(stderr, "guitest: the program's start-up failed\n");
         return 1;

@@ -69,9 +69,10 @@ bool waitHandled(int timeout_ms = 15000);
 
 // Controls. Each finds the window with that id among root and all its descendants.
 wxWindow* find(wxWindow* root, int id);
-// The id of the control that has the focus inside dialog d (the innermost control of ours
-// whose toolkit widget is or holds the widget the dialog focuses), -1 when none has it.
-int focusedid(wxDialog* d);
+// The id of the control that has the focus inside the top-level window of w, a dialog or a
+// frame (the innermost control of ours whose toolkit widget is or holds the widget the window
+// focuses), -1 when none has it.
+int focusedid(wxWindow* w);
 template <class T> T* findAs(wxWindow* root, int id) { return dynamic_cast<T*>(find(root, id)); }
 // Presses a button: sends the button's click event as a click would (processed at once; a
 // modal dialog it opens runs inside this call, answered by the watcher).
@@ -85,12 +86,17 @@ wxString getText(wxWindow* root, int id);
 void select(wxWindow* root, int id, int index);
 // Sets a check box, with its event.
 void check(wxWindow* root, int id, bool on);
-// Types a key on the keyboard, as a user does: the top-level window of w takes the input
-// focus (there is no window manager), then the key (a WXK_ code or a character, with the
-// wxMOD_ bits) goes through the X server to whatever control has the focus in it. Returns at
-// once (it may be called from a modal handler): the key is met in the event loop that runs
-// next. False when the window could not take the focus within timeout_ms.
-bool typeKey(wxWindow* w, int key, int modifiers = 0, int timeout_ms = 5000);
+// Types a key on the keyboard, as a user does, into the control with that id of the shown
+// top-level window (a dialog or a frame) whose title is title: first waits, up to timeout_ms,
+// until that window is the active window, holds the X server's input focus and has the focus
+// on that control (where no window manager gives a window the focus, the window is raised,
+// which takes it); only then the key (a WXK_ code or a character, with the wxMOD_ bits) goes
+// through the X server. A key sent before its window has the focus goes to another window.
+// On a timeout no key is sent, the current test fails naming the window and control waited
+// for and where the focus was instead, and the result is false. Returns once the key is sent
+// (it may be called from a modal handler): the key is met in the event loop that runs next,
+// and one that reaches another control fails the test that typed it.
+bool typeInto(const std::string& title, int id, int key, int modifiers = 0, int timeout_ms = 30000);
 // The frame among the top-level windows whose title contains piece, else null.
 wxFrame* frameTitled(const std::string& piece);
 

@@ -92,6 +92,85 @@ bool xwmrunning()
     return d && !rootwindows(d, "_NET_SUPPORTING_WM_CHECK").empty();
 }
 
+unsigned long xinputfocus()
+{
+    Display* d = xdisplay();
+    if (!d) return 0;
+    Window w = None;
+    int revert = 0;
+    XGetInputFocus(d, &w, &revert);
+    return w;
+}
+
+namespace {
+
+// The X error of a window destroyed meanwhile is ignored (the toolkit's handler would end the
+// program): the trap is held while the function runs.
+class Trap {
+public:
+    Trap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+    ~Trap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+    Trap(const Trap&) = delete;
+    Trap& operator=(const Trap&) = delete;
+};
+
+}  // namespace
+
+bool xwithin(unsigned long w, unsigned long top)
+{
+    Display* d = xdisplay();
+    if (!d || w <= PointerRoot || !top) return false;
+    Trap trap;
+    const Window rootwin = DefaultRootWindow(d);
+    for (Window at = w; at && at != rootwin;) {
+        if (at == top) return true;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, at, &root, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        at = parent;
+    }
+    return false;
+}
+
+std::string xwindowname(unsigned long w)
+{
+    Display* d = xdisplay();
+    if (!d || w <= PointerRoot) return std::string();
+    Trap trap;
+    const Window rootwin = DefaultRootWindow(d);
+    const Atom netname = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    for (Window at = w; at && at != rootwin;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string name;
+        if (XGetWindowProperty(d, at, netname, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success &&
+            data) {
+            name.assign(reinterpret_cast<const char*>(data), n);
+            XFree(data);
+        }
+        if (name.empty()) {
+            char* old = nullptr;
+            if (XFetchName(d, at, &old) && old) {
+                name = old;
+                XFree(old);
+            }
+        }
+        if (!name.empty()) return name;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int k = 0;
+        if (!XQueryTree(d, at, &root, &parent, &children, &k)) break;
+        if (children) XFree(children);
+        at = parent;
+    }
+    return std::string();
+}
+
 std::string xcursorat(int x, int y)
 {
     Display* d = XOpenDisplay(nullptr);
