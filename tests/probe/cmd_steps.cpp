@@ -6,6 +6,10 @@
 // the caller may look at one step's files before it sends the next.
 #include "probe.h"
 
+#include "framework/jobstate.h"
+#include "framework/structsnap.h"   // clearstructure
+#include "framework/wxgen.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -37,6 +41,19 @@ int redirect(int fd, const std::string& path)
     return saved;
 }
 
+// The program-wide records as a new process has them, so that a step gives what it gives run on
+// its own: the structure freed as opening a file frees it, then the job state and the program
+// settings zero (each command sets its defaults from there, as at start-up). The commands'
+// own start (geninit, initprog) leaves some values of the job state as the last command left
+// them, as the program does between commands: the listing flag, the conversion matrix.
+void freshstate()
+{
+    clearstructure();
+    if (bc.listfile) fclose(bc.listfile);
+    bc = _bc{};
+    wxgen = _wxgen{};
+}
+
 void restore(int fd, int saved)
 {
     dup2(saved, fd);
@@ -64,6 +81,7 @@ int cmdSteps(const ProbeArgs& args, ScriptedUi&)
         const int out = redirect(1, f[0]);
         const int err = out < 0 ? -1 : redirect(2, f[1]);
         int rc = 2;
+        freshstate();
         if (out >= 0 && err >= 0) rc = runProbeCommand(std::vector<std::string>(f.begin() + 2, f.end()));
         fflush(stdout);
         fflush(stderr);
