@@ -269,7 +269,8 @@ def spglibnumber(cell, pos):
 # The formats of the corpus by the file's extension (of a .gz file, the one before it): the
 # import format of vxprobe import and the independent reader, which returns the cell, the
 # group number and either the positions of the cell, each (xyz, element, occupancy, label, U),
-# or for Cartesian atoms the atoms as listed, each (xyz in Angstrom, element, occupancy).
+# or for Cartesian atoms the atoms as listed, each (xyz in Angstrom, element, occupancy). A
+# file of another format needs its line here, and nothing else of this test.
 FORMATS = {
     "cif": (3, ref_cif),
     "pdb": (15, ref_macro),
