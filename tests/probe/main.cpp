@@ -89,17 +89,13 @@ bool ProbeArgs::numbers(const std::string& name, size_t count, double* out) cons
     return true;
 }
 
-int main(int argc, char** argv)
+int runProbeCommand(const std::vector<std::string>& argv)
 {
-    if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
-        printHelp();
-        return argc < 2 ? 2 : 0;
-    }
     const Entry* cmd = nullptr;
     for (const auto& e : table())
-        if (strcmp(e.name, argv[1]) == 0) cmd = &e;
+        if (!argv.empty() && argv[0] == e.name) cmd = &e;
     if (!cmd) {
-        fprintf(stderr, "vxprobe: unknown command '%s'\n", argv[1]);
+        fprintf(stderr, "vxprobe: unknown command '%s'\n", argv.empty() ? "" : argv[0].c_str());
         printHelp();
         return 2;
     }
@@ -107,8 +103,8 @@ int main(int argc, char** argv)
     ProbeArgs args;
     std::string current;
     bool inOption = false;
-    for (int i = 2; i < argc; ++i) {
-        std::string t = argv[i];
+    for (size_t i = 1; i < argv.size(); ++i) {
+        const std::string& t = argv[i];
         if (t.size() > 2 && t.compare(0, 2, "--") == 0) {
             current = t.substr(2);
             args.opts.insert({current, {}});
@@ -139,6 +135,8 @@ int main(int argc, char** argv)
             sui.answers.push_back(a);
         }
     }
+    // The interface in place goes back after the command (a command run by another's steps).
+    UserInterface* before = &ui();
     setUi(&sui);
     // As in the program, a command that runs out of memory ends with a message. A scripted
     // dialog shown again after its answer was refused ends the command: the refusal is the
@@ -151,6 +149,15 @@ int main(int argc, char** argv)
                 e.dialog.c_str());
         rc = 0;
     }
-    setUi(nullptr);
+    setUi(before);
     return rc;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+        printHelp();
+        return argc < 2 ? 2 : 0;
+    }
+    return runProbeCommand(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -33,6 +33,11 @@ bool registerProbe(const char* name, const char* usage, ProbeFn fn);
 #define VXPROBE_COMMAND(name, usage, fn) \
     static const bool vxprobe_registered_##fn = registerProbe(name, usage, fn)
 
+// Runs one subcommand in this process as `vxprobe ARGV...` runs it (ARGV[0] the command's name):
+// its options parsed, its own scripted interface with the answers given, its result returned
+// (2 when the tool is misused).
+int runProbeCommand(const std::vector<std::string>& argv);
+
 // Writes the usage error and returns the tool's misuse status.
 int probeUsage(const char* name);
 

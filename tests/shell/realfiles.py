@@ -5,30 +5,33 @@
 # cell with their elements and occupancies. The structure is then written by every writer and
 # read back by our reader (and by gemmi for CIF, shelxfile for SHELX), and its ten strongest
 # powder lines are compared with gemmi's structure factors. Every difference found must be
-# listed in tests/data/real/EXPECTED.tsv (a difference the program makes on purpose, or a known
-# fault), and every entry there must still be found; anything else fails.
+# listed in tests/data/real/EXPECTED.tsv with the detail it shows (a difference the program
+# makes on purpose, or a known fault), and every entry there must still be found; anything
+# else fails. All steps of one file run in one vxprobe process (vxprobe steps).
 # Usage: realfiles.py SHARD SHARDS | --files NAME...   (environment: VXPROBE, VELDRIX_SOURCE_DIR, VELDRIX_INSTDIR)
 import fnmatch
 import gzip
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import gemmi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import export_trip_check as trip  # noqa: E402  images, positions, compare, the CIF and SHELX readers
+import export_trip_check as trip  # noqa: E402  images, wrap, the CIF and SHELX readers
 import import_gemmi_check as vlxcheck  # noqa: E402  parse_vlx
 import powder_gemmi  # noqa: E402  parse_probe
 
 SRC = os.environ.get("VELDRIX_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
 DATA = os.path.join(SRC, "tests", "data", "real")
-VXPROBE = os.environ["VXPROBE"]
-INSTDIR = os.environ["VELDRIX_INSTDIR"]
+VXPROBE = os.environ.get("VXPROBE", "vxprobe")
+INSTDIR = os.environ.get("VELDRIX_INSTDIR", "")
 
 # Writer name of vxprobe export, the import format that reads its file back, and whether the
 # layout carries occupancies (one entry a site otherwise, of its first occupant) and the
@@ -40,17 +43,53 @@ WRITERS = [("freeform", 0, False, 6), ("shelx", 2, True, 5), ("cif", 3, True, 3)
 DEG = 0.01745329277777778
 
 
-def fileformat(name):
-    base = name[:-3] if name.endswith(".gz") else name
-    ext = base.rsplit(".", 1)[-1].lower()
-    return {"cif": 3, "pdb": 15, "ins": 2, "res": 2, "struct": 21}[ext]
+# ---- the program's side ---------------------------------------------------------------------
 
+class Probe:
+    """One vxprobe process that runs the steps of one file one after another (vxprobe steps),
+    each with its standard output and error in files. A step that ends the process (a crash,
+    a sanitizer's report) leaves its report in its error file; the next step starts another."""
 
-def probe(args, out=None):
-    """Runs vxprobe; the text of its standard error (messages and RESULT)."""
-    with open(out or os.devnull, "w") as fo:
-        p = subprocess.run([VXPROBE] + args, stdout=fo, stderr=subprocess.PIPE, text=True, errors="replace")
-    return p.stderr
+    def __init__(self, tmp):
+        self.errpath = os.path.join(tmp, "step.err")
+        self.p = None
+        self.reports = []   # what processes that ended badly wrote at their end
+
+    def run(self, args, out=None):
+        """Runs `vxprobe ARGS... >OUT` (OUT None: dropped); the text of its standard error
+        (messages and RESULT)."""
+        if any("\t" in a or "\n" in a for a in args):
+            raise ValueError("a tab or a line end in a step's arguments: %r" % (args,))
+        if self.p is None:
+            self.p = subprocess.Popen([VXPROBE, "steps"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, text=True, errors="replace")
+        if os.path.exists(self.errpath):
+            os.remove(self.errpath)
+        try:
+            self.p.stdin.write("\t".join([out or "", self.errpath] + args) + "\n")
+            self.p.stdin.flush()
+            done = self.p.stdout.readline().startswith("DONE")
+        except BrokenPipeError:
+            done = False
+        if not done:
+            self.close()
+        return open(self.errpath, errors="replace").read() if os.path.exists(self.errpath) else ""
+
+    def close(self):
+        """Ends the process; what it wrote at its end (a leak report) when it ended badly."""
+        if self.p is None:
+            return
+        try:
+            self.p.stdin.close()
+        except BrokenPipeError:
+            pass
+        err = self.p.stderr.read()
+        rc = self.p.wait()
+        self.p.stdout.close()
+        self.p.stderr.close()
+        self.p = None
+        if rc != 0:
+            self.reports.append("vxprobe ended with status %d: %s" % (rc, err.strip()[-400:]))
 
 
 def typename(z):
@@ -59,11 +98,14 @@ def typename(z):
     return {98: "T", 99: "D"}.get(z, gemmi.Element(z).name if 0 < z <= 97 else "?")
 
 
-def probecell(vlx):
+def probecell(probe, vlx, tmp):
     """Our positions in the unit cell: (label, xyz, element)."""
-    p = subprocess.run([VXPROBE, "cell", vlx], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    out = os.path.join(tmp, "cell.txt")
+    if os.path.exists(out):
+        os.remove(out)
+    probe.run(["cell", vlx], out)
     rows = []
-    for line in p.stdout.splitlines()[1:]:
+    for line in (open(out, errors="replace").read().splitlines()[1:] if os.path.exists(out) else []):
         w = line.split()
         if len(w) >= 5:
             z = int(w[-4])
@@ -71,12 +113,12 @@ def probecell(vlx):
     return rows
 
 
-def ours(vlx):
+def ours(probe, vlx, tmp):
     """What our import made: cell (angles in degrees), group number, atoms (label, xyz,
-    occupancy), and the positions in the cell with their elements and the occupancy of their
-    site."""
+    occupancy), and the positions in the cell with their elements, the occupancy of their
+    site, a tolerance and the label of their atom."""
     got = vlxcheck.parse_vlx(vlx)
-    got["cellpos"] = probecell(vlx)
+    got["cellpos"] = probecell(probe, vlx, tmp)
     # The occupants of each atom (one site may hold several elements): type number, occupancy.
     occupants = {}
     label = None
@@ -94,16 +136,29 @@ def ours(vlx):
         subs = occupants.get(label) or [(0, 1.0)]
         for k, (z, sof) in enumerate(subs):
             name = el if k == 0 else typename(z)
-            got["positions"].append((xyz, name, sof, 2e-4))
+            got["positions"].append((xyz, name, sof, 2e-4, label))
     got["cell"] = got["cell"][0:3] + [v / DEG for v in got["cell"][3:6]]
     return got
 
 
 # ---- independent readings -------------------------------------------------------------------
 
+def fill(ops, sites):
+    """Every position of the cell of sites (xyz, element, occupancy, label, U) under ops:
+    (xyz, element, occupancy, label, U)."""
+    out = []
+    for xyz, el, occ, label, u in sites:
+        for p in trip.images(ops, xyz):
+            out.append((p, el.capitalize(), occ, label, u))
+    return out
+
+
 def ref_cif(path):
     """gemmi's reading of the first data block with atom sites (the block our import is told
-    to choose), filled with the file's operator rows or else the group of its symbol."""
+    to choose), filled with the file's operator rows or else the group of its symbol; an mmCIF
+    file (Cartesian atom sites) is read as a macromolecular structure."""
+    if "_atom_site.Cartn_x" in open(path, errors="replace").read():
+        return ref_macro(path)
     doc = gemmi.cif.read(path)
     k = next((i for i, b in enumerate(doc) if b.find_values("_atom_site_fract_x")), 0)
     block = doc[k]
@@ -111,12 +166,13 @@ def ref_cif(path):
     cell, ops, sites = trip.read_cif_block(block)
     sg = gemmi.find_spacegroup_by_ops(gemmi.GroupOps(ops)) if ops else None
     num = sg.number if sg else (st.find_spacegroup().number if st.find_spacegroup() else 0)
-    us = []
-    for site in st.sites:
+    labelled = []
+    for (xyz, el, occ, _), site in zip(sites, st.sites):
         a = site.aniso
-        us.append((a.u11 + a.u22 + a.u33) / 3 if a.nonzero() else site.u_iso)
+        u = (a.u11 + a.u22 + a.u33) / 3 if a.nonzero() else site.u_iso
+        labelled.append((xyz, el, occ, site.label, u))
     aniso = any(site.aniso.nonzero() for site in st.sites)
-    return {"cell": cell, "sgnum": num, "ops": ops, "sites": sites, "u": us, "aniso": aniso,
+    return {"cell": cell, "sgnum": num, "positions": fill(ops, labelled), "aniso": aniso,
             "choose": len(doc) > 1 and k + 1}
 
 
@@ -138,7 +194,7 @@ def ref_shelx(path):
     s = Shelxfile()
     s.read_string(text if "\nFVAR" in text.upper() else text.replace("\nSFAC", "\nFVAR 1.0\nSFAC", 1))
     ops = trip.shelx_ops(text)
-    sites, us = [], []
+    sites = []
     aniso = False
     for a in s.atoms:
         if a.qpeak:
@@ -146,14 +202,12 @@ def ref_shelx(path):
         uv = [v for v in a.uvals if v is not None]
         u = uv[0] if len(uv) == 1 or (len(uv) > 1 and uv[1] == 0) else sum(uv[0:3]) / 3 if uv else 0.0
         aniso = aniso or (len(uv) > 1 and uv[1] != 0)
-        # A negative U rides on its parent's (about 0.02 to 0.05); a hydrogen hardly counts.
-        us.append(-0.03 * u if u < 0 else u)
         xyz = list(a.frac_coords)
         share = len(ops) / len(trip.images(ops, xyz))
-        sites.append((xyz, a.element, a.occupancy * share, 2e-3 * share))
+        # A negative U rides on its parent's (about 0.02 to 0.05); a hydrogen hardly counts.
+        sites.append((xyz, a.element, a.occupancy * share, a.name, -0.03 * u if u < 0 else u))
     sg = gemmi.find_spacegroup_by_ops(gemmi.GroupOps(ops))
-    return {"cell": list(s.cell), "sgnum": sg.number if sg else 0, "ops": ops, "sites": sites, "u": us,
-            "aniso": aniso}
+    return {"cell": list(s.cell), "sgnum": sg.number if sg else 0, "positions": fill(ops, sites), "aniso": aniso}
 
 
 def ref_wien(path):
@@ -161,7 +215,6 @@ def ref_wien(path):
     number Z of each; the centring translations of its lattice letter complete the cell. An R
     lattice is taken on its rhombohedral axes, on which the file gives the coordinates, its cell
     the rhombohedral one of the hexagonal edges the file gives."""
-    import re
     lines = open(path, errors="replace").read().splitlines()
     lat = lines[1][0:4].strip()
     # Six fields of ten columns; a hexagonal lattice has its own angles whatever the fields
@@ -193,13 +246,13 @@ def ref_wien(path):
         for line in rows:
             x = [float(v) for v in (xyzre.search(line) or oldre.match(line)).groups()]
             for t in [(0, 0, 0)] + cen:
-                pos.append(([trip.wrap(p + q) for p, q in zip(x, t)], el, 1.0, kind))
+                pos.append(([trip.wrap(p + q) for p, q in zip(x, t)], el, 1.0, kind, 0.0))
         k += mult + 5
     uniq = []
     for p in pos:
         if not any(all(min(abs(u - v), 1 - abs(u - v)) < 1e-3 for u, v in zip(p[0], q[0])) for q in uniq):
             uniq.append(p)
-    return {"cell": cell, "sgnum": spglibnumber(cell, uniq), "positions": [p[0:3] for p in uniq]}
+    return {"cell": cell, "sgnum": spglibnumber(cell, uniq), "positions": uniq}
 
 
 def spglibnumber(cell, pos):
@@ -213,62 +266,169 @@ def spglibnumber(cell, pos):
     return ds["number"] if ds else 0
 
 
-# ---- checks ---------------------------------------------------------------------------------
+# The formats of the corpus by the file's extension (of a .gz file, the one before it): the
+# import format of vxprobe import and the independent reader, which returns the cell, the
+# group number and either the positions of the cell, each (xyz, element, occupancy, label, U),
+# or for Cartesian atoms the atoms as listed, each (xyz in Angstrom, element, occupancy). A
+# file of another format needs its line here, and nothing else of this test.
+FORMATS = {
+    "cif": (3, ref_cif),
+    "pdb": (15, ref_macro),
+    "ins": (2, ref_shelx),
+    "res": (2, ref_shelx),
+    "struct": (21, ref_wien),
+}
+
+
+def fileformat(name):
+    """The import format and the independent reader of a corpus file."""
+    base = name[:-3] if name.endswith(".gz") else name
+    return FORMATS[base.rsplit(".", 1)[-1].lower()]
+
+
+# ---- differences ----------------------------------------------------------------------------
 
 class Run:
+    """The differences found in one file: (check, detail, subject), the subject being the part
+    of the detail that an entry of EXPECTED.tsv must name (the rest: counts, an example)."""
+
     def __init__(self, name):
         self.name = name
-        self.diffs = []   # (check, detail)
+        self.diffs = []
 
-    def diff(self, check, detail):
-        self.diffs.append((check, detail))
+    def diff(self, check, detail, subject=None):
+        self.diffs.append((check, detail, detail if subject is None else subject))
+
+    def keyed(self, check, subject, rest):
+        """A difference whose subject (the labels and values concerned) comes first."""
+        self.diff(check, "%s: %s" % (subject, rest), subject)
+
+    def message(self, check, err, prefix):
+        """A refusal, its detail the messages the program showed (lines of err that begin
+        with prefix); the subject is the first message up to the word after its first colon
+        (all of it when it has none), so that an entry names what was refused and why."""
+        msgs = [l[4:] for l in err.splitlines() if l.startswith(prefix)]
+        detail = "; ".join(msgs)[:240] if msgs else "(no message)"
+        m = re.match(r"(.*?: \S+)", detail)
+        self.diff(check, detail, m.group(1) if m else detail.split("; ")[0])
+
+
+def labellist(labels):
+    """Labels, sorted, joined; a long list cut after twelve with the count of the rest."""
+    u = sorted(set(labels))
+    return ", ".join(u[:12]) + (" and %d more" % (len(u) - 12) if len(u) > 12 else "")
+
+
+def xyztext(xyz):
+    return "[%s]" % ", ".join("%.4f" % v for v in xyz)
 
 
 def cellcheck(run, check, mine, theirs, tol=1e-4):
-    for n, a, b in zip("a b c alpha beta gamma".split(), mine, theirs):
-        if abs(a - b) > tol * max(1.0, abs(b)):
-            run.diff(check, "cell %s %.6f, the reference %.6f" % (n, a, b))
-            return
+    bad = ["%s %.6f, the reference %.6f" % (n, a, b) for n, a, b in zip("a b c alpha beta gamma".split(), mine, theirs)
+           if abs(a - b) > tol * max(1.0, abs(b))]
+    if bad:
+        run.diff(check, "; ".join(bad))
 
 
-def want_of(ref):
-    if "positions" in ref:
-        return ref["positions"]
-    return [(p, e, o) for p, e, o, _ in trip.positions(ref["ops"], ref["sites"])]
+def near(a, b, edges):
+    """Two fractional positions alike within the 0.0012 A (relative to the edge beyond 1 A)
+    of the export trip check."""
+    return all(min(abs(u - v) % 1.0, 1 - abs(u - v) % 1.0) * e < trip.XYZTOL * max(e, 1.0) for u, v, e in zip(a, b, edges))
 
 
 def compare_positions(run, check, want, got, edges):
-    for b in trip.compare(check, want, got, edges):
-        run.diff(check, b.split(": ", 1)[1] if ": " in b else b)
-        break
+    """want: (xyz, element, occupancy, label, ...) of every position the reference gives; got:
+    (xyz, element, occupancy, tolerance, label) of every one of ours. Each wanted position is
+    paired with one of ours at its coordinates (of its element and occupancy first, then of its
+    element, then any), and each kind of difference is one difference of the check, naming the
+    labels concerned and the values: elements, occupancies, positions ours lacks, positions
+    beyond the reference's."""
+    pair = [None] * len(want)
+    used = [False] * len(got)
+
+    def occok(w, g):
+        return abs(g[2] - w[2]) <= g[3] + 2e-4
+
+    for alike in (lambda w, g: g[1] == w[1].capitalize() and occok(w, g),
+                  lambda w, g: g[1] == w[1].capitalize(),
+                  lambda w, g: True):
+        for i, w in enumerate(want):
+            if pair[i] is not None:
+                continue
+            for j, g in enumerate(got):
+                if not used[j] and alike(w, g) and near(w[0], g[0], edges):
+                    pair[i] = j
+                    used[j] = True
+                    break
+    groups = {}   # (kind, values) -> labels, count, an example
+
+    def add(kind, values, label, example):
+        g = groups.setdefault((kind, values), [set(), 0, example])
+        g[0].add(label)
+        g[1] += 1
+
+    for i, w in enumerate(want):
+        if pair[i] is None:
+            add("missing", (w[1].capitalize(),), w[3], w[0])
+            continue
+        g = got[pair[i]]
+        if g[1] != w[1].capitalize():
+            add("element", (g[1], w[1].capitalize()), g[4], g[0])
+        if not occok(w, g):
+            add("occupancy", ("%.4f" % g[2], "%.4f" % w[2]), g[4], g[0])
+    for j, g in enumerate(got):
+        if not used[j]:
+            add("extra", (g[1],), g[4], g[0])
+    for (kind, values), (labels, count, example) in sorted(groups.items()):
+        names = labellist(labels)
+        if kind == "element":
+            subject = "%s read as %s, the reference %s" % (names, values[0], values[1])
+        elif kind == "occupancy":
+            subject = "%s occupancy %s, the reference %s" % (names, values[0], values[1])
+        elif kind == "missing":
+            subject = "no position for the reference's %s %s" % (values[0], names)
+        else:
+            subject = "%s %s beyond the reference" % (names, values[0])
+        run.keyed(check, subject, "%d positions, the first at %s" % (count, xyztext(example)))
 
 
-def import_checks(run, fmt, path, ref, tag, vlx):
-    got = ours(vlx)
-    if fmt in (3, 15) and "atoms" in ref:
+def import_checks(run, ref, tag, got):
+    if "atoms" in ref:
         # Cartesian input: the atoms as listed, in Angstrom, under P1 on unit axes.
         atoms = got["atoms"]
         if len(atoms) != len(ref["atoms"]):
             run.diff(tag + " atoms", "%d atoms, the reference %d" % (len(atoms), len(ref["atoms"])))
-            return got
-        for a, (xyz, el, occ) in zip(atoms, ref["atoms"]):
+            return
+        # Each kind of difference once, with the labels concerned: (check, values) -> labels,
+        # count, an example.
+        groups = {}
+
+        def add(check, values, label, example):
+            g = groups.setdefault((check, values), [set(), 0, example])
+            g[0].add(label)
+            g[1] += 1
+
+        for (_, _, e), (xyz, el, occ), a in zip(got["cellpos"], ref["atoms"], atoms):
             if any(abs(p - q) > 1e-3 for p, q in zip(a["xyz"], xyz)):
-                run.diff(tag + " positions", "%s at %s, the reference %s" % (a["label"], a["xyz"], xyz))
-                break
-        for a, (xyz, el, occ) in zip(atoms, ref["atoms"]):
+                add("positions", (), a["label"], "%s at %s, the reference %s" % (a["label"], a["xyz"], xyz))
             if abs(a["sof"] - occ) > 1e-3:
-                run.diff(tag + " occupancies", "%s %.3f, the reference %.3f" % (a["label"], a["sof"], occ))
-                break
-        for (_, p, e), (xyz, el, occ), a in zip(got["cellpos"], ref["atoms"], atoms):
+                add("occupancies", ("%.3f" % a["sof"],), a["label"], "%s, the reference %.3f" % (a["label"], occ))
             if e != el.capitalize():
-                run.diff(tag + " elements", "%s read as %s, the reference %s" % (a["label"], e, el))
-                break
-        return got
+                add("elements", (e, el.capitalize()), a["label"], a["label"])
+        for (check, values), (labels, count, example) in sorted(groups.items()):
+            if check == "positions":
+                subject = "%s moved" % labellist(labels)
+            elif check == "occupancies":
+                # The labels of many atoms alike say little: the value read is the subject.
+                subject = "occupancy %s for another" % values[0]
+            else:
+                subject = "%s read as %s, the reference %s" % (labellist(labels), values[0], values[1])
+            run.keyed(tag + " " + check, subject, "%d atoms, the first %s" % (count, example))
+        return
     cellcheck(run, tag + " cell", got["cell"], ref["cell"])
     if got["sgnum"] != ref["sgnum"]:
         run.diff(tag + " space group", "number %d, the reference %d" % (got["sgnum"], ref["sgnum"]))
-    compare_positions(run, tag + " positions", want_of(ref), got["positions"], ref["cell"][0:3])
-    return got
+    compare_positions(run, tag + " positions", ref["positions"], got["positions"], ref["cell"][0:3])
 
 
 def mergepcr(block):
@@ -287,53 +447,74 @@ def mergepcr(block):
 def firstoccupants(pos):
     """One entry a position, of its first occupant, occupancy 1."""
     out = []
-    for p, e, _ in pos:
-        if not out or out[-1][0] != p:
-            out.append((p, e, 1.0))
+    for p in pos:
+        if not out or out[-1][0] != p[0]:
+            out.append((p[0], p[1], 1.0) + tuple(p[3:]))
     return out
 
 
-def export_checks(run, vlx, got, tmp):
-    want = [(p, e, o) for p, e, o, _ in got["positions"]]
+def labelled_independent(writer, out):
+    """The independent reader's reading of a CIF or SHELX file we wrote: cell, and the
+    positions of its cell (xyz, element, occupancy, tolerance, label)."""
+    if writer == "shelx":
+        from shelxfile import Shelxfile
+        cell, ops, sites = trip.read_shelx(out)
+        text = open(out).read()
+        s = Shelxfile()
+        s.read_string(text.replace("\nSFAC", "\nFVAR 1.0\nSFAC", 1) if "\nSFAC" in text else text)
+        labels = [a.name for a in s.atoms]
+    else:
+        cell, ops, sites = trip.read_cif(out)
+        labels = [site.label for site in gemmi.read_small_structure(out).sites]
+    labels += ["?"] * (len(sites) - len(labels))
+    pos = []
+    for (xyz, el, occ, tol), label in zip(sites, labels):
+        for p in trip.images(ops, xyz):
+            pos.append((p, el.capitalize(), occ, tol, label))
+    return cell, pos
+
+
+def export_checks(run, probe, vlx, got, tmp):
+    want = [(p, e, o, label) for p, e, o, _, label in got["positions"]]
     for writer, rfmt, hasocc, sofdec in WRITERS:
         softol = 0.55 * 10 ** -sofdec + 1e-6
         out = os.path.join(tmp, "out." + writer)
-        err = probe(["export", writer, vlx, out, "--answer", "yes"])
+        err = probe.run(["export", writer, vlx, out, "--answer", "yes"])
         tag = "export " + writer
         # A writer that refuses says why in an error message and writes nothing (vxprobe may
         # still print RESULT 1 for the export command that ran).
         if "RESULT 1" not in err or "MSG [Error]" in err or not os.path.exists(out):
-            msg = [l[4:] for l in err.splitlines() if l.startswith("MSG [Error]")]
-            run.diff(tag + " refused", "; ".join(msg)[:240])
+            run.message(tag + " refused", err, "MSG [Error]")
             continue
         if writer == "fullprof":
             text = open(out, errors="replace").read()
             open(out, "w").write(mergepcr(text))
         back = os.path.join(tmp, "back." + writer + ".vlx")
-        err = probe(["import", str(rfmt), out, "--symsrc", "0", "--typesrc", "1", "--answer", "yes", "yes"], back)
+        err = probe.run(["import", str(rfmt), out, "--symsrc", "0", "--typesrc", "1", "--answer", "yes", "yes"], back)
         if "RESULT 1" not in err:
-            msg = [l[4:] for l in err.splitlines() if l.startswith("MSG ")]
-            run.diff(tag + " not read back", "; ".join(msg)[:200])
+            run.message(tag + " not read back", err, "MSG ")
             continue
-        again = ours(back)
+        again = ours(probe, back, tmp)
         cellcheck(run, tag + " read back cell", again["cell"], got["cell"], 2e-4)
-        gotpos = [(p, e, o if hasocc else 1.0, softol) for p, e, o, _ in again["positions"]]
-        w = want if hasocc else firstoccupants(want)
-        if not hasocc:
-            gotpos = [(p, e, o, 2e-3) for p, e, o in firstoccupants([(p, e, o) for p, e, o, _ in gotpos])]
+        if hasocc:
+            gotpos = [(p, e, o, softol, label) for p, e, o, _, label in again["positions"]]
+            w = want
+        else:
+            gotpos = [(p, e, o, 2e-3, label) for p, e, o, label in firstoccupants(
+                [(p, e, 1.0, label) for p, e, o, _, label in again["positions"]])]
+            w = firstoccupants(want)
         compare_positions(run, tag + " read back positions", w, gotpos, got["cell"][0:3])
         if writer in ("cif", "shelx"):
             try:
-                cell, ops, sites = trip.read_shelx(out) if writer == "shelx" else trip.read_cif(out)
+                cell, pos = labelled_independent(writer, out)
             except Exception as exc:   # the independent reader does not take the file
                 run.diff(tag + " independent reader", "not read: %s" % exc)
                 continue
             cellcheck(run, tag + " independent cell", cell, got["cell"], 2e-4)
-            compare_positions(run, tag + " independent positions", want, trip.positions(ops, sites),
-                              got["cell"][0:3])
+            compare_positions(run, tag + " independent positions", want, pos, got["cell"][0:3])
 
 
-def powder_check(run, vlx, ref, tmp):
+def powder_check(run, probe, vlx, ref, tmp):
     """The ten strongest lines of our powder pattern (X-rays, the default wavelength) against
     structure factors from gemmi's form factors at the reference positions, with the same
     multiplicities and Lorentz-polarisation factor. A site the file gives no displacement has
@@ -344,9 +525,7 @@ def powder_check(run, vlx, ref, tmp):
         print("note %s: powder not compared: a cell of more than 20000 A^3" % run.name)
         return
     tthmax = 60 if cell.volume > 3000 else 90
-    with open(out, "w") as f:
-        subprocess.run([VXPROBE, "powder", vlx, "--instdir", INSTDIR, "--tthmax", str(tthmax), "--defb", "0"], stdout=f,
-                       stderr=subprocess.DEVNULL)
+    probe.run(["powder", vlx, "--instdir", INSTDIR, "--tthmax", str(tthmax), "--defb", "0"], out)
     try:
         head, rows = powder_gemmi.parse_probe(out)
     except Exception as exc:
@@ -358,7 +537,7 @@ def powder_check(run, vlx, ref, tmp):
     lam = head["lambda1"]
     # The positions of the cell, each with its isotropic displacement (an anisotropic one by
     # its equivalent U, which the strong low-angle lines hardly feel).
-    pos = scatterers(ref)
+    pos = [(p, gemmi.Element(e), o, u) for p, e, o, _, u in ref["positions"]]
     ig = []
     for r in rows:
         s2 = 1.0 / (4 * r["d"] * r["d"])
@@ -379,80 +558,114 @@ def powder_check(run, vlx, ref, tmp):
     # The equivalent U stands in for an anisotropic one, and riding hydrogens have a U of
     # their own kind here: a wider margin for such references.
     tol = 0.05 if ref.get("aniso") else 0.02
-    for i in sorted(set(top) | set(topg)):
-        if abs(io[i] / mo - ig[i] / mg) > tol:
-            run.diff("powder", "%s: relative intensity %.4f, gemmi %.4f" % (rows[i]["hkl"], io[i] / mo, ig[i] / mg))
-            break
+    bad = [i for i in sorted(set(top) | set(topg)) if abs(io[i] / mo - ig[i] / mg) > tol]
+    if bad:
+        run.keyed("powder", "lines %s differ" % ", ".join("(%d %d %d)" % rows[i]["hkl"] for i in bad),
+                  "; ".join("%s relative intensity %.4f, gemmi %.4f" % (rows[i]["hkl"], io[i] / mo, ig[i] / mg)
+                            for i in bad))
 
 
-def scatterers(ref):
-    """(xyz, element, occupancy, U) of every position of the reference's cell."""
-    out = []
-    if "positions" in ref:
-        return [(p, gemmi.Element(e), o, 0.0) for p, e, o in ref["positions"]]
-    for k, (xyz, el, occ, _) in enumerate(ref["sites"]):
-        u = ref["u"][k] if "u" in ref else 0.0
-        for p in trip.images(ref["ops"], xyz):
-            out.append((p, gemmi.Element(el), occ, u))
-    return out
-
-
-def check_file(name, tmp):
+def check_file(name, tmp, probe=None):
+    """Every check of one corpus file; the Run with its differences."""
     run = Run(name)
     path = os.path.join(DATA, name)
-    fmt = fileformat(name)
+    fmt, reader = fileformat(name)
     if name.endswith(".gz"):
         plain = os.path.join(tmp, os.path.basename(name)[:-3])
         with gzip.open(path, "rb") as fi, open(plain, "wb") as fo:
             shutil.copyfileobj(fi, fo)
         path = plain
     try:
-        if fmt == 3:
-            mm = "_atom_site.Cartn_x" in open(path, errors="replace").read()
-            ref = ref_macro(path) if mm else ref_cif(path)
-        elif fmt == 15:
-            ref = ref_macro(path)
-        elif fmt == 2:
-            ref = ref_shelx(path)
-        else:
-            ref = ref_wien(path)
+        # The independent reading, once for both options.
+        ref = reader(path)
     except Exception as exc:   # nothing to compare the import with; the trips still run
         run.diff("reference", "the independent reader fails: %s" % str(exc).replace(DATA + "/", ""))
         ref = None
-    got = None
-    for typesrc in ("0", "1"):
-        tag = "typesrc %s import" % typesrc
-        vlx = os.path.join(tmp, "in%s.vlx" % typesrc)
-        choose = ["--choose", str(ref["choose"])] if ref and ref.get("choose") else []
-        err = probe(["import", str(fmt), path, "--typesrc", typesrc, "--answer", "yes"] + choose, vlx)
-        if "RESULT 1" not in err:
-            msg = [l[4:] for l in err.splitlines() if l.startswith("MSG ")]
-            run.diff(tag + " refused", "; ".join(msg)[:200])
-            continue
-        g = import_checks(run, fmt, path, ref, tag, vlx) if ref else ours(vlx)
-        if typesrc == "1":
-            got = g
-    if got is None:
-        return run
-    vlx = os.path.join(tmp, "in1.vlx")
-    export_checks(run, vlx, got, tmp)
-    if ref is None:
-        pass
-    elif "atoms" in ref:
-        print("note %s: powder not compared: the structure is Cartesian" % name)
-    else:
-        powder_check(run, vlx, ref, tmp)
+    own = probe is None
+    probe = probe or Probe(tmp)
+    try:
+        got = None
+        for typesrc in ("0", "1"):
+            tag = "typesrc %s import" % typesrc
+            vlx = os.path.join(tmp, "in%s.vlx" % typesrc)
+            choose = ["--choose", str(ref["choose"])] if ref and ref.get("choose") else []
+            err = probe.run(["import", str(fmt), path, "--typesrc", typesrc, "--answer", "yes"] + choose, vlx)
+            if "RESULT 1" not in err:
+                run.message(tag + " refused", err, "MSG ")
+                continue
+            g = ours(probe, vlx, tmp)
+            if ref:
+                import_checks(run, ref, tag, g)
+            if typesrc == "1":
+                got = g
+        if got is not None:
+            vlx = os.path.join(tmp, "in1.vlx")
+            export_checks(run, probe, vlx, got, tmp)
+            if ref is None:
+                pass
+            elif "atoms" in ref:
+                print("note %s: powder not compared: the structure is Cartesian" % name)
+            else:
+                powder_check(run, probe, vlx, ref, tmp)
+    finally:
+        if own:
+            probe.close()
+    for report in probe.reports:
+        run.diff("vxprobe", report, report.split(":", 1)[0])
     return run
 
 
-def load_expected():
+# ---- the expected differences ---------------------------------------------------------------
+
+KINDS = ("purpose", "reference", "known")
+
+
+def load_expected(path=None):
+    """The entries of EXPECTED.tsv: file (a glob over the corpus paths), check, detail, kind,
+    reason."""
     rows = []
-    for line in open(os.path.join(DATA, "EXPECTED.tsv")):
+    for n, line in enumerate(open(path or os.path.join(DATA, "EXPECTED.tsv")), 1):
         if not line.strip() or line.startswith("#"):
             continue
         w = line.rstrip("\n").split("\t")
-        rows.append({"file": w[0], "check": w[1], "kind": w[2], "reason": w[3], "seen": False})
+        if len(w) != 5 or not w[2] or w[3] not in KINDS:
+            raise ValueError("EXPECTED.tsv line %d: want file, check, detail, kind (%s), reason, tab-separated" % (
+                n, ", ".join(KINDS)))
+        rows.append({"file": w[0], "check": w[1], "detail": w[2], "kind": w[3], "reason": w[4], "seen": set()})
     return rows
+
+
+def match(name, diffs, expected):
+    """Each difference of one file against the entries: the lines to print and the count of
+    unexpected differences. An entry meets a difference of its file and check when its detail
+    begins the difference's detail and names at least its subject; it is then seen for that
+    file."""
+    lines, bad = [], 0
+    for check, detail, subject in diffs:
+        near = [e for e in expected if fnmatch.fnmatchcase(name, e["file"]) and e["check"] == check
+                and detail.startswith(e["detail"])]
+        hit = [e for e in near if e["detail"].startswith(subject)]
+        for e in hit:
+            e["seen"].add(name)
+        if hit:
+            lines.append("expected %s: %s: %s (%s: %s)" % (name, check, detail, hit[0]["kind"], hit[0]["reason"]))
+            continue
+        lines.append("FAIL %s: %s: %s" % (name, check, detail))
+        for e in near:
+            lines.append("  the entry '%s' names too little of it: name at least '%s'" % (e["detail"], subject))
+        bad += 1
+    return lines, bad
+
+
+def unmet(names, expected):
+    """Entries not seen in a file of names that their file glob takes: each is a failure."""
+    lines = []
+    for e in expected:
+        for n in names:
+            if fnmatch.fnmatchcase(n, e["file"]) and n not in e["seen"]:
+                lines.append("FAIL %s: the expected difference '%s: %s' (%s) is no longer found: remove its entry" % (
+                    n, e["check"], e["detail"], e["reason"]))
+    return lines
 
 
 def filelist():
@@ -476,27 +689,21 @@ def main():
     bad = 0
     tmproot = tempfile.mkdtemp()
     try:
-        for n in mine:
-            tmp = os.path.join(tmproot, str(mine.index(n)))
+        for k, n in enumerate(mine):
+            tmp = os.path.join(tmproot, str(k))
             os.mkdir(tmp)
+            start = time.time()
             run = check_file(n, tmp)
-            for check, detail in run.diffs:
-                hit = [e for e in expected if fnmatch.fnmatchcase(n, e["file"]) and fnmatch.fnmatchcase(check, e["check"])]
-                for e in hit:
-                    e["seen"] = True
-                if hit:
-                    print("expected %s: %s: %s (%s: %s)" % (n, check, detail, hit[0]["kind"], hit[0]["reason"]))
-                else:
-                    print("FAIL %s: %s: %s" % (n, check, detail))
-                    bad += 1
-            print("checked %s: %d differences" % (n, len(run.diffs)))
+            lines, nbad = match(n, run.diffs, expected)
+            print("\n".join(lines + ["checked %s: %d differences (%.1f s)" % (n, len(run.diffs), time.time() - start)]))
+            sys.stdout.flush()
+            bad += nbad
     finally:
         shutil.rmtree(tmproot, ignore_errors=True)
-    for e in expected:
-        if not e["seen"] and "*" not in e["file"]:
-            print("FAIL %s: the expected difference '%s' (%s) is no longer found: remove its entry" % (
-                e["file"], e["check"], e["reason"]))
-            bad += 1
+    lines = unmet(mine, expected)
+    if lines:
+        print("\n".join(lines))
+    bad += len(lines)
     print("shard %d of %d: %d files, %d unexpected" % (shard, shards, len(mine), bad))
     return 1 if bad else 0
 
