@@ -1,7 +1,8 @@
 # The expected differences of the real-file acceptance test (realfiles.py, EXPECTED.tsv) are no
 # wider than their faults: a table of entries against differences fed to the test's matching,
-# the subjects it takes from the messages of refusals, then faults planted in what vxprobe made of real files of the corpus, beside the differences
-# EXPECTED.tsv lists for them, each of which must fail the file while the file as read passes.
+# the subjects it takes from the messages of refusals, then faults planted in what vxprobe made
+# of real files of the corpus beside the differences EXPECTED.tsv lists for them, each of which
+# must fail the file while the file as read passes.
 # Usage: realfiles_expected.py   (environment: VXPROBE, VELDRIX_SOURCE_DIR, VELDRIX_INSTDIR)
 import os
 import shutil
