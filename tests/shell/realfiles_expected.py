@@ -4,6 +4,7 @@
 # of real files of the corpus beside the differences EXPECTED.tsv lists for them, each of which
 # must fail the file while the file as read passes.
 # Usage: realfiles_expected.py   (environment: VXPROBE, VELDRIX_SOURCE_DIR, VELDRIX_INSTDIR)
+import fnmatch
 import os
 import shutil
 import sys
@@ -87,7 +88,7 @@ def entries(tmp):
 def verdict(files, expected):
     """The test's verdict on the differences of files against the entries: (passes, lines)."""
     names = [n for n, _ in files]
-    expected = [e for e in expected if any(realfiles.fnmatch.fnmatchcase(n, e["file"]) for n in names)]
+    expected = [e for e in expected if any(fnmatch.fnmatchcase(n, e["file"]) for n in names)]
     out, bad = [], 0
     for n, diffs in files:
         lines, nbad = realfiles.match(n, diffs, expected)
