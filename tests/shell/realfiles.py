@@ -305,12 +305,15 @@ class Run:
 
     def message(self, check, err, prefix):
         """A refusal, its detail the messages the program showed (lines of err that begin
-        with prefix); the subject is the first message up to the word after its first colon
-        (all of it when it has none), so that an entry names what was refused and why."""
+        with prefix), errors first; the subject is the first message up to the word after its
+        first colon (all of it when it has none), so that an entry names what was refused and
+        why."""
         msgs = [l[4:] for l in err.splitlines() if l.startswith(prefix)]
+        msgs = [m for m in msgs if m.startswith("[Error]")] + [m for m in msgs if not m.startswith("[Error]")]
         detail = "; ".join(msgs)[:240] if msgs else "(no message)"
-        m = re.match(r"(.*?: \S+)", detail)
-        self.diff(check, detail, m.group(1) if m else detail.split("; ")[0])
+        m = re.match(r"(.*?: \S+)", msgs[0]) if msgs else None
+        subject = m.group(1) if m else msgs[0] if msgs else detail
+        self.diff(check, detail, subject[:len(detail)])
 
 
 def labellist(labels):

@@ -1,8 +1,10 @@
 # The expected differences of the real-file acceptance test (realfiles.py, EXPECTED.tsv) are no
 # wider than their faults: a table of entries against differences fed to the test's matching,
-# then faults planted in what vxprobe made of real files of the corpus, beside the differences
-# EXPECTED.tsv lists for them, each of which must fail the file while the file as read passes.
+# the subjects it takes from the messages of refusals, then faults planted in what vxprobe made
+# of real files of the corpus beside the differences EXPECTED.tsv lists for them, each of which
+# must fail the file while the file as read passes.
 # Usage: realfiles_expected.py   (environment: VXPROBE, VELDRIX_SOURCE_DIR, VELDRIX_INSTDIR)
+import fnmatch
 import os
 import shutil
 import sys
@@ -65,6 +67,17 @@ CASES = [
 ]
 
 
+# The subject of a refusal from the program's messages: (standard error of the step, the subject
+# an entry must name, what the case catches).
+REFUSALS = [
+    ("MSG [Message] Warning: space group does not match axis type\nMSG %s\nRESULT 0\n" % MSG, MSGSUBJECT,
+     "the error is the subject, not a warning shown before it"),
+    ("MSG [Error] The file holds no atoms\nRESULT 0\n", "[Error] The file holds no atoms",
+     "a message without a colon is the subject whole"),
+    ("RESULT 0\n", "(no message)", "a refusal without a message says so"),
+]
+
+
 def entries(tmp):
     path = os.path.join(tmp, "EXPECTED.tsv")
     with open(path, "w") as f:
@@ -75,7 +88,7 @@ def entries(tmp):
 def verdict(files, expected):
     """The test's verdict on the differences of files against the entries: (passes, lines)."""
     names = [n for n, _ in files]
-    expected = [e for e in expected if any(realfiles.fnmatch.fnmatchcase(n, e["file"]) for n in names)]
+    expected = [e for e in expected if any(fnmatch.fnmatchcase(n, e["file"]) for n in names)]
     out, bad = [], 0
     for n, diffs in files:
         lines, nbad = realfiles.match(n, diffs, expected)
@@ -93,7 +106,13 @@ def table(tmp):
             print("FAIL matching: %s: the test %s" % (what, "passes" if ok else "fails"))
             print("\n".join("    " + l for l in lines))
             failures += 1
-    print("matching: %d cases, %d failed" % (len(CASES), failures))
+    for err, subject, what in REFUSALS:
+        run = realfiles.Run("a file")
+        run.message("typesrc 0 import refused", err, "MSG ")
+        if run.diffs[0][2] != subject or not run.diffs[0][1].startswith(subject):
+            print("FAIL matching: %s: the subject is '%s', the detail '%s'" % (what, run.diffs[0][2], run.diffs[0][1]))
+            failures += 1
+    print("matching: %d cases, %d failed" % (len(CASES) + len(REFUSALS), failures))
     return failures
 
 
