@@ -65,8 +65,9 @@ struct Met {
 
 // Notes where the focus is, then types key (with the wxMOD_ bits mods) into control at of the
 // dialog, once the dialog is active with the focus there; with move the focus is first put
-// there, as a click or Tab would. Should the key be lost, the dialog is ended after a while
-// with LOST, so the test fails instead of waiting for ever.
+// there, as a click or Tab would. Should the key be lost (the dialog still open after a while
+// and no other window met meanwhile), the dialog is ended with LOST, so the test fails
+// instead of waiting for ever.
 Handler typeinto(int key, Met& met, int at, int mods = 0, bool move = false)
 {
     return [key, &met, at, mods, move](Modal& m) {
@@ -86,9 +87,10 @@ Handler typeinto(int key, Met& met, int at, int mods = 0, bool move = false)
         });
         const bool sent = typeInto(m.title, at, key, mods);
         wxWeakRef<wxDialog> alive(d);
+        const size_t metBefore = seen().size();
         wxTimer* t = new wxTimer();
-        t->Bind(wxEVT_TIMER, [t, alive](wxTimerEvent&) {
-            if (alive && alive->IsModal()) alive->EndModal(LOST);
+        t->Bind(wxEVT_TIMER, [t, alive, metBefore](wxTimerEvent&) {
+            if (alive && alive->IsModal() && seen().size() == metBefore) alive->EndModal(LOST);
             wxTheApp->CallAfter([t]() { delete t; });
         });
         t->StartOnce(sent ? 30000 : 10);

@@ -655,8 +655,12 @@ bool typeInto(const std::string& title, int id, int key, int modifiers, int time
         if (steady >= 3) break;
         if (Clock::now() >= end) {
             std::string state;
-            if (!top) state = "no shown window has that title";
-            else {
+            if (!top) {
+                state = "no shown window has that title (shown:";
+                for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it)
+                    if ((*it)->IsShown()) state += " '" + (*it)->GetLabel().utf8_string() + "'";
+                state += ")";
+            } else {
                 const int f = focusedid(top);
                 state = std::string("the window is ") + (top->IsActive() ? "active" : "not active") +
                         ", its focus on " + (f == -1 ? std::string("no control of ours") : "control " + std::to_string(f));
