@@ -1,13 +1,15 @@
 # The acceptance test of the real structure files in tests/data/real (see SOURCES.md there). Each
 # file of this shard is imported with both "Atom type numbers from" options and compared with an
 # independent reading of the same file (gemmi for CIF, mmCIF and PDB, shelxfile for SHELX, the
-# file's own list of positions for WIEN2K): cell, space-group number, positions in the unit
-# cell with their elements and occupancies. The structure is then written by every writer and
-# read back by our reader (and by gemmi for CIF, shelxfile for SHELX), and its ten strongest
-# powder lines are compared with gemmi's structure factors. Every difference found must be
-# listed in tests/data/real/EXPECTED.tsv with the detail it shows (a difference the program
-# makes on purpose, or a known fault), and every entry there must still be found; anything
-# else fails. All steps of one file run in one vxprobe process (vxprobe steps).
+# file's own list of positions for WIEN2K, the phase's records read by their keys and columns
+# for GSAS, the entry's fixed columns for CCDC FDAT, both with gemmi's operations): cell,
+# space-group number, positions in the unit cell with their elements and occupancies. The
+# structure is then written by every writer and read back by our reader (and by gemmi for CIF,
+# shelxfile for SHELX), and its ten strongest powder lines are compared with gemmi's structure
+# factors. Every difference found must be listed in tests/data/real/EXPECTED.tsv with the detail
+# it shows (a difference the program makes on purpose, or a known fault), and every entry there
+# must still be found; anything else fails. All steps of one file run in one vxprobe process
+# (vxprobe steps).
 # Usage: realfiles.py SHARD SHARDS | --files NAME...   (environment: VXPROBE, VELDRIX_SOURCE_DIR, VELDRIX_INSTDIR)
 import fnmatch
 import gzip
@@ -255,6 +257,101 @@ def ref_wien(path):
     return {"cell": cell, "sgnum": spglibnumber(cell, uniq), "positions": uniq}
 
 
+# The phase of each GSAS experiment file that the test imports (the file's other phases are
+# read the same way).
+GSAS_PHASE = {"drawxtl/gsas_test.exp": 2}
+
+
+def ref_gsas(path):
+    """The phase's records of a GSAS experiment file, read by their keys: ABC and ANGLES give
+    the cell, SG SYM the symbol (its group's operations from gemmi), each AT nA record an
+    atom (element in columns 13-22, x, y, z and fraction in four fields of ten columns from
+    column 23, label in columns 63-72) and the AT nB record after it its U (isotropic with I
+    in column 75, else anisotropic by its equivalent). The data-set chooser lists the phases
+    in the order of their PNAM records."""
+    phase = GSAS_PHASE.get(os.path.relpath(path, DATA), 1)
+    lines = open(path, errors="replace").read().splitlines()
+    names = [l[0:4].upper() for l in lines if l[8:12].upper() == "PNAM"]
+    key = "CRS%d" % phase
+    mine = [l.ljust(80) for l in lines if l[0:4].upper() == key]
+    cell, hm, sites = [0.0] * 6, None, []
+    aniso = False
+    for l in mine:
+        if l[6:12].upper() == "ABC   ":
+            cell[0:3] = [float(v) for v in l[12:].split()[0:3]]
+        elif l[6:12].upper() == "ANGLES":
+            cell[3:6] = [float(v) for v in l[12:].split()[0:3]]
+        elif l[6:8].upper() == "SG":
+            hm = l[12:26].strip()
+        elif l[6:8].upper() == "AT" and l[11].upper() == "A":
+            v = [float(l[22 + 10 * i:32 + 10 * i]) for i in range(4)]
+            sites.append([v[0:3], l[12:22].strip().capitalize(), v[3], l[62:72].strip(), 0.0])
+        elif l[6:8].upper() == "AT" and l[11].upper() == "B" and sites:
+            v = [float(x) for x in l[12:74].split()]
+            if l[74] == "I":
+                sites[-1][4] = v[0]
+            elif l[74] == "A":
+                sites[-1][4] = sum(v[0:3]) / 3
+                aniso = True
+    sg = gemmi.find_spacegroup_by_name(hm)
+    return {"cell": cell, "sgnum": sg.number, "positions": fill(list(sg.operations()), sites), "aniso": aniso,
+            "choose": len(names) > 1 and names.index(key) + 1}
+
+
+def ref_fdat(path):
+    """A CCDC FDAT entry read by its fixed columns (the file may hold other text before its '#'
+    header record, as a drawing program's input with the entry inline does): the cell and its
+    decimals, the operators (row codes 0, 1, 2 for -1, 0, 1, translations in twelfths; an
+    inversion at the origin added when column 60 of the header says so), and the imported
+    atoms in units of 0.00001. Each label's element is the longest symbol of the entry's
+    formula block that begins it."""
+    lines = [l.ljust(80) for l in open(path, errors="replace").read().splitlines()]
+    k = next(i for i, l in enumerate(lines) if l.startswith("#"))
+    head = lines[k]
+    num = lambda s: int(s) if s.strip() else 0
+    ntext = sum(num(head[26 + 3 * i:29 + 3 * i]) for i in range(4))
+    nops, npairs, nat = (num(head[c:c + 3]) for c in (38, 41, 44))
+    centre = num(head[59]) - 1
+    rec = k + 1
+    cell = [1.0, 1.0, 1.0, 90.0, 90.0, 90.0]
+    if num(head[56]):
+        c = lines[rec]
+        rec += 1
+        ints = [num(c[6 * i:6 * i + 6]) for i in range(6)]
+        decs = [num(c[36 + i]) for i in range(6)]
+        cell = [v / 10.0 ** d for v, d in zip(ints, decs)]
+    rec += -(-ntext // 80)
+    ops = []
+    for r in range(-(-nops // 5)):
+        l = lines[rec + r]
+        for j in range(min(5, nops - 5 * r)):
+            f = l[15 * j:15 * j + 15]
+            rows = [f[5 * i:5 * i + 5] for i in range(3)]
+            op = gemmi.Op()
+            op.rot = [[(int(ch) - 1) * gemmi.Op.DEN for ch in row[0:3]] for row in rows]
+            op.tran = [num(row[3:5]) * gemmi.Op.DEN // 12 for row in rows]
+            ops.append(op)
+    rec += -(-nops // 5)
+    symbols = []
+    for r in range(-(-npairs // 16)):
+        l = lines[rec + r]
+        symbols += [l[5 * j:5 * j + 2].strip().capitalize() for j in range(min(16, npairs - 16 * r))]
+    rec += -(-npairs // 16)
+    group = gemmi.GroupOps(ops)
+    if centre == 0:
+        group.add_inversion()
+    sites = []
+    for r in range(-(-nat // 3)):
+        l = lines[rec + r]
+        for j in range(min(3, nat - 3 * r)):
+            f = l[27 * j:27 * j + 26]
+            label = f[0:5].strip()
+            el = max((s for s in symbols if label.capitalize().startswith(s)), key=len)
+            sites.append(([num(f[5 + 7 * i:12 + 7 * i]) / 1e5 for i in range(3)], el, 1.0, label, 0.0))
+    sg = gemmi.find_spacegroup_by_ops(group)
+    return {"cell": cell, "sgnum": sg.number if sg else 0, "positions": fill(list(group), sites)}
+
+
 def spglibnumber(cell, pos):
     import numpy as np
     import spglib
@@ -277,6 +374,10 @@ FORMATS = {
     "ins": (2, ref_shelx),
     "res": (2, ref_shelx),
     "struct": (21, ref_wien),
+    "exp": (12, ref_gsas),
+    # The .str files here are a drawing program's input files that carry a CCDC FDAT entry
+    # inline (no QUARN structure file is among them).
+    "str": (1, ref_fdat),
 }
 
 
