@@ -101,17 +101,17 @@ def typename(z):
 
 
 def probecell(probe, vlx, tmp):
-    """Our positions in the unit cell: (label, xyz, element)."""
+    """Our positions in the unit cell: (label, xyz, element, number of the atom from 1)."""
     out = os.path.join(tmp, "cell.txt")
     if os.path.exists(out):
         os.remove(out)
-    probe.run(["cell", vlx], out)
+    probe.run(["cell", vlx, "--atoms"], out)
     rows = []
     for line in (open(out, errors="replace").read().splitlines()[1:] if os.path.exists(out) else []):
         w = line.split()
-        if len(w) >= 5:
+        if len(w) >= 6:
             z = int(w[-4])
-            rows.append((" ".join(w[:-4]), [float(v) for v in w[-3:]], typename(z)))
+            rows.append((" ".join(w[1:-4]), [float(v) for v in w[-3:]], typename(z), int(w[0])))
     return rows
 
 
@@ -120,22 +120,20 @@ def ours(probe, vlx, tmp):
     occupancy), and the positions in the cell with their elements, the occupancy of their
     site, a tolerance and the label of their atom."""
     got = vlxcheck.parse_vlx(vlx)
-    got["cellpos"] = probecell(probe, vlx, tmp)
-    # The occupants of each atom (one site may hold several elements): type number, occupancy.
-    occupants = {}
-    label = None
+    rows = probecell(probe, vlx, tmp)
+    got["cellpos"] = [row[0:3] for row in rows]
+    # The occupants of each atom, in the order of the atoms (one site may hold several
+    # elements; labels may repeat, as writers that cut them make them): type number, occupancy.
+    occupants = []
     for line in open(vlx, errors="replace"):
         w = line.split()
         if w and w[0] == "ATOM":
-            label = w[1]
-            first = label not in occupants
-            if first:
-                occupants[label] = []
-        elif w and w[0] == "SUBA" and label is not None and first:
-            occupants[label].append((int(w[-1]), float(w[4])))
+            occupants.append([])
+        elif w and w[0] == "SUBA" and occupants:
+            occupants[-1].append((int(w[-1]), float(w[4])))
     got["positions"] = []
-    for label, xyz, el in got["cellpos"]:
-        subs = occupants.get(label) or [(0, 1.0)]
+    for label, xyz, el, atom in rows:
+        subs = (occupants[atom - 1] if 0 < atom <= len(occupants) else []) or [(0, 1.0)]
         for k, (z, sof) in enumerate(subs):
             name = el if k == 0 else typename(z)
             got["positions"].append((xyz, name, sof, 2e-4, label))
