@@ -144,13 +144,35 @@ def ours(probe, vlx, tmp):
 # ---- independent readings -------------------------------------------------------------------
 
 def fill(ops, sites):
-    """Every position of the cell of sites (xyz, element, occupancy, label, U) under ops:
-    (xyz, element, occupancy, label, U)."""
+    """Every position of the cell of sites (xyz, element, occupancy, label, U) under ops, in
+    the order and with the tolerance of the export trip check's images: (xyz, element,
+    occupancy, label, U). An isotropic U is a number; an anisotropic one the fractional
+    covariance of ustar, turned with each position's operation."""
     out = []
     for xyz, el, occ, label, u in sites:
-        for p in trip.images(ops, xyz):
-            out.append((p, el.capitalize(), occ, label, u))
+        seen = []
+        for op in ops:
+            p = [trip.wrap(v) for v in op.apply_to_xyz(list(xyz))]
+            if any(all(min(abs(a - b), 1 - abs(a - b)) < 1e-3 for a, b in zip(p, q)) for q in seen):
+                continue
+            seen.append(p)
+            if isinstance(u, list):
+                r = [[v / gemmi.Op.DEN for v in row] for row in op.rot]
+                ru = [[sum(r[i][k] * u[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+                out.append((p, el.capitalize(), occ, label,
+                            [[sum(ru[i][k] * r[j][k] for k in range(3)) for j in range(3)] for i in range(3)]))
+            else:
+                out.append((p, el.capitalize(), occ, label, u))
     return out
+
+
+def ustar(cell, u11, u22, u33, u12, u13, u23):
+    """The covariance of an atom's displacement in fractional coordinates, N U N, from its
+    U on the cell's axes as CIF gives it (N the reciprocal edges)."""
+    r = gemmi.UnitCell(*cell).reciprocal()
+    n = [r.a, r.b, r.c]
+    m = [[u11, u12, u13], [u12, u22, u23], [u13, u23, u33]]
+    return [[n[i] * m[i][j] * n[j] for j in range(3)] for i in range(3)]
 
 
 def ref_cif(path):
@@ -169,7 +191,7 @@ def ref_cif(path):
     labelled = []
     for (xyz, el, occ, _), site in zip(sites, st.sites):
         a = site.aniso
-        u = (a.u11 + a.u22 + a.u33) / 3 if a.nonzero() else site.u_iso
+        u = ustar(cell, a.u11, a.u22, a.u33, a.u12, a.u13, a.u23) if a.nonzero() else site.u_iso
         labelled.append((xyz, el, occ, site.label, u))
     aniso = any(site.aniso.nonzero() for site in st.sites)
     return {"cell": cell, "sgnum": num, "positions": fill(ops, labelled), "aniso": aniso,
@@ -199,13 +221,15 @@ def ref_shelx(path):
     for a in s.atoms:
         if a.qpeak:
             continue
+        # U11 U22 U33 U23 U13 U12, or U alone (the rest zero).
         uv = [v for v in a.uvals if v is not None]
-        u = uv[0] if len(uv) == 1 or (len(uv) > 1 and uv[1] == 0) else sum(uv[0:3]) / 3 if uv else 0.0
-        aniso = aniso or (len(uv) > 1 and uv[1] != 0)
+        ani = len(uv) >= 6 and uv[1] != 0
+        aniso = aniso or ani
+        u = ustar(s.cell, uv[0], uv[1], uv[2], uv[5], uv[4], uv[3]) if ani else uv[0] if uv else 0.0
         xyz = list(a.frac_coords)
         share = len(ops) / len(trip.images(ops, xyz))
         # A negative U rides on its parent's (about 0.02 to 0.05); a hydrogen hardly counts.
-        sites.append((xyz, a.element, a.occupancy * share, a.name, -0.03 * u if u < 0 else u))
+        sites.append((xyz, a.element, a.occupancy * share, a.name, -0.03 * u if not ani and u < 0 else u))
     sg = gemmi.find_spacegroup_by_ops(gemmi.GroupOps(ops))
     return {"cell": list(s.cell), "sgnum": sg.number if sg else 0, "positions": fill(ops, sites), "aniso": aniso}
 
@@ -265,8 +289,8 @@ def ref_gsas(path):
     the cell, SG SYM the symbol (its group's operations from gemmi), each AT nA record an
     atom (element in columns 13-22, x, y, z and fraction in four fields of ten columns from
     column 23, label in columns 63-72) and the AT nB record after it its U (isotropic with I
-    in column 75, else anisotropic by its equivalent). The data-set chooser lists the phases
-    in the order of their PNAM records."""
+    in column 75, else anisotropic). The data-set chooser lists the phases in the order of
+    their PNAM records."""
     phase = GSAS_PHASE.get(os.path.relpath(path, DATA), 1)
     lines = open(path, errors="replace").read().splitlines()
     names = [l[0:4].upper() for l in lines if l[8:12].upper() == "PNAM"]
@@ -288,9 +312,12 @@ def ref_gsas(path):
             v = [float(x) for x in l[12:74].split()]
             if l[74] == "I":
                 sites[-1][4] = v[0]
-            elif l[74] == "A":
-                sites[-1][4] = sum(v[0:3]) / 3
+            elif l[74] == "A":   # U11 U22 U33 U12 U13 U23
+                sites[-1][4] = v[0:6]
                 aniso = True
+    for site in sites:
+        if isinstance(site[4], list):
+            site[4] = ustar(cell, *site[4])
     sg = gemmi.find_spacegroup_by_name(hm)
     return {"cell": cell, "sgnum": sg.number, "positions": fill(list(sg.operations()), sites), "aniso": aniso,
             "choose": len(names) > 1 and names.index(key) + 1}
@@ -634,16 +661,21 @@ def powder_check(run, probe, vlx, ref, tmp):
         run.diff("powder", "no reflections")
         return
     lam = head["lambda1"]
-    # The positions of the cell, each with its isotropic displacement (an anisotropic one by
-    # its equivalent U, which the strong low-angle lines hardly feel).
+    # The positions of the cell, each with its displacement: isotropic, or anisotropic as the
+    # fractional covariance of its position.
     pos = [(p, gemmi.Element(e), o, u) for p, e, o, _, u in ref["positions"]]
     ig = []
     for r in rows:
         s2 = 1.0 / (4 * r["d"] * r["d"])
+        h = r["hkl"]
         f = 0j
         for p, el, occ, u in pos:
-            phi = 2 * math.pi * sum(h * v for h, v in zip(r["hkl"], p))
-            f += occ * el.it92.calculate_sf(s2) * math.exp(-8 * math.pi ** 2 * u * s2) * complex(math.cos(phi), math.sin(phi))
+            phi = 2 * math.pi * sum(i * v for i, v in zip(h, p))
+            if isinstance(u, list):
+                t = math.exp(-2 * math.pi ** 2 * sum(h[i] * u[i][j] * h[j] for i in range(3) for j in range(3)))
+            else:
+                t = math.exp(-8 * math.pi ** 2 * u * s2)
+            f += occ * el.it92.calculate_sf(s2) * t * complex(math.cos(phi), math.sin(phi))
         th = math.asin(min(1.0, lam / (2 * r["d"])))
         lp = (1 + math.cos(2 * th) ** 2) / (math.sin(th) * math.sin(2 * th))
         ig.append(abs(f) ** 2 * r["mult"] * lp)
@@ -654,8 +686,9 @@ def powder_check(run, probe, vlx, ref, tmp):
         return
     top = sorted(range(len(rows)), key=lambda i: -io[i])[:10]
     topg = sorted(range(len(rows)), key=lambda i: -ig[i])[:10]
-    # The equivalent U stands in for an anisotropic one, and riding hydrogens have a U of
-    # their own kind here: a wider margin for such references.
+    # Riding hydrogens have a U of their own kind here (a guess at their parent's), and the
+    # structures with anisotropic displacements are the refined ones that have them: a wider
+    # margin for such references.
     tol = 0.05 if ref.get("aniso") else 0.02
     bad = [i for i in sorted(set(top) | set(topg)) if abs(io[i] / mo - ig[i] / mg) > tol]
     if bad:
