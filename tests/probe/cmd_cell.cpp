@@ -1,4 +1,5 @@
-// vxprobe cell: every position of the unit cell of a vlx structure, one a line.
+// vxprobe cell: every position of the unit cell of a vlx structure, one a line (with --atoms,
+// the number of its atom in the input list first, as labels need not tell atoms apart).
 #include "cmd_structure.h"
 
 #include "structure/unitcell.h"
@@ -18,9 +19,11 @@ int cmdCell(const ProbeArgs& args, ScriptedUi&)
     bc.irec = rec;
     ucarray();
     unitcell(0, bc.inatcnt, bc.uccnt);
+    const bool numbered = args.has("atoms");
     printf("positions %d\n", bc.uccnt);
     for (int i = 0; i < bc.uccnt; ++i) {
         const _ucat& u = uc[i];
+        if (numbered) printf("%4d ", u.iatom);
         printf("%-6s %3d %.5f %.5f %.5f\n", inat[0][u.iatom - 1].label, u.itype, clean(u.xyz[0]), clean(u.xyz[1]),
                clean(u.xyz[2]));
     }
@@ -29,4 +32,4 @@ int cmdCell(const ProbeArgs& args, ScriptedUi&)
 
 } // namespace
 
-VXPROBE_COMMAND("cell", "IN.vlx [--record 0|1]", cmdCell);
+VXPROBE_COMMAND("cell", "IN.vlx [--record 0|1] [--atoms]", cmdCell);

@@ -94,7 +94,11 @@ def shelx_ops(text):
     # Translations may be written as decimals (0.5-x), which gemmi takes as fractions.
     frac = lambda t: re.sub(r"\d*\.\d+", lambda m: str(Fraction(m.group()).limit_denominator(12)), t)
     group = gemmi.GroupOps([gemmi.Op(frac(c.replace(" ", "").lower())) for c in symm])
-    group.cen_ops = [[0, 0, 0]] + [[int(Fraction(v) * gemmi.Op.DEN) for v in c.split(",")] for c in cen]
+    # The centring translations gemmi finds among the SYMM cards (a lattice written out under
+    # LATT 1 or -1) stay beside those of LATT.
+    found = [list(t) for t in group.cen_ops]
+    lattcen = [[int(Fraction(v) * gemmi.Op.DEN) for v in c.split(",")] for c in cen]
+    group.cen_ops = found + [t for t in lattcen if t not in found]
     if latt > 0:
         group.add_inversion()
     return list(group)

@@ -1,13 +1,15 @@
 # The acceptance test of the real structure files in tests/data/real (see SOURCES.md there). Each
 # file of this shard is imported with both "Atom type numbers from" options and compared with an
 # independent reading of the same file (gemmi for CIF, mmCIF and PDB, shelxfile for SHELX, the
-# file's own list of positions for WIEN2K): cell, space-group number, positions in the unit
-# cell with their elements and occupancies. The structure is then written by every writer and
-# read back by our reader (and by gemmi for CIF, shelxfile for SHELX), and its ten strongest
-# powder lines are compared with gemmi's structure factors. Every difference found must be
-# listed in tests/data/real/EXPECTED.tsv with the detail it shows (a difference the program
-# makes on purpose, or a known fault), and every entry there must still be found; anything
-# else fails. All steps of one file run in one vxprobe process (vxprobe steps).
+# file's own list of positions for WIEN2K, the phase's records read by their keys and columns
+# for GSAS, the entry's fixed columns for CCDC FDAT, both with gemmi's operations): cell,
+# space-group number, positions in the unit cell with their elements and occupancies. The
+# structure is then written by every writer and read back by our reader (and by gemmi for CIF,
+# shelxfile for SHELX), and its ten strongest powder lines are compared with gemmi's structure
+# factors. Every difference found must be listed in tests/data/real/EXPECTED.tsv with the detail
+# it shows (a difference the program makes on purpose, or a known fault), and every entry there
+# must still be found; anything else fails. All steps of one file run in one vxprobe process
+# (vxprobe steps).
 # Usage: realfiles.py SHARD SHARDS | --files NAME...   (environment: VXPROBE, VELDRIX_SOURCE_DIR, VELDRIX_INSTDIR)
 import fnmatch
 import gzip
@@ -99,17 +101,17 @@ def typename(z):
 
 
 def probecell(probe, vlx, tmp):
-    """Our positions in the unit cell: (label, xyz, element)."""
+    """Our positions in the unit cell: (label, xyz, element, number of the atom from 1)."""
     out = os.path.join(tmp, "cell.txt")
     if os.path.exists(out):
         os.remove(out)
-    probe.run(["cell", vlx], out)
+    probe.run(["cell", vlx, "--atoms"], out)
     rows = []
     for line in (open(out, errors="replace").read().splitlines()[1:] if os.path.exists(out) else []):
         w = line.split()
-        if len(w) >= 5:
+        if len(w) >= 6:
             z = int(w[-4])
-            rows.append((" ".join(w[:-4]), [float(v) for v in w[-3:]], typename(z)))
+            rows.append((" ".join(w[1:-4]), [float(v) for v in w[-3:]], typename(z), int(w[0])))
     return rows
 
 
@@ -118,22 +120,20 @@ def ours(probe, vlx, tmp):
     occupancy), and the positions in the cell with their elements, the occupancy of their
     site, a tolerance and the label of their atom."""
     got = vlxcheck.parse_vlx(vlx)
-    got["cellpos"] = probecell(probe, vlx, tmp)
-    # The occupants of each atom (one site may hold several elements): type number, occupancy.
-    occupants = {}
-    label = None
+    rows = probecell(probe, vlx, tmp)
+    got["cellpos"] = [row[0:3] for row in rows]
+    # The occupants of each atom, in the order of the atoms (one site may hold several
+    # elements; labels may repeat, as writers that cut them make them): type number, occupancy.
+    occupants = []
     for line in open(vlx, errors="replace"):
         w = line.split()
         if w and w[0] == "ATOM":
-            label = w[1]
-            first = label not in occupants
-            if first:
-                occupants[label] = []
-        elif w and w[0] == "SUBA" and label is not None and first:
-            occupants[label].append((int(w[-1]), float(w[4])))
+            occupants.append([])
+        elif w and w[0] == "SUBA" and occupants:
+            occupants[-1].append((int(w[-1]), float(w[4])))
     got["positions"] = []
-    for label, xyz, el in got["cellpos"]:
-        subs = occupants.get(label) or [(0, 1.0)]
+    for label, xyz, el, atom in rows:
+        subs = (occupants[atom - 1] if 0 < atom <= len(occupants) else []) or [(0, 1.0)]
         for k, (z, sof) in enumerate(subs):
             name = el if k == 0 else typename(z)
             got["positions"].append((xyz, name, sof, 2e-4, label))
@@ -144,13 +144,35 @@ def ours(probe, vlx, tmp):
 # ---- independent readings -------------------------------------------------------------------
 
 def fill(ops, sites):
-    """Every position of the cell of sites (xyz, element, occupancy, label, U) under ops:
-    (xyz, element, occupancy, label, U)."""
+    """Every position of the cell of sites (xyz, element, occupancy, label, U) under ops, in
+    the order and with the tolerance of the export trip check's images: (xyz, element,
+    occupancy, label, U). An isotropic U is a number; an anisotropic one the fractional
+    covariance of ustar, turned with each position's operation."""
     out = []
     for xyz, el, occ, label, u in sites:
-        for p in trip.images(ops, xyz):
-            out.append((p, el.capitalize(), occ, label, u))
+        seen = []
+        for op in ops:
+            p = [trip.wrap(v) for v in op.apply_to_xyz(list(xyz))]
+            if any(all(min(abs(a - b), 1 - abs(a - b)) < 1e-3 for a, b in zip(p, q)) for q in seen):
+                continue
+            seen.append(p)
+            if isinstance(u, list):
+                r = [[v / gemmi.Op.DEN for v in row] for row in op.rot]
+                ru = [[sum(r[i][k] * u[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+                out.append((p, el.capitalize(), occ, label,
+                            [[sum(ru[i][k] * r[j][k] for k in range(3)) for j in range(3)] for i in range(3)]))
+            else:
+                out.append((p, el.capitalize(), occ, label, u))
     return out
+
+
+def ustar(cell, u11, u22, u33, u12, u13, u23):
+    """The covariance of an atom's displacement in fractional coordinates, N U N, from its
+    U on the cell's axes as CIF gives it (N the reciprocal edges)."""
+    r = gemmi.UnitCell(*cell).reciprocal()
+    n = [r.a, r.b, r.c]
+    m = [[u11, u12, u13], [u12, u22, u23], [u13, u23, u33]]
+    return [[n[i] * m[i][j] * n[j] for j in range(3)] for i in range(3)]
 
 
 def ref_cif(path):
@@ -169,7 +191,7 @@ def ref_cif(path):
     labelled = []
     for (xyz, el, occ, _), site in zip(sites, st.sites):
         a = site.aniso
-        u = (a.u11 + a.u22 + a.u33) / 3 if a.nonzero() else site.u_iso
+        u = ustar(cell, a.u11, a.u22, a.u33, a.u12, a.u13, a.u23) if a.nonzero() else site.u_iso
         labelled.append((xyz, el, occ, site.label, u))
     aniso = any(site.aniso.nonzero() for site in st.sites)
     return {"cell": cell, "sgnum": num, "positions": fill(ops, labelled), "aniso": aniso,
@@ -199,13 +221,15 @@ def ref_shelx(path):
     for a in s.atoms:
         if a.qpeak:
             continue
+        # U11 U22 U33 U23 U13 U12, or U alone (the rest zero).
         uv = [v for v in a.uvals if v is not None]
-        u = uv[0] if len(uv) == 1 or (len(uv) > 1 and uv[1] == 0) else sum(uv[0:3]) / 3 if uv else 0.0
-        aniso = aniso or (len(uv) > 1 and uv[1] != 0)
+        ani = len(uv) >= 6 and uv[1] != 0
+        aniso = aniso or ani
+        u = ustar(s.cell, uv[0], uv[1], uv[2], uv[5], uv[4], uv[3]) if ani else uv[0] if uv else 0.0
         xyz = list(a.frac_coords)
         share = len(ops) / len(trip.images(ops, xyz))
         # A negative U rides on its parent's (about 0.02 to 0.05); a hydrogen hardly counts.
-        sites.append((xyz, a.element, a.occupancy * share, a.name, -0.03 * u if u < 0 else u))
+        sites.append((xyz, a.element, a.occupancy * share, a.name, -0.03 * u if not ani and u < 0 else u))
     sg = gemmi.find_spacegroup_by_ops(gemmi.GroupOps(ops))
     return {"cell": list(s.cell), "sgnum": sg.number if sg else 0, "positions": fill(ops, sites), "aniso": aniso}
 
@@ -255,6 +279,104 @@ def ref_wien(path):
     return {"cell": cell, "sgnum": spglibnumber(cell, uniq), "positions": uniq}
 
 
+# The phase of each GSAS experiment file that the test imports (the file's other phases are
+# read the same way).
+GSAS_PHASE = {"drawxtl/gsas_test.exp": 2}
+
+
+def ref_gsas(path):
+    """The phase's records of a GSAS experiment file, read by their keys: ABC and ANGLES give
+    the cell, SG SYM the symbol (its group's operations from gemmi), each AT nA record an
+    atom (element in columns 13-22, x, y, z and fraction in four fields of ten columns from
+    column 23, label in columns 63-72) and the AT nB record after it its U (isotropic with I
+    in column 75, else anisotropic). The data-set chooser lists the phases in the order of
+    their PNAM records."""
+    phase = GSAS_PHASE.get(os.path.relpath(path, DATA), 1)
+    lines = open(path, errors="replace").read().splitlines()
+    names = [l[0:4].upper() for l in lines if l[8:12].upper() == "PNAM"]
+    key = "CRS%d" % phase
+    mine = [l.ljust(80) for l in lines if l[0:4].upper() == key]
+    cell, hm, sites = [0.0] * 6, None, []
+    aniso = False
+    for l in mine:
+        if l[6:12].upper() == "ABC   ":
+            cell[0:3] = [float(v) for v in l[12:].split()[0:3]]
+        elif l[6:12].upper() == "ANGLES":
+            cell[3:6] = [float(v) for v in l[12:].split()[0:3]]
+        elif l[6:8].upper() == "SG":
+            hm = l[12:26].strip()
+        elif l[6:8].upper() == "AT" and l[11].upper() == "A":
+            v = [float(l[22 + 10 * i:32 + 10 * i]) for i in range(4)]
+            sites.append([v[0:3], l[12:22].strip().capitalize(), v[3], l[62:72].strip(), 0.0])
+        elif l[6:8].upper() == "AT" and l[11].upper() == "B" and sites:
+            v = [float(x) for x in l[12:74].split()]
+            if l[74] == "I":
+                sites[-1][4] = v[0]
+            elif l[74] == "A":   # U11 U22 U33 U12 U13 U23
+                sites[-1][4] = v[0:6]
+                aniso = True
+    for site in sites:
+        if isinstance(site[4], list):
+            site[4] = ustar(cell, *site[4])
+    sg = gemmi.find_spacegroup_by_name(hm)
+    return {"cell": cell, "sgnum": sg.number, "positions": fill(list(sg.operations()), sites), "aniso": aniso,
+            "choose": len(names) > 1 and names.index(key) + 1}
+
+
+def ref_fdat(path):
+    """A CCDC FDAT entry read by its fixed columns (the file may hold other text before its '#'
+    header record, as a drawing program's input with the entry inline does): the cell and its
+    decimals, the operators (row codes 0, 1, 2 for -1, 0, 1, translations in twelfths; an
+    inversion at the origin added when column 60 of the header says so), and the imported
+    atoms in units of 0.00001. Each label's element is the longest symbol of the entry's
+    formula block that begins it."""
+    lines = [l.ljust(80) for l in open(path, errors="replace").read().splitlines()]
+    k = next(i for i, l in enumerate(lines) if l.startswith("#"))
+    head = lines[k]
+    num = lambda s: int(s) if s.strip() else 0
+    ntext = sum(num(head[26 + 3 * i:29 + 3 * i]) for i in range(4))
+    nops, npairs, nat = (num(head[c:c + 3]) for c in (38, 41, 44))
+    centre = num(head[59]) - 1
+    rec = k + 1
+    cell = [1.0, 1.0, 1.0, 90.0, 90.0, 90.0]
+    if num(head[56]):
+        c = lines[rec]
+        rec += 1
+        ints = [num(c[6 * i:6 * i + 6]) for i in range(6)]
+        decs = [num(c[36 + i]) for i in range(6)]
+        cell = [v / 10.0 ** d for v, d in zip(ints, decs)]
+    rec += -(-ntext // 80)
+    ops = []
+    for r in range(-(-nops // 5)):
+        l = lines[rec + r]
+        for j in range(min(5, nops - 5 * r)):
+            f = l[15 * j:15 * j + 15]
+            rows = [f[5 * i:5 * i + 5] for i in range(3)]
+            op = gemmi.Op()
+            op.rot = [[(int(ch) - 1) * gemmi.Op.DEN for ch in row[0:3]] for row in rows]
+            op.tran = [num(row[3:5]) * gemmi.Op.DEN // 12 for row in rows]
+            ops.append(op)
+    rec += -(-nops // 5)
+    symbols = []
+    for r in range(-(-npairs // 16)):
+        l = lines[rec + r]
+        symbols += [l[5 * j:5 * j + 2].strip().capitalize() for j in range(min(16, npairs - 16 * r))]
+    rec += -(-npairs // 16)
+    group = gemmi.GroupOps(ops)
+    if centre == 0:
+        group.add_inversion()
+    sites = []
+    for r in range(-(-nat // 3)):
+        l = lines[rec + r]
+        for j in range(min(3, nat - 3 * r)):
+            f = l[27 * j:27 * j + 26]
+            label = f[0:5].strip()
+            el = max((s for s in symbols if label.capitalize().startswith(s)), key=len)
+            sites.append(([num(f[5 + 7 * i:12 + 7 * i]) / 1e5 for i in range(3)], el, 1.0, label, 0.0))
+    sg = gemmi.find_spacegroup_by_ops(group)
+    return {"cell": cell, "sgnum": sg.number if sg else 0, "positions": fill(list(group), sites)}
+
+
 def spglibnumber(cell, pos):
     import numpy as np
     import spglib
@@ -277,6 +399,10 @@ FORMATS = {
     "ins": (2, ref_shelx),
     "res": (2, ref_shelx),
     "struct": (21, ref_wien),
+    "exp": (12, ref_gsas),
+    # The .str files here are a drawing program's input files that carry a CCDC FDAT entry
+    # inline (no QUARN structure file is among them).
+    "str": (1, ref_fdat),
 }
 
 
@@ -538,16 +664,21 @@ def powder_check(run, probe, vlx, ref, tmp):
         run.diff("powder", "no reflections")
         return
     lam = head["lambda1"]
-    # The positions of the cell, each with its isotropic displacement (an anisotropic one by
-    # its equivalent U, which the strong low-angle lines hardly feel).
+    # The positions of the cell, each with its displacement: isotropic, or anisotropic as the
+    # fractional covariance of its position.
     pos = [(p, gemmi.Element(e), o, u) for p, e, o, _, u in ref["positions"]]
     ig = []
     for r in rows:
         s2 = 1.0 / (4 * r["d"] * r["d"])
+        h = r["hkl"]
         f = 0j
         for p, el, occ, u in pos:
-            phi = 2 * math.pi * sum(h * v for h, v in zip(r["hkl"], p))
-            f += occ * el.it92.calculate_sf(s2) * math.exp(-8 * math.pi ** 2 * u * s2) * complex(math.cos(phi), math.sin(phi))
+            phi = 2 * math.pi * sum(i * v for i, v in zip(h, p))
+            if isinstance(u, list):
+                t = math.exp(-2 * math.pi ** 2 * sum(h[i] * u[i][j] * h[j] for i in range(3) for j in range(3)))
+            else:
+                t = math.exp(-8 * math.pi ** 2 * u * s2)
+            f += occ * el.it92.calculate_sf(s2) * t * complex(math.cos(phi), math.sin(phi))
         th = math.asin(min(1.0, lam / (2 * r["d"])))
         lp = (1 + math.cos(2 * th) ** 2) / (math.sin(th) * math.sin(2 * th))
         ig.append(abs(f) ** 2 * r["mult"] * lp)
@@ -558,8 +689,9 @@ def powder_check(run, probe, vlx, ref, tmp):
         return
     top = sorted(range(len(rows)), key=lambda i: -io[i])[:10]
     topg = sorted(range(len(rows)), key=lambda i: -ig[i])[:10]
-    # The equivalent U stands in for an anisotropic one, and riding hydrogens have a U of
-    # their own kind here: a wider margin for such references.
+    # Riding hydrogens have a U of their own kind here (a guess at their parent's), and the
+    # structures with anisotropic displacements are the refined ones that have them: a wider
+    # margin for such references.
     tol = 0.05 if ref.get("aniso") else 0.02
     bad = [i for i in sorted(set(top) | set(topg)) if abs(io[i] / mo - ig[i] / mg) > tol]
     if bad:
