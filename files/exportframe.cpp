@@ -539,43 +539,6 @@ double exportoccupancy(const _atrec& at, const _subat& sub, int mult)
     return at.npos * sub.sof / (mult < 1 ? 1 : mult);
 }
 
-namespace {
-
-const double T1 = 0.333333333333;
-const double T2 = 0.6666666666667;
-
-const double CEN_P[][3] = {{0, 0, 0}};
-const double CEN_A[][3] = {{0, 0, 0}, {0, 0.5, 0.5}};
-const double CEN_B[][3] = {{0, 0, 0}, {0.5, 0, 0.5}};
-const double CEN_C[][3] = {{0, 0, 0}, {0.5, 0.5, 0}};
-const double CEN_F[][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
-const double CEN_I[][3] = {{0, 0, 0}, {0.5, 0.5, 0.5}};
-const double CEN_R[][3] = {{0, 0, 0}, {T1, T2, T2}, {T2, T1, T1}};
-const double CEN_S[][3] = {{0, 0, 0}, {T1, T1, T2}, {T2, T2, T1}};
-// T as the unit-cell filling has it, so the cards and the cell agree.
-const double CEN_T[][3] = {{0, 0, 0}, {T1, T2, T1}, {T2, T1, T2}};
-
-struct CenRow {
-    int count;
-    const double (*vec)[3];
-};
-
-// Index = lattice code.
-const CenRow CENTAB[] = {
-    {1, CEN_P}, {1, CEN_P}, {2, CEN_A}, {2, CEN_B}, {2, CEN_C}, {4, CEN_F},
-    {2, CEN_I}, {3, CEN_R}, {3, CEN_S}, {3, CEN_T},
-};
-
-}  // namespace
-
-int exportcentring(int latcode, const double (**vec)[3])
-{
-    const int n = static_cast<int>(sizeof CENTAB / sizeof CENTAB[0]);
-    const CenRow& r = latcode >= 1 && latcode < n ? CENTAB[latcode] : CENTAB[1];
-    *vec = r.vec;
-    return r.count;
-}
-
 double exportwrap(double t)
 {
     if (!std::isfinite(t)) return t;

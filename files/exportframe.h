@@ -230,10 +230,6 @@ bool exportclosed(_symm& rec, const char* layout);
 // Occupancy scaled by the unit-cell multiplicity: npos x site occupancy / M.
 double exportoccupancy(const _atrec& at, const _subat& sub, int mult);
 
-// Centring vectors of a lattice code for the symmetry cards (ORTEP, RIETAN), the zero vector
-// first; codes outside 1 to 9 count as P. Returns their number.
-int exportcentring(int latcode, const double (**vec)[3]);
-
 // Brings a translation into [-0.00001, 0.99999): subtract 1 while above 0.99999, then add 1
 // while below -0.00001.
 double exportwrap(double t);

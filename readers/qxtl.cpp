@@ -14,6 +14,8 @@
 #include "framework/wxgen.h"       // scanval
 #include "readers/recunit.h"       // zeroscd
 #include "structure/tempfac.h"     // TF_ codes
+#include "symmetry/crystalrec.h"    // LAT_ codes
+#include "symmetry/opset.h"
 #include "symmetry/symcon.h"       // symxyz
 
 #include <cctype>
@@ -86,39 +88,24 @@ std::string spacegroup(const std::string& line)
 
 bool near(double a, double b) { return fabs(a - b) < 0.001; }
 
-// The lattice of the centring vectors that followed the operators.
+// The lattice of the centring vectors that followed the operators: one vector names A, B, C
+// or I by its value, two R and three F.
 void centring(_lsymm& sum, int count, const double v[3][3])
 {
-    struct Vec {
-        double x, y, z;
-        const char* letter;
-        int code;
-    };
-    static const Vec single[] = {
-        {0.5, 0.5, 0.5, "I", 6}, {0.0, 0.5, 0.5, "A", 2}, {0.5, 0.0, 0.5, "B", 3}, {0.5, 0.5, 0.0, "C", 4},
-    };
-    const char* letter = nullptr;
     int code = 0;
     if (count == 0) {
-        letter = "P";
-        code = 1;
+        code = LAT_P;
     } else if (count == 1) {
-        for (const Vec& s : single)
-            if (near(v[0][0], s.x) && near(v[0][1], s.y) && near(v[0][2], s.z)) {
-                letter = s.letter;
-                code = s.code;
-            }
+        code = OpSet::singlecentring(v[0], 0.001);
     } else if (count == 2) {
-        letter = "R";
-        code = 7;
+        code = LAT_R;
     } else if (count == 3) {
-        letter = "F";
-        code = 5;
+        code = LAT_F;
     }
-    if (letter) {
-        copystr(sum.latlet, letter);
-        sum.latcode = code;
-    }
+    if (code == 0) return;
+    const char letter[2] = {OpSet::latticeletter(code), '\0'};
+    copystr(sum.latlet, letter);
+    sum.latcode = code;
 }
 
 // The setting suffix that an axis transposition names; null for an unknown one.

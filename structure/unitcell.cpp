@@ -21,32 +21,6 @@
 
 namespace {
 
-const double THIRD = 1.0 / 3.0;
-const double TWOTHIRDS = 2.0 / 3.0;
-
-// Centring vectors by lattice code, the zero vector first.
-const double VEC_P[][3] = {{0, 0, 0}};
-const double VEC_A[][3] = {{0, 0, 0}, {0, 0.5, 0.5}};
-const double VEC_B[][3] = {{0, 0, 0}, {0.5, 0, 0.5}};
-const double VEC_C[][3] = {{0, 0, 0}, {0.5, 0.5, 0}};
-const double VEC_F[][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
-const double VEC_I[][3] = {{0, 0, 0}, {0.5, 0.5, 0.5}};
-const double VEC_R[][3] = {{0, 0, 0}, {THIRD, TWOTHIRDS, TWOTHIRDS}, {TWOTHIRDS, THIRD, THIRD}};
-const double VEC_S[][3] = {{0, 0, 0}, {THIRD, THIRD, TWOTHIRDS}, {TWOTHIRDS, TWOTHIRDS, THIRD}};
-// T as the space-group engine's lattice table has it.
-const double VEC_T[][3] = {{0, 0, 0}, {THIRD, TWOTHIRDS, THIRD}, {TWOTHIRDS, THIRD, TWOTHIRDS}};
-
-struct LatRow {
-    int count;
-    const double (*vec)[3];
-};
-
-// Index = lattice code; 0 and codes out of range count as P.
-const LatRow LATTAB[] = {
-    {1, VEC_P}, {1, VEC_P}, {2, VEC_A}, {2, VEC_B}, {2, VEC_C}, {4, VEC_F},
-    {2, VEC_I}, {3, VEC_R}, {3, VEC_S}, {3, VEC_T},
-};
-
 const double LOWEDGE = -0.00001;
 const double HIGHEDGE = 0.99999;
 const double REPEAT = 0.001;      // positions closer than this on every axis are one
@@ -146,13 +120,7 @@ bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
 
 } // namespace
 
-int latticevectors(int latcode, const double (**vec)[3])
-{
-    const int n = static_cast<int>(sizeof LATTAB / sizeof LATTAB[0]);
-    const LatRow& r = (latcode >= 1 && latcode < n) ? LATTAB[latcode] : LATTAB[1];
-    *vec = r.vec;
-    return r.count;
-}
+int latticevectors(int latcode, const double (**vec)[3]) { return OpSet::centringvectors(latcode, vec); }
 
 bool intocell(double& x)
 {

@@ -18,7 +18,7 @@ void ucarray();
 void unitcell(int which, int& count, int& ncell);
 
 // Number of centring vectors of a lattice code (the zero vector included; code 0 counts as P)
-// and the vectors themselves.
+// and the vectors themselves, as fractions of the cell: the operation set's (OpSet::centringvectors).
 int latticevectors(int latcode, const double (**vec)[3]);
 
 // Brings a coordinate into [-0.00001, 0.99999) by whole cells, keeping one already there to

@@ -325,3 +325,37 @@ OpSet OpSet::ofgroup(const T_SgGroup& g)
     for (int i = 0; i < g.ListCount && i < SgListMax; ++i) out.add(g.ListSeitzMx[i]);
     return out;
 }
+
+int OpSet::centringvectors(int latcode, const double (**vec)[3])
+{
+    // Built once from the twelfths: 6/12, 4/12 and 8/12 are the doubles nearest 1/2, 1/3, 2/3.
+    struct Fractions {
+        double vec[10][4][3];
+    };
+    static const Fractions table = [] {
+        Fractions f{};
+        for (int code = 0; code < 10; ++code) {
+            const Centring& c = centringof(code);
+            for (int v = 0; v < c.count; ++v)
+                for (int i = 0; i < 3; ++i) f.vec[code][v][i] = c.vec[v][i] / 12.0;
+        }
+        return f;
+    }();
+    const int code = latcode >= 1 && latcode < 10 ? latcode : 1;
+    *vec = table.vec[code];
+    return centringof(code).count;
+}
+
+int OpSet::singlecentring(const double v[3], double tol)
+{
+    for (int code : {LAT_I, LAT_A, LAT_B, LAT_C}) {
+        const Centring& c = centringof(code);
+        bool near = true;
+        for (int i = 0; i < 3 && near; ++i) {
+            const double d = v[i] - c.vec[1][i] / 12.0;
+            near = d < tol && d > -tol;
+        }
+        if (near) return code;
+    }
+    return 0;
+}

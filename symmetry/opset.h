@@ -50,6 +50,11 @@ public:
     static int centring(int latcode, const int (**vec)[3]);
     // The lattice letter of a code, 'P' for codes out of range.
     static char latticeletter(int latcode);
+    // The same centring vectors as fractions of the cell (twelfths / 12), for placing positions.
+    static int centringvectors(int latcode, const double (**vec)[3]);
+    // The lattice code (A, B, C or I) whose one centring vector lies within tol of v on every
+    // axis, 0 when none does.
+    static int singlecentring(const double v[3], double tol);
 
     // The operations of the record's lines (0 to nsym - 1, bounded by the record's room), each
     // once in line order: repeats (the same operation modulo whole cells) count once and are
