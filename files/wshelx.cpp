@@ -14,6 +14,8 @@
 #include "structure/groupops.h"
 #include "structure/tempfac.h"     // recip, gettfacs
 #include "symmetry/crystalrec.h"
+#include "symmetry/opset.h"
+#include "symmetry/symcon.h"      // matrixop
 
 #include <cmath>
 #include <cstring>
@@ -31,50 +33,24 @@ int lattnumber(const _symm& rec)
     return rec.latcode >= 0 && rec.latcode < n ? LATTNUM[rec.latcode] : 1;
 }
 
-bool contains(const std::vector<GroupOp>& ops, const GroupOp& op)
-{
-    for (const GroupOp& o : ops)
-        if (sameop(o, op)) return true;
-    return false;
-}
-
-GroupOp lineop(const _symm& rec, int k)
-{
-    GroupOp op{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) op.rot[i][j] = static_cast<int>(std::lround(rec.rotmx[k][j][i]));
-    const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
-    for (int i = 0; i < 3; ++i) op.t[i] = t[i] - std::floor(t[i]);
-    return op;
-}
-
 // The SYMM cards: SHELX makes the group from the identity and the cards, each taken with
 // every centring translation of LATT and, for a positive LATT, with the inversion at the
 // origin. So only one line of each such family is written, the first the record lists; lines
 // that already hold the centring or the inversion (a list of every operation) give none.
 std::vector<int> symmcards(const _symm& rec, bool centric)
 {
-    std::vector<GroupOp> gen = centringops(rec.latcode);
-    if (centric) {
-        const size_t n = gen.size();
-        for (size_t i = 0; i < n; ++i) {
-            GroupOp inv = gen[i];
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) inv.rot[r][c] = -inv.rot[r][c];
-            gen.push_back(inv);
-        }
-    }
-    std::vector<GroupOp> covered = gen;
+    OpSet one;
+    one.add(OpSet::identity());
+    // What LATT generates: the centring translations and, centric, their inversions.
+    const OpSet gen = one.expanded(rec.latcode, centric);
+    OpSet covered = gen;
     std::vector<int> cards;
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     for (int k = 0; k < nmat && k < rec.nsym; ++k) {
-        const GroupOp op = lineop(rec, k);
-        if (contains(covered, op)) continue;
+        const T_RTMx op = matrixop(rec, k);
+        if (covered.contains(op)) continue;
         cards.push_back(k);
-        for (const GroupOp& h : gen) {
-            const GroupOp g = composeop(h, op);
-            if (!contains(covered, g)) covered.push_back(g);
-        }
+        for (const T_RTMx& h : gen) covered.add(OpSet::product(h, op));
     }
     return cards;
 }
@@ -235,9 +211,7 @@ void wshelx()
     recip();
     exportcellcounts();
     const int mult = exportmultiplicity(rec);
-    const std::vector<GroupOp> group = groupops(rec);
-    const GroupOp inversion{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {0, 0, 0}};
-    const bool centric = contains(group, inversion);
+    const bool centric = groupopset(rec).contains(OpSet::inversion());
     std::vector<double> coords(3 * static_cast<size_t>(natoms > 0 ? natoms : 0));
     for (int i = 0; i < natoms; ++i)
         if (!shelxcoords(rec, atoms[i], &coords[3 * static_cast<size_t>(i)])) return;

@@ -2,9 +2,8 @@
 // tries them, and the group order that scales occupancies.
 #include "structure/groupops.h"
 
-#include "structure/unitcell.h"   // latticevectors
-#include "symmetry/opset.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/symcon.h"   // matrixop
 
 #include <array>
 #include <cmath>
@@ -12,49 +11,6 @@
 namespace {
 
 const double SAMETRANS = 1e-4;   // translations closer than this (modulo 1) are one
-
-double intocellunit(double t)
-{
-    if (!std::isfinite(t)) return 0.0;
-    t -= std::floor(t);
-    if (t >= 1.0 - SAMETRANS) t = 0.0;
-    return t;
-}
-
-// An open-addressed table of the operations found so far, keyed by rotation: the few that
-// share a rotation (the centring copies) are compared in full, translations with tolerance.
-struct OpIndex {
-    std::vector<int> slots;
-    std::vector<GroupOp>* ops;
-    explicit OpIndex(std::vector<GroupOp>* o, size_t expect) : ops(o)
-    {
-        size_t n = 64;
-        while (n < 4 * expect) n *= 2;
-        slots.assign(n, -1);
-    }
-    static unsigned long rotkey(const GroupOp& op)
-    {
-        unsigned long k = 0;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) k = k * 31 + static_cast<unsigned long>(op.rot[i][j] + 15);
-        return k;
-    }
-    size_t home(const GroupOp& op) const { return (rotkey(op) * 2654435761UL) & (slots.size() - 1); }
-    bool contains(const GroupOp& op) const
-    {
-        for (size_t s = home(op);; s = (s + 1) & (slots.size() - 1)) {
-            const int i = slots[s];
-            if (i < 0) return false;
-            if (sameop((*ops)[i], op)) return true;
-        }
-    }
-    void insert(int i)
-    {
-        size_t s = home((*ops)[i]);
-        while (slots[s] >= 0) s = (s + 1) & (slots.size() - 1);
-        slots[s] = i;
-    }
-};
 
 }  // namespace
 
@@ -71,68 +27,42 @@ bool sameop(const GroupOp& a, const GroupOp& b)
     return true;
 }
 
-GroupOp composeop(const GroupOp& a, const GroupOp& b)
+OpSet groupopset(const _symm& rec)
 {
-    GroupOp r{};
-    for (int i = 0; i < 3; ++i) {
-        double t = a.t[i];
-        for (int j = 0; j < 3; ++j) {
-            int s = 0;
-            for (int k = 0; k < 3; ++k) s += a.rot[i][k] * b.rot[k][j];
-            r.rot[i][j] = s;
-            t += a.rot[i][j] * b.t[j];
-        }
-        r.t[i] = intocellunit(t);
-    }
-    return r;
-}
-
-std::vector<GroupOp> centringops(int latcode)
-{
-    const double(*cen)[3] = nullptr;
-    const int ncen = latticevectors(latcode, &cen);
-    std::vector<GroupOp> out;
-    for (int c = 0; c < ncen; ++c) {
-        GroupOp op{};
-        for (int i = 0; i < 3; ++i) {
-            op.rot[i][i] = 1;
-            op.t[i] = intocellunit(cen[c][i]);
-        }
-        out.push_back(op);
-    }
-    return out;
-}
-
-std::vector<GroupOp> groupops(const _symm& rec)
-{
-    const std::vector<GroupOp> cen = centringops(rec.latcode);
+    const int (*vec)[3] = nullptr;
+    const int ncen = OpSet::centring(rec.latcode, &vec);
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     // A record without operators is P 1 (with its centring): a centre flag left at 0 by a
     // zero-filled record does not make it centric.
     const int nsign = OpSet::impliesinversion(rec) && nmat > 0 ? 2 : 1;
-    std::vector<GroupOp> ops;
-    ops.reserve(static_cast<size_t>(nmat > 0 ? nmat : 1) * nsign * cen.size());
-    OpIndex index(&ops, ops.capacity());
-    auto add = [&](const GroupOp& op) {
-        if (index.contains(op)) return;
-        ops.push_back(op);
-        index.insert(static_cast<int>(ops.size() - 1));
-    };
+    OpSet ops;
     for (int k = 0; k < (nmat > 0 ? nmat : 1); ++k) {
+        const T_RTMx m = nmat > 0 ? matrixop(rec, k) : OpSet::identity();
         for (int si = 0; si < nsign; ++si) {
-            const int s = si == 0 ? 1 : -1;
-            GroupOp base{};
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    base.rot[i][j] = nmat > 0 ? s * static_cast<int>(std::lround(rec.rotmx[k][j][i])) : (i == j ? s : 0);
-            const double t[3] = {nmat > 0 ? rec.tx[k] : 0.0, nmat > 0 ? rec.ty[k] : 0.0, nmat > 0 ? rec.tz[k] : 0.0};
-            // As the filling does: the sign turns the rotation, the translation stays.
-            for (const GroupOp& c : cen) {
-                GroupOp op = base;
-                for (int i = 0; i < 3; ++i) op.t[i] = intocellunit(t[i] + c.t[i]);
-                add(op);
+            // As the filling does: the sign turns the rotation, the translation stays (the
+            // inversion at the origin applied first).
+            const T_RTMx base = si == 0 ? m : OpSet::product(m, OpSet::inversion());
+            for (int c = 0; c < ncen; ++c) {
+                const T_RTMx shift = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {vec[c][0], vec[c][1], vec[c][2]}};
+                ops.add(OpSet::product(shift, base));
             }
         }
+    }
+    return ops;
+}
+
+std::vector<GroupOp> groupops(const _symm& rec)
+{
+    const OpSet set = groupopset(rec);
+    std::vector<GroupOp> ops;
+    ops.reserve(set.size());
+    for (const T_RTMx& m : set) {
+        GroupOp op{};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) op.rot[i][j] = m.Rot[3 * i + j];
+            op.t[i] = m.Tr[i] / 12.0;
+        }
+        ops.push_back(op);
     }
     return ops;
 }

@@ -3,16 +3,19 @@
 // lattice, each operation once, translations taken modulo whole cell periods. Writers and the
 // import's occupancy rescaling count the group from these, so that operator lines that already
 // hold the centring or the inversion (a CIF listing all 192 operations of F m -3 m) are not
-// counted again.
+// counted again. The set is built in the operation-set type (OpSet); GroupOp is how the writers
+// and the position counts read its operations.
 #ifndef VELDRIX_STRUCTURE_GROUPOPS_H
 #define VELDRIX_STRUCTURE_GROUPOPS_H
+
+#include "symmetry/opset.h"
 
 #include <vector>
 
 struct _symm;
 
-// One operation x' = rot x + t: rot[row][col] gives the coefficient of input col in output
-// row; t lies in [0, 1).
+// One operation of the set x' = rot x + t: rot[row][col] gives the coefficient of input col in
+// output row; t lies in [0, 1) (the set's twelfths over 12).
 struct GroupOp {
     int rot[3][3];
     double t[3];
@@ -21,9 +24,6 @@ struct GroupOp {
 // Whether two operations are the same modulo whole cell periods.
 bool sameop(const GroupOp& a, const GroupOp& b);
 
-// The product a after b (x -> a(b(x))), its translation brought into [0, 1).
-GroupOp composeop(const GroupOp& a, const GroupOp& b);
-
 // The operations in the order the unit-cell filling tries them: for each matrix of the record
 // (rec.nmat, as built from its lines), first the matrix itself, then its inversion image when
 // the record is centric at the origin, each with the centring vectors of the record's lattice
@@ -31,6 +31,8 @@ GroupOp composeop(const GroupOp& a, const GroupOp& b);
 // identity alone (with the centring vectors). The matrices must be valid (matok), as after a
 // unit-cell filling.
 std::vector<GroupOp> groupops(const _symm& rec);
+// The same operations in the same order, as the operation set they are built in.
+OpSet groupopset(const _symm& rec);
 
 // The number of distinct operations: the general multiplicity of the record's group in its
 // cell; at least 1.
@@ -41,8 +43,5 @@ int grouporder(const _symm& rec);
 // axis modulo whole periods, along an axis the record marks non-periodic as they are), but
 // for a site anywhere, also one the filling's reach into the cell misses.
 int siteimages(const std::vector<GroupOp>& ops, const _symm& rec, const double xyz[3]);
-
-// The centring translations of the record's lattice code as operations (the identity first).
-std::vector<GroupOp> centringops(int latcode);
 
 #endif

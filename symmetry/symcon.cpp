@@ -9,11 +9,13 @@
 #include "framework/ui.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
+#include "symmetry/seitz.h"      // iModPositive
 #include "symmetry/sgrecord.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 _symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
@@ -22,13 +24,6 @@ _symm& current() { return symm[bc.irec == 1 ? 1 : 0]; }
 int linelimit()
 {
     return bc.maxsym > 0 && bc.maxsym < MAXSYMOP ? bc.maxsym : MAXSYMOP;
-}
-
-void translation(const _symm& r, int k, double t[3])
-{
-    t[0] = r.tx[k];
-    t[1] = r.ty[k];
-    t[2] = r.tz[k];
 }
 
 // Keeps the lines whose mark is 0, in their order.
@@ -47,63 +42,49 @@ void keepunmarked(_symm& r, const int* mark, int n)
     r.nsym = out;
 }
 
-struct CentringType {
-    char letter;
-    int code;
-    int nvec;
-    int vec[3];   // indices into the centring vectors below
-};
-
-const double CentringVec[6][3] = {
-    {0.0, 0.5, 0.5}, {0.5, 0.0, 0.5}, {0.5, 0.5, 0.0}, {0.5, 0.5, 0.5},
-    {1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0}, {2.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0},
-};
-
-// In the order they are tried; F and R need each of their vectors seen.
-const CentringType CentringTypes[] = {
-    {'F', LAT_F, 3, {0, 1, 2}},
-    {'R', LAT_R, 2, {4, 5, 0}},
-    {'A', LAT_A, 1, {0, 0, 0}},
-    {'B', LAT_B, 1, {1, 0, 0}},
-    {'C', LAT_C, 1, {2, 0, 0}},
-    {'I', LAT_I, 1, {3, 0, 0}},
-};
-
-bool samerot(const _symm& r, int a, int b, double sign)
+void setslot(_symm& r, int k, const T_RTMx& m)
 {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (fabs(r.rotmx[a][i][j] - sign * r.rotmx[b][i][j]) > 0.001) return false;
-    return true;
+        for (int j = 0; j < 3; ++j) r.rotmx[k][i][j] = m.Rot[j * 3 + i];
+    r.tx[k] = m.Tr[0] / 12.0;
+    r.ty[k] = m.Tr[1] / 12.0;
+    r.tz[k] = m.Tr[2] / 12.0;
 }
+
+std::vector<T_RTMx> slotops(const _symm& r)
+{
+    std::vector<T_RTMx> ops;
+    for (int k = 0; k < r.nmat && k < MAXSYMOP; ++k) ops.push_back(matrixop(r, k));
+    return ops;
+}
+
+bool samerot(const T_RTMx& a, const T_RTMx& b) { return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0; }
+
+// The lattices looked for, in the order they are tried; F and R need each of their vectors seen.
+const int CentringsTried[] = {LAT_F, LAT_R, LAT_A, LAT_B, LAT_C, LAT_I};
 
 // The centring search; returns after the user accepted a type or all were tried.
 void findcentring(_symm& r)
 {
-    const int n = r.nmat;
+    const std::vector<T_RTMx> ops = slotops(r);
+    const int n = static_cast<int>(ops.size());
     int mark[MAXSYMOP];
-    for (const CentringType& type : CentringTypes) {
+    for (const int code : CentringsTried) {
+        const int (*vec)[3] = nullptr;
+        // The vectors past the zero vector, which the type lists first.
+        const int nvec = OpSet::centring(code, &vec) - 1;
         memset(mark, 0, sizeof mark);
         bool seen[3] = {false, false, false};
         bool present = n > 0;
         for (int k = 0; k < n && present; ++k) {
             if (mark[k]) continue;
-            double tk[3];
-            translation(r, k, tk);
             int partners = 0;
             for (int j = k + 1; j < n; ++j) {
-                if (!samerot(r, k, j, 1.0)) continue;
-                double tj[3];
-                translation(r, j, tj);
-                for (int v = 0; v < type.nvec; ++v) {
-                    const double* cv = CentringVec[type.vec[v]];
+                if (!samerot(ops[k], ops[j])) continue;
+                for (int v = 0; v < nvec; ++v) {
+                    const int* cv = vec[v + 1];
                     bool match = true;
-                    for (int c = 0; c < 3 && match; ++c) {
-                        double d = tk[c] - tj[c];
-                        if (d > 1.0) d -= 1.0;
-                        else if (d < 0.0) d += 1.0;
-                        match = fabs(d - cv[c]) < 0.01;
-                    }
+                    for (int c = 0; c < 3 && match; ++c) match = iModPositive(ops[k].Tr[c] - ops[j].Tr[c], 12) == cv[c];
                     if (match) {
                         mark[j] = 1;
                         seen[v] = true;
@@ -114,52 +95,38 @@ void findcentring(_symm& r)
             }
             if (partners == 0) present = false;
         }
-        for (int v = 0; v < type.nvec && present; ++v)
+        for (int v = 0; v < nvec && present; ++v)
             if (!seen[v]) present = false;
         if (!present) continue;
+        const char letter = OpSet::latticeletter(code);
         char question[128];
         snprintf(question, sizeof question,
-                 "%c lattice centering detected - do you want to remove extra operators?", type.letter);
+                 "%c lattice centering detected - do you want to remove extra operators?", letter);
         if (ui().ask(question, "", UI_BTN_YES_NO) != UI_YES) continue;
         keepunmarked(r, mark, n);
         if (r.hmsym[0] == '\0') r.hmsym[1] = '\0';
-        r.hmsym[0] = type.letter;
-        const char let[2] = {type.letter, '\0'};
+        r.hmsym[0] = letter;
+        const char let[2] = {letter, '\0'};
         copystr(r.latlet, let);
-        r.latcode = type.code;
+        r.latcode = code;
         return;
     }
 }
 
-// Translations equal modulo whole cell periods.
-bool sametrans(const double a[3], const double b[3])
-{
-    for (int c = 0; c < 3; ++c) {
-        const double d = a[c] - b[c];
-        if (fabs(d - std::round(d)) > 0.001) return false;
-    }
-    return true;
-}
-
 void findinversion(_symm& r)
 {
-    const int n = r.nmat;
+    const std::vector<T_RTMx> ops = slotops(r);
+    const int n = static_cast<int>(ops.size());
     int mark[MAXSYMOP];
     memset(mark, 0, sizeof mark);
     if (n == 0) return;
     for (int k = 0; k < n; ++k) {
         if (mark[k]) continue;
-        double tk[3], minus[3];
-        translation(r, k, tk);
-        for (int c = 0; c < 3; ++c) minus[c] = -tk[c];
+        // The inversion at the origin applied after operator k.
+        const T_RTMx image = OpSet::product(OpSet::inversion(), ops[k]);
         int partner = -1;
-        for (int j = k + 1; j < n && partner < 0; ++j) {
-            if (!samerot(r, k, j, -1.0)) continue;
-            double tj[3];
-            translation(r, j, tj);
-            // The inversion at the origin applied after operator k gives (-R, -t).
-            if (sametrans(tj, minus)) partner = j;
-        }
+        for (int j = k + 1; j < n && partner < 0; ++j)
+            if (OpSet::same(ops[j], image)) partner = j;
         if (partner < 0) return;
         mark[partner] = 1;
     }
@@ -172,6 +139,18 @@ void findinversion(_symm& r)
     r.matok = 0;
 }
 }  // namespace
+
+T_RTMx matrixop(const _symm& r, int k)
+{
+    // Slot k holds a line parsed in twelfths (SgParse), or the identity for one that did not parse.
+    T_RTMx m;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.Rot[j * 3 + i] = static_cast<int>(std::lround(r.rotmx[k][i][j]));
+    m.Tr[0] = static_cast<int>(std::lround(r.tx[k] * 12.0));
+    m.Tr[1] = static_cast<int>(std::lround(r.ty[k] * 12.0));
+    m.Tr[2] = static_cast<int>(std::lround(r.tz[k] * 12.0));
+    return OpSet::wrapped(m);
+}
 
 void symcon()
 {
@@ -205,14 +184,8 @@ void symcon()
             toomany(MAXSYMOP, "symmetry matrices");
             return;
         }
-        for (int k = 0; k < r.nmat; ++k) {
-            const int m = r.nmat + k;
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) r.rotmx[m][i][j] = -r.rotmx[k][i][j];
-            r.tx[m] = r.tx[k] > 0.0 ? 1.0 - r.tx[k] : -r.tx[k];
-            r.ty[m] = r.ty[k] > 0.0 ? 1.0 - r.ty[k] : -r.ty[k];
-            r.tz[m] = r.tz[k] > 0.0 ? 1.0 - r.tz[k] : -r.tz[k];
-        }
+        // Each line's image through the origin, as the operation set makes it.
+        for (int k = 0; k < r.nmat; ++k) setslot(r, r.nmat + k, OpSet::product(OpSet::inversion(), matrixop(r, k)));
         r.nmatinv = 2 * r.nmat;
     }
     r.matok = 1;

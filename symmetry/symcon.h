@@ -3,9 +3,17 @@
 #ifndef VELDRIX_SYMMETRY_SYMCON_H
 #define VELDRIX_SYMMETRY_SYMCON_H
 
+#include "symmetry/sgtypes.h"   // T_RTMx
+
+struct _symm;
+
 // Builds rotmx, tx, ty, tz of the current record from its lines (nmat), adds the inversion
 // images of a record centric at the origin (nmatinv) and sets matok.
 void symcon();
+
+// The operation of matrix k of a record (k below nmat; the matrices must be valid, matok):
+// the matrices are built from twelfths, so they round back exactly.
+T_RTMx matrixop(const _symm& r, int k);
 
 // Looks for centring translations (cent nonzero) and then the inversion at the origin (inv
 // nonzero) among the lines of the current record and, when the user agrees, removes the lines

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -155,6 +156,97 @@ TEST_F(Ops, OneRuleForTheImpliedInversion)
         LinesGroup lg;
         ASSERT_TRUE(linesgroup(symm[0], lg));
         EXPECT_EQ(lg.sgnum, c.inversion ? 14 : 4);
+    }
+}
+
+// The one table of centring vectors, read as twelfths (the operations) and as fractions (the
+// positions the cell is filled with, the lattice an import names): both agree, each fraction
+// the double nearest the exact value, and codes out of range are P.
+TEST_F(Ops, CentringVectorsAsTwelfthsAndAsFractions)
+{
+    const double h = 0.5, t1 = 1.0 / 3.0, t2 = 2.0 / 3.0;
+    struct Case {
+        int latcode;
+        char letter;
+        std::vector<std::vector<double>> vec;   // past the zero vector
+    } cases[] = {
+        {LAT_P, 'P', {}},
+        {LAT_A, 'A', {{0, h, h}}},
+        {LAT_B, 'B', {{h, 0, h}}},
+        {LAT_C, 'C', {{h, h, 0}}},
+        {LAT_F, 'F', {{0, h, h}, {h, 0, h}, {h, h, 0}}},
+        {LAT_I, 'I', {{h, h, h}}},
+        {LAT_R, 'R', {{t1, t2, t2}, {t2, t1, t1}}},
+        {LAT_S, 'S', {{t1, t1, t2}, {t2, t2, t1}}},
+        {LAT_T, 'T', {{t1, t2, t1}, {t2, t1, t2}}},
+        {0, 'P', {}},
+        {10, 'P', {}},
+        {-3, 'P', {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.latcode);
+        const int (*twelfths)[3] = nullptr;
+        const double (*frac)[3] = nullptr;
+        const int n = OpSet::centring(c.latcode, &twelfths);
+        ASSERT_EQ(OpSet::centringvectors(c.latcode, &frac), n);
+        ASSERT_EQ(n, static_cast<int>(c.vec.size()) + 1);
+        EXPECT_EQ(OpSet::latticeletter(c.latcode), c.letter);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(twelfths[0][i], 0);
+            EXPECT_EQ(frac[0][i], 0.0);
+        }
+        for (int v = 1; v < n; ++v)
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(frac[v][i], c.vec[v - 1][i]) << v << " " << i;
+                EXPECT_EQ(twelfths[v][i], static_cast<int>(std::lround(c.vec[v - 1][i] * 12)));
+            }
+    }
+}
+
+// The lattice one centring vector names, within the tolerance given.
+TEST_F(Ops, LatticeOfOneCentringVector)
+{
+    struct Case {
+        double v[3];
+        int code;
+        const char* note;
+    } cases[] = {
+        {{0, 0.5, 0.5}, LAT_A, "A"},
+        {{0.5, 0, 0.5}, LAT_B, "B"},
+        {{0.5, 0.5, 0}, LAT_C, "C"},
+        {{0.5, 0.5, 0.5}, LAT_I, "I"},
+        {{0.5004, 0.4996, 0}, LAT_C, "within the tolerance"},
+        {{0.502, 0.5, 0}, 0, "past the tolerance"},
+        {{1.0 / 3, 2.0 / 3, 2.0 / 3}, 0, "an R vector is no single centring"},
+        {{1.5, 0.5, 0}, 0, "not taken modulo the cell"},
+        {{0, 0, 0}, 0, "the zero vector"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OpSet::singlecentring(c.v, 0.001), c.code) << c.note;
+}
+
+// The inversion images a record centric at the origin implies are the matrices the image lines
+// themselves give: the same operation set makes both.
+TEST_F(Ops, InversionImagesAreTheLinesOfTheImages)
+{
+    setlines({"x,y,z", "-x,y+1/3,-z+1/12", "y,x+5/12,z+7/12"});
+    symm[0].acentric = 0;
+    symm[0].invoff = 0;
+    symcon();
+    ASSERT_EQ(symm[0].nmat, 3);
+    ASSERT_EQ(symm[0].nmatinv, 6);
+    const _symm centric = symm[0];
+    setlines({"-x,-y,-z", "x,-y+2/3,z+11/12", "-y,-x+7/12,-z+5/12"});
+    symm[0].acentric = 1;
+    symcon();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_EQ(centric.rotmx[3 + k][i][j], symm[0].rotmx[k][i][j]);
+        EXPECT_EQ(centric.tx[3 + k], symm[0].tx[k]);
+        EXPECT_EQ(centric.ty[3 + k], symm[0].ty[k]);
+        EXPECT_EQ(centric.tz[3 + k], symm[0].tz[k]);
+        const T_RTMx a = matrixop(centric, 3 + k), b = matrixop(symm[0], k);
+        EXPECT_TRUE(OpSet::same(a, b));
     }
 }
 
