@@ -12,8 +12,14 @@ letters of an operator text, the inversion written as one); a pattern may span l
 
 The allow-list ALLOWED names, for each allowed place, the file, the kind, the function (or
 table) the match must lie in and a pattern its line must match, each optional, and the reason.
-The engine's units are allowed only the kinds they implement, each in the functions that do it.
-An entry that lets nothing through is out of date, and the scan says so.
+The engine's units are allowed only the kinds they implement, each in the functions that do it
+(seitz.cpp and symxyz.cpp, the algebra and the parser themselves, by kind alone). An entry that
+lets nothing through is out of date, and the scan says so.
+
+Not looked for: the loops that place a site's images (the unit-cell filling, the bond search,
+the reduction of a transformed cell) over the record's matrices, the two signs and the centring
+vectors; they take the rule for the inversion (OpSet::impliesinversion) and the vectors
+(OpSet::centringvectors, through latticevectors) from the type, and make no operations.
 
 Usage: opset_one_type_check.py SOURCE_DIR
 """
@@ -61,12 +67,11 @@ LOOKED_FOR = [
     # Found by triples(): a brace list of three values that is a centring vector.
     ("a table of centring vectors", None, False),
     ("the inversion image of an operation",
-     re.compile(r"=\s*-\s*" + ROTHEAD + r"|\b1(?:\.0*)?\s*-\s*" + MEMBER + r"t[xyz]\s*\["), False),
+     re.compile(r"(?<![=!<>])=\s*-\s*" + ROTHEAD + r"|\b1(?:\.0*)?\s*-\s*" + MEMBER + r"t[xyz]\s*\["), False),
     ("the rule for the implied inversion",
      re.compile(r"\b(?:acentric|invoff)\s*[!=]=|!\s*(?:\w+\s*(?:\.|->)\s*)+(?:acentric|invoff)\b"),
      False),
 ]
-KINDS = [k for k, _, _ in LOOKED_FOR]
 
 # A centring vector written out: three components, each zero, a half, a third or two thirds (as
 # a decimal, a quotient or a constant of the file that holds one), at least two not zero; or
