@@ -53,6 +53,12 @@ bool OpSet::parse(const char* text, T_RTMx& m)
 {
     char line[SYMLINELEN * 4];
     if (!text) return false;
+    if (!strchr(text, ';')) {
+        // Nothing to read as a blank: parsed as it stands.
+        if (ParseSymXYZ(text, &m) != 0) return false;
+        m = wrapped(m);
+        return true;
+    }
     const size_t n = strnlen(text, sizeof line);
     if (n >= sizeof line) {
         // Longer than any line a record holds: read whole all the same.
@@ -69,6 +75,53 @@ bool OpSet::parse(const char* text, T_RTMx& m)
     }
     m = wrapped(m);
     return true;
+}
+
+namespace {
+// What parseline keeps of line k: the text as parse() reads it (';' as a blank), zero bytes
+// after its end, and what parse() made of it.
+struct ParsedLine {
+    char text[SYMLINELEN];
+    T_RTMx m;
+    bool held;   // text and result are set
+    bool ok;
+};
+thread_local ParsedLine parsedlines[MAXSYMOP];
+
+// Whether text (at most SYMLINELEN bytes, ';' read as a blank) is the kept text.
+bool sametext(const ParsedLine& p, const char* text)
+{
+    if (!p.held) return false;
+    for (int i = 0; i < SYMLINELEN; ++i) {
+        const char c = text[i] == ';' ? ' ' : text[i];
+        if (c != p.text[i]) return false;
+        if (c == '\0') return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool OpSet::parseline(const char* text, int k, T_RTMx& m)
+{
+    if (!text) return false;
+    if (k < 0 || k >= MAXSYMOP) return parse(text, m);
+    ParsedLine& p = parsedlines[k];
+    if (sametext(p, text)) {
+        m = p.m;
+        return p.ok;
+    }
+    const size_t n = strnlen(text, SYMLINELEN);
+    char line[SYMLINELEN + 1];
+    memcpy(line, text, n);
+    line[n] = '\0';
+    const bool ok = parse(line, m);
+    if (n == SYMLINELEN) return ok;   // a text that fills the line is not kept
+    memset(p.text, 0, sizeof p.text);
+    for (size_t i = 0; i < n; ++i) p.text[i] = line[i] == ';' ? ' ' : line[i];
+    p.m = m;
+    p.ok = ok;
+    p.held = true;
+    return ok;
 }
 
 T_RTMx OpSet::wrapped(const T_RTMx& m)
@@ -164,11 +217,8 @@ bool OpSet::fromlines(const _symm& r, OpSet& out, int* badline, int* repeats)
     const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
     out.reserve(static_cast<size_t>(nsym));
     for (int k = 0; k < nsym; ++k) {
-        char line[SYMLINELEN + 1];
-        memcpy(line, r.symline[k], SYMLINELEN);
-        line[SYMLINELEN] = '\0';
         T_RTMx m;
-        if (!parse(line, m)) {
+        if (!parseline(r.symline[k], k, m)) {
             if (badline) *badline = k;
             return false;
         }

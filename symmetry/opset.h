@@ -24,6 +24,12 @@ public:
     // are built from it), the translations wrapped into the cell. False when the text is no
     // operator (ParseSymXYZ refuses it).
     static bool parse(const char* text, T_RTMx& m);
+    // parse() of the text of operator line k of a record (text of at most SYMLINELEN bytes,
+    // ended by a zero byte within them or by their end), read once while the text of line k
+    // stays the same: the operation is kept with the text it came from, for each line index,
+    // so that the import's reading of a line and every later question about it share one
+    // parse. k outside the record's lines only parses.
+    static bool parseline(const char* text, int k, T_RTMx& m);
     // m with every translation reduced into 0 to 11 twelfths.
     static T_RTMx wrapped(const T_RTMx& m);
     static bool same(const T_RTMx& a, const T_RTMx& b);
