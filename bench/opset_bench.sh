@@ -6,6 +6,9 @@
 # Usage: bench/opset_bench.sh [BUILD_DIR]   (default build/bench-rel, configured and built as
 #        Release with ccache when present, so that the times are those of optimised code; an
 #        existing directory keeps its own options). VXBENCH=path runs that vxbench as it is.
+#        BENCH_CORE=N pins every timed run to core N (taskset); BENCH_ROUNDS=N (default 1)
+#        repeats the pair of timings N times and prints each round's ratio and their range, so
+#        that a reader sees how stable the figure is on a shared machine.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/bench-rel}
@@ -80,10 +83,26 @@ CIF
 { head; atoms; } > "$tmp/symbol.cif"
 lines=$(grep -c "^'" "$tmp/lines.cif")
 
-read -r tl nl < <("$bench" import cif "$tmp/lines.cif")
-read -r ts ns < <("$bench" import cif "$tmp/symbol.cif")
-echo "vxbench $bench (${kind:-no build type}), best of $VXBENCH_RUNS runs"
-printf 'F m -3 m, %d operator lines: %8.3f ms  (%s sites)\n' "$lines" "$(echo "$tl * 1000" | bc -l)" "$nl"
-printf 'F m -3 m, symbol alone:      %8.3f ms  (%s sites)\n' "$(echo "$ts * 1000" | bc -l)" "$ns"
-ratio=$(echo "$tl / $ts" | bc -l)
-printf 'ratio lines / symbol: %.3f (at most 1.1)\n' "$ratio"
+rounds=${BENCH_ROUNDS:-1}
+case $rounds in '' | *[!0-9]* | 0) echo "opset_bench: BENCH_ROUNDS must be a positive number" >&2; exit 1 ;; esac
+pin=()
+if [ -n "${BENCH_CORE:-}" ]; then
+    command -v taskset > /dev/null || { echo "opset_bench: BENCH_CORE needs taskset" >&2; exit 1; }
+    pin=(taskset -c "$BENCH_CORE")
+fi
+echo "vxbench $bench (${kind:-no build type}), best of $VXBENCH_RUNS runs${BENCH_CORE:+, on core $BENCH_CORE}"
+lo= hi=
+for ((k = 1; k <= rounds; ++k)); do
+    read -r tl nl < <("${pin[@]}" "$bench" import cif "$tmp/lines.cif")
+    read -r ts ns < <("${pin[@]}" "$bench" import cif "$tmp/symbol.cif")
+    [ "$rounds" -gt 1 ] && echo "round $k of $rounds"
+    printf 'F m -3 m, %d operator lines: %8.3f ms  (%s sites)\n' "$lines" "$(echo "$tl * 1000" | bc -l)" "$nl"
+    printf 'F m -3 m, symbol alone:      %8.3f ms  (%s sites)\n' "$(echo "$ts * 1000" | bc -l)" "$ns"
+    ratio=$(echo "$tl / $ts" | bc -l)
+    printf 'ratio lines / symbol: %.3f (at most 1.1)\n' "$ratio"
+    if [ -z "$lo" ] || [ "$(echo "$ratio < $lo" | bc -l)" = 1 ]; then lo=$ratio; fi
+    if [ -z "$hi" ] || [ "$(echo "$ratio > $hi" | bc -l)" = 1 ]; then hi=$ratio; fi
+done
+if [ "$rounds" -gt 1 ]; then
+    printf 'ratio over %d rounds: %.3f to %.3f (at most 1.1)\n' "$rounds" "$lo" "$hi"
+fi

@@ -53,6 +53,12 @@ bool OpSet::parse(const char* text, T_RTMx& m)
 {
     char line[SYMLINELEN * 4];
     if (!text) return false;
+    if (!strchr(text, ';')) {
+        // Nothing to read as a blank: parsed as it stands.
+        if (ParseSymXYZ(text, &m) != 0) return false;
+        m = wrapped(m);
+        return true;
+    }
     const size_t n = strnlen(text, sizeof line);
     if (n >= sizeof line) {
         // Longer than any line a record holds: read whole all the same.
@@ -69,6 +75,53 @@ bool OpSet::parse(const char* text, T_RTMx& m)
     }
     m = wrapped(m);
     return true;
+}
+
+namespace {
+// What parseline keeps of line k: the text as parse() reads it (';' as a blank), zero bytes
+// after its end, and what parse() made of it.
+struct ParsedLine {
+    char text[SYMLINELEN];
+    T_RTMx m;
+    bool held;   // text and result are set
+    bool ok;
+};
+thread_local ParsedLine parsedlines[MAXSYMOP];
+
+// Whether text (at most SYMLINELEN bytes, ';' read as a blank) is the kept text.
+bool sametext(const ParsedLine& p, const char* text)
+{
+    if (!p.held) return false;
+    for (int i = 0; i < SYMLINELEN; ++i) {
+        const char c = text[i] == ';' ? ' ' : text[i];
+        if (c != p.text[i]) return false;
+        if (c == '\0') return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool OpSet::parseline(const char* text, int k, T_RTMx& m)
+{
+    if (!text) return false;
+    if (k < 0 || k >= MAXSYMOP) return parse(text, m);
+    ParsedLine& p = parsedlines[k];
+    if (sametext(p, text)) {
+        m = p.m;
+        return p.ok;
+    }
+    const size_t n = strnlen(text, SYMLINELEN);
+    char line[SYMLINELEN + 1];
+    memcpy(line, text, n);
+    line[n] = '\0';
+    const bool ok = parse(line, m);
+    if (n == SYMLINELEN) return ok;   // a text that fills the line is not kept
+    memset(p.text, 0, sizeof p.text);
+    for (size_t i = 0; i < n; ++i) p.text[i] = line[i] == ';' ? ' ' : line[i];
+    p.m = m;
+    p.ok = ok;
+    p.held = true;
+    return ok;
 }
 
 T_RTMx OpSet::wrapped(const T_RTMx& m)
@@ -162,12 +215,10 @@ bool OpSet::fromlines(const _symm& r, OpSet& out, int* badline, int* repeats)
     if (badline) *badline = -1;
     if (repeats) *repeats = 0;
     const int nsym = r.nsym < 0 ? 0 : r.nsym > MAXSYMOP ? MAXSYMOP : r.nsym;
+    out.reserve(static_cast<size_t>(nsym));
     for (int k = 0; k < nsym; ++k) {
-        char line[SYMLINELEN + 1];
-        memcpy(line, r.symline[k], SYMLINELEN);
-        line[SYMLINELEN] = '\0';
         T_RTMx m;
-        if (!parse(line, m)) {
+        if (!parseline(r.symline[k], k, m)) {
             if (badline) *badline = k;
             return false;
         }
@@ -178,11 +229,16 @@ bool OpSet::fromlines(const _symm& r, OpSet& out, int* badline, int* repeats)
 
 uint64_t OpSet::hash(const T_RTMx& m)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (int v : m.Rot) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
-    for (int v : m.Tr) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
-    // The products carry bits upwards only; the table takes the low bits, so the high ones
-    // are folded in.
+    // The twelve integers in pairs, each pair multiplied by its own odd constant and the
+    // products summed: six multiplications that do not wait for one another, where a chain of
+    // twelve would. Entries are small, so the sum's information sits in its high bits; the
+    // final mix brings them down to the low bits the table takes.
+    auto pair = [](int a, int b) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(a)) | static_cast<uint64_t>(static_cast<uint32_t>(b)) << 32;
+    };
+    uint64_t h = pair(m.Rot[0], m.Rot[1]) * 0x9E3779B97F4A7C15ull + pair(m.Rot[2], m.Rot[3]) * 0xC2B2AE3D27D4EB4Full +
+                 pair(m.Rot[4], m.Rot[5]) * 0x165667B19E3779F9ull + pair(m.Rot[6], m.Rot[7]) * 0xD6E8FEB86659FD93ull +
+                 pair(m.Rot[8], m.Tr[0]) * 0xFF51AFD7ED558CCDull + pair(m.Tr[1], m.Tr[2]) * 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 32;
     h *= 0x9E3779B97F4A7C15ull;
     return h ^ (h >> 29);
@@ -199,30 +255,50 @@ void OpSet::rehash(size_t slots)
     }
 }
 
+int OpSet::probe(const T_RTMx& w, size_t& slot) const
+{
+    slot = 0;
+    if (slots_.empty()) return -1;
+    const size_t mask = slots_.size() - 1;
+    size_t i = static_cast<size_t>(hash(w)) & mask;
+    for (; slots_[i] != 0; i = (i + 1) & mask)
+        if (same(ops_[slots_[i] - 1], w)) return static_cast<int>(slots_[i] - 1);
+    slot = i;
+    return -1;
+}
+
+void OpSet::insertat(size_t slot, const T_RTMx& w)
+{
+    ops_.push_back(w);
+    closed_ = false;
+    if (ops_.size() * 2 > slots_.size()) {
+        rehash(slots_.size() < 16 ? 32 : slots_.size() * 2);
+        return;
+    }
+    slots_[slot] = static_cast<uint32_t>(ops_.size());
+}
+
 bool OpSet::add(const T_RTMx& m)
 {
     const T_RTMx w = wrapped(m);
-    if (find(w) >= 0) return false;
-    ops_.push_back(w);
-    if (ops_.size() * 2 > slots_.size()) {
-        rehash(slots_.size() < 16 ? 32 : slots_.size() * 2);
-        return true;
-    }
-    const size_t mask = slots_.size() - 1;
-    size_t i = static_cast<size_t>(hash(w)) & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = static_cast<uint32_t>(ops_.size());
+    size_t slot;
+    if (probe(w, slot) >= 0) return false;
+    insertat(slot, w);
     return true;
+}
+
+void OpSet::reserve(size_t n)
+{
+    ops_.reserve(n);
+    size_t slots = slots_.size() < 32 ? 32 : slots_.size();
+    while (slots < 2 * n) slots *= 2;
+    if (slots > slots_.size()) rehash(slots);
 }
 
 int OpSet::find(const T_RTMx& m) const
 {
-    if (slots_.empty()) return -1;
-    const T_RTMx w = wrapped(m);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = static_cast<size_t>(hash(w)) & mask; slots_[i] != 0; i = (i + 1) & mask)
-        if (same(ops_[slots_[i] - 1], w)) return static_cast<int>(slots_[i] - 1);
-    return -1;
+    size_t slot;
+    return probe(wrapped(m), slot);
 }
 
 bool OpSet::contains(const T_RTMx& m) const { return find(m) >= 0; }
@@ -231,6 +307,7 @@ void OpSet::clear()
 {
     ops_.clear();
     std::fill(slots_.begin(), slots_.end(), 0u);
+    closed_ = false;
 }
 
 bool OpSet::operator==(const OpSet& o) const
@@ -245,6 +322,7 @@ OpSet OpSet::expanded(int latcode, bool centric) const
 {
     const Centring& c = centringof(latcode);
     OpSet out;
+    out.reserve(ops_.size() * static_cast<size_t>(c.count) * (centric ? 2 : 1));
     for (const T_RTMx& m : ops_)
         for (int s = 0; s < (centric ? 2 : 1); ++s)
             for (int v = 0; v < c.count; ++v) {
@@ -258,50 +336,105 @@ OpSet OpSet::expanded(int latcode, bool centric) const
 
 OpSet OpSet::expanded(const _symm& r) const { return expanded(r.latcode, impliesinversion(r)); }
 
+namespace {
+// The rotation parts found crystallographic during one closure, so that each distinct one is
+// examined once however many operations share it: those with entries -1, 0 and 1 (all that
+// real groups have) by a bit for their entries as base-3 digits, others examined each time.
+class CheckedRotations {
+public:
+    bool crystallographic(const int* rot)
+    {
+        int code = 0;
+        for (int k = 0; k < 9; ++k) {
+            if (rot[k] < -1 || rot[k] > 1) return OpSet::crystallographic(rot);
+            code = 3 * code + rot[k] + 1;
+        }
+        uint64_t& word = bits_[code >> 6];
+        const uint64_t bit = uint64_t(1) << (code & 63);
+        if (word & bit) return true;
+        if (!OpSet::crystallographic(rot)) return false;
+        word |= bit;
+        return true;
+    }
+
+private:
+    uint64_t bits_[(19683 + 63) / 64] = {};
+};
+}  // namespace
+
 bool OpSet::close(OpSet& group, OpSet* gens) const
 {
     group.clear();
     if (gens) gens->clear();
+    // A group holds its generating set: room for that at least.
+    group.reserve(ops_.size() < MaxGroup ? ops_.size() : MaxGroup);
     group.add(identity());
+    CheckedRotations checked;
     std::vector<T_RTMx> kept;
+    size_t slot;
     for (const T_RTMx& op : ops_) {
-        if (!crystallographic(op.Rot)) return false;
-        if (group.contains(op)) continue;
+        if (!checked.crystallographic(op.Rot)) return false;
+        if (group.find(op) >= 0) continue;
         kept.push_back(op);
         if (gens) gens->add(op);
         // The set stays closed under multiplication by every generator from the left: the
-        // elements found so far by the new one, every new element by all of them.
+        // elements found so far by the new one, every new element by all of them. Each product
+        // is looked up once; a new one goes into the slot that look-up found.
         const size_t before = group.size();
         for (size_t i = 0; i < before; ++i) {
             const T_RTMx p = product(op, group[i]);
-            if (group.contains(p)) continue;
-            if (!crystallographic(p.Rot) || group.size() >= MaxGroup) return false;
-            group.add(p);
+            if (group.probe(p, slot) >= 0) continue;
+            if (!checked.crystallographic(p.Rot) || group.size() >= MaxGroup) return false;
+            group.insertat(slot, p);
         }
         for (size_t i = before; i < group.size(); ++i)
             for (const T_RTMx& g : kept) {
                 const T_RTMx p = product(g, group[i]);
-                if (group.contains(p)) continue;
-                if (!crystallographic(p.Rot) || group.size() >= MaxGroup) return false;
-                group.add(p);
+                if (group.probe(p, slot) >= 0) continue;
+                if (!checked.crystallographic(p.Rot) || group.size() >= MaxGroup) return false;
+                group.insertat(slot, p);
             }
     }
+    group.closed_ = true;
     return true;
 }
 
-bool OpSet::buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete, const OpSet* known) const
+bool OpSet::buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete, const OpSet* known,
+                       const OpSet* closed) const
 {
     if (ResetSgGroup(&g) < 0) {
         SetSgError("Not enough memory");
         return false;
     }
-    // The engine closes each operation it is given with its list: given the generators alone
-    // it does the least work. Operations that close into no group go in as they are, so that
-    // the engine says what is wrong with them.
-    OpSet group, gens;
-    const OpSet& given = known ? *known : close(group, &gens) ? gens : *this;
-    for (const T_RTMx& m : given)
-        if (Add2ListSeitzMx(&g, &m) != 0) return false;
+    // The group closed already goes into the engine's list as it is. Refused (a rotation or a
+    // translation the engine cannot hold), the engine is given the generators instead and
+    // says what is wrong with them as its own closure finds it.
+    bool listed = false;
+    bool holds = known && closed && closed->isgroup();
+    for (size_t i = 0; holds && i < known->size(); ++i) holds = closed->contains((*known)[i]);
+    if (holds) {
+        const char* before = SgError;
+        char text[SgErrorBufferSize];
+        memcpy(text, SgErrorBuffer, sizeof text);
+        listed = SetClosedListSeitzMx(&g, closed->ops_.data(), static_cast<int>(closed->size())) == 0;
+        if (!listed) {
+            memcpy(SgErrorBuffer, text, sizeof text);
+            SgError = before;
+            if (ResetSgGroup(&g) < 0) {
+                SetSgError("Not enough memory");
+                return false;
+            }
+        }
+    }
+    if (!listed) {
+        // The engine closes each operation it is given with its list: given the generators
+        // alone it does the least work. Operations that close into no group go in as they are,
+        // so that the engine says what is wrong with them.
+        OpSet group, gens;
+        const OpSet& given = known ? *known : close(group, &gens) ? gens : *this;
+        for (const T_RTMx& m : given)
+            if (Add2ListSeitzMx(&g, &m) != 0) return false;
+    }
     // Without operations the group still holds its identity.
     if (g.ListCount == 0 && Add2ListSeitzMx(&g, &identity()) != 0) return false;
     if (centric && Add2ListSeitzMx(&g, &inversion()) != 0) return false;

@@ -24,6 +24,12 @@ public:
     // are built from it), the translations wrapped into the cell. False when the text is no
     // operator (ParseSymXYZ refuses it).
     static bool parse(const char* text, T_RTMx& m);
+    // parse() of the text of operator line k of a record (text of at most SYMLINELEN bytes,
+    // ended by a zero byte within them or by their end), read once while the text of line k
+    // stays the same: the operation is kept with the text it came from, for each line index,
+    // so that the import's reading of a line and every later question about it share one
+    // parse. k outside the record's lines only parses.
+    static bool parseline(const char* text, int k, T_RTMx& m);
     // m with every translation reduced into 0 to 11 twelfths.
     static T_RTMx wrapped(const T_RTMx& m);
     static bool same(const T_RTMx& a, const T_RTMx& b);
@@ -63,6 +69,8 @@ public:
 
     // Adds m (its translations wrapped); false when the set holds it already.
     bool add(const T_RTMx& m);
+    // Room for n operations without growing the table.
+    void reserve(size_t n);
     bool contains(const T_RTMx& m) const;
     // The index of m in the set, or -1.
     int find(const T_RTMx& m) const;
@@ -89,6 +97,8 @@ public:
     // only. False when a rotation is no crystallographic rotation or the group grows past the
     // size of any space group in a cell of twelfths (group then holds what was found).
     bool close(OpSet& group, OpSet* gens = nullptr) const;
+    // Whether the set is a group that close() found, nothing added since.
+    bool isgroup() const { return closed_; }
 
     // Builds the engine's group of the set into g: its generators, the inversion at the origin
     // when centric is set, the centring of latcode (for a code below 2, the centring the
@@ -96,7 +106,13 @@ public:
     // and sorted. False when the engine cannot build or complete it (its message in SgError).
     // g's lists are allocated here; the caller frees them on every path.
     // With gens given (the generators close found for the set), the engine is given those.
-    bool buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete, const OpSet* gens = nullptr) const;
+    // With group given as well (the group close found, with the inversion and centring asked
+    // for), the engine's list is that group as it stands, not closed again: the same list,
+    // flags and lattice as the engine's closure of gens would give, in another order (its
+    // completion sorts it). Should the engine refuse it, the generators are given instead, so
+    // that what it says is what its own closure says.
+    bool buildgroup(T_SgGroup& g, int latcode, bool centric, bool complete, const OpSet* gens = nullptr,
+                    const OpSet* group = nullptr) const;
 
     // The operations of a group the engine built (its list as it stands).
     static OpSet ofgroup(const T_SgGroup& g);
@@ -104,10 +120,15 @@ public:
 private:
     static uint64_t hash(const T_RTMx& m);
     void rehash(size_t slots);
+    // The index of w (translations wrapped) or -1; then slot is the free slot where w goes.
+    int probe(const T_RTMx& w, size_t& slot) const;
+    // Appends w (wrapped, absent: probe just found its slot).
+    void insertat(size_t slot, const T_RTMx& w);
     std::vector<T_RTMx> ops_;
     // Open addressing over ops_: each slot 0 (free) or an index into ops_ plus 1; the slots
     // number a power of two, at least twice the operations.
     std::vector<uint32_t> slots_;
+    bool closed_ = false;   // a group close() found, unchanged since
 };
 
 #endif

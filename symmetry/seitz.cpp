@@ -494,10 +494,62 @@ int Add2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx)
     }
     T_RTMx trial = *NewSMx;
     for (int k = 0; k < 3; ++k) trial.Tr[k] = iModPositive(trial.Tr[k], 12);
+    // An operation the list holds already brings no product the closure would not have met:
+    // only what it says about the centre and the lattice is noted, as the closure would note it
+    // (a centring or the inversion added to a group that has it).
+    for (int i = 0; i < SgGroup->ListCount; ++i)
+        if (sameSeitz(SgGroup->ListSeitzMx[i], trial)) return noteSpecialSeitzMx(SgGroup, trial) < 0 ? -1 : 0;
     const XtalRotTable& t = xtalRots();
     SeitzListIndex index;
     if (!t.complete || !index.build(SgGroup, t)) return closeListSeitzMx(SgGroup, trial);
     return closeIndexedListSeitzMx(SgGroup, trial, index, t);
+}
+
+int SetClosedListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* ops, int count)
+{
+    if (SgGroup->ListCount != 0 || SgGroup->ListSeitzMx == nullptr || SgGroup->ListRotMxInfo == nullptr) {
+        SetSgError("Internal Error: SetClosedListSeitzMx(): list not empty");
+        return -1;
+    }
+    static const T_RTMx One = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}};
+    // The operations wrapped into the cell, the identity first: it stays at the list's head, as
+    // every closure starts from it.
+    const int n = count < 0 ? 0 : count;
+    int identity = -1;
+    for (int i = 0; i < n && identity < 0; ++i) {
+        T_RTMx w = ops[i];
+        for (int& v : w.Tr) v = iModPositive(v, 12);
+        if (sameSeitz(w, One)) identity = i;
+    }
+    if (identity < 0) {
+        SetSgError("Internal Error: SetClosedListSeitzMx(): no identity, no group");
+        return -1;
+    }
+    // What the closure notes of the operations it meets; in a group its result does not depend
+    // on the order it met them in. The pure translations first (each a centring of the
+    // lattice, which they widen as far as they need), then the inversions, which meet that
+    // lattice: one at a centring puts the centre at the origin, else the centre is off it.
+    // Every other operation notes nothing.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < n; ++i) {
+            const int* r = ops[i].Rot;
+            const int d = pass == 0 ? 1 : -1;
+            if (r[0] != d || r[4] != d || r[8] != d || r[1] != 0 || r[2] != 0 || r[3] != 0 || r[5] != 0
+                || r[6] != 0 || r[7] != 0)
+                continue;
+            T_RTMx w = ops[i];
+            for (int& v : w.Tr) v = iModPositive(v, 12);
+            if (noteSpecialSeitzMx(SgGroup, w) < 0) return -1;
+        }
+    // Each operation classified as the closure classifies the ones it appends; a rotation
+    // outside the table, or more operations than the list holds, is the closure's error too.
+    for (int k = 0; k < n; ++k) {
+        const int i = k == 0 ? identity : k <= identity ? k - 1 : k;
+        T_RTMx w = ops[i];
+        for (int& v : w.Tr) v = iModPositive(v, 12);
+        if (appendNewSeitzMx(SgGroup, &w) < 0) return -1;
+    }
+    return 0;
 }
 
 int AddLatticeTr2ListSeitzMx(T_SgGroup* SgGroup, const T_LatticeInfo* LatticeInfo)

@@ -33,6 +33,15 @@ int IsSpecialSeitzMx(T_SgGroup* SgGroup, const T_RTMx* SMx, int ExpandLT);
 int CoreAdd2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx);
 // Adds NewSMx and everything its products with the list generate; 0 or -1.
 int Add2ListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* NewSMx);
+// Fills the empty list of a group with operations that are already a group modulo the cell
+// (count of them, each once, every product of two of them among them): what Add2ListSeitzMx
+// would list given them, without multiplying them again. The identity comes first, the others
+// follow in their order, each classified, and the centre flags, the lattice and its state are
+// what adding the same operations would leave. The caller vouches for the closure (no check
+// here would cost less than the closure itself). 0, or -1 after the error the closure would
+// meet (a rotation no crystallographic one, a pure translation no centring, more operations
+// than the list holds), or for a list not empty or operations without the identity.
+int SetClosedListSeitzMx(T_SgGroup* SgGroup, const T_RTMx* ops, int count);
 // Adds the non-zero centring vectors of the group's lattice as pure translations; 0 or -1.
 int AddLatticeTr2ListSeitzMx(T_SgGroup* SgGroup, const T_LatticeInfo* LatticeInfo);
 

@@ -247,11 +247,8 @@ int SgParse(int index)
     _symm& r = current();
     const int k = r.nmat - 1;
     if (index < 0 || index >= MAXSYMOP || k < 0 || k >= MAXSYMOP) return 0;
-    char line[SYMLINELEN + 1];
-    memcpy(line, r.symline[index], SYMLINELEN);
-    line[SYMLINELEN] = '\0';
     T_RTMx m;
-    if (!OpSet::parse(line, m)) return 0;
+    if (!OpSet::parseline(r.symline[index], index, m)) return 0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) r.rotmx[k][i][j] = m.Rot[j * 3 + i];
     r.tx[k] = m.Tr[0] / 12.0;

@@ -272,12 +272,10 @@ void holdlines(const _symm& r)
         return;
     held.ops.clear();
     held.past.clear();
+    held.ops.reserve(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
-        char line[SYMLINELEN + 1];
-        memcpy(line, r.symline[k], SYMLINELEN);
-        line[SYMLINELEN] = '\0';
         T_RTMx m;
-        if (OpSet::parse(line, m)) held.ops.add(m);
+        if (OpSet::parseline(r.symline[k], k, m)) held.ops.add(m);
     }
     held.rec = &r;
     held.count = n;
@@ -290,7 +288,10 @@ int addsymline(const char* line)
     _symm& r = current();
     holdlines(r);
     T_RTMx m;
-    const bool parsed = OpSet::parse(line, m);
+    // A line that fits the record is parsed as the line it becomes, once for every later use.
+    const bool parsed = strnlen(line, SYMLINELEN) < SYMLINELEN && r.nsym < MAXSYMOP
+                            ? OpSet::parseline(line, r.nsym, m)
+                            : OpSet::parse(line, m);
     if (parsed && held.ops.contains(m)) return 0;
     if (r.nsym >= linelimit()) {
         // Past the limit, a repeat still counts once (as far as a bounded set of them reaches).

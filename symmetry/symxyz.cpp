@@ -52,10 +52,105 @@ int gcd(int a, int b)
     return a;
 }
 
+// The form nearly every operator line has ("-x+1/2,y,z", "X,1/4-Y,Z"): signed letters and
+// numbers of a few digits, fractions of them that are whole twelfths, ',' between components,
+// blanks anywhere. Read with whole numbers along the same rules as the full parser below; true
+// when the text is of that form and an operator (m then holds it), false for anything else,
+// which the full parser reads (and refuses where it is no operator).
+bool parsePlain(const char* text, T_RTMx* m)
+{
+    memset(m, 0, sizeof *m);
+    int row = 0;
+    State st = ST_START;
+    int sign = 1;
+    bool letter = false;
+    unsigned used = 0;      // letters of the component, a bit each
+    long t12 = 0;           // translation of the component, in twelfths
+    long num = 0, den = 1;
+    int densign = 1;
+    auto commitNumber = [&]() -> bool {
+        if (st == ST_NUM) {
+            t12 += sign * 12 * num;
+        } else if (st == ST_DEN) {
+            if (den == 0 || 12 * num % den != 0) return false;
+            t12 += sign * densign * (12 * num / den);
+        }
+        return t12 > -100000000 && t12 < 100000000;
+    };
+    for (const char* p = text;; ++p) {
+        const char c = *p;
+        switch (c) {
+        case '\0':
+        case ',':
+            if (st == ST_SIGN || st == ST_BAR || st == ST_BARSIGN || !letter || !commitNumber()) return false;
+            m->Tr[row] = static_cast<int>((t12 % 12 + 12) % 12);
+            ++row;
+            if (c == '\0') return row == 3;
+            if (row > 2) return false;   // a separator after the third component
+            st = ST_START;
+            sign = 1;
+            letter = false;
+            used = 0;
+            t12 = 0;
+            break;
+        case 'x': case 'y': case 'z': case 'X': case 'Y': case 'Z': {
+            const int col = (c | 0x20) - 'x';
+            if ((st != ST_START && st != ST_SIGN) || (used & (1u << col))) return false;
+            used |= 1u << col;
+            m->Rot[row * 3 + col] = sign;
+            letter = true;
+            st = ST_LETTER;
+            break;
+        }
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9': {
+            long v = 0;
+            int n = 0;
+            for (; n < 6 && p[n] >= '0' && p[n] <= '9'; ++n) v = 10 * v + (p[n] - '0');
+            if ((p[n] >= '0' && p[n] <= '9') || p[n] == '.') return false;   // long or decimal
+            if (st == ST_START || st == ST_SIGN) {
+                num = v;
+                st = ST_NUM;
+            } else if (st == ST_BAR || st == ST_BARSIGN) {
+                den = v;
+                st = ST_DEN;
+            } else {
+                return false;
+            }
+            p += n - 1;
+            break;
+        }
+        case '/':
+            if (st != ST_NUM) return false;
+            densign = 1;
+            st = ST_BAR;
+            break;
+        case '+':
+        case '-': {
+            const int s = c == '-' ? -1 : 1;
+            if (st == ST_BAR) {
+                densign = s;
+                st = ST_BARSIGN;
+            } else if (st == ST_SIGN || st == ST_BARSIGN || !commitNumber()) {
+                return false;
+            } else {
+                sign = s;
+                st = ST_SIGN;
+            }
+            break;
+        }
+        case ' ':
+            break;
+        default:
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 int ParseSymXYZ(const char* text, T_RTMx* m)
 {
+    if (text && parsePlain(text, m)) return 0;
     memset(m, 0, sizeof *m);
     if (!text) return -1;
 

@@ -111,7 +111,8 @@ int buildFromLines(const _symm& r, T_SgGroup& g, bool complete = true)
     const char* before = SgError;
     char text[SgErrorBufferSize];
     memcpy(text, SgErrorBuffer, sizeof text);
-    if (!lo.lines.buildgroup(g, r.latcode, OpSet::impliesinversion(r), complete, lo.closed ? &lo.gens : nullptr))
+    if (!lo.lines.buildgroup(g, r.latcode, OpSet::impliesinversion(r), complete, lo.closed ? &lo.gens : nullptr,
+                             lo.closed ? &lo.group : nullptr))
         return 0;
     if (SgError == before && memcmp(text, SgErrorBuffer, sizeof text) == 0 && g.ListCount >= 0 &&
         g.ListCount <= SgListMax) {

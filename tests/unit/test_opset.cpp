@@ -84,6 +84,51 @@ TEST_F(Ops, ParseWrapsAndReadsTheRecordsSemicolons)
     EXPECT_EQ(s.size(), 1u);
 }
 
+// A line's operation is kept with its text and index: each step gives what parse() gives for
+// the text at that moment, whatever the line held before (a new text, the same operation in
+// another spelling, a text that is no operator, a line filling its bytes with no end).
+TEST_F(Ops, ParsesALineOnceAndAfreshWhenItsTextChanges)
+{
+    char full[SYMLINELEN];
+    memset(full, ' ', sizeof full);
+    memcpy(full, "-x,y,-z", 7);   // no zero byte: the line's bytes end it
+    struct Step { int k; const char* text; const char* note; };
+    const Step steps[] = {
+        {3, "x,y,z", "first read"},
+        {3, "x,y,z", "read again"},
+        {3, "-x,y+1/2,z", "another text at the same index"},
+        {3, "-x,y+1/2,z; ", "the same operation with the record's ';'"},
+        {3, "-x,y+1/2,z  ", "and with blanks for it"},
+        {3, "x,,z", "no operator"},
+        {3, "x,y,z", "an operator again"},
+        {4, "x,y,z", "the same text at another index"},
+        {3, full, "a line filling its bytes"},
+        {3, full, "read again"},
+        {-1, "z,x,y", "no line index"},
+        {MAXSYMOP, "y,z,x", "past the record's lines"},
+    };
+    for (const Step& s : steps) {
+        char text[SYMLINELEN + 1] = {};
+        memcpy(text, s.text, s.text == full ? sizeof full : strlen(s.text));
+        T_RTMx want, got;
+        const bool parsed = OpSet::parse(text, want);
+        ASSERT_EQ(OpSet::parseline(s.text, s.k, got), parsed) << s.note;
+        if (parsed) {
+            EXPECT_TRUE(OpSet::same(got, want)) << s.note;
+        }
+    }
+    // A record's lines read after one of them changed in place.
+    setlines({"x,y,z", "-x,-y,z"});
+    OpSet before, after;
+    ASSERT_TRUE(OpSet::fromlines(symm[0], before));
+    copystr(symm[0].symline[1], "-x,y,-z; ");
+    ASSERT_TRUE(OpSet::fromlines(symm[0], after));
+    T_RTMx m;
+    ASSERT_TRUE(OpSet::parse("-x,y,-z", m));
+    EXPECT_TRUE(after.contains(m));
+    EXPECT_FALSE(before.contains(m));
+}
+
 TEST_F(Ops, ClosesTheGroupOfAllItsLinesFromAFewGenerators)
 {
     const std::vector<std::string> lines = grouplines("F m -3 m");

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 std::string rot(const T_RTMx& m)
@@ -69,6 +70,75 @@ TEST(ParseSymXYZ, Rejects)
         T_RTMx m;
         EXPECT_EQ(ParseSymXYZ(c[0], &m), -1) << c[1];
     }
+}
+
+// The common form is read by a shortcut with whole numbers; anything it does not read goes to
+// the full parser. A '_' at the end is a character the shortcut leaves alone and the full
+// parser skips, so each text read with and without one must come out the same: the shortcut
+// agrees with the full parser on operators and refuses no text the full parser accepts. The
+// texts: every case above, operators built of signed letters and fractions (whole twelfths
+// or not, zero or long denominators, blanks), and random strings of the characters the
+// shortcut reads.
+TEST(ParseSymXYZ, CommonFormAsTheFullParser)
+{
+    std::vector<std::string> texts = {
+        "X,Y,Z", "x, y+1/2, -z", "-Y,X-Y,Z", "X-1/-2,Y,Z", "X+1/2+1/4,Y,Z", "X+0/0,Y,Z", "XY,Y,Z", "X,Y", "X,Y,Z,",
+        "X,Y,X+X", "1/2,Y,Z", "X+,Y,Z", "X+1/,Y,Z", "X+-Y,Y,Z", "2X,Y,Z", "X1/2,Y,Z", "X+1/0,Y,Z", "", ",,",
+        "x,y,z,x", "x,y,z,,", "-x+1/3,-y+2/3,z+1/6", "1/5+x,y,z", "x+4/5+1/5,y,z", "x+1234567/12,y,z",
+        "x+999999/3,y,z", "x+12/1000000,y,z", "1 2+x,y,z", "+x,+y,+z", "x+1/2-1/2,y,z", "-1/12-x,y,z",
+        "1/2/3+x,y,z", "x+1/-+2,y,z", "x-y+z,y-x,z-y", "x,y,z-", "/2+x,y,z", "x+/2,y,z",
+    };
+    unsigned seed = 777;
+    auto rnd = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* const letters[] = {"x", "y", "z", "X", "Y", "Z"};
+    const char* const numbers[] = {"0", "1", "2", "3", "5", "6", "7", "11", "12", "13", "100000", "1000000"};
+    for (int t = 0; t < 4000; ++t) {
+        std::string text;
+        const int parts = rnd(8) ? 3 : 2 + 2 * static_cast<int>(rnd(2));
+        for (int c = 0; c < parts; ++c) {
+            if (c) text += rnd(40) ? "," : ",,";
+            // A letter among the terms, mostly.
+            const int terms = 1 + static_cast<int>(rnd(3));
+            const int letter = rnd(12) ? static_cast<int>(rnd(static_cast<unsigned>(terms))) : -1;
+            for (int k = 0; k < terms; ++k) {
+                if (rnd(2) || k) text += rnd(2) ? "+" : "-";
+                if (rnd(8) == 0) text += " ";
+                if (k == letter || (k != letter && rnd(4) == 0)) {
+                    text += letters[rnd(6)];
+                } else {
+                    text += numbers[rnd(12)];
+                    if (rnd(4)) {
+                        text += "/";
+                        if (rnd(10) == 0) text += "-";
+                        text += numbers[rnd(12)];
+                    }
+                }
+            }
+        }
+        texts.push_back(text);
+    }
+    const char alphabet[] = "xyzXYZ+-/,0123456789 ";
+    for (int t = 0; t < 4000; ++t) {
+        std::string text;
+        const int n = 1 + static_cast<int>(rnd(18));
+        for (int k = 0; k < n; ++k) text += alphabet[rnd(sizeof alphabet - 1)];
+        texts.push_back(text);
+    }
+    int accepted = 0;
+    for (const std::string& text : texts) {
+        T_RTMx a, b;
+        const int ra = ParseSymXYZ(text.c_str(), &a);
+        const int rb = ParseSymXYZ((text + "_").c_str(), &b);
+        ASSERT_EQ(ra, rb) << "[" << text << "]";
+        if (ra != 0) continue;
+        ++accepted;
+        EXPECT_EQ(rot(a), rot(b)) << "[" << text << "]";
+        EXPECT_EQ(tr(a), tr(b)) << "[" << text << "]";
+    }
+    EXPECT_GT(accepted, 1000) << "operators as well as refusals";
 }
 
 TEST(FormatFraction, Texts)
