@@ -2,7 +2,7 @@
 # Installs the Debian packages that the build, the tests and the table generators need.
 # Works as root and, for a normal user, through sudo. Installs only what is missing.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libwxgtk3.2-dev libpng-dev libtiff-dev libgtest-dev
+pkgs=(cmake g++ make ninja-build lld pkg-config libwxgtk3.2-dev libpng-dev libtiff-dev libgtest-dev
       libgtk-3-dev xvfb xauth xdotool x11-utils openbox imagemagick ghostscript tesseract-ocr
       libxfixes-dev libxcursor-dev
       python3 python3-spglib python3-gemmi python3-numpy python3-pycifrw python3-shelxfile python3-cctbx)
