@@ -187,20 +187,18 @@ inline int digitcount32(uint32_t v)
     return v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : v < 100000000 ? 8 : v < 1000000000 ? 9 : 10;
 }
 
-// "000" to "999", each in four bytes, so that three digits are laid down with one store.
-struct Triples {
-    char t[1001][4] = {};   // and one more, so that four bytes read from any triple stay in the table
-    constexpr Triples()
-    {
-        for (int i = 0; i < 1000; ++i) {
-            t[i][0] = static_cast<char>('0' + i / 100);
-            t[i][1] = static_cast<char>('0' + i / 10 % 10);
-            t[i][2] = static_cast<char>('0' + i % 10);
-            t[i][3] = '\0';
-        }
+constexpr DigitTriples maketriples()
+{
+    DigitTriples d{};
+    for (int i = 0; i < 1000; ++i) {
+        d.t[i][0] = static_cast<char>('0' + i / 100);
+        d.t[i][1] = static_cast<char>('0' + i / 10 % 10);
+        d.t[i][2] = static_cast<char>('0' + i % 10);
+        d.t[i][3] = '\0';
     }
-};
-constexpr Triples TRIPLES;
+    return d;
+}
+
 
 // Exactly P digits of v (below 10^P, zeros in front) at p, three at a time from the back; up
 // to four bytes past them may be overwritten (the room after a number holds them).
@@ -212,11 +210,11 @@ inline void decimals(char* p, uint32_t v)
         decimals<6>(p + (P - 6), v % 1000000);
     } else if constexpr (P >= 4) {
         decimals<P - 3>(p, v / 1000);
-        memcpy(p + (P - 3), TRIPLES.t[v % 1000], 4);
+        memcpy(p + (P - 3), DIGITTRIPLES.t[v % 1000], 4);
     } else if constexpr (P == 3) {
-        memcpy(p, TRIPLES.t[v], 4);
+        memcpy(p, DIGITTRIPLES.t[v], 4);
     } else if constexpr (P == 2) {
-        memcpy(p, TRIPLES.t[v] + 1, 2);
+        memcpy(p, DIGITTRIPLES.t[v] + 1, 2);
     } else if constexpr (P == 1) {
         *p = static_cast<char>('0' + v);
     }
@@ -227,14 +225,14 @@ inline void decimals(char* p, uint32_t v)
 inline void writedigits(char* p, uint32_t v, int n)
 {
     if (n <= 3) {
-        memcpy(p, TRIPLES.t[v] + (3 - n), 4);
+        memcpy(p, DIGITTRIPLES.t[v] + (3 - n), 4);
     } else if (n <= 6) {
-        memcpy(p, TRIPLES.t[v / 1000] + (6 - n), 4);
-        memcpy(p + (n - 3), TRIPLES.t[v % 1000], 4);
+        memcpy(p, DIGITTRIPLES.t[v / 1000] + (6 - n), 4);
+        memcpy(p + (n - 3), DIGITTRIPLES.t[v % 1000], 4);
     } else if (n <= 9) {
-        memcpy(p, TRIPLES.t[v / 1000000] + (9 - n), 4);
-        memcpy(p + (n - 6), TRIPLES.t[v / 1000 % 1000], 4);
-        memcpy(p + (n - 3), TRIPLES.t[v % 1000], 4);
+        memcpy(p, DIGITTRIPLES.t[v / 1000000] + (9 - n), 4);
+        memcpy(p + (n - 6), DIGITTRIPLES.t[v / 1000 % 1000], 4);
+        memcpy(p + (n - 3), DIGITTRIPLES.t[v % 1000], 4);
     } else {
         *p = static_cast<char>('0' + v / 1000000000);
         writedigits(p + 1, v % 1000000000, 9);
@@ -307,6 +305,8 @@ int place(char* out, size_t size, const char* text, int n, int width)
 int quickfixed(char* out, double x, int width, int prec) { return FIXEDTEXT[prec](out, x, width); }
 
 } // namespace
+
+constexpr DigitTriples DIGITTRIPLES = maketriples();
 
 const FixedText FIXEDTEXT[10] = {fixedof<0>, fixedof<1>, fixedof<2>, fixedof<3>, fixedof<4>,
                                  fixedof<5>, fixedof<6>, fixedof<7>, fixedof<8>, fixedof<9>};
@@ -475,7 +475,7 @@ void ListBlock::blankslong(size_t n)
     }
 }
 
-void ListBlock::putint(long v, int width)
+void ListBlock::putintother(long v, int width)
 {
     const unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
     if (u <= 0xffffffffu && width >= 0 && width <= static_cast<int>(SHORT)) {

@@ -28,6 +28,14 @@ void putformat(std::string& out, const char* format, ...) __attribute__((format(
 
 class ListBlock;
 
+// "000" to "999", each in four bytes (the fourth a NUL), so that three digits are laid down
+// with one store; one more entry, so that four bytes read from any digit of a triple stay in
+// the table.
+struct DigitTriples {
+    char t[1001][4];
+};
+extern const DigitTriples DIGITTRIPLES;
+
 // The characters of "%*.Pf" of a finite x below 1e9 in magnitude, for P = 0 to 9 by index: into
 // out, which has room for the width and FIXEDROOM characters more, not terminated; returns
 // their number.
@@ -42,6 +50,11 @@ public:
     explicit NumFormat(const char* format);
     void put(std::string& out, double x) const;
     inline void put(ListBlock& out, double x) const;
+    // Whether the format is "%W.Pf" after blanks; then the blanks, W and P.
+    bool plain() const { return plain_; }
+    int blanks() const { return blank_; }
+    int width() const { return width_; }
+    int precision() const { return prec_; }
 
 private:
     std::string format_;
@@ -58,6 +71,8 @@ private:
 // as needed and keeps its room for the next block made on it; the string holds the text once
 // the block is gone.
 class ListBlock {
+    friend class CoordTexts;   // lays kept texts into the block as fixed-size copies
+
 public:
     explicit ListBlock(FILE* f);
     explicit ListBlock(std::string& text);
@@ -91,7 +106,27 @@ public:
         p_ += n;
     }
     // "%*ld", "%*.*f" and "%*.*s" (left: "%-*.*s") of a text read to at most maxlen characters.
-    void putint(long v, int width);
+    void putint(long v, int width)
+    {
+        // The usual number (a count or a type, not negative, below a million, in a narrow field)
+        // goes into the block directly: blanks sixteen at once, then the digits three at a time.
+        if (static_cast<unsigned long>(v) < 1000000 && static_cast<unsigned>(width) <= 16) {
+            const unsigned u = static_cast<unsigned>(v);
+            const int n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : 6;
+            char* p = room(32);
+            memcpy(p, "                ", 16);
+            p += width > n ? width - n : 0;
+            if (n <= 3) {
+                memcpy(p, DIGITTRIPLES.t[u] + (3 - n), 4);
+            } else {
+                memcpy(p, DIGITTRIPLES.t[u / 1000] + (6 - n), 4);
+                memcpy(p + (n - 3), DIGITTRIPLES.t[u % 1000], 4);
+            }
+            p_ = p + n;
+            return;
+        }
+        putintother(v, width);
+    }
     void putfixed(double x, int width, int prec)
     {
         // The usual number goes into the block directly (a NaN fails the test of its size).
@@ -123,6 +158,7 @@ private:
     }
     void write();
     void putfixedother(double x, int width, int prec);
+    void putintother(long v, int width);
     void putlong(const char* s, size_t n);
     void blankslong(size_t n);
     FILE* f_ = nullptr;

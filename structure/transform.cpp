@@ -3,6 +3,7 @@
 
 #include "framework/bigblock.h"
 #include "framework/bounded.h"
+#include "framework/coordtext.h"
 #include "framework/filereplace.h"   // ListingFile
 #include "framework/fixfmt.h"
 #include "framework/instdir.h"   // userdocfolder
@@ -368,6 +369,11 @@ void writeatomline(FILE* f, const char* what, const _ucat& p)
     for (double x : p.xyz) fprintf(f, bc.fmtnumsp, x);
     fputc('\n', f);
 }
+
+// The coordinate texts of the positions of the new cell as last listed, by index: the unique
+// atoms made from them and the cell filled again from those atoms lie, with P1, on the same
+// coordinates, and their listings copy the texts.
+CoordTexts listedcoords;
 
 // Full-cell state of one run.
 struct FullCell {
@@ -798,6 +804,7 @@ void listnewcell()
     if (anyvec) fputs("      Vector         Length", f);
     fputs("\n\n", f);
     const NumFormat num(bc.fmtnumsp);
+    listedcoords.reset(bc.nccnt, num);
     listrows(f, bc.nccnt, [&num](ListBlock& out, long i) {
         const _ucat& p = nc[i];
         out.put(' ');
@@ -809,7 +816,7 @@ void listnewcell()
         out.put(' ');
         out.putint(p.itype, 3);
         out.put("  ");
-        for (double x : p.xyz) num.put(out, x);
+        listedcoords.putkeep(out, i, p.xyz, num);
         out.putint(p.navd, 3);
         if (p.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
         out.put('\n');
@@ -1005,7 +1012,7 @@ void listunique()
         out.put("  ");
         out.putint(a.itype, 4);
         out.put("  ");
-        for (double x : a.xyz) num.put(out, x);
+        listedcoords.putkeep(out, i, a.xyz, num);
         out.put("  ");
         out.putint(a.navd, 3);
         if (a.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
@@ -1371,6 +1378,7 @@ void newcell(const char* path)
     auto finish = [&]() {
         closelisting();
         freework();
+        listedcoords.forget();
     };
 
     // Step 2: the old cell from the working copy.
@@ -1510,7 +1518,7 @@ void newcell(const char* path)
         nc = nullptr;
         bc.nccap = 0;
         bc.nccnt = 0;
-        unitcell(1, bc.newcnt, bc.uccnt);
+        unitcell(1, bc.newcnt, bc.uccnt, &listedcoords);
         if (bc.uccnt == carried) break;
         // The finder reports its conventional cell, which may hold a whole multiple of the
         // positions of the cell it was given: then every position is accounted for.

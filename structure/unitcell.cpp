@@ -2,6 +2,7 @@
 #include "structure/unitcell.h"
 
 #include "framework/bigblock.h"
+#include "framework/coordtext.h"
 #include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/listrows.h"
@@ -215,7 +216,7 @@ void ucarray()
     if (!uc) ui().message("Unit-cell memory allocation failed", "Message");
 }
 
-void unitcell(int which, int& count, int& ncell)
+void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
 {
     _symm& rec = symm[currentrec()];
     if (rec.cartflag) {
@@ -350,7 +351,7 @@ void unitcell(int which, int& count, int& ncell)
     fputs("\n\n", f);
     // Long listings are put together in runs on the worker threads and written in order.
     const NumFormat num(bc.fmtnum);
-    listrows(f, ncell, [&num, sites, ncell](ListBlock& block, long p) {
+    listrows(f, ncell, [&num, sites, ncell, sitetexts](ListBlock& block, long p) {
         const _ucat& u = uc[p];
         const _atrec& at = sites[u.iatom - 1];
         if (p + PREFETCHAHEAD < ncell) prefetchsite(sites[uc[p + PREFETCHAHEAD].iatom - 1]);
@@ -363,7 +364,9 @@ void unitcell(int which, int& count, int& ncell)
         block.put("  ");
         block.putint(at.itype, 4);
         block.put("  ");
-        for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
+        if (sitetexts) sitetexts->put(block, u.iatom - 1, u.xyz, num);
+        else
+            for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
         if (u.ivec) block.putformat(" %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
         block.put('\n');
     });

@@ -4,6 +4,7 @@
 #define VELDRIX_STRUCTURE_UNITCELL_H
 
 struct _symm;
+class CoordTexts;
 
 // Volume of the current crystal record's cell in cubic Angstrom; a non-periodic edge counts
 // with the largest coordinate of the current structure along it.
@@ -14,8 +15,10 @@ void ucarray();
 
 // Fills uc with every position of the sites of inat[which] (count sites) under the current
 // record's symmetry; ncell receives the number of positions (bc.uccnt in every caller) and
-// each site its npos. With bc.liston set the positions are listed to bc.listfile.
-void unitcell(int which, int& count, int& ncell);
+// each site its npos. With bc.liston set the positions are listed to bc.listfile; where sitetexts
+// is given, it holds the coordinate texts last listed for the sites by site index, and a
+// position on the coordinates of its site copies them.
+void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts = nullptr);
 
 // Number of centring vectors of a lattice code (the zero vector included; code 0 counts as P)
 // and the vectors themselves.
