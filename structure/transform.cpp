@@ -844,9 +844,9 @@ bool isidentity(const double (&m)[3][3])
 
 // New atom at made from position q of nc: its source site's record at position y, with
 // vector yv where it has one, nothing averaged into it yet, and the isotropic B biso.
-void makeatom(_atrec& at, const _ucat& q, const double* y, const double* yv, double biso)
+void makeatom(_atrec& at, const _atrec& src, const _ucat& q, const double* y, const double* yv, double biso)
 {
-    at = inat[2][q.iatom - 1];
+    at = src;
     for (int j = 0; j < 3; ++j) at.xyz[j] = y[j];
     if (q.ivec)
         for (int j = 0; j < 3; ++j) at.vec[j] = yv[j];
@@ -856,37 +856,106 @@ void makeatom(_atrec& at, const _ucat& q, const double* y, const double* yv, dou
     tfnew(at, biso);
 }
 
+// The first bytes of a new atom's record: all that makeatom sets (the position, the vector and
+// its length, the temperature factor, the counts) lies in them; the rest is the source site's.
+const size_t ATOMHEAD = 192;
+static_assert(offsetof(_atrec, xyz) == 0 && offsetof(_atrec, tiso) == 24 && offsetof(_atrec, vec) == 80 &&
+                  offsetof(_atrec, veclen) == 104 && offsetof(_atrec, taniso) + sizeof(_atrec::taniso) <= ATOMHEAD &&
+                  offsetof(_atrec, itf) + sizeof(int) <= ATOMHEAD && offsetof(_atrec, navd) + sizeof(int) <= ATOMHEAD &&
+                  offsetof(_atrec, ivec) + sizeof(int) <= ATOMHEAD && ATOMHEAD % 16 == 0 && sizeof(_atrec) % 16 == 0,
+              "the fields makeatom sets lie in the head, the position and vector where streamatom puts them");
+
+// The head of every atom made from one source site, its position and vector aside: makeatom's
+// record for the site with the vector length and mark its positions carry.
+struct AtomHead {
+    alignas(16) unsigned char bytes[ATOMHEAD];
+    double veclen;
+    int ivec;
+};
+
+// Atom made from position q (its head h) at y with vector yv, written to dst as streamsite
+// writes: the same record as makeatom's. The position and the vector go from registers, the
+// rest of the head from h and the rest of the record from the source site src.
+inline void streamatom(_atrec& dst, const AtomHead& h, const _atrec& src, const double* y, const double* yv, bool vec)
+{
+#if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(&dst) % 16 == 0) {
+        __m128i* to = reinterpret_cast<__m128i*>(&dst);
+        const __m128i* head = reinterpret_cast<const __m128i*>(h.bytes);
+        const __m128i* rest = reinterpret_cast<const __m128i*>(&src);
+        double tiso, veclen;
+        memcpy(&tiso, h.bytes + offsetof(_atrec, tiso), sizeof tiso);
+        memcpy(&veclen, h.bytes + offsetof(_atrec, veclen), sizeof veclen);
+        _mm_stream_si128(to, _mm_castpd_si128(_mm_set_pd(y[1], y[0])));
+        _mm_stream_si128(to + 1, _mm_castpd_si128(_mm_set_pd(tiso, y[2])));
+        for (size_t k = 2; k < 5; ++k) _mm_stream_si128(to + k, _mm_load_si128(head + k));
+        if (vec) {
+            _mm_stream_si128(to + 5, _mm_castpd_si128(_mm_set_pd(yv[1], yv[0])));
+            _mm_stream_si128(to + 6, _mm_castpd_si128(_mm_set_pd(veclen, yv[2])));
+        } else {
+            _mm_stream_si128(to + 5, _mm_load_si128(head + 5));
+            _mm_stream_si128(to + 6, _mm_load_si128(head + 6));
+        }
+        for (size_t k = 7; k < ATOMHEAD / 16; ++k) _mm_stream_si128(to + k, _mm_load_si128(head + k));
+        for (size_t k = ATOMHEAD / 16; k < sizeof(_atrec) / 16; ++k) _mm_stream_si128(to + k, _mm_loadu_si128(rest + k));
+        return;
+    }
+#endif
+    memcpy(static_cast<void*>(&dst), h.bytes, ATOMHEAD);
+    memcpy(reinterpret_cast<char*>(&dst) + ATOMHEAD, reinterpret_cast<const char*>(&src) + ATOMHEAD, sizeof(_atrec) - ATOMHEAD);
+    for (int j = 0; j < 3; ++j) dst.xyz[j] = y[j];
+    if (vec)
+        for (int j = 0; j < 3; ++j) dst.vec[j] = yv[j];
+}
+
 // Step 7 where every position of nc becomes an atom of its own (the identity alone, positions
 // apart): each new atom depends on its position only, so the atoms are made on all threads.
-// False, having made none, where some position would go unlisted or bring occupants of merged
-// sites: the one-by-one reduction then makes them with its messages, in order.
+// False, with none counted, where some position would go unlisted or bring occupants of merged
+// sites: the one-by-one reduction then makes them all again with its messages, in order.
 bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
 {
     const int n = bc.nccnt;
     if (n > bc.newcap) return false;
-    std::vector<double> biso(static_cast<size_t>(bc.inatcnt), 0.0);
-    std::vector<char> known(biso.size(), 0);
-    for (int qi = 0; qi < n; ++qi) {
-        const _ucat& q = nc[qi];
-        double y[3];
-        const int site = q.iatom - 1;
-        if (site < 0 || site >= bc.inatcnt || !image(rec, 0, 1.0, cen, q.xyz, y)) return false;
-        if (qi < static_cast<int>(fc.extra.size()) && !fc.extra[qi].empty()) return false;
-        if (!known[site]) {
-            biso[site] = newbiso(inat[2][site]);
-            known[site] = 1;
-        }
+    for (int qi = 0; qi < n && qi < static_cast<int>(fc.extra.size()); ++qi)
+        if (!fc.extra[qi].empty()) return false;
+    // The heads of the atoms of every source site, made once: many positions come from one site.
+    std::vector<AtomHead> heads(static_cast<size_t>(bc.inatcnt));
+    for (int site = 0; site < bc.inatcnt; ++site) {
+        const _atrec& src = inat[2][site];
+        _ucat q{};
+        q.ivec = src.ivec;
+        q.veclen = src.ivec ? src.veclen : 0.0;
+        _atrec at;
+        makeatom(at, src, q, src.xyz, src.vec, newbiso(src));
+        memcpy(heads[site].bytes, &at, ATOMHEAD);
+        heads[site].veclen = q.veclen;
+        heads[site].ivec = q.ivec;
     }
+    // Each atom is written to the array in one stream, as it is made.
+    std::atomic<bool> apart{true};
     runranges(n, 2048, [&](long begin, long end) {
-        for (long qi = begin; qi < end; ++qi) {
+        _atrec at;
+        for (long qi = begin; qi < end && apart.load(std::memory_order_relaxed); ++qi) {
             const _ucat& q = nc[qi];
             double y[3];
-            image(rec, 0, 1.0, cen, q.xyz, y);
+            const int site = q.iatom - 1;
+            if (site < 0 || site >= bc.inatcnt || !image(rec, 0, 1.0, cen, q.xyz, y)) {
+                apart.store(false, std::memory_order_relaxed);
+                break;
+            }
             double yv[3] = {q.vec[0], q.vec[1], q.vec[2]};
             if (q.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, q.vec, yv);
-            makeatom(inat[1][qi], q, y, yv, biso[q.iatom - 1]);
+            const AtomHead& h = heads[site];
+            if (q.ivec == h.ivec && memcmp(&q.veclen, &h.veclen, sizeof q.veclen) == 0) {
+                streamatom(inat[1][qi], h, inat[2][site], y, yv, q.ivec != 0);
+            } else {
+                makeatom(at, inat[2][site], q, y, yv, newbiso(inat[2][site]));
+                streamsite(inat[1][qi], at);
+            }
         }
+        streamdone();
     });
+    if (!apart.load()) return false;
     bc.newcnt = n;
     clearnew();
     return true;
@@ -981,7 +1050,7 @@ void reduce(FullCell& fc)
         if (matched || !anyimage) continue;
         if (bc.newcnt >= bc.newcap) break;   // cannot happen: inat[1] has room for every position
         _atrec& at = inat[1][bc.newcnt];
-        makeatom(at, q, last, lastvec, bisoof(q.iatom - 1));
+        makeatom(at, inat[2][q.iatom - 1], q, last, lastvec, bisoof(q.iatom - 1));
         addmerged(fc, qi, at, bc.newcnt + 1);
         if (search) uniq.add(bc.newcnt, at.xyz);
         ++bc.newcnt;
@@ -1351,7 +1420,7 @@ void newcell(const char* path)
     clearnonper();
     bc.irec = 0;
 
-    // Step 1.
+
     freework();
     freelater(inat[1]);
     inat[1] = nullptr;
