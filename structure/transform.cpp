@@ -800,6 +800,14 @@ void listnewcell()
     bool anyvec = false;
     for (int i = 0; i < bc.nccnt && !anyvec; ++i)
         if (nc[i].ivec) anyvec = true;
+    // The new cell's positions are listed three times from here (the cell, the unique atoms,
+    // the cell filled again), in lines about as long as their numbers make them: the room for
+    // them is asked for at once.
+    {
+        const NumFormat plain(bc.fmtnum);
+        const long long line = 32 + 3LL * ((plain.plain() ? plain.width() : 12) + 1) + (anyvec ? 40 : 0);
+        listingfile.makeroom((3LL * bc.nccnt + noldcell + 100) * line);
+    }
     fputs("\n All atoms in new unit cell (crystal coordinates)\n            Input  Type          Coordinates         No. Avd.", f);
     if (anyvec) fputs("      Vector         Length", f);
     fputs("\n\n", f);
@@ -1420,7 +1428,7 @@ void newcell(const char* path)
     clearnonper();
     bc.irec = 0;
 
-
+    // Step 1.
     freework();
     freelater(inat[1]);
     inat[1] = nullptr;
