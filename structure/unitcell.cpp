@@ -48,8 +48,6 @@ const LatRow LATTAB[] = {
     {2, VEC_I}, {3, VEC_R}, {3, VEC_S}, {3, VEC_T},
 };
 
-const double LOWEDGE = -0.00001;
-const double HIGHEDGE = 0.99999;
 const double REPEAT = 0.001;      // positions closer than this on every axis are one
 const double VECDIFF = 0.001;     // vector components that differ more are inconsistent
 
@@ -153,31 +151,6 @@ int latticevectors(int latcode, const double (**vec)[3])
     const LatRow& r = (latcode >= 1 && latcode < n) ? LATTAB[latcode] : LATTAB[1];
     *vec = r.vec;
     return r.count;
-}
-
-bool intocell(double& x)
-{
-    if (x >= LOWEDGE && x < HIGHEDGE) return true;
-    if (!std::isfinite(x)) return false;
-    // Whole cells along a periodic axis, however many: an operator of a skewed setting carries
-    // a position in the cell many cells away.
-    x = wrapcell(x);
-    return x >= LOWEDGE && x < HIGHEDGE;
-}
-
-double wrapcell(double x)
-{
-    if (!std::isfinite(x)) return x;
-    x -= floor(x);
-    if (x >= HIGHEDGE) x -= 1.0;
-    if (x < LOWEDGE) x += 1.0;
-    return x;
-}
-
-void rotate(const _symm& rec, int k, double s, const double* in, double* out)
-{
-    for (int j = 0; j < 3; ++j)
-        out[j] = s * (rec.rotmx[k][0][j] * in[0] + rec.rotmx[k][1][j] * in[1] + rec.rotmx[k][2][j] * in[2]);
 }
 
 double ucvol()
