@@ -70,17 +70,9 @@ void CoordTexts::putkeep(ListBlock& out, long i, const double* xyz, const NumFor
     // Formatted straight into the block, each number after its blanks, then copied from there.
     const size_t b = static_cast<size_t>(fmt.blanks());
     char* const start = out.room(3 * (16 + static_cast<size_t>(width_) + FIXEDROOM));
-    char* p = start;
-    char* at[3];
     int len[3];
-    for (int j = 0; j < 3; ++j) {
-        memcpy(p, BLANKS, 16);
-        p += b;
-        at[j] = p;
-        len[j] = FIXEDTEXT[prec_](p, xyz[j], width_);
-        p += len[j];
-    }
-    out.p_ = p;
+    out.p_ = FIXEDTEXT3[prec_](start, xyz, width_, b, len);
+    const char* const at[3] = {start + b, start + 2 * b + len[0], start + 3 * b + len[0] + len[1]};
     if (len[0] + len[1] + len[2] > static_cast<int>(sizeof(Entry::text))) return;
     // Whole fixed-size copies again: a text starts at most 32 characters into the entry, and
     // what runs past it is written over below.

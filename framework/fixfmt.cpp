@@ -311,6 +311,28 @@ constexpr DigitTriples DIGITTRIPLES = maketriples();
 const FixedText FIXEDTEXT[10] = {fixedof<0>, fixedof<1>, fixedof<2>, fixedof<3>, fixedof<4>,
                                  fixedof<5>, fixedof<6>, fixedof<7>, fixedof<8>, fixedof<9>};
 
+namespace {
+
+// The three numbers of FIXEDTEXT3 with the precision known, so that their formatting is laid
+// out as one piece of code and the three overlap.
+template <int P>
+char* fixedthree(char* out, const double* x, int width, size_t blanks, int* len)
+{
+    char* p = out;
+    for (int j = 0; j < 3; ++j) {
+        memcpy(p, BLANKS16, 16);
+        p += blanks;
+        len[j] = fixedof<P>(p, x[j], width);
+        p += len[j];
+    }
+    return p;
+}
+
+} // namespace
+
+const FixedThree FIXEDTEXT3[10] = {fixedthree<0>, fixedthree<1>, fixedthree<2>, fixedthree<3>, fixedthree<4>,
+                                   fixedthree<5>, fixedthree<6>, fixedthree<7>, fixedthree<8>, fixedthree<9>};
+
 int fmtfixed(char* out, size_t size, double x, int width, int prec)
 {
     char buf[400];
@@ -473,6 +495,16 @@ void ListBlock::blankslong(size_t n)
         p_ += k;
         n -= k;
     }
+}
+
+char* lay::countother(char* p, long v, int width)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const int n = static_cast<int>(r.ptr - buf);
+    for (int k = n; k < width; ++k) *p++ = ' ';
+    memcpy(p, buf, static_cast<size_t>(n));
+    return p + n;
 }
 
 void ListBlock::putintother(long v, int width)

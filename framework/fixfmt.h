@@ -43,6 +43,12 @@ using FixedText = int (*)(char* out, double x, int width);
 extern const FixedText FIXEDTEXT[10];
 const int FIXEDROOM = 40;
 
+// Three such numbers (the coordinates of a position), each after blanks blanks (at most 16),
+// one after another into out, which has room for three times 16, the width and FIXEDROOM; the
+// length of each number's characters (without its blanks) goes to len. Returns the end.
+using FixedThree = char* (*)(char* out, const double* x, int width, size_t blanks, int* len);
+extern const FixedThree FIXEDTEXT3[10];
+
 // A listing's number format (the decimals setting makes "%W.Pf", or " %W.Pf"), taken apart
 // once; any other format is kept and each value goes through snprintf with it.
 class NumFormat {
@@ -63,6 +69,59 @@ private:
     int width_ = 0;
     int prec_ = 0;
 };
+
+// Laying the plain fields of a listing row at a pointer that the caller keeps in a local
+// variable (ListBlock::row gives the room, ListBlock::rowdone takes the row): the compiler
+// then need not store and load the block's own pointer around every character, as it must for
+// the block's appenders (a character written may be any object). Each returns the end of what
+// it laid and may write up to 16 characters beyond it, which the room asked for must hold.
+namespace lay {
+
+const char BLANKS[] = "                ";   // sixteen
+
+char* countother(char* p, long v, int width);
+
+// "%*ld" of v: at most max(width, 16) + 20 characters.
+inline char* count(char* p, long v, int width)
+{
+    // The usual count (not negative, below a million, in a narrow field): blanks sixteen at once,
+    // then the digits three at a time.
+    if (static_cast<unsigned long>(v) < 1000000 && static_cast<unsigned>(width) <= 16) {
+        const unsigned u = static_cast<unsigned>(v);
+        const int n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : 6;
+        memcpy(p, BLANKS, 16);
+        p += width > n ? width - n : 0;
+        if (n <= 3) {
+            memcpy(p, DIGITTRIPLES.t[u] + (3 - n), 4);
+        } else {
+            memcpy(p, DIGITTRIPLES.t[u / 1000] + (6 - n), 4);
+            memcpy(p + (n - 3), DIGITTRIPLES.t[u % 1000], 4);
+        }
+        return p + n;
+    }
+    return countother(p, v, width);
+}
+
+// "%*.*s" of s read to at most maxlen characters, width 0 to 16 and maxlen 0 to 16: at most 32.
+inline char* text(char* p, const char* s, size_t maxlen, int width)
+{
+    size_t n = 0;
+    while (n < maxlen && s[n]) ++n;
+    memcpy(p, BLANKS, 16);
+    p += static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+    for (size_t k = 0; k < n; ++k) p[k] = s[k];
+    return p + n;
+}
+
+// A literal text: chars(p, "  ").
+template <size_t N>
+inline char* chars(char* p, const char (&s)[N])
+{
+    memcpy(p, s, N - 1);
+    return p + (N - 1);
+}
+
+} // namespace lay
 
 // Listing lines put together in one block of characters and written to f a block at a time
 // (and the rest when it goes). The appenders give the characters of the std::string ones
@@ -108,21 +167,8 @@ public:
     // "%*ld", "%*.*f" and "%*.*s" (left: "%-*.*s") of a text read to at most maxlen characters.
     void putint(long v, int width)
     {
-        // The usual number (a count or a type, not negative, below a million, in a narrow field)
-        // goes into the block directly: blanks sixteen at once, then the digits three at a time.
         if (static_cast<unsigned long>(v) < 1000000 && static_cast<unsigned>(width) <= 16) {
-            const unsigned u = static_cast<unsigned>(v);
-            const int n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : 6;
-            char* p = room(32);
-            memcpy(p, "                ", 16);
-            p += width > n ? width - n : 0;
-            if (n <= 3) {
-                memcpy(p, DIGITTRIPLES.t[u] + (3 - n), 4);
-            } else {
-                memcpy(p, DIGITTRIPLES.t[u / 1000] + (6 - n), 4);
-                memcpy(p + (n - 3), DIGITTRIPLES.t[u % 1000], 4);
-            }
-            p_ = p + n;
+            p_ = lay::count(room(48), v, width);
             return;
         }
         putintother(v, width);
@@ -146,6 +192,10 @@ public:
         if (left) blanks(pad);
     }
     void putformat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Room for n characters (at most 256) laid down at the pointer returned, with the lay
+    // functions; rowdone(end) takes them, end being where the last one ended.
+    char* row(size_t n) { return room(n); }
+    void rowdone(char* end) { p_ = end; }
 
 private:
     static const size_t BLOCK = 1 << 20;

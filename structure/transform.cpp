@@ -273,9 +273,14 @@ void clearnonper()
         for (int& n : r.nonper) n = 0;
 }
 
+// Whether an atom of inat[1] carries a vector, where the reduction that made the atoms knew it
+// as it made them: 1 or 0, and -1 where it is not known (the listing then looks at every atom).
+int newatomvecs = -1;
+
 // inat[1] emptied and created again with room for cap sites.
 bool newinat1(int cap, bool cleared = true)
 {
+    newatomvecs = -1;
     freelater(inat[1]);
     inat[1] = nullptr;
     bc.newcap = 0;
@@ -815,17 +820,19 @@ void listnewcell()
     listedcoords.reset(bc.nccnt, num);
     listrows(f, bc.nccnt, [&num](ListBlock& out, long i) {
         const _ucat& p = nc[i];
-        out.put(' ');
-        out.putint(i + 1, 4);
-        out.put("  ");
-        out.puttext(inat[2][p.iatom - 1].label, 6, 6);
-        out.put(' ');
-        out.putint(p.iatom, 3);
-        out.put(' ');
-        out.putint(p.itype, 3);
-        out.put("  ");
+        char* r = out.row(160);
+        r = lay::chars(r, " ");
+        r = lay::count(r, i + 1, 4);
+        r = lay::chars(r, "  ");
+        r = lay::text(r, inat[2][p.iatom - 1].label, 6, 6);
+        r = lay::chars(r, " ");
+        r = lay::count(r, p.iatom, 3);
+        r = lay::chars(r, " ");
+        r = lay::count(r, p.itype, 3);
+        r = lay::chars(r, "  ");
+        out.rowdone(r);
         listedcoords.putkeep(out, i, p.xyz, num);
-        out.putint(p.navd, 3);
+        out.rowdone(lay::count(out.row(48), p.navd, 3));
         if (p.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
         out.put('\n');
     });
@@ -940,7 +947,7 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
         heads[site].ivec = q.ivec;
     }
     // Each atom is written to the array in one stream, as it is made.
-    std::atomic<bool> apart{true};
+    std::atomic<bool> apart{true}, vecs{false};
     runranges(n, 2048, [&](long begin, long end) {
         _atrec at;
         for (long qi = begin; qi < end && apart.load(std::memory_order_relaxed); ++qi) {
@@ -954,6 +961,7 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
             double yv[3] = {q.vec[0], q.vec[1], q.vec[2]};
             if (q.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, q.vec, yv);
             const AtomHead& h = heads[site];
+            if (q.ivec) vecs.store(true, std::memory_order_relaxed);
             if (q.ivec == h.ivec && memcmp(&q.veclen, &h.veclen, sizeof q.veclen) == 0) {
                 streamatom(inat[1][qi], h, inat[2][site], y, yv, q.ivec != 0);
             } else {
@@ -965,6 +973,7 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
     });
     if (!apart.load()) return false;
     bc.newcnt = n;
+    newatomvecs = vecs.load() ? 1 : 0;
     clearnew();
     return true;
 }
@@ -1068,8 +1077,8 @@ void reduce(FullCell& fc)
 void listunique()
 {
     FILE* f = bc.listfile;
-    bool anyvec = false;
-    for (int i = 0; i < bc.newcnt && !anyvec; ++i) {
+    bool anyvec = newatomvecs == 1;
+    for (int i = 0; i < bc.newcnt && newatomvecs < 0 && !anyvec; ++i) {
         if (i + PREFETCHAHEAD < bc.newcnt) prefetchsite(inat[1][i + PREFETCHAHEAD]);
         if (inat[1][i].ivec) anyvec = true;
     }
@@ -1082,16 +1091,19 @@ void listunique()
         const _atrec& a = inat[1][i];
         // The records are large, so the few fields listed are asked for some records ahead.
         if (i + PREFETCHAHEAD < count) prefetchsite(inat[1][i + PREFETCHAHEAD]);
-        out.put(' ');
-        out.putint(i + 1, 4);
-        out.put("  ");
-        out.puttext(a.label, 6, 6);
-        out.put("  ");
-        out.putint(a.itype, 4);
-        out.put("  ");
+        char* r = out.row(160);
+        r = lay::chars(r, " ");
+        r = lay::count(r, i + 1, 4);
+        r = lay::chars(r, "  ");
+        r = lay::text(r, a.label, 6, 6);
+        r = lay::chars(r, "  ");
+        r = lay::count(r, a.itype, 4);
+        r = lay::chars(r, "  ");
+        out.rowdone(r);
         listedcoords.putkeep(out, i, a.xyz, num);
-        out.put("  ");
-        out.putint(a.navd, 3);
+        r = out.row(48);
+        r = lay::chars(r, "  ");
+        out.rowdone(lay::count(r, a.navd, 3));
         if (a.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
         out.put('\n');
     });

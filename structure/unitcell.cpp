@@ -326,17 +326,21 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
     const NumFormat num(bc.fmtnum);
     listrows(f, ncell, [&num, sites, ncell, sitetexts](ListBlock& block, long p) {
         const _ucat& u = uc[p];
+        // Of the site's large record only the label is read (the position holds its type), so
+        // only the label's line is asked for, some positions ahead.
         const _atrec& at = sites[u.iatom - 1];
-        if (p + PREFETCHAHEAD < ncell) prefetchsite(sites[uc[p + PREFETCHAHEAD].iatom - 1]);
-        block.put(' ');
-        block.putint(p + 1, 4);
-        block.put(' ');
-        block.puttext(at.label, 6, 6);
-        block.put("  ");
-        block.putint(u.iatom, 4);
-        block.put("  ");
-        block.putint(at.itype, 4);
-        block.put("  ");
+        if (p + PREFETCHAHEAD < ncell) __builtin_prefetch(sites[uc[p + PREFETCHAHEAD].iatom - 1].label);
+        char* r = block.row(160);
+        r = lay::chars(r, " ");
+        r = lay::count(r, p + 1, 4);
+        r = lay::chars(r, " ");
+        r = lay::text(r, at.label, 6, 6);
+        r = lay::chars(r, "  ");
+        r = lay::count(r, u.iatom, 4);
+        r = lay::chars(r, "  ");
+        r = lay::count(r, u.itype, 4);
+        r = lay::chars(r, "  ");
+        block.rowdone(r);
         if (sitetexts) sitetexts->put(block, u.iatom - 1, u.xyz, num);
         else
             for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
