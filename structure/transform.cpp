@@ -706,21 +706,33 @@ int closurebyclass(FullCell& fc, double ratio)
         if (depth[c] == static_cast<int>(first.size())) first.push_back(c);
     }
     first.push_back(D);
-    auto where = [&](long o, int c) {
+    // Per class: where the position of orbit 0 goes, how far apart those of successive orbits
+    // lie, and its translation as the doubles the walk multiplies by.
+    std::vector<long> start(static_cast<size_t>(D)), step(static_cast<size_t>(D));
+    std::vector<std::array<double, 3>> shift(static_cast<size_t>(D));
+    for (int c = 0; c < D; ++c) {
         const int d = depth[c];
-        return roots * first[d] + o * (first[d + 1] - first[d]) + (c - first[d]);
-    };
+        start[c] = roots * first[d] + (c - first[d]);
+        step[c] = first[d + 1] - first[d];
+        for (int j = 0; j < 3; ++j) shift[c][j] = co.L[c][j];
+    }
     const long grain = std::max(1L, 4096L / D);
     runranges(roots, grain, [&](long begin, long end) {
-        for (long o = begin; o < end; ++o)
+        // As translated computes it, with the matrix in hand rather than in the job state.
+        double mi[9];
+        memcpy(mi, bc.xinv2, sizeof mi);
+        for (long o = begin; o < end; ++o) {
+            const _ucat root = nc[o];
             for (int c = 1; c < D; ++c) {
-                double y[3];
-                translated(nc[where(o, co.parent[c])].xyz, co.L[c].data(), y);
-                _ucat& n = nc[where(o, c)];
-                n = nc[o];
-                for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
+                const int from = co.parent[c];
+                const double* q = nc[start[from] + o * step[from]].xyz;
+                const double* L = shift[c].data();
+                _ucat n = root;
+                for (int i = 0; i < 3; ++i) n.xyz[i] = wrapcell(q[i] + mi[i] * L[0] + mi[3 + i] * L[1] + mi[6 + i] * L[2]);
                 n.navd = 1;
+                nc[start[c] + o * step[c]] = n;
             }
+        }
     });
     const int count = static_cast<int>(total);
     if (!orbitsapart(fc, co, roots) && !positionsapart(fc, roots, count)) {
@@ -739,7 +751,7 @@ int closurebyclass(FullCell& fc, double ratio)
         fc.extra.resize(static_cast<size_t>(count));
         for (int o = 0; o < roots; ++o)
             if (!fc.extra[o].empty())
-                for (int c = 1; c < D; ++c) fc.extra[where(o, c)] = fc.extra[o];
+                for (int c = 1; c < D; ++c) fc.extra[start[c] + o * step[c]] = fc.extra[o];
     }
     bc.nccnt = count;
     // Every root was found apart from the roots before it and every image apart from all the
