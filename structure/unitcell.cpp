@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -100,17 +102,55 @@ void setposition(_ucat& u, const double* x, int i, int k, const _atrec& at, cons
 // Sites from which a filling with one operator is shared among the threads.
 const int SHAREDFILL = 8192;
 
+bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
+
+// The listing line of position p (u) of site at: " %4d %6.6s  %4d  %4d  " (number, the site's
+// label, the site's number and type, which the position holds), the coordinates, for a
+// position with a vector " %7.3f %7.3f %7.3f   %g", and a newline. With sitetexts, the
+// coordinate texts last listed for the sites.
+void listposition(ListBlock& block, long p, const _ucat& u, const _atrec& at, const NumFormat& num,
+                  const CoordTexts* sitetexts)
+{
+    char* r = block.row(160);
+    r = lay::chars(r, " ");
+    r = lay::count(r, p + 1, 4);
+    r = lay::chars(r, " ");
+    r = lay::text(r, at.label, 6, 6);
+    r = lay::chars(r, "  ");
+    r = lay::count(r, u.iatom, 4);
+    r = lay::chars(r, "  ");
+    r = lay::count(r, u.itype, 4);
+    r = lay::chars(r, "  ");
+    block.rowdone(r);
+    if (sitetexts) sitetexts->put(block, u.iatom - 1, u.xyz, num);
+    else
+        for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
+    if (u.ivec) block.putformat(" %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
+    block.put('\n');
+}
+
+// The rows of the filling with one operator, made as it places the positions.
+RowsAhead fillrows;
+
 // The filling where one operator (no inversion, no centring) gives each site exactly one
 // trial position, so no site can repeat one of its own: site i's position goes to uc[i - 1],
-// made on all threads at once. False, with the sites' counts to be set again, where some
-// position falls outside the cell: the one-by-one filling then makes them with its messages.
-bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool& anyvec)
+// made on all threads at once. With the listing on, the positions' rows are made as they are
+// placed (fillrows), while the sites' records are at hand. False, with the sites' counts to
+// be set again and no rows, where some position falls outside the cell: the one-by-one
+// filling then makes them with its messages.
+bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool& anyvec, const CoordTexts* sitetexts)
 {
     std::atomic<bool> outside{false}, vec{false};
     const double t[3] = {rec.tx[0], rec.ty[0], rec.tz[0]};
     bool reducible[3];
     reducibleaxes(rec, 1, reducible);
-    runranges(count, 4096, [&](long begin, long end) {
+    const bool rows = listing();
+    const NumFormat num(bc.fmtnum);
+    const long runs = fillrows.cut(count, 4096);
+    runpieces(runs, [&](long k) {
+        const long begin = fillrows.begin(k), end = fillrows.end(k);
+        std::optional<ListBlock> out;
+        if (rows) out.emplace(fillrows.text(k));
         bool v = false;
         for (long i = begin; i < end; ++i) {
             if (i + PREFETCHAHEAD < end) prefetchsite(sites[i + PREFETCHAHEAD]);
@@ -133,15 +173,15 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
             setposition(uc[i], x, static_cast<int>(i + 1), 1, at, rv);
             if (at.ivec) v = true;
             at.npos = 1;
+            if (rows) listposition(*out, i, uc[i], at, num, sitetexts);
         }
         if (v) vec.store(true, std::memory_order_relaxed);
     });
+    if (outside.load() || !rows) fillrows.clear();
     if (outside.load()) return false;
     anyvec = vec.load();
     return true;
 }
-
-bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
 
 } // namespace
 
@@ -231,10 +271,12 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
     }
 
     bool anyvec = false;   // whether any site carries a vector, for the listing's heading
+    bool ahead = false;    // whether the listing's rows were made with the positions (fillrows)
     bool reducible[3];
     reducibleaxes(rec, nmat, reducible);
     int visited = 0;
-    if (nsign * nmat * ncen == 1 && count >= SHAREDFILL && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec)) {
+    if (nsign * nmat * ncen == 1 && count >= SHAREDFILL && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec, sitetexts)) {
+        ahead = listing();
         ncell = count;
         visited = count;
     }
@@ -322,29 +364,18 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
         if (sites[i].ivec) anyvec = true;
     if (anyvec) fputs("               Vector         Length", f);
     fputs("\n\n", f);
-    // Long listings are put together in runs on the worker threads and written in order.
+    // Rows made as the positions were placed are written as they are; otherwise long listings
+    // are put together in runs on the worker threads and written in order.
+    if (ahead) {
+        fillrows.write(f);
+        return;
+    }
     const NumFormat num(bc.fmtnum);
     listrows(f, ncell, [&num, sites, ncell, sitetexts](ListBlock& block, long p) {
         const _ucat& u = uc[p];
         // Of the site's large record only the label is read (the position holds its type), so
         // only the label's line is asked for, some positions ahead.
-        const _atrec& at = sites[u.iatom - 1];
         if (p + PREFETCHAHEAD < ncell) __builtin_prefetch(sites[uc[p + PREFETCHAHEAD].iatom - 1].label);
-        char* r = block.row(160);
-        r = lay::chars(r, " ");
-        r = lay::count(r, p + 1, 4);
-        r = lay::chars(r, " ");
-        r = lay::text(r, at.label, 6, 6);
-        r = lay::chars(r, "  ");
-        r = lay::count(r, u.iatom, 4);
-        r = lay::chars(r, "  ");
-        r = lay::count(r, u.itype, 4);
-        r = lay::chars(r, "  ");
-        block.rowdone(r);
-        if (sitetexts) sitetexts->put(block, u.iatom - 1, u.xyz, num);
-        else
-            for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
-        if (u.ivec) block.putformat(" %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
-        block.put('\n');
+        listposition(block, p, u, sites[u.iatom - 1], num, sitetexts);
     });
 }
