@@ -249,9 +249,10 @@ int fixedof(char* out, double x, int width)
     memcpy(&bits, &x, sizeof bits);
     const bool neg = (bits >> 63) != 0;
     const uint64_t n = scaled<P>(fabs(x), bits & ~(uint64_t(1) << 63));
-    // n = ip 10^P + fp: the digits before and after the point (ip at most 1e9).
-    uint32_t ip, fp;
-    split<P>(n, ip, fp);
+    // n = ip 10^P + fp: the digits before and after the point (ip at most 1e9). A coordinate in
+    // the cell has none before it but the zero, and its decimals are n itself.
+    uint32_t ip = 0, fp = static_cast<uint32_t>(n);
+    if (n >= Pow10<P>::value) split<P>(n, ip, fp);
     const int nd = digitcount32(ip);
     const int len = (neg ? 1 : 0) + nd + (P > 0 ? 1 + P : 0);
     char* p = out;
