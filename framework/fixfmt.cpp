@@ -449,8 +449,20 @@ ListBlock::ListBlock(std::string& text) : text_(&text)
     end_ = buf_ + text.size();
 }
 
+ListBlock::ListBlock(std::string& room, size_t& used) : text_(&room), used_(&used)
+{
+    if (room.size() < (size_t(64) << 10)) room.resize(size_t(64) << 10);
+    buf_ = &room[0];
+    p_ = buf_;
+    end_ = buf_ + room.size();
+}
+
 ListBlock::~ListBlock()
 {
+    if (used_) {
+        *used_ = static_cast<size_t>(p_ - buf_);
+        return;
+    }
     if (text_) {
         text_->resize(static_cast<size_t>(p_ - buf_));
         return;

@@ -135,6 +135,10 @@ class ListBlock {
 public:
     explicit ListBlock(FILE* f);
     explicit ListBlock(std::string& text);
+    // Made on room and used, the same in room's storage from its start, but room keeps its size
+    // (grown as needed, never cut), so that a block made on it again clears none of it: used
+    // receives the number of characters of the text once the block is gone.
+    ListBlock(std::string& room, size_t& used);
     ~ListBlock();
     ListBlock(const ListBlock&) = delete;
     ListBlock& operator=(const ListBlock&) = delete;
@@ -213,6 +217,7 @@ private:
     void blankslong(size_t n);
     FILE* f_ = nullptr;
     std::string* text_ = nullptr;
+    size_t* used_ = nullptr;   // with text_: the room keeps its size and the length goes here
     char* buf_;
     char* p_;
     char* end_;

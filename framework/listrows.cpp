@@ -108,14 +108,15 @@ long RowsAhead::cut(long n, long grain)
     runs_ = std::max(1L, std::min(n_ / grain, 4L * workercount()));
     if (n_ == 0) runs_ = 0;
     if (texts_.size() < static_cast<size_t>(runs_)) texts_.resize(static_cast<size_t>(runs_));
+    used_.assign(texts_.size(), 0);
     return runs_;
 }
 
 void RowsAhead::write(FILE* f)
 {
     for (long k = 0; k < runs_; ++k) {
-        const std::string& t = texts_[static_cast<size_t>(k)];
-        if (!t.empty()) fwrite(t.data(), 1, t.size(), f);
+        const size_t n = used_[static_cast<size_t>(k)];
+        if (n > 0) fwrite(texts_[static_cast<size_t>(k)].data(), 1, n, f);
     }
     clear();
 }
@@ -126,9 +127,9 @@ void RowsAhead::clear()
     // needs again soon.
     const size_t KEEP = size_t(16) << 20;
     size_t room = 0;
-    for (const std::string& t : texts_) room += t.capacity();
+    for (const std::string& t : texts_) room += t.size();
     if (room > KEEP) texts_.clear();
-    for (std::string& t : texts_) t.clear();
+    used_.assign(texts_.size(), 0);
     runs_ = 0;
     n_ = 0;
 }

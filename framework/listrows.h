@@ -28,8 +28,9 @@ public:
     long runs() const { return runs_; }
     long begin(long k) const { return n_ * k / runs_; }
     long end(long k) const { return n_ * (k + 1) / runs_; }
-    // The text of run k, for a ListBlock made on it.
-    std::string& text(long k) { return texts_[static_cast<size_t>(k)]; }
+    // The room and length of run k's text, for a ListBlock made on them.
+    std::string& room(long k) { return texts_[static_cast<size_t>(k)]; }
+    size_t& used(long k) { return used_[static_cast<size_t>(k)]; }
     // The rows made: those of cut's n, all of them laid.
     long rows() const { return n_; }
     // Writes the runs' texts to f in order and drops them.
@@ -38,7 +39,8 @@ public:
     void clear();
 
 private:
-    std::vector<std::string> texts_;
+    std::vector<std::string> texts_;   // the room of each run's text
+    std::vector<size_t> used_;         // and its length
     long runs_ = 0;
     long n_ = 0;
 };

@@ -150,7 +150,7 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
     runpieces(runs, [&](long k) {
         const long begin = fillrows.begin(k), end = fillrows.end(k);
         std::optional<ListBlock> out;
-        if (rows) out.emplace(fillrows.text(k));
+        if (rows) out.emplace(fillrows.room(k), fillrows.used(k));
         bool v = false;
         for (long i = begin; i < end; ++i) {
             if (i + PREFETCHAHEAD < end) prefetchsite(sites[i + PREFETCHAHEAD]);
