@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -277,10 +278,17 @@ void clearnonper()
 // as it made them: 1 or 0, and -1 where it is not known (the listing then looks at every atom).
 int newatomvecs = -1;
 
+// The listing rows of the atoms of inat[1], where the reduction made them with the atoms
+// (uniqueahead set), and the number format they were made in.
+RowsAhead uniquerows;
+bool uniqueahead = false;
+std::string uniqueformat;
+
 // inat[1] emptied and created again with room for cap sites.
 bool newinat1(int cap, bool cleared = true)
 {
     newatomvecs = -1;
+    uniqueahead = false;
     freelater(inat[1]);
     inat[1] = nullptr;
     bc.newcap = 0;
@@ -935,9 +943,33 @@ inline void streamatom(_atrec& dst, const AtomHead& h, const _atrec& src, const 
         for (int j = 0; j < 3; ++j) dst.vec[j] = yv[j];
 }
 
+// The listing line of new atom i: " %4d  %6.6s  %4d  " (number, label, type), the coordinates
+// (as kept for the later listings of the same positions), "  %3d" (the positions averaged into
+// it), for an atom with a vector " %7.3f %7.3f %7.3f   %g", and a newline.
+void listatom(ListBlock& out, long i, const char* label, int itype, const double* xyz, int navd, bool vec,
+              const double* v, double veclen, const NumFormat& num)
+{
+    char* r = out.row(160);
+    r = lay::chars(r, " ");
+    r = lay::count(r, i + 1, 4);
+    r = lay::chars(r, "  ");
+    r = lay::text(r, label, 6, 6);
+    r = lay::chars(r, "  ");
+    r = lay::count(r, itype, 4);
+    r = lay::chars(r, "  ");
+    out.rowdone(r);
+    listedcoords.putkeep(out, i, xyz, num);
+    r = out.row(48);
+    r = lay::chars(r, "  ");
+    out.rowdone(lay::count(r, navd, 3));
+    if (vec) out.putformat(" %7.3f %7.3f %7.3f   %g", v[0], v[1], v[2], veclen);
+    out.put('\n');
+}
+
 // Step 7 where every position of nc becomes an atom of its own (the identity alone, positions
-// apart): each new atom depends on its position only, so the atoms are made on all threads.
-// False, with none counted, where some position would go unlisted or bring occupants of merged
+// apart): each new atom depends on its position only, so the atoms are made on all threads,
+// and with the listing open their listing rows with them (uniquerows). False, with none
+// counted, where some position would go unlisted or bring occupants of merged
 // sites: the one-by-one reduction then makes them all again with its messages, in order.
 bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
 {
@@ -960,7 +992,13 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
     }
     // Each atom is written to the array in one stream, as it is made.
     std::atomic<bool> apart{true}, vecs{false};
-    runranges(n, 2048, [&](long begin, long end) {
+    const bool rows = bc.listfile != nullptr;
+    const NumFormat num(bc.fmtnum);
+    const long runs = uniquerows.cut(n, 2048);
+    runpieces(runs, [&](long k) {
+        const long begin = uniquerows.begin(k), end = uniquerows.end(k);
+        std::optional<ListBlock> out;
+        if (rows) out.emplace(uniquerows.room(k), uniquerows.used(k));
         _atrec at;
         for (long qi = begin; qi < end && apart.load(std::memory_order_relaxed); ++qi) {
             const _ucat& q = nc[qi];
@@ -974,18 +1012,28 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
             if (q.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, q.vec, yv);
             const AtomHead& h = heads[site];
             if (q.ivec) vecs.store(true, std::memory_order_relaxed);
+            const _atrec& src = inat[2][site];
             if (q.ivec == h.ivec && memcmp(&q.veclen, &h.veclen, sizeof q.veclen) == 0) {
-                streamatom(inat[1][qi], h, inat[2][site], y, yv, q.ivec != 0);
+                streamatom(inat[1][qi], h, src, y, yv, q.ivec != 0);
+                // The atom's fields as streamatom wrote them: the site's, with the position, one
+                // position averaged, and the vector where it has one.
+                if (rows) listatom(*out, qi, src.label, src.itype, y, 1, q.ivec != 0, q.ivec ? yv : src.vec, h.veclen, num);
             } else {
-                makeatom(at, inat[2][site], q, y, yv, newbiso(inat[2][site]));
+                makeatom(at, src, q, y, yv, newbiso(src));
                 streamsite(inat[1][qi], at);
+                if (rows) listatom(*out, qi, at.label, at.itype, at.xyz, at.navd, at.ivec != 0, at.vec, at.veclen, num);
             }
         }
         streamdone();
     });
-    if (!apart.load()) return false;
+    if (!apart.load()) {
+        uniquerows.clear();
+        return false;
+    }
     bc.newcnt = n;
     newatomvecs = vecs.load() ? 1 : 0;
+    uniqueahead = rows;
+    uniqueformat = bc.fmtnum;
     clearnew();
     return true;
 }
@@ -1097,27 +1145,21 @@ void listunique()
     fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n               Type              Coordinates      No. avd.", f);
     if (anyvec) fputs("      Vector        Length", f);
     fputs("\n\n", f);
+    // Rows the reduction made with the atoms are written as they are.
+    if (uniqueahead && uniquerows.rows() == bc.newcnt && uniqueformat == bc.fmtnum) {
+        uniqueahead = false;
+        uniquerows.write(f);
+        return;
+    }
+    uniqueahead = false;
+    uniquerows.clear();
     const NumFormat num(bc.fmtnum);
     const long count = bc.newcnt;
     listrows(f, count, [&num, count](ListBlock& out, long i) {
         const _atrec& a = inat[1][i];
         // The records are large, so the few fields listed are asked for some records ahead.
         if (i + PREFETCHAHEAD < count) prefetchsite(inat[1][i + PREFETCHAHEAD]);
-        char* r = out.row(160);
-        r = lay::chars(r, " ");
-        r = lay::count(r, i + 1, 4);
-        r = lay::chars(r, "  ");
-        r = lay::text(r, a.label, 6, 6);
-        r = lay::chars(r, "  ");
-        r = lay::count(r, a.itype, 4);
-        r = lay::chars(r, "  ");
-        out.rowdone(r);
-        listedcoords.putkeep(out, i, a.xyz, num);
-        r = out.row(48);
-        r = lay::chars(r, "  ");
-        out.rowdone(lay::count(r, a.navd, 3));
-        if (a.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
-        out.put('\n');
+        listatom(out, i, a.label, a.itype, a.xyz, a.navd, a.ivec != 0, a.vec, a.veclen, num);
     });
 }
 
