@@ -50,25 +50,28 @@ const char* const FORMATS[] = {"%10.6f", " %10.6f", "%9.5f", "   %8.3f", "%.6f",
 
 TEST(CoordTexts, EveryFormatAndValueAsPrintf)
 {
-    // Texts kept in one format and listed in every format, under the index they were kept in
-    // and under others, in rounds one after another: a text of another round, format or index
-    // must never stand for the one asked for.
+    // Room made for one format, texts kept in another and listed in every format, under the
+    // index they were kept in and under others, in rounds one after another: a text of another
+    // round, format or index must never stand for the one asked for.
     CoordTexts texts;
-    for (const char* keptin : FORMATS) {
-        const NumFormat kf(keptin);
-        texts.reset(NVALUES, kf);
-        for (int i = 0; i < NVALUES; ++i) {
-            const double xyz[3] = {VALUES[i], VALUES[(i * 7 + 3) % NVALUES], VALUES[(i * 11 + 5) % NVALUES]};
-            EXPECT_EQ(listed(texts, i, xyz, kf, true), printed(keptin, xyz)) << keptin << " kept, index " << i;
-        }
-        for (const char* listedin : FORMATS) {
-            const NumFormat lf(listedin);
+    for (const char* resetin : FORMATS) {
+        for (const char* keptin : FORMATS) {
+            const NumFormat kf(keptin);
+            texts.reset(NVALUES, NumFormat(resetin));
             for (int i = 0; i < NVALUES; ++i) {
                 const double xyz[3] = {VALUES[i], VALUES[(i * 7 + 3) % NVALUES], VALUES[(i * 11 + 5) % NVALUES]};
-                const std::string want = printed(listedin, xyz);
-                for (long at : {static_cast<long>(i), static_cast<long>((i + 1) % NVALUES), -1L, static_cast<long>(NVALUES)})
-                    EXPECT_EQ(listed(texts, at, xyz, lf, false), want)
-                        << "kept in " << keptin << ", listed in " << listedin << " under " << at << ", value " << i;
+                EXPECT_EQ(listed(texts, i, xyz, kf, true), printed(keptin, xyz)) << resetin << ", " << keptin << " kept, index " << i;
+            }
+            for (const char* listedin : FORMATS) {
+                const NumFormat lf(listedin);
+                for (int i = 0; i < NVALUES; ++i) {
+                    const double xyz[3] = {VALUES[i], VALUES[(i * 7 + 3) % NVALUES], VALUES[(i * 11 + 5) % NVALUES]};
+                    const std::string want = printed(listedin, xyz);
+                    for (long at : {static_cast<long>(i), static_cast<long>((i + 1) % NVALUES), -1L, static_cast<long>(NVALUES)})
+                        EXPECT_EQ(listed(texts, at, xyz, lf, false), want) << "room for " << resetin << ", kept in " << keptin
+                                                                          << ", listed in " << listedin << " under " << at
+                                                                          << ", value " << i;
+                }
             }
         }
     }
