@@ -165,18 +165,21 @@ uint64_t exactscaled(uint64_t bits, int prec)
 }
 
 // The same, from the product in doubles where it lies clearly off a halfway point: the
-// product of |x| and the exact 10^prec is within half a unit in its last place, p 2^-53, of
-// the true one, so where its fraction is farther than twice that from one half both round to
-// the same integer. Near a halfway point (or past 2^52) the exact rounding decides.
+// product p of |x| and the exact 10^prec is within half a unit in its last place, p 2^-53, of
+// the true one, and s = p + 1/2 within as much again of the true one plus a half, so where s
+// lies farther than twice that from an integer, s rounded down is the nearest integer to the
+// true product. Near a halfway point (or past 2^51) the exact rounding decides. The integer
+// comes from s alone, so it is at hand before the test that it may be taken.
 template <int P>
 inline uint64_t scaled(double ax, uint64_t bits)
 {
     const double p = ax * POW10D[P];
-    if (p < 4503599627370496.0) {
-        const int64_t t = static_cast<int64_t>(p);
-        const double f = p - static_cast<double>(t);   // exact below 2^52
-        const double off = f - 0.5;
-        if (fabs(off) > p * 0x1p-52 + 0x1p-1000) return static_cast<uint64_t>(t) + (off > 0 ? 1 : 0);
+    if (p < 0x1p51) {
+        const double s = p + 0.5;
+        const int64_t n = static_cast<int64_t>(s);
+        const double r = s - static_cast<double>(n);   // exact
+        const double margin = (p + 1.0) * 0x1p-51;
+        if (r > margin && r < 1.0 - margin) return static_cast<uint64_t>(n);
     }
     return exactscaled(bits, P);
 }
