@@ -153,7 +153,16 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
         if (rows) out.emplace(fillrows.room(k), fillrows.used(k));
         bool v = false;
         for (long i = begin; i < end; ++i) {
-            if (i + PREFETCHAHEAD < end) prefetchsite(sites[i + PREFETCHAHEAD]);
+            // Of each large record the lines of the fields read here are asked for, some sites
+            // ahead: the position, the type, the counts and vector mark, the label.
+            if (i + PREFETCHAHEAD < end) {
+                const _atrec& a = sites[i + PREFETCHAHEAD];
+                __builtin_prefetch(&a.xyz[0]);
+                __builtin_prefetch(&a.xyz[2]);
+                __builtin_prefetch(&a.itype, 1);
+                __builtin_prefetch(&a.npos, 1);
+                __builtin_prefetch(&a.label[6]);
+            }
             _atrec& at = sites[i];
             at.npos = 0;
             double x[3], xs[3];
@@ -168,8 +177,12 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
                 outside.store(true, std::memory_order_relaxed);
                 return;
             }
-            double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
-            if (at.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, at.vec, rv);
+            // The vector is read only where the site has one (setposition takes it only then).
+            double rv[3] = {0, 0, 0};
+            if (at.ivec) {
+                for (int j = 0; j < 3; ++j) rv[j] = at.vec[j];
+                if (bc.vecsym == 1) rotate(rec, 0, 1.0, at.vec, rv);
+            }
             setposition(uc[i], x, static_cast<int>(i + 1), 1, at, rv);
             if (at.ivec) v = true;
             at.npos = 1;
