@@ -396,6 +396,9 @@ struct FullCell {
     std::vector<std::vector<int>> extra;
     PosIndex index;
     bool separate = false;   // no two positions of nc within the tolerances of each other
+    // Whether a position of nc carries a vector: set as the old cell's positions are carried
+    // over; the closure only copies them.
+    bool anyvec = false;
 };
 
 // nc grows by 50 records when full.
@@ -487,6 +490,7 @@ bool carryover(FullCell& fc)
             n.vec[j] = hasvec ? v[j] : p.vec[j];
         }
         n.navd = 1;
+        if (n.ivec) fc.anyvec = true;
         fc.extra.emplace_back();
         fc.index.add(bc.nccnt, n.xyz);
         ++bc.nccnt;
@@ -819,12 +823,10 @@ bool closure(FullCell& fc, double ratio)
     return true;
 }
 
-void listnewcell()
+void listnewcell(const FullCell& fc)
 {
     FILE* f = bc.listfile;
-    bool anyvec = false;
-    for (int i = 0; i < bc.nccnt && !anyvec; ++i)
-        if (nc[i].ivec) anyvec = true;
+    const bool anyvec = fc.anyvec;
     // The new cell's positions are listed three times from here (the cell, the unique atoms,
     // the cell filled again), in lines about as long as their numbers make them: the room for
     // them is asked for at once.
@@ -1585,7 +1587,7 @@ void newcell(const char* path)
         finish();
         return;
     }
-    listnewcell();
+    listnewcell(fc);
 
     int cycle = 0;
     Reduction before;   // the result a recycle refines
