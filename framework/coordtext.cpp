@@ -35,7 +35,6 @@ bool CoordTexts::reset(long n, const NumFormat& fmt)
     ++round_;
     width_ = fmt.width();
     prec_ = fmt.precision();
-    blanks_ = fmt.blanks();
     n_ = n;
     return true;
 }
@@ -73,24 +72,14 @@ void CoordTexts::putkeep(ListBlock& out, long i, const double* xyz, const NumFor
     char* const start = out.room(3 * (16 + static_cast<size_t>(width_) + FIXEDROOM));
     int len[3];
     out.p_ = FIXEDTEXT3[prec_](start, xyz, width_, b, len);
-    const size_t kb = static_cast<size_t>(blanks_);
-    if (3 * static_cast<int>(kb) + len[0] + len[1] + len[2] > static_cast<int>(sizeof(Entry::text))) return;
+    const char* const at[3] = {start + b, start + 2 * b + len[0], start + 3 * b + len[0] + len[1]};
+    if (len[0] + len[1] + len[2] > static_cast<int>(sizeof(Entry::text))) return;
+    // Whole fixed-size copies again: a text starts at most 32 characters into the entry, and
+    // what runs past it is written over below.
     Entry& e = entries_[i];
-    if (b == kb) {
-        // As laid in the block: one copy.
-        memcpy(e.text, start, sizeof e.text);
-    } else {
-        // Each number after the entry's blanks, in whole fixed-size copies: a piece starts at
-        // most 32 characters into the entry, and what runs past it is written over below.
-        const char* const at[3] = {start + b, start + 2 * b + len[0], start + 3 * b + len[0] + len[1]};
-        char* t = e.text;
-        for (int j = 0; j < 3; ++j) {
-            memcpy(t, BLANKS, 16);
-            t += kb;
-            memcpy(t, at[j], 32);
-            t += len[j];
-        }
-    }
+    memcpy(e.text, at[0], 32);
+    memcpy(e.text + len[0], at[1], 32);
+    memcpy(e.text + len[0] + len[1], at[2], 32);
     for (int j = 0; j < 3; ++j) {
         e.bits[j] = bits[j];
         e.len[j] = static_cast<uint8_t>(len[j]);
@@ -98,22 +87,20 @@ void CoordTexts::putkeep(ListBlock& out, long i, const double* xyz, const NumFor
     e.round = round_;
 }
 
-void CoordTexts::copy(ListBlock& out, const Entry& e, size_t blanks) const
+void CoordTexts::copy(ListBlock& out, const Entry& e, size_t blanks)
 {
     // Whole fixed-size copies, the block's pointer moved by the characters they hold.
     char* p = out.room(3 * PIECE);
-    const size_t kb = static_cast<size_t>(blanks_);
-    if (blanks == kb) {
+    if (blanks == 0) {
         memcpy(p, e.text, sizeof e.text);
-        out.p_ = p + 3 * kb + e.len[0] + e.len[1] + e.len[2];
+        out.p_ = p + e.len[0] + e.len[1] + e.len[2];
         return;
     }
-    // Each number after its own blanks, taken from after the entry's.
+    // Each number after its blanks.
     const char* t = e.text;
     for (int j = 0; j < 3; ++j) {
         memcpy(p, BLANKS, 16);
         p += blanks;
-        t += kb;
         memcpy(p, t, 32);
         p += e.len[j];
         t += e.len[j];

@@ -39,10 +39,9 @@ public:
     void putkeep(ListBlock& out, long i, const double* xyz, const NumFormat& fmt);
 
 private:
-    // One index: the texts one after another, each after the blanks of the format of the reset
-    // (so that a listing in that format copies them in one piece), the length of each text, the
-    // reset the entry was kept in and the coordinates' bits. The texts come first, so that 32
-    // characters read from the start of any of them stay within the entry.
+    // One index: the texts one after another, the length of each (the first 0 while nothing is
+    // kept), the reset the entry was kept in and the coordinates' bits. The texts come first, so
+    // that 32 characters read from the start of any of them stay within the entry.
     struct Entry {
         char text[33];
         uint8_t len[3];
@@ -53,7 +52,7 @@ private:
 
     // The entry of index i where it holds xyz; null where not (or the format is another).
     const Entry* find(long i, const uint64_t* bits, const NumFormat& fmt) const;
-    void copy(ListBlock& out, const Entry& e, size_t blanks) const;
+    static void copy(ListBlock& out, const Entry& e, size_t blanks);
 
     // What put lays down in the block at most, for one number: blanks and text.
     static const size_t PIECE = 16 + 32;
@@ -64,7 +63,6 @@ private:
     uint32_t round_ = 0;
     int width_ = 0;
     int prec_ = 0;
-    int blanks_ = 0;   // before each kept text
 };
 
 #endif
