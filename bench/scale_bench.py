@@ -16,6 +16,7 @@ number) and a row whose counts differ fails.
 usage: scale_bench.py BUILD_DIR DATA_DIR [LIMIT_SECONDS]
 """
 
+import ctypes
 import json
 import math
 import os
@@ -85,8 +86,10 @@ def ours(args, stdin=None, env=None, limit=LIMIT):
     return best, open(out, errors="replace").read(), rc
 
 
-def anchor(fn, *args, runs=3):
+def anchor(fn, *args, runs=3, warmup=False):
     best, result = None, None
+    if warmup:
+        fn(*args)
     for _ in range(runs):
         t0 = time.perf_counter()
         result = fn(*args)
@@ -170,9 +173,11 @@ def a_contacts(path):
     return t_read + time.perf_counter() - t0, n
 
 
-def timed_anchor(fn, *args, runs=3):
+def timed_anchor(fn, *args, runs=3, warmup=False):
     """Best of runs of an anchor that times itself: (seconds, count)."""
     best, count = None, None
+    if warmup:
+        fn(*args)
     for _ in range(runs):
         t, count = fn(*args)
         best = t if best is None else min(best, t)
@@ -354,7 +359,7 @@ def timed_ours(args, count, **kw):
 
 def timed_inproc(args, env=None, pin=False):
     """vxbench's own best time and count, (time or None, count, exit status); one process run
-    (vxbench repeats inside), stopped after the time limit; pin: on core 0 alone."""
+    (vxbench repeats inside), stopped after the time limit; pin: on core CORE alone."""
     out = os.path.join(WORK, "bench.out")
     with open(out, "w") as fout, open(out + ".err", "w") as ferr:
         p = subprocess.Popen((["taskset", "-c", str(CORE)] if pin else []) + [BENCH] + args, stdin=subprocess.DEVNULL, stdout=fout, stderr=ferr, cwd=WORK,
@@ -459,13 +464,32 @@ def main():
     print("load average at the end: %s" % " ".join("%.1f" % x for x in os.getloadavg()))
 
 
+def steady_heap():
+    """Asks glibc's allocator of this process to keep the memory it has: no trimming of the top of
+    the heap and no mapping of its own for large blocks (up to 32 MiB), so that numpy's arrays of
+    one run take the pages of the run before instead of fresh ones, which the first touch would
+    fault in and clear (the anchor's time then varied with where the allocator had left its
+    heap). vxbench keeps its large blocks from run to run the same way. Returns whether glibc
+    took the settings."""
+    try:
+        libc = ctypes.CDLL(None)
+        M_TRIM_THRESHOLD, M_TOP_PAD, M_MMAP_THRESHOLD = -1, -2, -3
+        return all(libc.mallopt(k, v) == 1 for k, v in ((M_MMAP_THRESHOLD, 32 << 20), (M_TRIM_THRESHOLD, 1 << 30),
+                                                        (M_TOP_PAD, 64 << 20)))
+    except (OSError, AttributeError):
+        return False
+
+
 def one_core():
-    """The listings' cost on one core: vxbench under taskset -c 0 and the anchors in this process
+    """The listings' cost on one core: vxbench under taskset -c CORE and the anchors in this process
     pinned to the same core. The mode-2 supercell with its listing against numpy's supercell of
     the same positions (which writes nothing), target ratio 2; the bond search with its listing
-    against gemmi's NeighborSearch and find_contacts, target ratio 1.5."""
+    against gemmi's NeighborSearch and find_contacts, target ratio 1.5. The anchors run with the
+    heap kept (steady_heap), after a warm-up run, best of 15 (numpy) and 7 (gemmi)."""
+    steady = steady_heap()
     print()
-    print("on one core (taskset -c %d; the anchors pinned to the same core, best of 7): in-proc/anchor" % CORE)
+    print("on one core (taskset -c %d; the anchors pinned to the same core, after a warm-up, best of 15 (numpy) or 7"
+          " (gemmi), heap kept: %s): in-proc/anchor" % (CORE, "yes" if steady else "no, glibc refused"))
     print("%-26s %7s %11s %11s %7s %7s  %-4s %s" % ("task", "n", "in-proc", "anchor", "ratio", "target", "", ""))
     keep = os.sched_getaffinity(0)
     os.sched_setaffinity(0, {CORE})
@@ -487,13 +511,13 @@ def one_core():
     try:
         base = MANIFEST["super"]["positions"]
         for k in (4, 7, 8):
-            inp = timed_inproc(["super", data("super.vlx"), str(k)], env=dict(env, VXBENCH_RUNS="10"), pin=True)
-            anc = anchor(a_super, data("super.cif"), k, runs=7)
+            inp = timed_inproc(["super", data("super.vlx"), str(k)], env=dict(env, VXBENCH_RUNS="15"), pin=True)
+            anc = anchor(a_super, data("super.cif"), k, runs=15, warmup=True)
             line("mode-2 supercell/numpy", base * k ** 3, inp, anc, 2.0)
         for n in (1000, 10000, 50000):
             name = "bondsites%d" % n
             inp = timed_inproc(["bonds", data(name + ".vlx")], env=dict(env, VXBENCH_RUNS="10"), pin=True)
-            anc = timed_anchor(a_contacts, data(name + ".cif"), runs=7)
+            anc = timed_anchor(a_contacts, data(name + ".cif"), runs=7, warmup=True)
             line("bonds/gemmi contacts", n, inp, anc, 1.5)
     finally:
         os.sched_setaffinity(0, keep)

@@ -12,7 +12,8 @@
 //
 // Listings go to a private scratch directory, removed at the end; the data files the paths read
 // (scattering factors, the Hall table) are linked there from VELDRIX_INSTDIR. VXBENCH_RUNS sets
-// the number of timed runs (default 5, a single one when the warm-up took over 5 s).
+// the number of timed runs (default 5, a single one when the warm-up took over 5 s);
+// VXBENCH_CLOCK=cpu times them by the process's processor time instead of the wall clock.
 #include "diffraction/powder.h"
 #include "diffraction/powdersettings.h"
 #include "files/importback.h"
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <ftw.h>
@@ -177,9 +179,27 @@ struct Task {
 
 using Clock = std::chrono::steady_clock;
 
+// With VXBENCH_CLOCK=cpu the runs are timed by the processor time of the whole process (all its
+// threads) instead of the wall clock: on a machine shared with other work the time a run waits
+// for the processor then does not count.
+bool cpuclock = false;
+
+double cpuseconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 bool timed(const Task& t, double& seconds, long& count)
 {
     t.prepare();
+    if (cpuclock) {
+        const double c0 = cpuseconds();
+        count = t.work();
+        seconds = cpuseconds() - c0;
+        return count >= 0;
+    }
     const auto t0 = Clock::now();
     count = t.work();
     seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -354,6 +374,7 @@ int main(int argc, char** argv)
     }
 
     int runs = 5;
+    if (const char* c = getenv("VXBENCH_CLOCK")) cpuclock = strcmp(c, "cpu") == 0;
     if (const char* r = getenv("VXBENCH_RUNS")) runs = atoi(r) > 0 ? atoi(r) : 1;
     double best = 0, t = 0;
     long count = 0;

@@ -296,12 +296,19 @@ bool FileReplacement::newfile(int dirfd, const std::string& folder, const std::s
     return true;
 }
 
+void FileReplacement::makeroom(long long bytes)
+{
+    if (!fp_ || direct_ || bytes <= 0) return;
+    if (fallocate(fileno(fp_), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) reserved_ = true;
+}
+
 bool FileReplacement::open(const char* path, std::string& why, bool devices, Flush flush)
 {
     discard();
     target_.reset();
     inplace_ = false;
     direct_ = false;
+    reserved_ = false;
     sync_ = flush == Flush::ToDisk;
     kept_.clear();
     why.clear();
@@ -461,6 +468,14 @@ bool FileReplacement::commit()
         ok = fclose(fp_) == 0 && ok;
         fp_ = nullptr;
         return ok;
+    }
+    // The room reserved past the end of the text goes back: cutting the file to its own length
+    // frees it.
+    if (ok && reserved_) {
+        struct stat st;
+        if (fstat(fileno(fp_), &st) == 0 && ftruncate(fileno(fp_), st.st_size) != 0) {
+        }
+        reserved_ = false;
     }
     if (sync_) ok = fsync(fileno(fp_)) == 0 && ok;
     if (ok) ok = namenew();

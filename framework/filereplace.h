@@ -87,6 +87,11 @@ public:
     const std::string& target() const { return target_.path; }
     // Whether the old file keeps its identity (the text is copied into it).
     bool inplace() const { return inplace_; }
+    // Asks the file system for room for the first bytes bytes of the new text ahead of its
+    // writes, for a long text whose length is known roughly beforehand: the writes then only
+    // fill room that is already there. The room that the text does not take is given back when
+    // it is put in place. Only a hint: where the room cannot be had, nothing changes.
+    void makeroom(long long bytes);
 
     // Flushes the new text (to the disk with Flush::ToDisk) and puts it in place. True when every write succeeded; otherwise
     // false, the old file as it was, or, after a copy into it that failed part way, the
@@ -114,6 +119,7 @@ private:
     bool inplace_ = false;
     bool direct_ = false;    // a special file written directly
     bool sync_ = true;       // flushed to the disk before it is put in place
+    bool reserved_ = false;  // room asked for ahead of the writes, some of it perhaps unused
     std::string kept_;
 };
 
@@ -137,6 +143,8 @@ public:
     FILE* ownstream() const;
     bool finish(const char* writetext);
     void discard() { rep_.discard(); }
+    // Room for the first bytes bytes of the listing, asked for ahead (FileReplacement::makeroom).
+    void makeroom(long long bytes) { rep_.makeroom(bytes); }
 
 private:
     FileReplacement rep_;

@@ -165,18 +165,21 @@ uint64_t exactscaled(uint64_t bits, int prec)
 }
 
 // The same, from the product in doubles where it lies clearly off a halfway point: the
-// product of |x| and the exact 10^prec is within half a unit in its last place, p 2^-53, of
-// the true one, so where its fraction is farther than twice that from one half both round to
-// the same integer. Near a halfway point (or past 2^52) the exact rounding decides.
+// product p of |x| and the exact 10^prec is within half a unit in its last place, p 2^-53, of
+// the true one, and s = p + 1/2 within as much again of the true one plus a half, so where s
+// lies farther than twice that from an integer, s rounded down is the nearest integer to the
+// true product. Near a halfway point (or past 2^51) the exact rounding decides. The integer
+// comes from s alone, so it is at hand before the test that it may be taken.
 template <int P>
 inline uint64_t scaled(double ax, uint64_t bits)
 {
     const double p = ax * POW10D[P];
-    if (p < 4503599627370496.0) {
-        const int64_t t = static_cast<int64_t>(p);
-        const double f = p - static_cast<double>(t);   // exact below 2^52
-        const double off = f - 0.5;
-        if (fabs(off) > p * 0x1p-52 + 0x1p-1000) return static_cast<uint64_t>(t) + (off > 0 ? 1 : 0);
+    if (p < 0x1p51) {
+        const double s = p + 0.5;
+        const int64_t n = static_cast<int64_t>(s);
+        const double r = s - static_cast<double>(n);   // exact
+        const double margin = (p + 1.0) * 0x1p-51;
+        if (r > margin && r < 1.0 - margin) return static_cast<uint64_t>(n);
     }
     return exactscaled(bits, P);
 }
@@ -187,20 +190,18 @@ inline int digitcount32(uint32_t v)
     return v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : v < 100000000 ? 8 : v < 1000000000 ? 9 : 10;
 }
 
-// "000" to "999", each in four bytes, so that three digits are laid down with one store.
-struct Triples {
-    char t[1001][4] = {};   // and one more, so that four bytes read from any triple stay in the table
-    constexpr Triples()
-    {
-        for (int i = 0; i < 1000; ++i) {
-            t[i][0] = static_cast<char>('0' + i / 100);
-            t[i][1] = static_cast<char>('0' + i / 10 % 10);
-            t[i][2] = static_cast<char>('0' + i % 10);
-            t[i][3] = '\0';
-        }
+constexpr DigitTriples maketriples()
+{
+    DigitTriples d{};
+    for (int i = 0; i < 1000; ++i) {
+        d.t[i][0] = static_cast<char>('0' + i / 100);
+        d.t[i][1] = static_cast<char>('0' + i / 10 % 10);
+        d.t[i][2] = static_cast<char>('0' + i % 10);
+        d.t[i][3] = '\0';
     }
-};
-constexpr Triples TRIPLES;
+    return d;
+}
+
 
 // Exactly P digits of v (below 10^P, zeros in front) at p, three at a time from the back; up
 // to four bytes past them may be overwritten (the room after a number holds them).
@@ -212,11 +213,11 @@ inline void decimals(char* p, uint32_t v)
         decimals<6>(p + (P - 6), v % 1000000);
     } else if constexpr (P >= 4) {
         decimals<P - 3>(p, v / 1000);
-        memcpy(p + (P - 3), TRIPLES.t[v % 1000], 4);
+        memcpy(p + (P - 3), DIGITTRIPLES.t[v % 1000], 4);
     } else if constexpr (P == 3) {
-        memcpy(p, TRIPLES.t[v], 4);
+        memcpy(p, DIGITTRIPLES.t[v], 4);
     } else if constexpr (P == 2) {
-        memcpy(p, TRIPLES.t[v] + 1, 2);
+        memcpy(p, DIGITTRIPLES.t[v] + 1, 2);
     } else if constexpr (P == 1) {
         *p = static_cast<char>('0' + v);
     }
@@ -227,14 +228,14 @@ inline void decimals(char* p, uint32_t v)
 inline void writedigits(char* p, uint32_t v, int n)
 {
     if (n <= 3) {
-        memcpy(p, TRIPLES.t[v] + (3 - n), 4);
+        memcpy(p, DIGITTRIPLES.t[v] + (3 - n), 4);
     } else if (n <= 6) {
-        memcpy(p, TRIPLES.t[v / 1000] + (6 - n), 4);
-        memcpy(p + (n - 3), TRIPLES.t[v % 1000], 4);
+        memcpy(p, DIGITTRIPLES.t[v / 1000] + (6 - n), 4);
+        memcpy(p + (n - 3), DIGITTRIPLES.t[v % 1000], 4);
     } else if (n <= 9) {
-        memcpy(p, TRIPLES.t[v / 1000000] + (9 - n), 4);
-        memcpy(p + (n - 6), TRIPLES.t[v / 1000 % 1000], 4);
-        memcpy(p + (n - 3), TRIPLES.t[v % 1000], 4);
+        memcpy(p, DIGITTRIPLES.t[v / 1000000] + (9 - n), 4);
+        memcpy(p + (n - 6), DIGITTRIPLES.t[v / 1000 % 1000], 4);
+        memcpy(p + (n - 3), DIGITTRIPLES.t[v % 1000], 4);
     } else {
         *p = static_cast<char>('0' + v / 1000000000);
         writedigits(p + 1, v % 1000000000, 9);
@@ -251,9 +252,10 @@ int fixedof(char* out, double x, int width)
     memcpy(&bits, &x, sizeof bits);
     const bool neg = (bits >> 63) != 0;
     const uint64_t n = scaled<P>(fabs(x), bits & ~(uint64_t(1) << 63));
-    // n = ip 10^P + fp: the digits before and after the point (ip at most 1e9).
-    uint32_t ip, fp;
-    split<P>(n, ip, fp);
+    // n = ip 10^P + fp: the digits before and after the point (ip at most 1e9). A coordinate in
+    // the cell has none before it but the zero, and its decimals are n itself.
+    uint32_t ip = 0, fp = static_cast<uint32_t>(n);
+    if (n >= Pow10<P>::value) split<P>(n, ip, fp);
     const int nd = digitcount32(ip);
     const int len = (neg ? 1 : 0) + nd + (P > 0 ? 1 + P : 0);
     char* p = out;
@@ -308,8 +310,32 @@ int quickfixed(char* out, double x, int width, int prec) { return FIXEDTEXT[prec
 
 } // namespace
 
+constexpr DigitTriples DIGITTRIPLES = maketriples();
+
 const FixedText FIXEDTEXT[10] = {fixedof<0>, fixedof<1>, fixedof<2>, fixedof<3>, fixedof<4>,
                                  fixedof<5>, fixedof<6>, fixedof<7>, fixedof<8>, fixedof<9>};
+
+namespace {
+
+// The three numbers of FIXEDTEXT3 with the precision known, so that their formatting is laid
+// out as one piece of code and the three overlap.
+template <int P>
+char* fixedthree(char* out, const double* x, int width, size_t blanks, int* len)
+{
+    char* p = out;
+    for (int j = 0; j < 3; ++j) {
+        memcpy(p, BLANKS16, 16);
+        p += blanks;
+        len[j] = fixedof<P>(p, x[j], width);
+        p += len[j];
+    }
+    return p;
+}
+
+} // namespace
+
+const FixedThree FIXEDTEXT3[10] = {fixedthree<0>, fixedthree<1>, fixedthree<2>, fixedthree<3>, fixedthree<4>,
+                                   fixedthree<5>, fixedthree<6>, fixedthree<7>, fixedthree<8>, fixedthree<9>};
 
 int fmtfixed(char* out, size_t size, double x, int width, int prec)
 {
@@ -426,8 +452,20 @@ ListBlock::ListBlock(std::string& text) : text_(&text)
     end_ = buf_ + text.size();
 }
 
+ListBlock::ListBlock(std::string& room, size_t& used) : text_(&room), used_(&used)
+{
+    if (room.size() < (size_t(64) << 10)) room.resize(size_t(64) << 10);
+    buf_ = &room[0];
+    p_ = buf_;
+    end_ = buf_ + room.size();
+}
+
 ListBlock::~ListBlock()
 {
+    if (used_) {
+        *used_ = static_cast<size_t>(p_ - buf_);
+        return;
+    }
     if (text_) {
         text_->resize(static_cast<size_t>(p_ - buf_));
         return;
@@ -475,7 +513,17 @@ void ListBlock::blankslong(size_t n)
     }
 }
 
-void ListBlock::putint(long v, int width)
+char* lay::countother(char* p, long v, int width)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const int n = static_cast<int>(r.ptr - buf);
+    for (int k = n; k < width; ++k) *p++ = ' ';
+    memcpy(p, buf, static_cast<size_t>(n));
+    return p + n;
+}
+
+void ListBlock::putintother(long v, int width)
 {
     const unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
     if (u <= 0xffffffffu && width >= 0 && width <= static_cast<int>(SHORT)) {

@@ -28,12 +28,26 @@ void putformat(std::string& out, const char* format, ...) __attribute__((format(
 
 class ListBlock;
 
+// "000" to "999", each in four bytes (the fourth a NUL), so that three digits are laid down
+// with one store; one more entry, so that four bytes read from any digit of a triple stay in
+// the table.
+struct DigitTriples {
+    char t[1001][4];
+};
+extern const DigitTriples DIGITTRIPLES;
+
 // The characters of "%*.Pf" of a finite x below 1e9 in magnitude, for P = 0 to 9 by index: into
 // out, which has room for the width and FIXEDROOM characters more, not terminated; returns
 // their number.
 using FixedText = int (*)(char* out, double x, int width);
 extern const FixedText FIXEDTEXT[10];
 const int FIXEDROOM = 40;
+
+// Three such numbers (the coordinates of a position), each after blanks blanks (at most 16),
+// one after another into out, which has room for three times 16, the width and FIXEDROOM; the
+// length of each number's characters (without its blanks) goes to len. Returns the end.
+using FixedThree = char* (*)(char* out, const double* x, int width, size_t blanks, int* len);
+extern const FixedThree FIXEDTEXT3[10];
 
 // A listing's number format (the decimals setting makes "%W.Pf", or " %W.Pf"), taken apart
 // once; any other format is kept and each value goes through snprintf with it.
@@ -42,6 +56,11 @@ public:
     explicit NumFormat(const char* format);
     void put(std::string& out, double x) const;
     inline void put(ListBlock& out, double x) const;
+    // Whether the format is "%W.Pf" after blanks; then the blanks, W and P.
+    bool plain() const { return plain_; }
+    int blanks() const { return blank_; }
+    int width() const { return width_; }
+    int precision() const { return prec_; }
 
 private:
     std::string format_;
@@ -51,6 +70,59 @@ private:
     int prec_ = 0;
 };
 
+// Laying the plain fields of a listing row at a pointer that the caller keeps in a local
+// variable (ListBlock::row gives the room, ListBlock::rowdone takes the row): the compiler
+// then need not store and load the block's own pointer around every character, as it must for
+// the block's appenders (a character written may be any object). Each returns the end of what
+// it laid and may write up to 16 characters beyond it, which the room asked for must hold.
+namespace lay {
+
+const char BLANKS[] = "                ";   // sixteen
+
+char* countother(char* p, long v, int width);
+
+// "%*ld" of v: at most max(width, 16) + 20 characters.
+inline char* count(char* p, long v, int width)
+{
+    // The usual count (not negative, below a million, in a narrow field): blanks sixteen at once,
+    // then the digits three at a time.
+    if (static_cast<unsigned long>(v) < 1000000 && static_cast<unsigned>(width) <= 16) {
+        const unsigned u = static_cast<unsigned>(v);
+        const int n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : 6;
+        memcpy(p, BLANKS, 16);
+        p += width > n ? width - n : 0;
+        if (n <= 3) {
+            memcpy(p, DIGITTRIPLES.t[u] + (3 - n), 4);
+        } else {
+            memcpy(p, DIGITTRIPLES.t[u / 1000] + (6 - n), 4);
+            memcpy(p + (n - 3), DIGITTRIPLES.t[u % 1000], 4);
+        }
+        return p + n;
+    }
+    return countother(p, v, width);
+}
+
+// "%*.*s" of s read to at most maxlen characters, width 0 to 16 and maxlen 0 to 16: at most 32.
+inline char* text(char* p, const char* s, size_t maxlen, int width)
+{
+    size_t n = 0;
+    while (n < maxlen && s[n]) ++n;
+    memcpy(p, BLANKS, 16);
+    p += static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+    for (size_t k = 0; k < n; ++k) p[k] = s[k];
+    return p + n;
+}
+
+// A literal text: chars(p, "  ").
+template <size_t N>
+inline char* chars(char* p, const char (&s)[N])
+{
+    memcpy(p, s, N - 1);
+    return p + (N - 1);
+}
+
+} // namespace lay
+
 // Listing lines put together in one block of characters and written to f a block at a time
 // (and the rest when it goes). The appenders give the characters of the std::string ones
 // above; a text or number longer than the block is written in pieces, never past it.
@@ -58,9 +130,15 @@ private:
 // as needed and keeps its room for the next block made on it; the string holds the text once
 // the block is gone.
 class ListBlock {
+    friend class CoordTexts;   // lays kept texts into the block as fixed-size copies
+
 public:
     explicit ListBlock(FILE* f);
     explicit ListBlock(std::string& text);
+    // Made on room and used, the same in room's storage from its start, but room keeps its size
+    // (grown as needed, never cut), so that a block made on it again clears none of it: used
+    // receives the number of characters of the text once the block is gone.
+    ListBlock(std::string& room, size_t& used);
     ~ListBlock();
     ListBlock(const ListBlock&) = delete;
     ListBlock& operator=(const ListBlock&) = delete;
@@ -91,7 +169,14 @@ public:
         p_ += n;
     }
     // "%*ld", "%*.*f" and "%*.*s" (left: "%-*.*s") of a text read to at most maxlen characters.
-    void putint(long v, int width);
+    void putint(long v, int width)
+    {
+        if (static_cast<unsigned long>(v) < 1000000 && static_cast<unsigned>(width) <= 16) {
+            p_ = lay::count(room(48), v, width);
+            return;
+        }
+        putintother(v, width);
+    }
     void putfixed(double x, int width, int prec)
     {
         // The usual number goes into the block directly (a NaN fails the test of its size).
@@ -111,6 +196,10 @@ public:
         if (left) blanks(pad);
     }
     void putformat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Room for n characters (at most 256) laid down at the pointer returned, with the lay
+    // functions; rowdone(end) takes them, end being where the last one ended.
+    char* row(size_t n) { return room(n); }
+    void rowdone(char* end) { p_ = end; }
 
 private:
     static const size_t BLOCK = 1 << 20;
@@ -123,10 +212,12 @@ private:
     }
     void write();
     void putfixedother(double x, int width, int prec);
+    void putintother(long v, int width);
     void putlong(const char* s, size_t n);
     void blankslong(size_t n);
     FILE* f_ = nullptr;
     std::string* text_ = nullptr;
+    size_t* used_ = nullptr;   // with text_: the room keeps its size and the length goes here
     char* buf_;
     char* p_;
     char* end_;

@@ -97,3 +97,39 @@ void listrows(FILE* f, long n, const std::function<void(ListBlock&, long)>& row)
     ListBlock out(f);
     for (long i = 0; i < n; ++i) row(out, i);
 }
+
+long RowsAhead::cut(long n, long grain)
+{
+    clear();
+    n_ = n < 0 ? 0 : n;
+    if (grain < 1) grain = 1;
+    // As runranges cuts a loop: a few pieces per thread, so that a slow one does not hold the
+    // rest up, and one where the loop is short.
+    runs_ = std::max(1L, std::min(n_ / grain, 4L * workercount()));
+    if (n_ == 0) runs_ = 0;
+    if (texts_.size() < static_cast<size_t>(runs_)) texts_.resize(static_cast<size_t>(runs_));
+    used_.assign(texts_.size(), 0);
+    return runs_;
+}
+
+void RowsAhead::write(FILE* f)
+{
+    for (long k = 0; k < runs_; ++k) {
+        const size_t n = used_[static_cast<size_t>(k)];
+        if (n > 0) fwrite(texts_[static_cast<size_t>(k)].data(), 1, n, f);
+    }
+    clear();
+}
+
+void RowsAhead::clear()
+{
+    // The room is kept for the next listing, unless it has grown past what a long listing
+    // needs again soon.
+    const size_t KEEP = size_t(16) << 20;
+    size_t room = 0;
+    for (const std::string& t : texts_) room += t.size();
+    if (room > KEEP) texts_.clear();
+    used_.assign(texts_.size(), 0);
+    runs_ = 0;
+    n_ = 0;
+}

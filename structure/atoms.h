@@ -4,6 +4,10 @@
 #define VELDRIX_STRUCTURE_ATOMS_H
 
 #include <cstddef>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>   // _mm_stream_si128, _mm_sfence
+#endif
 
 enum {
     MAXSUB = 10        // occupants of one site
@@ -79,6 +83,31 @@ inline void prefetchsite(const _atrec& a)
     const size_t last = offsetof(_atrec, label) + sizeof a.label - 1;
     for (size_t k = 0; k < last; k += 64) __builtin_prefetch(p + k);
     __builtin_prefetch(p + last);
+}
+
+// A long run of new records written one after another into a block far larger than the caches
+// (the atoms of a large new cell): ordinary stores would first fetch every line they fill, from
+// memory, only to overwrite it. streamsite writes one record with stores that do not; once the
+// run is written, streamdone makes the records visible to the stores and loads that follow.
+inline void streamsite(_atrec& dst, const _atrec& a)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(_atrec) % 16 == 0, "whole 16-byte pieces");
+    if (reinterpret_cast<uintptr_t>(&dst) % 16 == 0) {
+        const __m128i* from = reinterpret_cast<const __m128i*>(&a);
+        __m128i* to = reinterpret_cast<__m128i*>(&dst);
+        for (size_t k = 0; k < sizeof(_atrec) / 16; ++k) _mm_stream_si128(to + k, _mm_loadu_si128(from + k));
+        return;
+    }
+#endif
+    dst = a;
+}
+
+inline void streamdone()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 #endif

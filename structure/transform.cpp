@@ -3,6 +3,7 @@
 
 #include "framework/bigblock.h"
 #include "framework/bounded.h"
+#include "framework/coordtext.h"
 #include "framework/filereplace.h"   // ListingFile
 #include "framework/fixfmt.h"
 #include "framework/instdir.h"   // userdocfolder
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -272,9 +274,21 @@ void clearnonper()
         for (int& n : r.nonper) n = 0;
 }
 
+// Whether an atom of inat[1] carries a vector, where the reduction that made the atoms knew it
+// as it made them: 1 or 0, and -1 where it is not known (the listing then looks at every atom).
+int newatomvecs = -1;
+
+// The listing rows of the atoms of inat[1], where the reduction made them with the atoms
+// (uniqueahead set), and the number format they were made in.
+RowsAhead uniquerows;
+bool uniqueahead = false;
+std::string uniqueformat;
+
 // inat[1] emptied and created again with room for cap sites.
 bool newinat1(int cap, bool cleared = true)
 {
+    newatomvecs = -1;
+    uniqueahead = false;
     freelater(inat[1]);
     inat[1] = nullptr;
     bc.newcap = 0;
@@ -369,6 +383,11 @@ void writeatomline(FILE* f, const char* what, const _ucat& p)
     fputc('\n', f);
 }
 
+// The coordinate texts of the positions of the new cell as last listed, by index: the unique
+// atoms made from them and the cell filled again from those atoms lie, with P1, on the same
+// coordinates, and their listings copy the texts.
+CoordTexts listedcoords;
+
 // Full-cell state of one run.
 struct FullCell {
     double tol[3];
@@ -377,6 +396,9 @@ struct FullCell {
     std::vector<std::vector<int>> extra;
     PosIndex index;
     bool separate = false;   // no two positions of nc within the tolerances of each other
+    // Whether a position of nc carries a vector: set as the old cell's positions are carried
+    // over; the closure only copies them.
+    bool anyvec = false;
 };
 
 // nc grows by 50 records when full.
@@ -468,6 +490,7 @@ bool carryover(FullCell& fc)
             n.vec[j] = hasvec ? v[j] : p.vec[j];
         }
         n.navd = 1;
+        if (n.ivec) fc.anyvec = true;
         fc.extra.emplace_back();
         fc.index.add(bc.nccnt, n.xyz);
         ++bc.nccnt;
@@ -695,21 +718,33 @@ int closurebyclass(FullCell& fc, double ratio)
         if (depth[c] == static_cast<int>(first.size())) first.push_back(c);
     }
     first.push_back(D);
-    auto where = [&](long o, int c) {
+    // Per class: where the position of orbit 0 goes, how far apart those of successive orbits
+    // lie, and its translation as the doubles the walk multiplies by.
+    std::vector<long> start(static_cast<size_t>(D)), step(static_cast<size_t>(D));
+    std::vector<std::array<double, 3>> shift(static_cast<size_t>(D));
+    for (int c = 0; c < D; ++c) {
         const int d = depth[c];
-        return roots * first[d] + o * (first[d + 1] - first[d]) + (c - first[d]);
-    };
+        start[c] = roots * first[d] + (c - first[d]);
+        step[c] = first[d + 1] - first[d];
+        for (int j = 0; j < 3; ++j) shift[c][j] = co.L[c][j];
+    }
     const long grain = std::max(1L, 4096L / D);
     runranges(roots, grain, [&](long begin, long end) {
-        for (long o = begin; o < end; ++o)
+        // As translated computes it, with the matrix in hand rather than in the job state.
+        double mi[9];
+        memcpy(mi, bc.xinv2, sizeof mi);
+        for (long o = begin; o < end; ++o) {
+            const _ucat root = nc[o];
             for (int c = 1; c < D; ++c) {
-                double y[3];
-                translated(nc[where(o, co.parent[c])].xyz, co.L[c].data(), y);
-                _ucat& n = nc[where(o, c)];
-                n = nc[o];
-                for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
+                const int from = co.parent[c];
+                const double* q = nc[start[from] + o * step[from]].xyz;
+                const double* L = shift[c].data();
+                _ucat n = root;
+                for (int i = 0; i < 3; ++i) n.xyz[i] = wrapcell(q[i] + mi[i] * L[0] + mi[3 + i] * L[1] + mi[6 + i] * L[2]);
                 n.navd = 1;
+                nc[start[c] + o * step[c]] = n;
             }
+        }
     });
     const int count = static_cast<int>(total);
     if (!orbitsapart(fc, co, roots) && !positionsapart(fc, roots, count)) {
@@ -728,7 +763,7 @@ int closurebyclass(FullCell& fc, double ratio)
         fc.extra.resize(static_cast<size_t>(count));
         for (int o = 0; o < roots; ++o)
             if (!fc.extra[o].empty())
-                for (int c = 1; c < D; ++c) fc.extra[where(o, c)] = fc.extra[o];
+                for (int c = 1; c < D; ++c) fc.extra[start[c] + o * step[c]] = fc.extra[o];
     }
     bc.nccnt = count;
     // Every root was found apart from the roots before it and every image apart from all the
@@ -788,29 +823,38 @@ bool closure(FullCell& fc, double ratio)
     return true;
 }
 
-void listnewcell()
+void listnewcell(const FullCell& fc)
 {
     FILE* f = bc.listfile;
-    bool anyvec = false;
-    for (int i = 0; i < bc.nccnt && !anyvec; ++i)
-        if (nc[i].ivec) anyvec = true;
+    const bool anyvec = fc.anyvec;
+    // The new cell's positions are listed three times from here (the cell, the unique atoms,
+    // the cell filled again), in lines about as long as their numbers make them: the room for
+    // them is asked for at once.
+    {
+        const NumFormat plain(bc.fmtnum);
+        const long long line = 32 + 3LL * ((plain.plain() ? plain.width() : 12) + 1) + (anyvec ? 40 : 0);
+        listingfile.makeroom((3LL * bc.nccnt + noldcell + 100) * line);
+    }
     fputs("\n All atoms in new unit cell (crystal coordinates)\n            Input  Type          Coordinates         No. Avd.", f);
     if (anyvec) fputs("      Vector         Length", f);
     fputs("\n\n", f);
     const NumFormat num(bc.fmtnumsp);
+    listedcoords.reset(bc.nccnt, num);
     listrows(f, bc.nccnt, [&num](ListBlock& out, long i) {
         const _ucat& p = nc[i];
-        out.put(' ');
-        out.putint(i + 1, 4);
-        out.put("  ");
-        out.puttext(inat[2][p.iatom - 1].label, 6, 6);
-        out.put(' ');
-        out.putint(p.iatom, 3);
-        out.put(' ');
-        out.putint(p.itype, 3);
-        out.put("  ");
-        for (double x : p.xyz) num.put(out, x);
-        out.putint(p.navd, 3);
+        char* r = out.row(160);
+        r = lay::chars(r, " ");
+        r = lay::count(r, i + 1, 4);
+        r = lay::chars(r, "  ");
+        r = lay::text(r, inat[2][p.iatom - 1].label, 6, 6);
+        r = lay::chars(r, " ");
+        r = lay::count(r, p.iatom, 3);
+        r = lay::chars(r, " ");
+        r = lay::count(r, p.itype, 3);
+        r = lay::chars(r, "  ");
+        out.rowdone(r);
+        listedcoords.putkeep(out, i, p.xyz, num);
+        out.rowdone(lay::count(out.row(48), p.navd, 3));
         if (p.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
         out.put('\n');
     });
@@ -837,9 +881,9 @@ bool isidentity(const double (&m)[3][3])
 
 // New atom at made from position q of nc: its source site's record at position y, with
 // vector yv where it has one, nothing averaged into it yet, and the isotropic B biso.
-void makeatom(_atrec& at, const _ucat& q, const double* y, const double* yv, double biso)
+void makeatom(_atrec& at, const _atrec& src, const _ucat& q, const double* y, const double* yv, double biso)
 {
-    at = inat[2][q.iatom - 1];
+    at = src;
     for (int j = 0; j < 3; ++j) at.xyz[j] = y[j];
     if (q.ivec)
         for (int j = 0; j < 3; ++j) at.vec[j] = yv[j];
@@ -849,38 +893,149 @@ void makeatom(_atrec& at, const _ucat& q, const double* y, const double* yv, dou
     tfnew(at, biso);
 }
 
+// The first bytes of a new atom's record: all that makeatom sets (the position, the vector and
+// its length, the temperature factor, the counts) lies in them; the rest is the source site's.
+const size_t ATOMHEAD = 192;
+static_assert(offsetof(_atrec, xyz) == 0 && offsetof(_atrec, tiso) == 24 && offsetof(_atrec, vec) == 80 &&
+                  offsetof(_atrec, veclen) == 104 && offsetof(_atrec, taniso) + sizeof(_atrec::taniso) <= ATOMHEAD &&
+                  offsetof(_atrec, itf) + sizeof(int) <= ATOMHEAD && offsetof(_atrec, navd) + sizeof(int) <= ATOMHEAD &&
+                  offsetof(_atrec, ivec) + sizeof(int) <= ATOMHEAD && ATOMHEAD % 16 == 0 && sizeof(_atrec) % 16 == 0,
+              "the fields makeatom sets lie in the head, the position and vector where streamatom puts them");
+
+// The head of every atom made from one source site, its position and vector aside: makeatom's
+// record for the site with the vector length and mark its positions carry.
+struct AtomHead {
+    alignas(16) unsigned char bytes[ATOMHEAD];
+    double veclen;
+    int ivec;
+};
+
+// Atom made from position q (its head h) at y with vector yv, written to dst as streamsite
+// writes: the same record as makeatom's. The position and the vector go from registers, the
+// rest of the head from h and the rest of the record from the source site src.
+inline void streamatom(_atrec& dst, const AtomHead& h, const _atrec& src, const double* y, const double* yv, bool vec)
+{
+#if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(&dst) % 16 == 0) {
+        __m128i* to = reinterpret_cast<__m128i*>(&dst);
+        const __m128i* head = reinterpret_cast<const __m128i*>(h.bytes);
+        const __m128i* rest = reinterpret_cast<const __m128i*>(&src);
+        double tiso, veclen;
+        memcpy(&tiso, h.bytes + offsetof(_atrec, tiso), sizeof tiso);
+        memcpy(&veclen, h.bytes + offsetof(_atrec, veclen), sizeof veclen);
+        _mm_stream_si128(to, _mm_castpd_si128(_mm_set_pd(y[1], y[0])));
+        _mm_stream_si128(to + 1, _mm_castpd_si128(_mm_set_pd(tiso, y[2])));
+        for (size_t k = 2; k < 5; ++k) _mm_stream_si128(to + k, _mm_load_si128(head + k));
+        if (vec) {
+            _mm_stream_si128(to + 5, _mm_castpd_si128(_mm_set_pd(yv[1], yv[0])));
+            _mm_stream_si128(to + 6, _mm_castpd_si128(_mm_set_pd(veclen, yv[2])));
+        } else {
+            _mm_stream_si128(to + 5, _mm_load_si128(head + 5));
+            _mm_stream_si128(to + 6, _mm_load_si128(head + 6));
+        }
+        for (size_t k = 7; k < ATOMHEAD / 16; ++k) _mm_stream_si128(to + k, _mm_load_si128(head + k));
+        for (size_t k = ATOMHEAD / 16; k < sizeof(_atrec) / 16; ++k) _mm_stream_si128(to + k, _mm_loadu_si128(rest + k));
+        return;
+    }
+#endif
+    memcpy(static_cast<void*>(&dst), h.bytes, ATOMHEAD);
+    memcpy(reinterpret_cast<char*>(&dst) + ATOMHEAD, reinterpret_cast<const char*>(&src) + ATOMHEAD, sizeof(_atrec) - ATOMHEAD);
+    for (int j = 0; j < 3; ++j) dst.xyz[j] = y[j];
+    if (vec)
+        for (int j = 0; j < 3; ++j) dst.vec[j] = yv[j];
+}
+
+// The listing line of new atom i: " %4d  %6.6s  %4d  " (number, label, type), the coordinates
+// (as kept for the later listings of the same positions), "  %3d" (the positions averaged into
+// it), for an atom with a vector " %7.3f %7.3f %7.3f   %g", and a newline.
+void listatom(ListBlock& out, long i, const char* label, int itype, const double* xyz, int navd, bool vec,
+              const double* v, double veclen, const NumFormat& num)
+{
+    char* r = out.row(160);
+    r = lay::chars(r, " ");
+    r = lay::count(r, i + 1, 4);
+    r = lay::chars(r, "  ");
+    r = lay::text(r, label, 6, 6);
+    r = lay::chars(r, "  ");
+    r = lay::count(r, itype, 4);
+    r = lay::chars(r, "  ");
+    out.rowdone(r);
+    listedcoords.putkeep(out, i, xyz, num);
+    r = out.row(48);
+    r = lay::chars(r, "  ");
+    out.rowdone(lay::count(r, navd, 3));
+    if (vec) out.putformat(" %7.3f %7.3f %7.3f   %g", v[0], v[1], v[2], veclen);
+    out.put('\n');
+}
+
 // Step 7 where every position of nc becomes an atom of its own (the identity alone, positions
-// apart): each new atom depends on its position only, so the atoms are made on all threads.
-// False, having made none, where some position would go unlisted or bring occupants of merged
-// sites: the one-by-one reduction then makes them with its messages, in order.
+// apart): each new atom depends on its position only, so the atoms are made on all threads,
+// and with the listing open their listing rows with them (uniquerows). False, with none
+// counted, where some position would go unlisted or bring occupants of merged
+// sites: the one-by-one reduction then makes them all again with its messages, in order.
 bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
 {
     const int n = bc.nccnt;
     if (n > bc.newcap) return false;
-    std::vector<double> biso(static_cast<size_t>(bc.inatcnt), 0.0);
-    std::vector<char> known(biso.size(), 0);
-    for (int qi = 0; qi < n; ++qi) {
-        const _ucat& q = nc[qi];
-        double y[3];
-        const int site = q.iatom - 1;
-        if (site < 0 || site >= bc.inatcnt || !image(rec, 0, 1.0, cen, q.xyz, y)) return false;
-        if (qi < static_cast<int>(fc.extra.size()) && !fc.extra[qi].empty()) return false;
-        if (!known[site]) {
-            biso[site] = newbiso(inat[2][site]);
-            known[site] = 1;
-        }
+    for (int qi = 0; qi < n && qi < static_cast<int>(fc.extra.size()); ++qi)
+        if (!fc.extra[qi].empty()) return false;
+    // The heads of the atoms of every source site, made once: many positions come from one site.
+    std::vector<AtomHead> heads(static_cast<size_t>(bc.inatcnt));
+    for (int site = 0; site < bc.inatcnt; ++site) {
+        const _atrec& src = inat[2][site];
+        _ucat q{};
+        q.ivec = src.ivec;
+        q.veclen = src.ivec ? src.veclen : 0.0;
+        _atrec at;
+        makeatom(at, src, q, src.xyz, src.vec, newbiso(src));
+        memcpy(heads[site].bytes, &at, ATOMHEAD);
+        heads[site].veclen = q.veclen;
+        heads[site].ivec = q.ivec;
     }
-    runranges(n, 2048, [&](long begin, long end) {
-        for (long qi = begin; qi < end; ++qi) {
+    // Each atom is written to the array in one stream, as it is made.
+    std::atomic<bool> apart{true}, vecs{false};
+    const bool rows = bc.listfile != nullptr;
+    const NumFormat num(bc.fmtnum);
+    const long runs = uniquerows.cut(n, 2048);
+    runpieces(runs, [&](long k) {
+        const long begin = uniquerows.begin(k), end = uniquerows.end(k);
+        std::optional<ListBlock> out;
+        if (rows) out.emplace(uniquerows.room(k), uniquerows.used(k));
+        _atrec at;
+        for (long qi = begin; qi < end && apart.load(std::memory_order_relaxed); ++qi) {
             const _ucat& q = nc[qi];
             double y[3];
-            image(rec, 0, 1.0, cen, q.xyz, y);
+            const int site = q.iatom - 1;
+            if (site < 0 || site >= bc.inatcnt || !image(rec, 0, 1.0, cen, q.xyz, y)) {
+                apart.store(false, std::memory_order_relaxed);
+                break;
+            }
             double yv[3] = {q.vec[0], q.vec[1], q.vec[2]};
             if (q.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, q.vec, yv);
-            makeatom(inat[1][qi], q, y, yv, biso[q.iatom - 1]);
+            const AtomHead& h = heads[site];
+            if (q.ivec) vecs.store(true, std::memory_order_relaxed);
+            const _atrec& src = inat[2][site];
+            if (q.ivec == h.ivec && memcmp(&q.veclen, &h.veclen, sizeof q.veclen) == 0) {
+                streamatom(inat[1][qi], h, src, y, yv, q.ivec != 0);
+                // The atom's fields as streamatom wrote them: the site's, with the position, one
+                // position averaged, and the vector where it has one.
+                if (rows) listatom(*out, qi, src.label, src.itype, y, 1, q.ivec != 0, q.ivec ? yv : src.vec, h.veclen, num);
+            } else {
+                makeatom(at, src, q, y, yv, newbiso(src));
+                streamsite(inat[1][qi], at);
+                if (rows) listatom(*out, qi, at.label, at.itype, at.xyz, at.navd, at.ivec != 0, at.vec, at.veclen, num);
+            }
         }
+        streamdone();
     });
+    if (!apart.load()) {
+        uniquerows.clear();
+        return false;
+    }
     bc.newcnt = n;
+    newatomvecs = vecs.load() ? 1 : 0;
+    uniqueahead = rows;
+    uniqueformat = bc.fmtnum;
     clearnew();
     return true;
 }
@@ -974,7 +1129,7 @@ void reduce(FullCell& fc)
         if (matched || !anyimage) continue;
         if (bc.newcnt >= bc.newcap) break;   // cannot happen: inat[1] has room for every position
         _atrec& at = inat[1][bc.newcnt];
-        makeatom(at, q, last, lastvec, bisoof(q.iatom - 1));
+        makeatom(at, inat[2][q.iatom - 1], q, last, lastvec, bisoof(q.iatom - 1));
         addmerged(fc, qi, at, bc.newcnt + 1);
         if (search) uniq.add(bc.newcnt, at.xyz);
         ++bc.newcnt;
@@ -984,32 +1139,29 @@ void reduce(FullCell& fc)
 void listunique()
 {
     FILE* f = bc.listfile;
-    bool anyvec = false;
-    for (int i = 0; i < bc.newcnt && !anyvec; ++i) {
+    bool anyvec = newatomvecs == 1;
+    for (int i = 0; i < bc.newcnt && newatomvecs < 0 && !anyvec; ++i) {
         if (i + PREFETCHAHEAD < bc.newcnt) prefetchsite(inat[1][i + PREFETCHAHEAD]);
         if (inat[1][i].ivec) anyvec = true;
     }
     fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n               Type              Coordinates      No. avd.", f);
     if (anyvec) fputs("      Vector        Length", f);
     fputs("\n\n", f);
+    // Rows the reduction made with the atoms are written as they are.
+    if (uniqueahead && uniquerows.rows() == bc.newcnt && uniqueformat == bc.fmtnum) {
+        uniqueahead = false;
+        uniquerows.write(f);
+        return;
+    }
+    uniqueahead = false;
+    uniquerows.clear();
     const NumFormat num(bc.fmtnum);
     const long count = bc.newcnt;
     listrows(f, count, [&num, count](ListBlock& out, long i) {
         const _atrec& a = inat[1][i];
         // The records are large, so the few fields listed are asked for some records ahead.
         if (i + PREFETCHAHEAD < count) prefetchsite(inat[1][i + PREFETCHAHEAD]);
-        out.put(' ');
-        out.putint(i + 1, 4);
-        out.put("  ");
-        out.puttext(a.label, 6, 6);
-        out.put("  ");
-        out.putint(a.itype, 4);
-        out.put("  ");
-        for (double x : a.xyz) num.put(out, x);
-        out.put("  ");
-        out.putint(a.navd, 3);
-        if (a.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", a.vec[0], a.vec[1], a.vec[2], a.veclen);
-        out.put('\n');
+        listatom(out, i, a.label, a.itype, a.xyz, a.navd, a.ivec != 0, a.vec, a.veclen, num);
     });
 }
 
@@ -1371,6 +1523,7 @@ void newcell(const char* path)
     auto finish = [&]() {
         closelisting();
         freework();
+        listedcoords.forget();
     };
 
     // Step 2: the old cell from the working copy.
@@ -1434,7 +1587,7 @@ void newcell(const char* path)
         finish();
         return;
     }
-    listnewcell();
+    listnewcell(fc);
 
     int cycle = 0;
     Reduction before;   // the result a recycle refines
@@ -1510,7 +1663,7 @@ void newcell(const char* path)
         nc = nullptr;
         bc.nccap = 0;
         bc.nccnt = 0;
-        unitcell(1, bc.newcnt, bc.uccnt);
+        unitcell(1, bc.newcnt, bc.uccnt, &listedcoords);
         if (bc.uccnt == carried) break;
         // The finder reports its conventional cell, which may hold a whole multiple of the
         // positions of the cell it was given: then every position is accounted for.

@@ -2,6 +2,7 @@
 #include "structure/unitcell.h"
 
 #include "framework/bigblock.h"
+#include "framework/coordtext.h"
 #include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/listrows.h"
@@ -18,11 +19,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
-const double LOWEDGE = -0.00001;
-const double HIGHEDGE = 0.99999;
 const double REPEAT = 0.001;      // positions closer than this on every axis are one
 const double VECDIFF = 0.001;     // vector components that differ more are inconsistent
 
@@ -75,20 +76,67 @@ void setposition(_ucat& u, const double* x, int i, int k, const _atrec& at, cons
 // Sites from which a filling with one operator is shared among the threads.
 const int SHAREDFILL = 8192;
 
+bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
+
+// The listing line of position p (u) of site at: " %4d %6.6s  %4d  %4d  " (number, the site's
+// label, the site's number and type, which the position holds), the coordinates, for a
+// position with a vector " %7.3f %7.3f %7.3f   %g", and a newline. With sitetexts, the
+// coordinate texts last listed for the sites.
+void listposition(ListBlock& block, long p, const _ucat& u, const _atrec& at, const NumFormat& num,
+                  const CoordTexts* sitetexts)
+{
+    char* r = block.row(160);
+    r = lay::chars(r, " ");
+    r = lay::count(r, p + 1, 4);
+    r = lay::chars(r, " ");
+    r = lay::text(r, at.label, 6, 6);
+    r = lay::chars(r, "  ");
+    r = lay::count(r, u.iatom, 4);
+    r = lay::chars(r, "  ");
+    r = lay::count(r, u.itype, 4);
+    r = lay::chars(r, "  ");
+    block.rowdone(r);
+    if (sitetexts) sitetexts->put(block, u.iatom - 1, u.xyz, num);
+    else
+        for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
+    if (u.ivec) block.putformat(" %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
+    block.put('\n');
+}
+
+// The rows of the filling with one operator, made as it places the positions.
+RowsAhead fillrows;
+
 // The filling where one operator (no inversion, no centring) gives each site exactly one
 // trial position, so no site can repeat one of its own: site i's position goes to uc[i - 1],
-// made on all threads at once. False, with the sites' counts to be set again, where some
-// position falls outside the cell: the one-by-one filling then makes them with its messages.
-bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool& anyvec)
+// made on all threads at once. With the listing on, the positions' rows are made as they are
+// placed (fillrows), while the sites' records are at hand. False, with the sites' counts to
+// be set again and no rows, where some position falls outside the cell: the one-by-one
+// filling then makes them with its messages.
+bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool& anyvec, const CoordTexts* sitetexts)
 {
     std::atomic<bool> outside{false}, vec{false};
     const double t[3] = {rec.tx[0], rec.ty[0], rec.tz[0]};
     bool reducible[3];
     reducibleaxes(rec, 1, reducible);
-    runranges(count, 4096, [&](long begin, long end) {
+    const bool rows = listing();
+    const NumFormat num(bc.fmtnum);
+    const long runs = fillrows.cut(count, 4096);
+    runpieces(runs, [&](long k) {
+        const long begin = fillrows.begin(k), end = fillrows.end(k);
+        std::optional<ListBlock> out;
+        if (rows) out.emplace(fillrows.room(k), fillrows.used(k));
         bool v = false;
         for (long i = begin; i < end; ++i) {
-            if (i + PREFETCHAHEAD < end) prefetchsite(sites[i + PREFETCHAHEAD]);
+            // Of each large record the lines of the fields read here are asked for, some sites
+            // ahead: the position, the type, the counts and vector mark, the label.
+            if (i + PREFETCHAHEAD < end) {
+                const _atrec& a = sites[i + PREFETCHAHEAD];
+                __builtin_prefetch(&a.xyz[0]);
+                __builtin_prefetch(&a.xyz[2]);
+                __builtin_prefetch(&a.itype, 1);
+                __builtin_prefetch(&a.npos, 1);
+                __builtin_prefetch(&a.label[6]);
+            }
             _atrec& at = sites[i];
             at.npos = 0;
             double x[3], xs[3];
@@ -103,49 +151,28 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
                 outside.store(true, std::memory_order_relaxed);
                 return;
             }
-            double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
-            if (at.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, at.vec, rv);
+            // The vector is read only where the site has one (setposition takes it only then).
+            double rv[3] = {0, 0, 0};
+            if (at.ivec) {
+                for (int j = 0; j < 3; ++j) rv[j] = at.vec[j];
+                if (bc.vecsym == 1) rotate(rec, 0, 1.0, at.vec, rv);
+            }
             setposition(uc[i], x, static_cast<int>(i + 1), 1, at, rv);
             if (at.ivec) v = true;
             at.npos = 1;
+            if (rows) listposition(*out, i, uc[i], at, num, sitetexts);
         }
         if (v) vec.store(true, std::memory_order_relaxed);
     });
+    if (outside.load() || !rows) fillrows.clear();
     if (outside.load()) return false;
     anyvec = vec.load();
     return true;
 }
 
-bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
-
 } // namespace
 
 int latticevectors(int latcode, const double (**vec)[3]) { return OpSet::centringvectors(latcode, vec); }
-
-bool intocell(double& x)
-{
-    if (x >= LOWEDGE && x < HIGHEDGE) return true;
-    if (!std::isfinite(x)) return false;
-    // Whole cells along a periodic axis, however many: an operator of a skewed setting carries
-    // a position in the cell many cells away.
-    x = wrapcell(x);
-    return x >= LOWEDGE && x < HIGHEDGE;
-}
-
-double wrapcell(double x)
-{
-    if (!std::isfinite(x)) return x;
-    x -= floor(x);
-    if (x >= HIGHEDGE) x -= 1.0;
-    if (x < LOWEDGE) x += 1.0;
-    return x;
-}
-
-void rotate(const _symm& rec, int k, double s, const double* in, double* out)
-{
-    for (int j = 0; j < 3; ++j)
-        out[j] = s * (rec.rotmx[k][0][j] * in[0] + rec.rotmx[k][1][j] * in[1] + rec.rotmx[k][2][j] * in[2]);
-}
 
 double ucvol()
 {
@@ -183,7 +210,7 @@ void ucarray()
     if (!uc) ui().message("Unit-cell memory allocation failed", "Message");
 }
 
-void unitcell(int which, int& count, int& ncell)
+void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
 {
     _symm& rec = symm[currentrec()];
     if (rec.cartflag) {
@@ -225,10 +252,12 @@ void unitcell(int which, int& count, int& ncell)
     }
 
     bool anyvec = false;   // whether any site carries a vector, for the listing's heading
+    bool ahead = false;    // whether the listing's rows were made with the positions (fillrows)
     bool reducible[3];
     reducibleaxes(rec, nmat, reducible);
     int visited = 0;
-    if (nsign * nmat * ncen == 1 && count >= SHAREDFILL && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec)) {
+    if (nsign * nmat * ncen == 1 && count >= SHAREDFILL && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec, sitetexts)) {
+        ahead = listing();
         ncell = count;
         visited = count;
     }
@@ -316,23 +345,18 @@ void unitcell(int which, int& count, int& ncell)
         if (sites[i].ivec) anyvec = true;
     if (anyvec) fputs("               Vector         Length", f);
     fputs("\n\n", f);
-    // Long listings are put together in runs on the worker threads and written in order.
+    // Rows made as the positions were placed are written as they are; otherwise long listings
+    // are put together in runs on the worker threads and written in order.
+    if (ahead) {
+        fillrows.write(f);
+        return;
+    }
     const NumFormat num(bc.fmtnum);
-    listrows(f, ncell, [&num, sites, ncell](ListBlock& block, long p) {
+    listrows(f, ncell, [&num, sites, ncell, sitetexts](ListBlock& block, long p) {
         const _ucat& u = uc[p];
-        const _atrec& at = sites[u.iatom - 1];
-        if (p + PREFETCHAHEAD < ncell) prefetchsite(sites[uc[p + PREFETCHAHEAD].iatom - 1]);
-        block.put(' ');
-        block.putint(p + 1, 4);
-        block.put(' ');
-        block.puttext(at.label, 6, 6);
-        block.put("  ");
-        block.putint(u.iatom, 4);
-        block.put("  ");
-        block.putint(at.itype, 4);
-        block.put("  ");
-        for (int j = 0; j < 3; ++j) num.put(block, u.xyz[j]);
-        if (u.ivec) block.putformat(" %7.3f %7.3f %7.3f   %g", u.vec[0], u.vec[1], u.vec[2], u.veclen);
-        block.put('\n');
+        // Of the site's large record only the label is read (the position holds its type), so
+        // only the label's line is asked for, some positions ahead.
+        if (p + PREFETCHAHEAD < ncell) __builtin_prefetch(sites[uc[p + PREFETCHAHEAD].iatom - 1].label);
+        listposition(block, p, u, sites[u.iatom - 1], num, sitetexts);
     });
 }

@@ -410,3 +410,34 @@ TEST_F(Replace, FoldersResolveUnderTheSameRule)
     EXPECT_FALSE(resolvefolder((shared + "/tmpdir").c_str(), phys, why));
     EXPECT_EQ(why, "Not written: " + shared + "/tmpdir is a link that another user placed in a shared folder");
 }
+
+// Room asked for ahead of a listing's text, far more than the text takes and less than it
+// takes, for a new listing and over an old one: the listing is the text written, and its file
+// keeps no more room than its own length needs (the room not taken is given back).
+TEST_F(Replace, ListingRoomAskedAheadIsGivenBack)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "    " + std::to_string(i + 1) + "  listing line of the test\n";
+    const std::string p = path("room.vlt");
+    for (const long long room : {64LL << 20, 4096LL}) {
+        for (const bool old : {false, true}) {
+            unlink(p.c_str());
+            if (old) {
+                FILE* f = fopen(p.c_str(), "w");
+                ASSERT_TRUE(f);
+                fputs("an old listing\n", f);
+                fclose(f);
+            }
+            ListingFile lf;
+            ASSERT_TRUE(lf.open(p.c_str(), "open failed"));
+            lf.makeroom(room);
+            ASSERT_EQ(fwrite(text.data(), 1, text.size(), lf.fp()), text.size());
+            ASSERT_TRUE(lf.finish("write failed")) << shown();
+            EXPECT_TRUE(readWholeFile(p) == text) << room << (old ? " over an old listing" : "");
+            struct stat st;
+            ASSERT_EQ(stat(p.c_str(), &st), 0);
+            EXPECT_LE(static_cast<long long>(st.st_blocks) * 512, static_cast<long long>(st.st_size) + (64 << 10))
+                << room << " bytes asked for: the file keeps " << st.st_blocks * 512 << " bytes for " << st.st_size;
+        }
+    }
+}

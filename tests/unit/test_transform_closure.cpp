@@ -54,14 +54,19 @@ protected:
         StructureTest::TearDown();
     }
 
-    Outcome run(const Case& c, bool walk)
+    // dress: gives each input site what addsite leaves out (temperature factors, vectors,
+    // further occupants, drawing values).
+    Outcome run(const Case& c, bool walk, void (*dress)(_atrec&, int) = nullptr)
     {
         deleteinp();
         memset(&symm[0], 0, sizeof symm[0]);
         memset(&symm[1], 0, sizeof symm[1]);
         setcell(0, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
         EXPECT_TRUE(setgroup(0, c.group)) << c.note;
-        for (const Site& s : c.sites) addsite(s.label, s.type, s.x, s.y, s.z);
+        for (const Site& s : c.sites) {
+            _atrec& a = addsite(s.label, s.type, s.x, s.y, s.z);
+            if (dress) dress(a, bc.inatcnt);
+        }
         setcell(1, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
         EXPECT_TRUE(setgroup(1, c.group)) << c.note;
         for (int i = 0; i < 9; ++i) bc.xmat[i] = c.matrix[i];
@@ -224,6 +229,67 @@ TEST_F(Closure, SameCellOnOneThreadOrMany)
         ASSERT_EQ(a.npos, b.npos) << "atom " << i + 1;
         for (int j = 0; j < 3; ++j) ASSERT_EQ(a.xyz[j], b.xyz[j]) << "atom " << i + 1 << " axis " << j;
     }
+}
+
+TEST_F(Closure, NewAtomsAreTheirSitesRecordsAtTheirPositions)
+{
+    // With P1 and the positions apart, every new atom is written from its site's record in one
+    // stream; the walk's cell makes the same atoms one by one. Both must give the same records,
+    // byte for byte past the position (which the walk averages with its own images), for sites
+    // with and without a vector, with anisotropic, isotropic and no temperature factors, further
+    // occupants and drawing values, with the vectors carried by the symmetry or not.
+    auto dress = [](_atrec& a, int n) {
+        a.radius = 0.1 * n;
+        a.pen = n;
+        a.rimrgb[1] = 10 * n;
+        a.fillrgb[2] = 200;
+        copystr(a.wyck, "4e");
+        if (n % 3 == 1) {
+            a.itf = 0;
+            const double beta[6] = {0.004, 0.003, 0.002, 0.0005, -0.0004, 0.0001};
+            for (int k = 0; k < 6; ++k) a.taniso[k] = beta[k] * n;
+        } else if (n % 3 == 2) {
+            a.itf = 6;
+            a.tiso = a.taniso[0] = 1.25 * n;
+        }
+        if (n % 2 == 1) {
+            a.ivec = 1;
+            a.vec[0] = 0.5 * n;
+            a.vec[1] = -0.25;
+            a.vec[2] = 1.0 / n;
+            a.veclen = 2.5 + n;
+        }
+        if (n == 2) {
+            a.nsub = 2;
+            copystr(a.sub[1].label, "Mn9");
+            copystr(a.sub[1].elem, "Mn");
+            a.sub[1].sof = 0.25;
+            a.sub[0].sof = 0.75;
+            a.sub[1].itype = 7;
+        }
+    };
+    const std::vector<Site> mono = {{"Fe1", 1, 0.125, 0.21, 0.08},
+                                    {"O1", 2, 0.333333, 0.666667, 0.25},
+                                    {"O2", 2, 0.471205, 0.0123, 0.9},
+                                    {"C1", 3, 0.9999995, 0.000001, 0.4}};
+    const Case c = {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {3, 0, 0, 0, 2, 0, 0, 1, 2}, -1, "3 x 2 x 2, sheared"};
+    for (int vecsym : {0, 1}) {
+        bc.vecsym = vecsym;
+        const Outcome walk = run(c, true, dress);
+        const Outcome classes = run(c, false, dress);
+        ASSERT_EQ(classes.atoms.size(), 16u * 12u);
+        ASSERT_EQ(walk.atoms.size(), classes.atoms.size());
+        const size_t from = sizeof(_atrec::xyz);
+        for (size_t i = 0; i < walk.atoms.size(); ++i) {
+            const _atrec& a = classes.atoms[i];
+            const _atrec& b = walk.atoms[i];
+            EXPECT_TRUE(memcmp(reinterpret_cast<const char*>(&a) + from, reinterpret_cast<const char*>(&b) + from,
+                               sizeof(_atrec) - from) == 0)
+                << "vecsym " << vecsym << ", atom " << i + 1 << " (" << a.label << "): records differ";
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(a.xyz[j], b.xyz[j], 1e-12) << "atom " << i + 1 << " axis " << j;
+        }
+    }
+    bc.vecsym = 0;
 }
 
 TEST_F(Closure, ImagesSeveralCellsAwayAreBroughtBack)
