@@ -12,30 +12,36 @@ if ! /usr/bin/python3 -c "import shelxfile" 2>/dev/null; then
 fi
 status=0
 n=0
+# The vxprobe commands in one process (vx), the comparisons of all fixtures in one Python process
+# at the end (one line a fixture in $tmp/cases, its files in its own folder $tmp/N).
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/probesteps.sh"
+: >"$tmp/cases"
 for f in "$src"/import/*.cif "$src"/export/trips/*.cif "$src"/import/shelx/*.ins "$src"/import/*.pdb \
          "$src"/import/wien/*.struct; do
     case "$f" in
         *.cif) fmt=3 ;; *.ins) fmt=2 ;; *.pdb) fmt=15 ;; *.struct) fmt=21 ;;
     esac
     name=$(basename "$f")
-    if ! "$VXPROBE" import "$fmt" "$f" --answer no no no >"$tmp/src.vlx" 2>"$tmp/err" || ! grep -qx "RESULT 1" "$tmp/err"; then
+    d="$tmp/$n"
+    mkdir -p "$d"
+    if ! vx "$d/src.vlx" "$d/err" import "$fmt" "$f" --answer no no no || ! grep -qx "RESULT 1" "$d/err"; then
         continue   # a fixture that does not import (bad input on purpose) has nothing to export
     fi
-    grep -q "^ATOM" "$tmp/src.vlx" || continue
-    "$VXPROBE" export shelx "$tmp/src.vlx" "$tmp/out.ins" --answer yes >/dev/null 2>"$tmp/err"
-    if ! grep -q "^RESULT 1 record 0" "$tmp/err"; then
-        echo "FAIL: $name: export did not run"; cat "$tmp/err"; status=1; continue
+    grep -q "^ATOM" "$d/src.vlx" || continue
+    vx "" "$d/err" export shelx "$d/src.vlx" "$d/out.ins" --answer yes
+    if ! grep -q "^RESULT 1 record 0" "$d/err"; then
+        echo "FAIL: $name: export did not run"; cat "$d/err"; status=1; continue
     fi
-    "$VXPROBE" cell "$tmp/src.vlx" >"$tmp/cell.txt" 2>/dev/null
-    /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/export_shelx_fixtures_check.py" "$tmp/src.vlx" "$tmp/cell.txt" \
-        "$tmp/out.ins" | sed "s|$tmp/out.ins|$name|" || status=1
-    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    vx "$d/cell.txt" "" cell "$d/src.vlx"
+    printf '%s\t%s\t%s\t%s\n' "$d/src.vlx" "$d/cell.txt" "$d/out.ins" "$name" >>"$tmp/cases"
     # Our own reader takes the file back to its end without a message.
-    "$VXPROBE" import 2 "$tmp/out.ins" --answer no >/dev/null 2>"$tmp/err2"
-    if grep -q "^MSG .*End of file" "$tmp/err2" || ! grep -qx "RESULT 1" "$tmp/err2"; then
-        echo "FAIL: $name: our reader did not take the SHELX file back"; cat "$tmp/err2"; status=1
+    vx "" "$d/err2" import 2 "$d/out.ins" --answer no
+    if grep -q "^MSG .*End of file" "$d/err2" || ! grep -qx "RESULT 1" "$d/err2"; then
+        echo "FAIL: $name: our reader did not take the SHELX file back"; cat "$d/err2"; status=1
     fi
     n=$((n + 1))
 done
+vxend || status=1
+/usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/export_shelx_fixtures_check.py" --cases "$tmp/cases" || status=1
 [ "$n" -ge 20 ] || { echo "FAIL: only $n fixtures exported"; status=1; }
 exit $status

@@ -3,8 +3,11 @@
 # position of the unit cell that the SYMM cards, LATT and the atoms make, and per atom line the
 # element, coordinates, the site occupancy (the line's value times the group order over the
 # site's positions) and the U values.
-# Usage: export_shelx_fixtures_check.py IN.vlx CELL.txt OUT.ins
+# Usage: export_shelx_fixtures_check.py IN.vlx CELL.txt OUT.ins, or
+# export_shelx_fixtures_check.py --cases FILE with one case a line (IN.vlx CELL.txt OUT.ins NAME,
+# tab-separated; NAME stands for OUT.ins in the messages), all checked in this one process.
 import sys
+import traceback
 from fractions import Fraction
 
 from shelxfile import Shelxfile
@@ -37,8 +40,9 @@ def key(p):
     return tuple(round(wrap(v) * 2000) % 2000 for v in p)
 
 
-def main():
-    vlx, celltxt, ins = sys.argv[1:4]
+def check(vlx, celltxt, ins, shown=None):
+    """Prints the differences of one case (naming the SHELX file as shown); 1 when there are
+    some."""
     want = parse_vlx(vlx)
     bad = []
     s = Shelxfile()
@@ -100,8 +104,26 @@ def main():
         elif w["itf"] in (0, 1, 2, 3, 4, 5, 9) and len(a.uvals) != 6:
             bad.append("%s: anisotropic factors written as %d values" % (tag, len(a.uvals)))
     for line in bad:
-        print("FAIL %s: %s" % (ins, line))
+        print("FAIL %s: %s" % (shown or ins, line))
     return 1 if bad else 0
+
+
+def checkcase(case):
+    """check() of one line of a cases file; a case whose check fails with an error fails alone,
+    as its own process would."""
+    try:
+        return check(*case)
+    except Exception:
+        print("FAIL %s: the check failed" % case[-1])
+        traceback.print_exc(file=sys.stdout)
+        return 1
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--cases":
+        cases = [line.rstrip("\n").split("\t") for line in open(sys.argv[2]) if line.strip()]
+        return max((checkcase(case) for case in cases), default=0)
+    return check(*sys.argv[1:4])
 
 
 if __name__ == "__main__":

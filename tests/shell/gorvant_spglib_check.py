@@ -96,16 +96,24 @@ def fold(x):
     return x - np.floor(x)
 
 
-def periodic_distance(m, d):
-    f = d - np.round(d)
-    return np.linalg.norm(m @ f)
+def periodic_distances(m, d):
+    """The length in the cell m (columns: the cell vectors) of each difference of fractional
+    coordinates of d (one a row), to the nearest lattice point."""
+    f = np.asarray(d, float).reshape(-1, 3)
+    f = f - np.round(f)
+    return np.linalg.norm(f @ m.T, axis=1)
+
+
+def solve_each(a, d):
+    """np.linalg.solve(a, x) of each x of d (one a row), as rows."""
+    return np.linalg.solve(a, np.asarray(d, float).reshape(-1, 3).T).T
 
 
 def orbit(ops, p, m):
     pts = []
     for r, t in ops:
         q = fold(r @ p + t)
-        if all(periodic_distance(m, q - x) > 1e-4 for x in pts):
+        if not pts or np.all(periodic_distances(m, q - np.array(pts)) > 1e-4):
             pts.append(q)
     return pts
 
@@ -153,9 +161,12 @@ def structure(n, rng):
         atoms = []
         for kind, *x in candidates:
             pts = orbit(ops, np.array(x), m)
-            if any(periodic_distance(m, q - a) < 0.8 for q in pts for a, _ in atoms):
+            # Every point against every atom, and every pair of the orbit's points.
+            p = np.array(pts)
+            if atoms and np.any(periodic_distances(m, p[:, None, :] - np.array([a for a, _ in atoms])[None, :, :]) < 0.8):
                 continue
-            if any(periodic_distance(m, q1 - q2) < 0.8 for i, q1 in enumerate(pts) for q2 in pts[:i]):
+            i, j = np.tril_indices(len(pts), -1)
+            if np.any(periodic_distances(m, p[i] - p[j]) < 0.8):
                 continue
             t = len(sites) % 3 + 1
             sites.append(kind)
@@ -205,10 +216,12 @@ def deck_for(n, rng):
         unit = CENTRING[letter]
         lines += ["2", letter]
         keep = []
+        kept = {}   # the kept atoms of each type in the unit cell's coordinates
         for x, t in pos:
             f = np.linalg.solve(unit, x)
-            if all(periodic_distance(lattice @ unit, f - np.linalg.solve(unit, y)) > 1e-3 for y, u in keep if u == t):
+            if t not in kept or np.all(periodic_distances(lattice @ unit, f - np.array(kept[t])) > 1e-3):
                 keep.append((x, t))
+                kept.setdefault(t, []).append(f)
         pos = keep
     elif variant == 2:
         unit = np.diag([2.0, 1.0, 1.0])
@@ -316,17 +329,24 @@ def check(n, prog, tabledir, halls, rng):
         for rot, t in zip(db["rotations"], db["translations"]):
             rebuilt.append((o + v @ (rot @ x + t), types[number - 1]))
     newcart = lattice @ v
+    # Each atom against all those of its type on the other side at once.
+    rpos = np.array([y for y, _ in rebuilt]).reshape(-1, 3)
+    rtype = np.array([u for _, u in rebuilt])
+    apos = np.array([x for x, _ in atoms]).reshape(-1, 3)
+    atype = np.array(types)
     for i, (x, t) in enumerate(atoms):
-        if not any(u == t and periodic_distance(newcart, np.linalg.solve(v, x - y)) < TOL for y, u in rebuilt):
+        same = rpos[rtype == t]
+        if not np.any(periodic_distances(newcart, solve_each(v, x - same)) < TOL):
             problems.append("input atom %d not rebuilt" % (i + 1))
             break
     for y, u in rebuilt:
-        if not any(u == t and periodic_distance(ucart, np.linalg.solve(unit, x - y)) < TOL for x, t in atoms):
+        same = apos[atype == u]
+        if not np.any(periodic_distances(ucart, solve_each(unit, same - y)) < TOL):
             problems.append("rebuilt atom %s not in the input" % np.round(y, 4))
             break
     distinct = []
     for y, u in rebuilt:
-        if all(periodic_distance(newcart, np.linalg.solve(v, y - z)) > TOL / 2 for z in distinct):
+        if not distinct or np.all(periodic_distances(newcart, solve_each(v, y - np.array(distinct))) > TOL / 2):
             distinct.append(y)
     expected = len(atoms) * abs(np.linalg.det(v)) / abs(np.linalg.det(unit))
     if abs(len(distinct) - expected) > 1e-2:  # the vectors are printed with 5 decimals

@@ -32,9 +32,11 @@ probe=${VXPROBE:-}
 if [ -n "$probe" ] && "$probe" sg P21/c 2>/dev/null | grep -q "number="; then
     # Every setting symbol must give back its own number and setting (Volume A look-up).
     "$py" - "$src" "$probe" <<'EOF' || status=1
-import re, subprocess, sys
+import re, sys
 sys.path.insert(0, sys.argv[1] + "/tools")
+sys.path.insert(0, sys.argv[1] + "/tests/shell")
 import gen_gorvant_tables as G
+from probesteps import TempProbe   # every look-up in one vxprobe process
 
 s = G.unpack(G.SPACE_ARRAYS, open(sys.argv[1] + "/data/data_space.bin", "rb").read())
 MONO = {"a(b)c": "b", "c(-b)a": "-b", "ab(c)": "c", "ba(-c)": "-c", "(a)bc": "a", "(-a)cb": "-a"}
@@ -56,11 +58,12 @@ def extension(k):
 
 
 bad = 0
+vx = TempProbe(sys.argv[2])
 for k in range(s["setting_count"][0]):
     name = s["setting_symbol"][k].rstrip()
     want = (s["setting_group"][k], extension(k))
     hall = s["setting_hall_symbol"][k].rstrip()
-    out = subprocess.run([sys.argv[2], "sg", name], capture_output=True, text=True).stdout
+    out = vx.call(["sg", name])[1]
     n = re.search(r"number=(\d+)", out)
     ext = re.search(r"extension=\"?([^\"\s]*)\"?", out)
     hl = re.search(r"hall=\"?([^\"\n]*?)\"?\s*$", out, re.M)
@@ -73,6 +76,10 @@ for k in range(s["setting_count"][0]):
         bad += 1
         print("FAIL: setting %d symbol %r: look-up gives %r, want %d:%s"
               % (k + 1, name, out.strip(), want[0], want[1]))
+vx.close()
+for report in vx.reports:
+    bad += 1
+    print("FAIL: %s" % report)
 sys.exit(1 if bad else 0)
 EOF
 else

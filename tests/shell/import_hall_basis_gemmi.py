@@ -7,13 +7,15 @@
 # the new basis, whose centring is that of the new basis ("C 2 2 (z,x,y)" is A-centred).
 # Usage: import_hall_basis_gemmi.py VXPROBE
 import os
-import subprocess
 import sys
 import tempfile
 
 import gemmi
 import numpy
 import spglib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from probesteps import Probe  # noqa: E402  every vxprobe command in one process
 
 SYMBOLS = [
     # axes no table setting uses: the operations are kept as lines
@@ -57,18 +59,18 @@ def main():
     probe = sys.argv[1]
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
+        vx = Probe(tmp, probe)
         for k, symbol in enumerate(SYMBOLS):
             want = {point(op.apply_to_xyz(list(ATOM))) for op in gemmi.symops_from_hall(symbol)}
             name = os.path.join(tmp, '%d.cif' % k)
             with open(name, 'w') as f:
                 f.write(cif(symbol))
             vlx = name[:-4] + '.vlx'
-            with open(vlx, 'w') as out:
-                imp = subprocess.run([probe, 'import', 'cif', name], stdout=out, stderr=subprocess.PIPE, text=True)
-            said = [line for line in imp.stderr.splitlines() if line.startswith('MSG')]
-            cell = subprocess.run([probe, 'cell', vlx], capture_output=True, text=True).stdout.splitlines()
+            imperr = vx.run(['import', 'cif', name], vlx)
+            said = [line for line in imperr.splitlines() if line.startswith('MSG')]
+            cell = vx.call(['cell', vlx])[1].splitlines()
             got = {point(float(v) for v in line.split()[-3:]) for line in cell[1:] if len(line.split()) >= 5}
-            if 'RESULT 1' not in imp.stderr.splitlines() or got != want:
+            if 'RESULT 1' not in imperr.splitlines() or got != want:
                 failed += 1
                 print('FAIL: %s: %d positions, gemmi %d; %s' % (symbol, len(got), len(want), ' | '.join(said)))
             elif any('P1 is used' in line or 'assignment failed' in line for line in said):
@@ -78,15 +80,18 @@ def main():
             name = os.path.join(tmp, 'w%d.cif' % k)
             with open(name, 'w') as f:
                 f.write(cif(symbol))
-            imp = subprocess.run([probe, 'import', 'cif', name], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                 text=True)
-            said = [line for line in imp.stderr.splitlines() if line.startswith('MSG')]
+            imperr = vx.run(['import', 'cif', name])
+            said = [line for line in imperr.splitlines() if line.startswith('MSG')]
             group = spacegrouptype(symbol)
             want = ['MSG [Message] The Hall symbol %s is space group %d on axes whose operations no operator line '
                     'can write - P1 is used' % (symbol.strip(), group)]
-            if 'RESULT 1' not in imp.stderr.splitlines() or said != want:
+            if 'RESULT 1' not in imperr.splitlines() or said != want:
                 failed += 1
                 print('FAIL: %s: %s' % (symbol, ' | '.join(said)))
+        vx.close()
+        for report in vx.reports:
+            failed += 1
+            print('FAIL: %s' % report)
     print('%d symbols, %d failed' % (len(SYMBOLS) + len(UNWRITABLE), failed))
     return 1 if failed else 0
 

@@ -17,18 +17,19 @@ import math
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 import gemmi
+import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import export_trip_check as trip  # noqa: E402  images, wrap, the CIF and SHELX readers
 import import_gemmi_check as vlxcheck  # noqa: E402  parse_vlx
 import powder_gemmi  # noqa: E402  parse_probe
+from probesteps import Probe  # noqa: E402  the steps of one file in one vxprobe process
 
 SRC = os.environ.get("VELDRIX_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
 DATA = os.path.join(SRC, "tests", "data", "real")
@@ -46,53 +47,6 @@ DEG = 0.01745329277777778
 
 
 # ---- the program's side ---------------------------------------------------------------------
-
-class Probe:
-    """One vxprobe process that runs the steps of one file one after another (vxprobe steps),
-    each with its standard output and error in files. A step that ends the process (a crash,
-    a sanitizer's report) leaves its report in its error file; the next step starts another."""
-
-    def __init__(self, tmp):
-        self.errpath = os.path.join(tmp, "step.err")
-        self.p = None
-        self.reports = []   # what processes that ended badly wrote at their end
-
-    def run(self, args, out=None):
-        """Runs `vxprobe ARGS... >OUT` (OUT None: dropped); the text of its standard error
-        (messages and RESULT)."""
-        if any("\t" in a or "\n" in a for a in args):
-            raise ValueError("a tab or a line end in a step's arguments: %r" % (args,))
-        if self.p is None:
-            self.p = subprocess.Popen([VXPROBE, "steps"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=subprocess.PIPE, text=True, errors="replace")
-        if os.path.exists(self.errpath):
-            os.remove(self.errpath)
-        try:
-            self.p.stdin.write("\t".join([out or "", self.errpath] + args) + "\n")
-            self.p.stdin.flush()
-            done = self.p.stdout.readline().startswith("DONE")
-        except BrokenPipeError:
-            done = False
-        if not done:
-            self.close()
-        return open(self.errpath, errors="replace").read() if os.path.exists(self.errpath) else ""
-
-    def close(self):
-        """Ends the process; what it wrote at its end (a leak report) when it ended badly."""
-        if self.p is None:
-            return
-        try:
-            self.p.stdin.close()
-        except BrokenPipeError:
-            pass
-        err = self.p.stderr.read()
-        rc = self.p.wait()
-        self.p.stdout.close()
-        self.p.stderr.close()
-        self.p = None
-        if rc != 0:
-            self.reports.append("vxprobe ended with status %d: %s" % (rc, err.strip()[-400:]))
-
 
 def typename(z):
     """The element of one of the program's type numbers: the atomic number up to Bk (97), then
@@ -665,23 +619,29 @@ def powder_check(run, probe, vlx, ref, tmp):
         return
     lam = head["lambda1"]
     # The positions of the cell, each with its displacement: isotropic, or anisotropic as the
-    # fractional covariance of its position.
-    pos = [(p, gemmi.Element(e), o, u) for p, e, o, _, u in ref["positions"]]
-    ig = []
-    for r in rows:
-        s2 = 1.0 / (4 * r["d"] * r["d"])
-        h = r["hkl"]
-        f = 0j
-        for p, el, occ, u in pos:
-            phi = 2 * math.pi * sum(i * v for i, v in zip(h, p))
-            if isinstance(u, list):
-                t = math.exp(-2 * math.pi ** 2 * sum(h[i] * u[i][j] * h[j] for i in range(3) for j in range(3)))
-            else:
-                t = math.exp(-8 * math.pi ** 2 * u * s2)
-            f += occ * el.it92.calculate_sf(s2) * t * complex(math.cos(phi), math.sin(phi))
-        th = math.asin(min(1.0, lam / (2 * r["d"])))
-        lp = (1 + math.cos(2 * th) ** 2) / (math.sin(th) * math.sin(2 * th))
-        ig.append(abs(f) ** 2 * r["mult"] * lp)
+    # fractional covariance of its position. Every line's structure factor at once: one row a
+    # line, one column a position.
+    pos = ref["positions"]
+    if not pos:
+        run.diff("powder", "gemmi gives no intensity")
+        return
+    hkl = np.array([r["hkl"] for r in rows], dtype=float)
+    d = np.array([r["d"] for r in rows])
+    s2 = 1.0 / (4 * d * d)
+    phi = 2 * math.pi * (hkl @ np.array([p for p, _, _, _, _ in pos], dtype=float).reshape(-1, 3).T)
+    t = np.empty(phi.shape)
+    for k, (_, _, _, _, u) in enumerate(pos):
+        if isinstance(u, list):
+            t[:, k] = np.exp(-2 * math.pi ** 2 * np.einsum("ri,ij,rj->r", hkl, np.array(u, dtype=float), hkl))
+        else:
+            t[:, k] = np.exp(-8 * math.pi ** 2 * u * s2)
+    # The form factor of each element at each line's sin(theta)/lambda, once an element.
+    sf = {e: np.array([gemmi.Element(e).it92.calculate_sf(x) for x in s2]) for e in {p[1] for p in pos}}
+    amp = np.stack([o * sf[e] for _, e, o, _, _ in pos], axis=1) * t
+    f = (amp * np.exp(1j * phi)).sum(axis=1)
+    th = np.arcsin(np.minimum(1.0, lam / (2 * d)))
+    lp = (1 + np.cos(2 * th) ** 2) / (np.sin(th) * np.sin(2 * th))
+    ig = list(np.abs(f) ** 2 * np.array([r["mult"] for r in rows]) * lp)
     io = [r["I"][0] for r in rows]
     mo, mg = max(io), max(ig)
     if mg <= 0:

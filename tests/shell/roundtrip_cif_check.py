@@ -3,10 +3,12 @@
 # of its own (checked with spglib) for WIEN2K files. Cell, the whole set of symmetry operations,
 # the atom sites (position, element, occupancy) and the displacement parameters must survive.
 # Usage: roundtrip_cif_check.py cif|shelx|pdb|wien|wiensym SOURCE EXPORTED.cif (wiensym: the group
-# of the file's symbol rather than of its operations)
+# of the file's symbol rather than of its operations), or roundtrip_cif_check.py --cases FILE with
+# one case a line (KIND SOURCE EXPORTED.cif, tab-separated), all checked in this one process.
 import math
 import re
 import sys
+import traceback
 from fractions import Fraction
 
 import gemmi
@@ -218,8 +220,9 @@ def source_wien(path, bysymbol):
     return cell, ops, sites, 1e-5, bad
 
 
-def main():
-    kind, src, out = sys.argv[1], sys.argv[2], sys.argv[3]
+def check(kind, src, out):
+    """Prints the differences of one case; 0 when there are none, 1 when there are, 2 for an
+    unknown kind."""
     bad = []
     if kind == "cif":
         cell, ops, sites, celltol = source_cif(src)
@@ -275,6 +278,25 @@ def main():
     for b in bad:
         print("FAIL %s: %s" % (src, b))
     return 1 if bad else 0
+
+
+def checkcase(case):
+    """check() of one line of a cases file; a case whose check fails with an error fails alone,
+    as its own process would."""
+    try:
+        return check(*case) if len(case) == 3 else check("", "", "")
+    except Exception:
+        traceback.print_exc()
+        return 1
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--cases":
+        cases = [line.rstrip("\n").split("\t") for line in open(sys.argv[2]) if line.strip()]
+        return max((checkcase(case) for case in cases), default=0)
+    if len(sys.argv) != 4:
+        return check("", "", "")
+    return check(sys.argv[1], sys.argv[2], sys.argv[3])
 
 
 if __name__ == "__main__":

@@ -11,11 +11,15 @@ if ! /usr/bin/python3 -c "import gemmi, shelxfile, spglib" 2>/dev/null; then
 fi
 status=0
 check="$src/tests/shell/roundtrip_cif_check.py"
+# The vxprobe commands in one process (vx), the comparisons of all cases in one Python process at
+# the end (one line a case in $tmp/cases).
+. "$src/tests/shell/lib/probesteps.sh"
+: >"$tmp/cases"
 
 # export NAME VLX: the structure of VLX as CIF in $tmp/NAME.cif. After an import the program has
 # read no native file, so only "Convert all to aniso" writes the anisotropic loop.
 export_cif() {
-    "$VXPROBE" export cif "$2" "$tmp/$1.cif" --conv 3 >/dev/null 2>"$tmp/$1.experr"
+    vx "" "$tmp/$1.experr" export cif "$2" "$tmp/$1.cif" --conv 3
     if ! grep -q "^RESULT 1" "$tmp/$1.experr"; then
         echo "FAIL $1: export did not run"; cat "$tmp/$1.experr"; status=1; return 1
     fi
@@ -26,7 +30,7 @@ roundtrip() {
     local kind=$1 fmt=$2 file=$3 name
     shift 3
     name=$(basename "$file")$(echo "$@" | tr -c 'a-z0-9' '_')
-    if ! "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err" || ! grep -qx "RESULT 1" "$tmp/$name.err"; then
+    if ! vx "$tmp/$name.vlx" "$tmp/$name.err" import "$fmt" "$file" "$@" || ! grep -qx "RESULT 1" "$tmp/$name.err"; then
         echo "FAIL $name: import"; cat "$tmp/$name.err"; status=1; return
     fi
     if [ "$kind" = pdb ]; then
@@ -36,14 +40,14 @@ roundtrip() {
         m=$(awk '$1=="XMAT"{$1=""; print}' "$tmp/$name.vlx")
         p=$(awk '$1=="TRNS"{print $2, $3, $4}' "$tmp/$name.vlx")
         sg=$(awk '$1=="INTN1"{$1=""; sub(/^ /, ""); print}' "$tmp/$name.vlx")
-        if ! "$VXPROBE" transform "$tmp/$name.vlx" "$tmp/$name.t.vlx" --matrix $m --post $p --mode 1 --newsym record \
-            --sg "$sg" >"$tmp/$name.lst" 2>"$tmp/$name.terr" || [ ! -s "$tmp/$name.t.vlx" ]; then
+        if ! vx "$tmp/$name.lst" "$tmp/$name.terr" transform "$tmp/$name.vlx" "$tmp/$name.t.vlx" --matrix $m --post $p \
+            --mode 1 --newsym record --sg "$sg" || [ ! -s "$tmp/$name.t.vlx" ]; then
             echo "FAIL $name: transform"; cat "$tmp/$name.terr"; status=1; return
         fi
         mv "$tmp/$name.t.vlx" "$tmp/$name.vlx"
     fi
     export_cif "$name" "$tmp/$name.vlx" || return
-    /usr/bin/python3 "$check" "$kind" "$file" "$tmp/$name.cif" || status=1
+    printf '%s\t%s\t%s\n' "$kind" "$file" "$tmp/$name.cif" >>"$tmp/cases"
 }
 
 for f in "$src"/tests/data/import/*.cif "$src"/tests/data/diffraction/*.cif; do
@@ -65,4 +69,6 @@ for f in "$src"/tests/data/import/wien/*.struct; do
     roundtrip wien 21 "$f" --symsrc 0
     roundtrip wiensym 21 "$f" --symsrc 1
 done
+vxend || status=1
+/usr/bin/python3 "$check" --cases "$tmp/cases" || status=1
 exit $status

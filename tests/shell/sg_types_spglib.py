@@ -30,13 +30,10 @@ def unimodular(rng):
 def transformed(rots, trs, p, s):
     """The operations in the basis p (columns: new axes in old) with the origin moved by s."""
     pinv = np.rint(np.linalg.inv(p)).astype(int)
-    nrots, ntrs = [], []
-    for r, t in zip(rots, trs):
-        nr = pinv @ r @ p
-        nt = pinv @ t + (np.identity(3) - nr) @ s
-        nrots.append(nr)
-        ntrs.append(nt - np.floor(nt + 1e-9))
-    return nrots, ntrs
+    # All operations at once: the rotations stacked, the translations one a row.
+    nr = pinv @ np.asarray(rots) @ p
+    nt = np.asarray(trs) @ pinv.T + (np.identity(3) - nr) @ s
+    return list(nr), list(nt - np.floor(nt + 1e-9))
 
 
 def frac(x):

@@ -1,23 +1,26 @@
 # Checks vxprobe's powder reflection lists against python3-gemmi for the 530 settings that
 # python3-spglib numbers: each listed reflection is allowed, has the multiplicity of its class
 # of equivalents, appears once, and every allowed class wholly inside the index box is listed.
-import subprocess
+import os
 import sys
 
 import gemmi
 import spglib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from probesteps import TempProbe  # noqa: E402  every case in one vxprobe process
+
 M = 3
 probe = sys.argv[1]
 halls = [spglib.get_spacegroup_type(n)["hall_symbol"] for n in range(1, 531)]
 failures = 0
+vx = TempProbe(probe)
 for hall in halls:
-    out = subprocess.run([probe, "hkl", hall, "--source", "1", "--cell", "10", "11", "12", "90", "90", "90",
-                          "--max", str(M), str(M), str(M), "--lambda", "0.1", "--thmax", "90"],
-                         capture_output=True, text=True)
-    lines = out.stdout.split("\n")
-    if out.returncode != 0 or not lines[0].startswith("count "):
-        print("FAIL %r: vxprobe: %s" % (hall, out.stderr.strip()))
+    rc, stdout, stderr = vx.call(["hkl", hall, "--source", "1", "--cell", "10", "11", "12", "90", "90", "90",
+                                  "--max", str(M), str(M), str(M), "--lambda", "0.1", "--thmax", "90"])
+    lines = stdout.split("\n")
+    if rc != 0 or not lines[0].startswith("count "):
+        print("FAIL %r: vxprobe: %s" % (hall, stderr.strip()))
         failures += 1
         continue
     ops = gemmi.symops_from_hall(hall)
@@ -53,5 +56,9 @@ for hall in halls:
     if problems:
         failures += 1
         print("FAIL %r: %s" % (hall, "; ".join(problems[:5])))
+vx.close()
+for report in vx.reports:
+    failures += 1
+    print("FAIL: %s" % report)
 print("%d settings checked, %d failed" % (len(halls), failures))
 sys.exit(1 if failures else 0)
