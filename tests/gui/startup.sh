@@ -11,6 +11,8 @@ export HOME="$tmp"
 pid=""
 fail() {
     echo "FAIL: $*"
+    # Where VELDRIX_SHOTS names a folder, a picture of the screen at the moment of the failure.
+    [ -n "${VELDRIX_SHOTS:-}" ] && import -window root "$VELDRIX_SHOTS/fail-startup${VELDRIX_TEST_WM:+-wm}.png" 2>/dev/null
     for f in "$tmp"/out*.log "$tmp"/err*.log; do [ -s "$f" ] && { echo "== $f"; cat "$f"; }; done
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     exit 1

@@ -16,6 +16,7 @@ disp="$(printf '%s' "${DISPLAY#:}" | tr -c 'A-Za-z0-9._-' '_')"
 service="$XDG_RUNTIME_DIR/VELDRIX-helpview-${disp:-none}"
 fail() {
     echo "FAIL: $*"
+    failshot
     [ -f "$tmp/run.log" ] && cat "$tmp/run.log"
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     for v in $(pgrep -P "${pid:-0}" -x helpview 2>/dev/null); do kill "$v"; done

@@ -824,6 +824,44 @@ std::string scratch()
     return d ? d : "/tmp";
 }
 
+namespace {
+
+// Where VELDRIX_SHOTS names a folder, a picture of the whole screen at each of a test's first
+// failures ("fail-<program>[-wm]-<Suite.Test>-<n>.png"), taken from the X server as it is then,
+// without running the event loop: it shows which window had come up, and where, when a
+// check or a wait failed.
+class FailureShots : public testing::EmptyTestEventListener {
+public:
+    explicit FailureShots(std::string program) : program_(std::move(program)) {}
+    // The test's name is kept from its start: GoogleTest holds its lock while it reports a
+    // result, so it cannot be asked then.
+    void OnTestStart(const testing::TestInfo& t) override
+    {
+        test_ = std::string(t.test_suite_name()) + "." + t.name();
+        taken_ = 0;
+    }
+    void OnTestEnd(const testing::TestInfo&) override { test_ = "outside"; }
+    void OnTestPartResult(const testing::TestPartResult& r) override
+    {
+        const char* dir = getenv("VELDRIX_SHOTS");
+        if (!dir || !*dir || !r.failed() || taken_ >= 3) return;
+        std::string name =
+            program_ + (getenv("VELDRIX_TEST_WM") ? "-wm-" : "-") + test_ + "-" + std::to_string(++taken_);
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_') c = '_';
+        const std::string png = std::string(dir) + "/fail-" + name + ".png";
+        const std::string cmd = "import -window root '" + png + "' 2>/dev/null";
+        if (system(cmd.c_str()) == 0) fprintf(stderr, "guitest: screenshot of the failure: %s\n", png.c_str());
+    }
+
+private:
+    std::string program_;
+    std::string test_ = "outside";
+    int taken_ = 0;
+};
+
+}  // namespace
+
 }  // namespace guitest
 
 int main(int argc, char** argv)
@@ -853,6 +891,10 @@ int main(int argc, char** argv)
     }
     guitest::pump(200);
 
+    {
+        const char* slash = strrchr(argv[0], '/');
+        testing::UnitTest::GetInstance()->listeners().Append(new guitest::FailureShots(slash ? slash + 1 : argv[0]));
+    }
     const int rc = RUN_ALL_TESTS();
 
     guitest::watcher->Stop();

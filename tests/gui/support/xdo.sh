@@ -13,9 +13,19 @@ pid=""
 : "${FOCUS_WAIT:=30}"
 fail() {
     echo "FAIL: $*"
+    failshot
     [ -f "$tmp/run.log" ] && tail -20 "$tmp/run.log"
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     exit 1
+}
+
+# Where VELDRIX_SHOTS names a folder, a picture of the whole screen at the moment of a failure
+# ("fail-<script>[-wm].png"), to see which windows were up and where.
+failshot() {
+    [ -n "${VELDRIX_SHOTS:-}" ] || return 0
+    local png
+    png="$VELDRIX_SHOTS/fail-$(basename "$0" .sh)${VELDRIX_TEST_WM:+-wm}.png"
+    import -window root "$png" 2>/dev/null && echo "screenshot of the failure: $png"
 }
 
 # Waits for a window whose name matches the pattern; prints its id.
