@@ -27,6 +27,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sourcescan import strip_comments  # noqa: E402
+
 # The program's sources, and gorvant, a program of its own that shares no code with them: its
 # operations are its own type (gorvant/operation), allowed below.
 FOLDERS = ["app", "framework", "symmetry", "structure", "files", "readers", "diffraction", "output", "helpview",
@@ -197,47 +201,6 @@ def allowedby(rel, kind, scope, code):
                 (pat is None or re.search(pat, code)):
             return i
     return None
-
-
-def strip_comments(text):
-    """The text without its // and /* */ comments, every line where it was; strings (raw strings
-    too) and character constants are kept as they are, so that a // in one is no comment.
-    Returns (code, code with the contents of strings and character constants blanked)."""
-    out, blank, i, n = [], [], 0, len(text)
-    while i < n:
-        c = text[i]
-        raw = re.match(r'(?:u8|[uUL])?R"([^()\\\s]{0,16})\(', text[i:i + 24]) if c in 'uULR' and (
-            i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")) else None
-        if raw:
-            end = text.find(")" + raw.group(1) + '"', i + raw.end())
-            j = n if end < 0 else end + len(raw.group(1)) + 2
-            s = text[i:j]
-            out.append(s)
-            blank.append(s[:raw.end()] + re.sub(r"[^\n]", " ", s[raw.end():-1]) + s[-1:])
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            s = text[i:j + 1]
-            out.append(s)
-            blank.append(c + " " * (len(s) - 2) + s[-1:] if len(s) >= 2 else s)
-            i = j + 1
-        elif text.startswith("//", i):
-            while i < n and text[i] != "\n":
-                i += 1
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            gap = "\n" * text.count("\n", i, j)
-            out.append(gap)
-            blank.append(gap)
-            i = j
-        else:
-            out.append(c)
-            blank.append(c)
-            i += 1
-    return "".join(out), "".join(blank)
 
 
 CONTROL = {"if", "for", "while", "switch", "catch", "do", "else", "try", "return"}

@@ -16,6 +16,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sourcescan  # noqa: E402
+
 FOLDERS = ["app", "framework", "symmetry", "structure", "files", "readers", "diffraction", "output", "helpview",
            "gorvant"]
 
@@ -93,27 +97,7 @@ def strip_comment(line):
 def strip_comments(text):
     """The text without its // and /* */ comments, strings and character constants kept, every
     line where it was."""
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        elif text.startswith("//", i):
-            while i < n and text[i] != "\n":
-                i += 1
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("\n" * text.count("\n", i, j))
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    return sourcescan.strip_comments(text)[0]
 
 
 def arguments(text, start):

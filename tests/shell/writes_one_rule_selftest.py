@@ -14,6 +14,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import writes_one_rule_check as check  # noqa: E402
+from sourcescan import plant  # noqa: E402
 
 # (file the snippet goes into, the snippet, the kind found at one of its lines). The snippet goes
 # into a function added at the end of the file; no other line may be a finding.
@@ -87,28 +88,6 @@ PASSED_TOP = [
 # Copies of the files the allow-list names, as they are: no finding.
 ALLOWED_FILES = ["framework/filereplace.cpp", "framework/regularfile.cpp", "structure/finderrun.cpp",
                  "output/pspage.cpp", "files/importback.cpp", "output/gui/rasterout.cpp", "framework/workers.cpp"]
-
-
-def plant(src, scratch, rel, snippet, top=False):
-    """A scratch tree of one file (and its header): the tree's file with the snippet added at
-    its end; returns the number of the snippet's last line."""
-    if os.path.exists(scratch):
-        shutil.rmtree(scratch)
-    dst = os.path.join(scratch, rel)
-    os.makedirs(os.path.dirname(dst))
-    base = os.path.splitext(rel)[0]
-    for ext in (".cpp", ".h"):
-        if os.path.exists(os.path.join(src, base + ext)):
-            shutil.copy(os.path.join(src, base + ext), os.path.join(scratch, base + ext))
-    with open(dst, encoding="utf-8", errors="replace") as f:
-        text = f.read()
-    if not text.endswith("\n"):
-        text += "\n"
-    body = snippet if top else "void planted_snippet()\n{\n    " + snippet.replace("\n", "\n    ") + "\n}"
-    text += "\n" + body + "\n"
-    with open(dst, "w", encoding="utf-8") as f:
-        f.write(text)
-    return text.count("\n") - (0 if top else 1)
 
 
 def main():

@@ -62,6 +62,32 @@ std::string state(const T_SgGroup& g, int rc)
     return s;
 }
 
+// The table's rotations in each of the three orientations about the body diagonal, each with
+// its negative and its inverse: the generators' rotations of the random cases.
+std::vector<T_RTMx> tablerotations()
+{
+    std::vector<T_RTMx> rots;
+    for (const T_TabXtalRotMx* r = TabXtalRotMx; r->Order != 0; ++r) {
+        int cur[9];
+        memcpy(cur, r->RMx, sizeof cur);
+        for (int turn = 0; turn < 3; ++turn) {
+            if (turn > 0) {
+                int tmp[9];
+                RotMxMultiply(tmp, RMx_3_111, cur);
+                RotMxMultiply(cur, tmp, RMx_3i111);
+            }
+            T_RTMx m = {};
+            memcpy(m.Rot, cur, sizeof cur);
+            rots.push_back(m);
+            for (int& v : m.Rot) v = -v;
+            rots.push_back(m);
+            InverseRotMx(cur, m.Rot);
+            rots.push_back(m);
+        }
+    }
+    return rots;
+}
+
 // Generators and completion of one case on a group; returns the state after each step.
 template <class Steps>
 std::string run(bool wide, Steps steps, bool complete)
@@ -100,25 +126,7 @@ TEST(SgClosure, TableSettingsIndexedAsScanned)
 // matrices that are none, translations of any twelfths, and a starting centring.
 TEST(SgClosure, RandomGeneratorsIndexedAsScanned)
 {
-    std::vector<T_RTMx> rots;
-    for (const T_TabXtalRotMx* r = TabXtalRotMx; r->Order != 0; ++r) {
-        int cur[9];
-        memcpy(cur, r->RMx, sizeof cur);
-        for (int turn = 0; turn < 3; ++turn) {
-            if (turn > 0) {
-                int tmp[9];
-                RotMxMultiply(tmp, RMx_3_111, cur);
-                RotMxMultiply(cur, tmp, RMx_3i111);
-            }
-            T_RTMx m = {};
-            memcpy(m.Rot, cur, sizeof cur);
-            rots.push_back(m);
-            for (int& v : m.Rot) v = -v;
-            rots.push_back(m);
-            InverseRotMx(cur, m.Rot);
-            rots.push_back(m);
-        }
-    }
+    const std::vector<T_RTMx> rots = tablerotations();
     const T_LatticeInfo* lattices[] = {&LI_P, &LI_A, &LI_C, &LI_I, &LI_R, &LI_F};
     unsigned seed = 12345;
     auto rnd = [&seed](unsigned n) {
@@ -259,25 +267,7 @@ TEST(SgClosure, ClosedListOfEveryTableSettingAsTheEnginesClosure)
 // finds one) is refused too.
 TEST(SgClosure, ClosedListOfRandomGeneratorsAsTheEnginesClosure)
 {
-    std::vector<T_RTMx> rots;
-    for (const T_TabXtalRotMx* r = TabXtalRotMx; r->Order != 0; ++r) {
-        int cur[9];
-        memcpy(cur, r->RMx, sizeof cur);
-        for (int turn = 0; turn < 3; ++turn) {
-            if (turn > 0) {
-                int tmp[9];
-                RotMxMultiply(tmp, RMx_3_111, cur);
-                RotMxMultiply(cur, tmp, RMx_3i111);
-            }
-            T_RTMx m = {};
-            memcpy(m.Rot, cur, sizeof cur);
-            rots.push_back(m);
-            for (int& v : m.Rot) v = -v;
-            rots.push_back(m);
-            InverseRotMx(cur, m.Rot);
-            rots.push_back(m);
-        }
-    }
+    const std::vector<T_RTMx> rots = tablerotations();
     const T_LatticeInfo* lattices[] = {&LI_P, &LI_A, &LI_C, &LI_I, &LI_R, &LI_F};
     unsigned seed = 4242;
     auto rnd = [&seed](unsigned n) {
