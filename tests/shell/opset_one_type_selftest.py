@@ -17,7 +17,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import opset_one_type_check as check  # noqa: E402
-from sourcescan import plant  # noqa: E402
+import sourcescan  # noqa: E402
 
 CLOSURE_LOOP = """for (size_t i = 0; i < ops.size(); ++i)
     for (size_t j = 0; j < ops.size(); ++j) {
@@ -136,30 +136,17 @@ def main():
     bad = []
     try:
         for rel, snippet, kind, top in CAUGHT:
-            last = plant(src, scratch, rel, snippet, top)
-            lines = range(last - snippet.count("\n"), last + 1)
-            findings = check.scan(scratch)
-            wants = ["%s:%d: %s:" % (rel, no, kind) for no in lines]
-            planted = ["%s:%d: " % (rel, no) for no in lines]
-            if not any(f.startswith(w) for f in findings for w in wants):
-                bad.append("not caught in %s: %r (findings: %s)" % (rel, snippet, findings))
-            elif not all(any(f.startswith(p) for p in planted) for f in findings):
-                bad.append("more than the planted lines in %s: %r: %s" % (rel, snippet, findings))
+            bad.append(sourcescan.caught(check.scan, src, scratch, rel, snippet, kind, top))
         for rel, snippet in PASSED:
-            plant(src, scratch, rel, snippet)
-            findings = check.scan(scratch)
-            if findings:
-                bad.append("caught in %s: %r: %s" % (rel, snippet, findings))
+            bad.append(sourcescan.passes(check.scan, src, scratch, rel, snippet))
         for rel in ALLOWED_FILES:
             if not os.path.exists(os.path.join(src, rel)):
                 bad.append("the allow-list names a file that is not there: %s" % rel)
                 continue
-            plant(src, scratch, rel, "")
-            findings = check.scan(scratch)
-            if findings:
-                bad.append("an allowed file is a finding: %s" % findings)
+            bad.append(sourcescan.passes(check.scan, src, scratch, rel, ""))
     finally:
         shutil.rmtree(tmp)
+    bad = [b for b in bad if b]
     for b in bad:
         print("FAIL: " + b)
     print("%d planted copies, %d planted look-alikes, %d allowed files: %d faults" % (

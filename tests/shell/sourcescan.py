@@ -68,3 +68,29 @@ def plant(src, scratch, rel, snippet, top=False):
     with open(dst, "w", encoding="utf-8") as f:
         f.write(text)
     return text.count("\n") - (0 if top else 1)
+
+
+def caught(scan, src, scratch, rel, snippet, kind, top=False):
+    """Plants the snippet in a scratch copy of rel and scans it: None where the scan finds it at
+    its lines as kind and nothing else, else what is wrong."""
+    last = plant(src, scratch, rel, snippet, top)
+    lines = range(last - snippet.count("\n"), last + 1)
+    findings = scan(scratch)
+    wants = ["%s:%d: %s:" % (rel, no, kind) for no in lines]
+    planted = ["%s:%d: " % (rel, no) for no in lines]
+    if not any(f.startswith(w) for f in findings for w in wants):
+        return "not caught in %s: %r (findings: %s)" % (rel, snippet, findings)
+    if not all(any(f.startswith(p) for p in planted) for f in findings):
+        return "more than the planted lines in %s: %r: %s" % (rel, snippet, findings)
+    return None
+
+
+def passes(scan, src, scratch, rel, snippet, top=False):
+    """Plants the snippet in a scratch copy of rel and scans it: None where the scan finds
+    nothing, else the findings."""
+    plant(src, scratch, rel, snippet, top)
+    findings = scan(scratch)
+    if findings:
+        return ("an allowed file is a finding: %s" % findings if not snippet
+                else "caught in %s: %r: %s" % (rel, snippet, findings))
+    return None

@@ -14,7 +14,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import writes_one_rule_check as check  # noqa: E402
-from sourcescan import plant  # noqa: E402
+import sourcescan  # noqa: E402
 
 # (file the snippet goes into, the snippet, the kind found at one of its lines). The snippet goes
 # into a function added at the end of the file; no other line may be a finding.
@@ -97,32 +97,16 @@ def main():
     bad = []
     try:
         for rel, snippet, kind in CAUGHT:
-            last = plant(src, scratch, rel, snippet)
-            lines = range(last - snippet.count("\n"), last + 1)
-            findings = check.scan(scratch)
-            wants = ["%s:%d: %s:" % (rel, no, kind) for no in lines]
-            planted = ["%s:%d: " % (rel, no) for no in lines]
-            if not any(f.startswith(w) for f in findings for w in wants):
-                bad.append("not caught in %s: %r (findings: %s)" % (rel, snippet, findings))
-            elif not all(any(f.startswith(p) for p in planted) for f in findings):
-                bad.append("more than the planted lines in %s: %r: %s" % (rel, snippet, findings))
+            bad.append(sourcescan.caught(check.scan, src, scratch, rel, snippet, kind))
         for rel, snippet in PASSED:
-            plant(src, scratch, rel, snippet)
-            findings = check.scan(scratch)
-            if findings:
-                bad.append("caught in %s: %r: %s" % (rel, snippet, findings))
+            bad.append(sourcescan.passes(check.scan, src, scratch, rel, snippet))
         for rel, snippet in PASSED_TOP:
-            plant(src, scratch, rel, snippet, top=True)
-            findings = check.scan(scratch)
-            if findings:
-                bad.append("caught in %s: %r: %s" % (rel, snippet, findings))
+            bad.append(sourcescan.passes(check.scan, src, scratch, rel, snippet, top=True))
         for rel in ALLOWED_FILES:
-            plant(src, scratch, rel, "")
-            findings = check.scan(scratch)
-            if findings:
-                bad.append("an allowed file is a finding: %s" % findings)
+            bad.append(sourcescan.passes(check.scan, src, scratch, rel, ""))
     finally:
         shutil.rmtree(tmp)
+    bad = [b for b in bad if b]
     for b in bad:
         print("FAIL: " + b)
     print("%d planted writes, %d planted reads: %d faults" % (len(CAUGHT), len(PASSED) + len(PASSED_TOP), len(bad)))
