@@ -62,6 +62,16 @@ std::string state(const T_SgGroup& g, int rc)
     return s;
 }
 
+// The whole group of a table setting, its centring and origin shift applied; SgError says
+// whether the engine took it.
+void tablegroup(const T_TabSgNameRow* row, T_SgGroup& g)
+{
+    SgError = nullptr;
+    ParseHallSymbol(row->HallSymbol, &g);
+    if (SgError == nullptr && g.LatticeTrState == -1) AddLatticeTr2ListSeitzMx(&g, g.Lattice);
+    if (SgError == nullptr) ApplyOriginShift(&g);
+}
+
 // The table's rotations in each of the three orientations about the body diagonal, each with
 // its negative and its inverse: the generators' rotations of the random cases.
 std::vector<T_RTMx> tablerotations()
@@ -247,10 +257,7 @@ TEST(SgClosure, ClosedListOfEveryTableSettingAsTheEnginesClosure)
 {
     for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol != nullptr; ++row) {
         Group h(false);
-        SgError = nullptr;
-        ParseHallSymbol(row->HallSymbol, &h.g);
-        if (SgError == nullptr && h.g.LatticeTrState == -1) AddLatticeTr2ListSeitzMx(&h.g, h.g.Lattice);
-        if (SgError == nullptr) ApplyOriginShift(&h.g);
+        tablegroup(row, h.g);
         ASSERT_EQ(SgError, nullptr) << row->HallSymbol;
         // The whole group, in the engine's order and shuffled so that a pure translation or an
         // inversion comes first, given as it would be from operator lines.
@@ -358,10 +365,7 @@ TEST(SgClosure, BuildFromTheClosedGroupAsFromItsGenerators)
 {
     for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol != nullptr; ++row) {
         Group h(false);
-        SgError = nullptr;
-        ParseHallSymbol(row->HallSymbol, &h.g);
-        if (SgError == nullptr && h.g.LatticeTrState == -1) AddLatticeTr2ListSeitzMx(&h.g, h.g.Lattice);
-        if (SgError == nullptr) ApplyOriginShift(&h.g);
+        tablegroup(row, h.g);
         ASSERT_EQ(SgError, nullptr) << row->HallSymbol;
         OpSet all;
         for (int i = 0; i < h.g.ListCount; ++i) all.add(h.g.ListSeitzMx[i]);
