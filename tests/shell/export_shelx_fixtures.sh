@@ -33,7 +33,7 @@ for f in "$src"/import/*.cif "$src"/export/trips/*.cif "$src"/import/shelx/*.ins
         echo "FAIL: $name: export did not run"; cat "$d/err"; status=1; continue
     fi
     vx "$d/cell.txt" "" cell "$d/src.vlx"
-    printf '%s\t%s\t%s\t%s\n' "$d/src.vlx" "$d/cell.txt" "$d/out.ins" "$name" >>"$tmp/cases"
+    printf '\t%s\t%s\t%s\t%s\n' "$d/src.vlx" "$d/cell.txt" "$d/out.ins" "$name" >>"$tmp/cases"
     # Our own reader takes the file back to its end without a message.
     vx "" "$d/err2" import 2 "$d/out.ins" --answer no
     if grep -q "^MSG .*End of file" "$d/err2" || ! grep -qx "RESULT 1" "$d/err2"; then

@@ -3,11 +3,11 @@
 # position of the unit cell that the SYMM cards, LATT and the atoms make, and per atom line the
 # element, coordinates, the site occupancy (the line's value times the group order over the
 # site's positions) and the U values.
-# Usage: export_shelx_fixtures_check.py IN.vlx CELL.txt OUT.ins, or
-# export_shelx_fixtures_check.py --cases FILE with one case a line (IN.vlx CELL.txt OUT.ins NAME,
-# tab-separated; NAME stands for OUT.ins in the messages), all checked in this one process.
+# Usage: export_shelx_fixtures_check.py IN.vlx CELL.txt OUT.ins [NAME] (NAME stands for OUT.ins in
+# the messages), or export_shelx_fixtures_check.py --cases FILE with one case a line (see
+# casefile.py), all checked in this one process.
+import os
 import sys
-import traceback
 from fractions import Fraction
 
 from shelxfile import Shelxfile
@@ -108,23 +108,7 @@ def check(vlx, celltxt, ins, shown=None):
     return 1 if bad else 0
 
 
-def checkcase(case):
-    """check() of one line of a cases file; a case whose check fails with an error fails alone,
-    as its own process would."""
-    try:
-        return check(*case)
-    except Exception:
-        print("FAIL %s: the check failed" % case[-1])
-        traceback.print_exc(file=sys.stdout)
-        return 1
-
-
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--cases":
-        cases = [line.rstrip("\n").split("\t") for line in open(sys.argv[2]) if line.strip()]
-        return max((checkcase(case) for case in cases), default=0)
-    return check(*sys.argv[1:4])
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import casefile
+    sys.exit(casefile.main(check))

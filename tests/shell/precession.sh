@@ -15,16 +15,19 @@ fail() {
     status=1
 }
 
-# The photograph of one layer of a vlx structure against gemmi.
+# The photograph of one layer of a vlx structure against gemmi: checked with the others at the end,
+# in one Python process (one line a photograph in $tmp/cases).
+: > "$tmp/cases"
+photos=0
 photo() {
     local vlx=$1 hax=$2 oax=$3 level=$4 note=$5
-    local out="$tmp/out.txt"
+    photos=$((photos + 1))
+    local out="$tmp/out$photos.txt"
     "$VXPROBE" precession "$vlx" --hax "$hax" --oax "$oax" --level "$level" --ext 1 --intfac 1000000 \
         --width 800 --height 700 > "$out" 2> "$tmp/err" || fail "$note: vxprobe failed"
     grep -q '^result 1$' "$out" || fail "$note: settings not taken"
     grep -q '^MSG' "$tmp/err" && { fail "$note: messages"; cat "$tmp/err"; }
-    /usr/bin/python3 "$here/precession_gemmi.py" "$vlx" "$out" "$hax" "$oax" "$level" 0.7107 30 800 700 \
-        > "$tmp/check" 2>&1 || { fail "$note"; cat "$tmp/check"; }
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t0.7107\t30\t800\t700\n' "$note" "$vlx" "$out" "$hax" "$oax" "$level" >> "$tmp/cases"
 }
 
 # file|hax|oax|level|what the case catches
@@ -48,6 +51,7 @@ X
     fail "import of p3221_shifted.cif"
 photo "$tmp/shifted.vlx" 0 2 0 "origin-shifted P 32 2 1 h0l: 00l absent unless l = 3n"
 photo "$tmp/shifted.vlx" 0 1 1 "origin-shifted P 32 2 1 hk1"
+/usr/bin/python3 "$here/precession_gemmi.py" --cases "$tmp/cases" 2>&1 || status=1
 
 # A click on a listed spot reads that reflection; |F| and d agree with the powder listing.
 "$VXPROBE" precession "$src/precession/mono.vlx" --hax 0 --oax 2 --level 0 --width 800 --height 700 > "$tmp/p.txt"

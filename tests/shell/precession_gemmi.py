@@ -11,10 +11,12 @@ spacing is gemmi's, and it carries the absent mark exactly when gemmi calls it s
 absent. It also checks that every lattice point of the recorded region is listed, unless its
 spot is too weak to be drawn.
 
-usage: precession_gemmi.py VLX PROBE_OUTPUT HAX OAX LEVEL LAMBDA ANGLE WIDTH HEIGHT
+usage: precession_gemmi.py VLX PROBE_OUTPUT HAX OAX LEVEL LAMBDA ANGLE WIDTH HEIGHT, or
+precession_gemmi.py --cases FILE with one case a line (see casefile.py)
 """
 
 import math
+import os
 import sys
 
 import gemmi
@@ -54,8 +56,7 @@ def readvlx(path):
     return cell, ops
 
 
-def main():
-    vlx, probe, hax, oax, level, lam, angle, width, height = sys.argv[1:10]
+def check(vlx, probe, hax, oax, level, lam, angle, width, height):
     hax, oax, level, width, height = int(hax), int(oax), int(level), int(width), int(height)
     lam, angle = float(lam), float(angle)
     tax = 3 - hax - oax
@@ -144,4 +145,7 @@ def main():
     print("ok %d spots" % len(spots))
 
 
-main()
+if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import casefile
+    sys.exit(casefile.main(check, quiet=True))

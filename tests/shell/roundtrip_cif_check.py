@@ -4,11 +4,11 @@
 # the atom sites (position, element, occupancy) and the displacement parameters must survive.
 # Usage: roundtrip_cif_check.py cif|shelx|pdb|wien|wiensym SOURCE EXPORTED.cif (wiensym: the group
 # of the file's symbol rather than of its operations), or roundtrip_cif_check.py --cases FILE with
-# one case a line (KIND SOURCE EXPORTED.cif, tab-separated), all checked in this one process.
+# one case a line (see casefile.py), all checked in this one process.
 import math
 import re
+import os
 import sys
-import traceback
 from fractions import Fraction
 
 import gemmi
@@ -280,24 +280,7 @@ def check(kind, src, out):
     return 1 if bad else 0
 
 
-def checkcase(case):
-    """check() of one line of a cases file; a case whose check fails with an error fails alone,
-    as its own process would."""
-    try:
-        return check(*case) if len(case) == 3 else check("", "", "")
-    except Exception:
-        traceback.print_exc()
-        return 1
-
-
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--cases":
-        cases = [line.rstrip("\n").split("\t") for line in open(sys.argv[2]) if line.strip()]
-        return max((checkcase(case) for case in cases), default=0)
-    if len(sys.argv) != 4:
-        return check("", "", "")
-    return check(sys.argv[1], sys.argv[2], sys.argv[3])
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import casefile
+    sys.exit(casefile.main(check))

@@ -47,7 +47,7 @@ roundtrip() {
         mv "$tmp/$name.t.vlx" "$tmp/$name.vlx"
     fi
     export_cif "$name" "$tmp/$name.vlx" || return
-    printf '%s\t%s\t%s\n' "$kind" "$file" "$tmp/$name.cif" >>"$tmp/cases"
+    printf '\t%s\t%s\t%s\n' "$kind" "$file" "$tmp/$name.cif" >>"$tmp/cases"
 }
 
 for f in "$src"/tests/data/import/*.cif "$src"/tests/data/diffraction/*.cif; do

@@ -1,6 +1,9 @@
 """Checks a re-indexed SHELX HKL file with cctbx: every reflection of the input whose indices
 are integral under the matrix is in the output with its new indices, intensity, sigma and
-batch, in the input's order, and nothing else is."""
+batch, in the input's order, and nothing else is.
+Usage: transform_hkl_cctbx.py IN.hkl OUT.hkl MATRIX (nine numbers), or
+transform_hkl_cctbx.py --cases FILE with one case a line (see casefile.py)."""
+import os
 import sys
 from fractions import Fraction
 
@@ -14,9 +17,8 @@ def read(path):
             zip(r.indices(), r.data(), r.sigmas(), batches if batches is not None else [None] * len(r.indices()))]
 
 
-def main():
-    inpath, outpath = sys.argv[1], sys.argv[2]
-    m = [Fraction(x) for x in sys.argv[3:12]]
+def check(inpath, outpath, *matrix):
+    m = [Fraction(x) for x in matrix[:9]]
     want = []
     for h, d, s, b in read(inpath):
         x = [sum(m[3 * i + j] * h[j] for j in range(3)) for i in range(3)]
@@ -33,4 +35,7 @@ def main():
     return 0
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import casefile
+    sys.exit(casefile.main(check))

@@ -34,13 +34,15 @@ with open(sys.argv[1], "w") as f:
     f.write("   0   0   0    0.00    0.00   0\n")
 PY
 
-# name | input | matrix | answer | note
+# name | input | matrix | answer | note; each read back by cctbx at the end, all in one Python
+# process (one line a case in $tmp/cases)
+: > "$tmp/cases"
 while IFS='|' read -r name input matrix answer note; do
     [ -z "$name" ] && continue
     out="$tmp/$name.hkl"
     "$VXPROBE" hkl-reindex "$tmp/$input" "$out" --matrix $matrix --answer $answer 2> "$tmp/err"
     [ -s "$out" ] || { fail "$note: no output: $(cat "$tmp/err")"; continue; }
-    /usr/bin/python3 "$check" "$tmp/$input" "$out" $matrix || fail "$note"
+    printf '%s\t%s\t%s\t%s\n' "$note" "$tmp/$input" "$out" "$(echo $matrix | tr ' ' '\t')" >> "$tmp/cases"
     grep -q "could not be read" "$tmp/err" && fail "$note: lines left out as unreadable: $(cat "$tmp/err")"
 done <<CASES
 touch-bca|touch.hkl|0 1 0 0 0 1 1 0 0|yes|touching fields, abc -> bca
@@ -49,4 +51,5 @@ fp|all.hkl|0 1/2 1/2 1/2 0 1/2 1/2 1/2 0|no|F -> P, mixed parity left out
 hexr|all.hkl|2/3 1/3 1/3 -1/3 1/3 1/3 -1/3 -2/3 1/3|no|Hex -> Rhomb, off-lattice left out
 mono|all.hkl|1 0 0 0 0 -1 0 1 0|yes|M - 1st -> 2nd
 CASES
+/usr/bin/python3 "$check" --cases "$tmp/cases" || status=1
 exit $status

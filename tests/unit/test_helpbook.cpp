@@ -185,6 +185,7 @@ void keysofcallers(const std::vector<Source>& all, const Definition& def, size_t
 {
     const std::regex decl("\\b" + def.cls + R"(\s+(\w+)\s*[;({=])");
     for (const Source& s : all) {
+        if (s.text.find(def.cls) == std::string::npos) continue;   // no declaration there (and std::regex is slow)
         for (auto it = std::sregex_iterator(s.text.begin(), s.text.end(), decl); it != std::sregex_iterator(); ++it) {
             const std::string var = (*it)[1];
             for (size_t open : calls(s.text, var + "." + def.method)) {

@@ -1,8 +1,17 @@
 # Shared checks of the import shell tests: a scratch folder, the vxprobe import call, line and
 # field checks on its output and messages, and the files no reader may crash on. A test sets
 # "data", sources this file, runs its cases and ends with: exit $status
+# The imports run in one vxprobe process (lib/probesteps.sh); one that ended badly (a crash, a
+# leak found at its end) fails the test at its end.
+. "$(dirname "${BASH_SOURCE[0]}")/probesteps.sh"
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+importcheck_end() {
+    local rc=$?
+    vxend || rc=1
+    rm -rf "$tmp"
+    exit "$rc"
+}
+trap importcheck_end EXIT
 status=0
 # Set to 1 by a test whose every run must end with a RESULT line in its messages.
 needresult=0
@@ -11,7 +20,7 @@ needresult=0
 run() {
     local name=$1 fmt=$2 file=$3
     shift 3
-    "$VXPROBE" import "$fmt" "$file" "$@" >"$tmp/$name.vlx" 2>"$tmp/$name.err"
+    vx "$tmp/$name.vlx" "$tmp/$name.err" import "$fmt" "$file" "$@"
     local rc=$?
     if [ $rc -ne 0 ] || { [ "$needresult" = 1 ] && ! grep -q '^RESULT ' "$tmp/$name.err"; }; then
         echo "FAIL $name: vxprobe exited $rc"; cat "$tmp/$name.err"; status=1
