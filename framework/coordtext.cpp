@@ -73,7 +73,10 @@ void CoordTexts::putkeep(ListBlock& out, long i, const double* xyz, const NumFor
     int len[3];
     out.p_ = FIXEDTEXT3[prec_](start, xyz, width_, b, len);
     const char* const at[3] = {start + b, start + 2 * b + len[0], start + 3 * b + len[0] + len[1]};
-    if (len[0] + len[1] + len[2] > static_cast<int>(sizeof(Entry::text))) return;
+    // Kept only where the three texts fit the entry and none is empty, so that each 32-character
+    // copy below starts at most 32 characters in and stays within the entry.
+    if (len[0] < 1 || len[1] < 1 || len[2] < 1 || len[0] + len[1] + len[2] > static_cast<int>(sizeof(Entry::text)))
+        return;
     // Whole fixed-size copies again: a text starts at most 32 characters into the entry, and
     // what runs past it is written over below.
     Entry& e = entries_[i];

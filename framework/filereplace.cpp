@@ -473,8 +473,8 @@ bool FileReplacement::commit()
     // frees it.
     if (ok && reserved_) {
         struct stat st;
-        if (fstat(fileno(fp_), &st) == 0 && ftruncate(fileno(fp_), st.st_size) != 0) {
-        }
+        const bool cut = fstat(fileno(fp_), &st) == 0 && ftruncate(fileno(fp_), st.st_size) == 0;
+        (void)cut;   // where the cut fails, only unused room stays taken: the text itself is whole
         reserved_ = false;
     }
     if (sync_) ok = fsync(fileno(fp_)) == 0 && ok;
