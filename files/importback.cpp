@@ -522,8 +522,9 @@ void notewordlabel(const char* label, int z)
     const size_t n = elementsymbol(z).size();
     if (strnlen(label, n + 1) <= n || !isalpha(static_cast<unsigned char>(label[n]))) return;
     if (wordlabels.count++ >= TYPENAMESSHOWN) return;
-    std::string entry(label, strnlen(label, 16));
-    entry += ": " + elementsymbol(z);
+    // "the label SiT1 goes on past the element symbol Si"; the message chooses the verb's number.
+    std::string entry = "the label " + std::string(label, strnlen(label, 16)) + " goes on past the element symbol " +
+                        elementsymbol(z);
     if (!wordlabels.first.empty()) wordlabels.first += "; ";
     wordlabels.first += entry;
 }
@@ -615,13 +616,12 @@ void impnametypes()
     const ImpTypeNames& w = wordlabels;
     if (w.count > 0) {
         std::string msg = w.count == 1 ? "1 atom has no type symbol, and its element is taken from the first letters of "
-                                         "its label, which goes on with letters ("
+                                         "its label: "
                                        : std::to_string(w.count) +
                                              " atoms have no type symbols, and their elements are taken from the first "
-                                             "letters of their labels, which go on with letters (";
+                                             "letters of their labels: ";
         msg += w.first;
         if (w.count > TYPENAMESSHOWN) msg += "; and " + std::to_string(w.count - TYPENAMESSHOWN) + " more";
-        msg += ")";
         ui().message(msg.c_str(), "Message");
     }
     const ImpTypeNames& t = typenames;

@@ -1,5 +1,6 @@
 // Reads a Protein Data Bank file: ATOM and HETATM records as a molecule in Cartesian axes, the
-// CRYST1 symbol, the SCALE matrix and the title from HEADER.
+// CRYST1 symbol, the SCALE matrix (or, where the file has none, the one its CRYST1 cell gives)
+// and the title from HEADER.
 #include "files/readpdb.h"
 
 #include "files/endimport.h"
@@ -63,7 +64,47 @@ struct PdbState {
     bool altseen = false;
     char altloc = ' ';
     bool failed = false;
+    bool scaleseen = false;  // a SCALE record was read
+    bool cellread = false;   // the CRYST1 record gave a cell
+    double cell[6] = {};     // a, b, c in Angstrom, alpha, beta, gamma in degrees
 };
+
+// The cell of a CRYST1 record (columns 7-15, 16-24, 25-33 the edges, 34-40, 41-47, 48-54 the
+// angles): false when a field is no number or the six do not make a cell.
+bool crystcell(const std::string& line, double cell[6])
+{
+    static const size_t fields[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
+    for (int k = 0; k < 6; ++k) {
+        const std::string f = trimmed(cols(line, fields[k][0], fields[k][1]));
+        char* end = nullptr;
+        cell[k] = f.empty() ? 0.0 : strtod(f.c_str(), &end);
+        if (f.empty() || end != f.c_str() + f.size() || !std::isfinite(cell[k])) return false;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (cell[k] <= 0.0 || cell[3 + k] <= 0.0 || cell[3 + k] >= 180.0) return false;
+    return true;
+}
+
+// The SCALE matrix the PDB format defines for a cell given only by CRYST1: the inverse of the
+// orthogonalisation with a along x and b in the x-y plane, stored as SCALE records are (its
+// row n in column n of trmat), with no translation. False for angles that make no cell.
+bool scalefromcell(const double cell[6])
+{
+    const double rad = 3.14159265358979323846 / 180.0;
+    const double ca = cos(cell[3] * rad), cb = cos(cell[4] * rad), cg = cos(cell[5] * rad);
+    const double sg = sin(cell[5] * rad);
+    const double v2 = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    if (v2 <= 1e-12 || sg <= 1e-12) return false;
+    const double a = cell[0], b = cell[1], c = cell[2];
+    // Columns: the cell edges in Cartesian components.
+    double m[3][3] = {{a, b * cg, c * cb}, {0.0, b * sg, c * (ca - cb * cg) / sg}, {0.0, 0.0, c * sqrt(v2) / sg}};
+    if (!invertmx(m)) return false;
+    for (int n = 0; n < 3; ++n) {
+        for (int j = 0; j < 3; ++j) trmat[j][n] = m[n][j];
+        posttran[n] = 0.0;
+    }
+    return true;
+}
 
 // The element text of an atom line: the element columns 77-78 when they hold a symbol,
 // otherwise the text the atom name gives.
@@ -313,6 +354,7 @@ int qpdb(int fileopen)
         case R_CRYST1:
             copystr(sum.hmsym, trimmed(cols(line, 56, 67)).c_str());
             hexrsymbol(sum.hmsym, sizeof sum.hmsym);
+            st.cellread = crystcell(line, st.cell);
             break;
         case R_SCALE1:
         case R_SCALE2:
@@ -330,6 +372,7 @@ int qpdb(int fileopen)
             }
             for (int j = 0; j < 3; ++j) trmat[j][n] = v[j];
             posttran[n] = v[3];
+            st.scaleseen = true;
             break;
         }
         }
@@ -340,6 +383,9 @@ int qpdb(int fileopen)
         setarrow();
         return 0;
     }
+    // Many programs write CRYST1 without SCALE records: the cell then gives the matrix, so that
+    // the conversion to the crystal is offered as for a file with SCALE records.
+    if (!st.scaleseen && st.cellread) scalefromcell(st.cell);
     if (st.altseen) {
         char msg[96];
         snprintf(msg, sizeof msg, "Atoms in alternate locations found - accepted only those designated '%c'", st.altloc);

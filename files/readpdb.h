@@ -5,7 +5,8 @@
 
 // The SCALE records of the last PDB import: SCALEn's matrix elements in column n (the
 // transpose of the file's matrix S) and its vector element in posttran[n - 1]. Every PDB
-// import starts them as the identity and zero, so a file without SCALE records asks nothing.
+// import starts them as the identity and zero; a file without SCALE records takes the matrix its
+// CRYST1 cell gives, and one without either asks nothing.
 extern double trmat[3][3];
 extern double posttran[3];
 

@@ -254,11 +254,14 @@ void wcif()
         snprintf(coord, sizeof coord, " %%%d.%df", dec + 4, dec);
         for (int i = 0; i < natoms; ++i) {
             const _atrec& at = atoms[i];
+            // An atom without a temperature factor has none to write: "?", which reads back
+            // as none, where a 0 would read back as a factor of 0.
+            const bool notf = gettfacs(-1, i) == -1;
             gettfacs(10, i);
             const double uiso = bc.tfout[0];
             // A U beyond the range of numbers is written as unknown (below); a finite one
             // past the readers' limit is refused.
-            if (std::isfinite(uiso) && !exportfactorsfit(&uiso, 1, at, "CIF")) return;
+            if (!notf && std::isfinite(uiso) && !exportfactorsfit(&uiso, 1, at, "CIF")) return;
             for (int k : exportoccupants(at)) {
                 const _subat& s = at.sub[k];
                 char lab[8];
@@ -266,7 +269,7 @@ void wcif()
                 out.print("    %-6s", token(lab).c_str());
                 for (int j = 0; j < 3; ++j) out.print(coord, at.xyz[j]);
                 // A U beyond the range of numbers (from a factor near the top of it) is unknown.
-                if (std::isfinite(uiso)) out.print(" %6.3f", uiso);
+                if (std::isfinite(uiso) && !notf) out.print(" %6.3f", uiso);
                 else out.put("      ?");
                 out.print(" %6.3f %s\n", s.sof,
                           token(occupantelement(s)).c_str());

@@ -38,6 +38,9 @@ MessageKind messagekind(const char* text, const char* caption)
     if (c == "Warning") return MSG_WARNING;
     if (c.compare(0, 5, "Error") == 0) return MSG_ERROR;
     const std::string t = lower(text);
+    // A text that names the stand-in the work goes on with ("Unit-cell not found - Cartesian
+    // axes will be used") reports no failure: the import or command completes.
+    if (t.find(" will be used") != std::string::npos && t.compare(0, 5, "error") != 0) return MSG_NOTE;
     for (const char* w : errorwords)
         if (t.find(w) != std::string::npos) return MSG_ERROR;
     if (t.compare(0, 7, "warning") == 0) return MSG_WARNING;

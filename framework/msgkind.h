@@ -8,7 +8,8 @@ enum MessageKind { MSG_NOTE = 0, MSG_WARNING = 1, MSG_ERROR = 2 };
 // The caption tells the kind where it names one ("Warning"; "Error" and any caption beginning
 // with it); under any other caption ("Message", as most boxes have) the text does: a text that
 // says something failed, was refused, cannot be done, is invalid or was not found is an error,
-// one that begins with "Warning" a warning, any other a note.
+// one that begins with "Warning" a warning, any other a note. A text that names what the work
+// goes on with instead ("... will be used") is a note.
 MessageKind messagekind(const char* text, const char* caption);
 
 // The one caption of each kind of message: "Message" for a note, "Warning", "Error".

@@ -93,8 +93,12 @@ struct Reader {
     bool phase(int number, bool imported);
     bool atom(bool imported);
     bool tail(int number);
+    bool blocktail();
     std::string phasename;         // first 31 characters of the last 11.1 line
+    bool blockonly = false;        // the file is a phase block alone, as the export writes it
 };
+
+bool numbersonly(const std::string& line, int n);
 
 // The magnitude of a value read from the file (the scanner may store INT_MIN).
 int mag(int v) { return v == INT_MIN ? INT_MAX : (v < 0 ? -v : v); }
@@ -295,6 +299,8 @@ bool Reader::phase(int number, bool imported)
     double* sv = wxgen.scanval;
     if (!rd(11.1)) return false;
     phasename = cutspan(noend(buf), 31);
+    // A phase block has no title line of its own: the phase name is its title.
+    if (blockonly) copystr(sum.title, noend(buf).substr(0, 69).c_str());
 
     if (!rd(11.2)) return false;
     mysscanf(buf, " %d %d %d %f %f %f %d %d %d %d %d %f %d %d %d", &p.natom, &p.nd, &p.na, &p.pd4, &p.pd5,
@@ -374,7 +380,37 @@ bool Reader::phase(int number, bool imported)
         ui().message("User supplied non-magnetic format used - atom parameters may be incorrect", "Warning");
     else if (p.type == 5)
         ui().message("User supplied magnetic format used - atom parameters may be incorrect", "Warning");
-    return tail(number);
+    return blockonly ? blocktail() : tail(number);
+}
+
+// The end of a phase block as the export writes it: after the atoms, one line of the six cell
+// parameters and nothing more. A block with other lines there (the profile and refinement lines
+// of a control file's phase) is not one this reader can place, and reads as no block.
+bool Reader::blocktail()
+{
+    if (!rd(11.71)) return false;
+    const std::string line = noend(buf);
+    if (!numbersonly(line, 6)) {
+        failed = 11.71;
+        return false;
+    }
+    double* sv = wxgen.scanval;
+    zeroscd();
+    if (mysscanf(buf, " %f %f %f %f %f %f", &sv[0], &sv[1], &sv[2], &sv[3], &sv[4], &sv[5]) != 6) {
+        failed = 11.71;
+        return false;
+    }
+    if (rd(11.72)) {
+        failed = 11.72;
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        sum.cell[k] = sv[k];
+        sum.angle[k] = sv[3 + k];
+    }
+    sum.cellfound = 1;
+    impmarkcell();
+    return true;
 }
 
 bool Reader::tail(int number)
@@ -501,20 +537,33 @@ int qfullp(int fileopen)
     setwatch();
 
     Reader r;
-    bool ok = readpass(r, -1, false, true);
-    int chosen = 1;
-    if (ok && r.nphase >= 2) {
-        chosen = dociflst();
-        if (chosen < 1 || chosen > r.nphase) return finishimport(0);
-    }
-    if (ok) {
-        rewind(limpfile);
-        ok = readpass(r, chosen, true, false);
+    // The phase block the FULLPROF export writes (no head of a control file, one phase, its cell
+    // last) is read as that one phase; a control file is walked from its head.
+    const bool block = phaseblock(limpfile);
+    rewind(limpfile);
+    bool ok = false;
+    if (block) {
+        r.p = Pass{};
+        r.sum = _lsymm{};
+        r.sum.acentric = 1;
+        r.blockonly = true;
+        ok = r.phase(1, true);
+    } else {
+        ok = readpass(r, -1, false, true);
+        int chosen = 1;
+        if (ok && r.nphase >= 2) {
+            chosen = dociflst();
+            if (chosen < 1 || chosen > r.nphase) return finishimport(0);
+        }
+        if (ok) {
+            rewind(limpfile);
+            ok = readpass(r, chosen, true, false);
+        }
     }
     if (!ok) {
         if (r.nomemory) return finishimport(0);
         setarrow();
-        if (phaseblock(limpfile)) {
+        if (block) {
             ui().message("This file is a FULLPROF phase block (the phase data, from line 11 of a control file on) "
                          "without the head of a control file (its lines 1 to 10): it is read merged into a "
                          "complete control file",

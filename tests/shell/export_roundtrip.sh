@@ -1,4 +1,4 @@
-# SHELX and RIETAN exports read back by the program's own readers: cell, space group, atom
+# SHELX, RIETAN and FULLPROF exports read back by the program's own readers: cell, space group, atom
 # positions and the number of occupants survive the trip. (The DBWS and LHPM files are
 # skeletons without the profile lines their reader needs, so they have no trip here.)
 set -u
@@ -35,5 +35,7 @@ shelx   2   p21c  4  monoclinic cell, mixed site, special position
 shelx   2   hexr  4  R centring through LATT 3
 rietan  11  p21c  2  operations expanded with inversion; cell through the cosines (six digits)
 rietan  11  hexr  2  operations expanded with the R centring vectors
+fullprof 14 p21c  4  the phase block alone, its symbol
+fullprof 14 hexr  4  the phase block alone, R centring from its symbol
 CASES
 exit $status

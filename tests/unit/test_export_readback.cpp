@@ -204,7 +204,8 @@ TEST_F(ExportReadback, SymbolOnlyLayoutInP1TurnsTheTensors)
     EXPECT_EQ(symm[0].sgnum, 1) << "read back in P 1";
 }
 
-// An atom without temperature factor comes back without one (or with 0, as from the CIF),
+// An atom without temperature factor comes back without one (or with 0 where the format has no
+// way to say none),
 // never with a value the writer made up: ORTEP wrote beta11 = 1 (read back as a B of 13.74),
 // RIETAN a B of 1.0.
 TEST_F(ExportReadback, NoTemperatureFactorStaysNone)
@@ -218,6 +219,7 @@ TEST_F(ExportReadback, NoTemperatureFactorStaysNone)
     const Case cases[] = {
         {wortep, 9, 6, "ORTEP: an isotropic B of 0"},
         {wrietan, 11, -1, "RIETAN: the four numbers its reader takes for none"},
+        {wcif, 3, -1, "CIF: an unknown U_iso, where 0 would read back as a factor of 0"},
     };
     for (const Case& c : cases) {
         for (int conv : {0, 2, 3}) {
@@ -347,6 +349,34 @@ TEST_F(ExportReadback, Fullprof)
     EXPECT_NEAR(after.sites[2].vec[2], 0.5, 1e-6);
     EXPECT_EQ(symm[0].nsym * (symm[0].acentric == 0 ? 2 : 1), 4);
     for (int i = 0; i < bc.inatcnt; ++i) EXPECT_NEAR(inat[0][i].sub[0].sof, 1.0, 1e-5) << "occupancy " << i;
+}
+
+// The phase block the FULLPROF export writes reads back by itself, not only merged into a
+// control file: in its group's symbol, and with the operator lines of a centred group kept as
+// lines (a zeolite taken to P and kept custom wrote SYMM lines that were read as its cell).
+TEST_F(ExportReadback, FullprofBlockAlone)
+{
+    struct Case {
+        bool custom;
+        const char* note;
+    };
+    for (const Case& c : {Case{false, "the symbol"}, Case{true, "operator lines of I 2/m"}}) {
+        deleteinp();
+        structure();
+        if (c.custom) {
+            ASSERT_TRUE(setgroup(0, "I 1 2/m 1"));
+            _symm& r = symm[0];
+            r.symopt = SYMOPT_CUSTOM;
+        }
+        const Snapshot before = snap();
+        const int nsym = symm[0].nsym;
+        ASSERT_TRUE(roundtrip(wfullp, 14)) << c.note << ": " << sui.texts().size();
+        const Snapshot after = snap();
+        samecell(before, after, 1e-5);
+        samesites(before, after, true, false);
+        EXPECT_EQ(symm[0].nsym, nsym) << c.note;
+        EXPECT_EQ(std::string(bc.title).empty(), false) << c.note;
+    }
 }
 
 TEST_F(ExportReadback, Zorvik)

@@ -105,8 +105,8 @@ TEST_F(Back, LabelThatGoesOnPastItsElementIsNamed)
         const char* message;   // empty: none
         const char* note;
     };
-    const char* const one = "1 atom has no type symbol, and its element is taken from the first letters of its label, "
-                            "which goes on with letters (Wat: W)";
+    const char* const one = "1 atom has no type symbol, and its element is taken from the first letters of its label: "
+                            "the label Wat goes on past the element symbol W";
     const Case cases[] = {
         {{{"Wat", ""}}, 1, one, "no type text"},
         {{{"Wat", "Wat"}}, 0, one, "the label as type text (a CIF row without a type symbol)"},
@@ -115,8 +115,9 @@ TEST_F(Back, LabelThatGoesOnPastItsElementIsNamed)
         {{{"O1", ""}, {"Si2", ""}, {"Fe", ""}, {"CA", ""}, {"Ca1a", ""}, {"O1'", ""}, {"Na+", ""}, {"17", ""}}, 1, "",
          "an element, then digits, signs or nothing"},
         {{{"Wat1", ""}, {"Wat2", ""}, {"OW1", ""}, {"Hw", ""}, {"Oxy", ""}, {"Cal2", ""}, {"O1", ""}}, 1,
-         "6 atoms have no type symbols, and their elements are taken from the first letters of their labels, which go "
-         "on with letters (Wat1: W; Wat2: W; OW1: O; Hw: H; and 2 more)",
+         "6 atoms have no type symbols, and their elements are taken from the first letters of their labels: the label "
+         "Wat1 goes on past the element symbol W; the label Wat2 goes on past the element symbol W; the label OW1 goes "
+         "on past the element symbol O; the label Hw goes on past the element symbol H; and 2 more",
          "counted, the first four named"},
     };
     for (const Case& c : cases) {

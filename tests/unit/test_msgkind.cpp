@@ -18,6 +18,8 @@ TEST(MessageKind, ErrorsUnderTheCommonCaptionAreErrors)
         {"The cell edge a must be above 0 - 0 is refused", "Error", MSG_ERROR, "a refused field"},
         {"Warning: space group does not match axis type", "Message", MSG_WARNING, "a text that is a warning"},
         {"The file gives no symmetry for the input structure - P1 is used", "Message", MSG_NOTE, "a note"},
+        {"Unit-cell not found - Cartesian axes will be used", "Message", MSG_NOTE, "the import goes on"},
+        {"Error reading cell - default cell will be used", "Message", MSG_ERROR, "an error that goes on"},
         {"There are no atoms - no bond lengths or angles to list", "Message", MSG_NOTE, "nothing to do is no error"},
         {"", "", MSG_NOTE, "nothing at all"},
         {nullptr, nullptr, MSG_NOTE, "null texts"},

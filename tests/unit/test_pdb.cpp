@@ -2,8 +2,10 @@
 // with the conversion question, the title, and lines the reader cannot use.
 #include "test_readers_fixture.h"
 #include "files/readpdb.h"
+#include "framework/msgkind.h"
 #include "symmetry/assignsym.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -169,6 +171,44 @@ TEST_F(Pdb, NoQuestionWithoutAScaleMatrix)
         ASSERT_EQ(import(c.head + atomrec(" O  ", 1, 1, 1, " O")), 1) << c.note;
         EXPECT_EQ(asked(), c.ask) << c.note;
         EXPECT_DOUBLE_EQ(bc.xmat[0], 0.0) << c.note;
+    }
+}
+
+// Many programs write CRYST1 without SCALE records: the cell gives the matrix (a along x, b in
+// the x-y plane), so the conversion is offered as with SCALE records. A unit cube, or a CRYST1
+// record whose cell is no cell, asks nothing.
+TEST_F(Pdb, Cryst1WithoutScaleGivesTheCell)
+{
+    const double b100 = 100.0 * 3.14159265358979323846 / 180.0;
+    struct Case {
+        const char* cryst1;
+        bool ask;
+        double a[3], c[3];   // the rows of XMAT for the a and c axes
+        const char* note;
+    };
+    const Case cases[] = {
+        {"CRYST1  200.000  200.000  200.000  90.00  90.00  90.00 P 1           1\n", true,
+         {200, 0, 0}, {0, 0, 200}, "a large cubic P 1 cell"},
+        {"CRYST1   10.000   20.000   30.000  90.00 100.00  90.00 P 1 21 1      2\n", true,
+         {10, 0, 0}, {30 * cos(b100), 0, 30 * sin(b100)}, "monoclinic"},
+        {"CRYST1    1.000    1.000    1.000  90.00  90.00  90.00 P 1           1\n", false,
+         {0, 0, 0}, {0, 0, 0}, "the unit cube of a model without a crystal"},
+        {"CRYST1   10.000   abc      30.000  90.00  90.00  90.00 P 1           1\n", false,
+         {0, 0, 0}, {0, 0, 0}, "an edge that is no number"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        for (double& v : bc.xmat) v = 0.0;
+        sui.answers.push_back(UI_YES);
+        ASSERT_EQ(import(c.cryst1 + atomrec(" CA ", 1, 2, 3, " C")), 1) << c.note;
+        EXPECT_EQ(asked(), c.ask) << c.note;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(bc.xmat[k], c.a[k], 1e-9) << c.note << " a " << k;
+            EXPECT_NEAR(bc.xmat[6 + k], c.c[k], 1e-9) << c.note << " c " << k;
+        }
+        // The note that the molecule goes on in Cartesian axes is a note, not an error.
+        for (const auto& e : sui.events)
+            EXPECT_NE(messagekind(e.text.c_str(), e.caption.c_str()), MSG_ERROR) << c.note << ": " << e.text;
     }
 }
 

@@ -240,9 +240,11 @@ TEST_F(Fullprof, LongCommentLineIsOneLine)
     EXPECT_EQ(bc.inatcnt, 2);
 }
 
-// The phase part of a control file alone, as the FULLPROF export writes it, has no head for the
-// reader: the import says what the file is rather than naming a line it ran out at. A control
-// file cut short in its phase still names its line.
+// The phase part of a control file alone, as the FULLPROF export writes it, reads as that one
+// phase: its name is the title, its cell the line after the atoms. A block with more lines after
+// its atoms than the cell is no block the reader can place, and the import says what the file
+// is rather than naming a line it ran out at. A control file cut short in its phase still names
+// its line.
 TEST_F(Fullprof, PhaseBlockWithoutTheHead)
 {
     const std::string symbol =
@@ -259,11 +261,33 @@ TEST_F(Fullprof, PhaseBlockWithoutTheHead)
         "Quartz\n1 0 0 0.0 0.0 0.0 10 0 -1 0 0 0.0 0 0 0\nP\n"
         "2 1 0 0\nSYMM  X,Y,Z\nSYMM  -X,-Y,Z\n"
         "Si1  Si   0 0  0.100000  0.200000  0.300000 0.000000 1.000000 0\n   0.0 0.0 0.0 0.0 0.0\n"
-        "5.0 5.0 5.0 90.0 90.0 90.0\n";
+        "5.0 6.0 7.0 90.0 90.0 90.0\n";
+    struct Case {
+        std::string text;
+        const char* title;
+        int natoms;
+        double a, c;
+        int nsym;
+        const char* note;
+    };
+    const Case cases[] = {
+        {symbol, "Rutile", 2, 4.5937, 2.9581, 8, "a symbol"},
+        {custom, "Quartz", 1, 5.0, 7.0, 2, "operator lines, SYMM lines before the atoms"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(c.text), 1) << c.note;
+        EXPECT_STREQ(bc.title, c.title) << c.note;
+        EXPECT_EQ(bc.inatcnt, c.natoms) << c.note;
+        EXPECT_NEAR(symm[0].cell[0], c.a, 1e-9) << c.note;
+        EXPECT_NEAR(symm[0].cell[2], c.c, 1e-9) << c.note;
+        EXPECT_EQ(symm[0].nsym, c.nsym) << c.note;
+        EXPECT_EQ(limpfile, nullptr) << c.note;
+    }
     const char* const block = "This file is a FULLPROF phase block (the phase data, from line 11 of a control file "
                               "on) without the head of a control file (its lines 1 to 10): it is read merged into "
                               "a complete control file";
-    for (const std::string& text : {symbol, custom}) {
+    for (const std::string& text : {symbol + "0.0 0.0 0.0 0.0 0.0 0.0\n", custom.substr(0, custom.rfind("5.0 6.0"))}) {
         sui.clear();
         EXPECT_EQ(import(text), 0);
         EXPECT_EQ(sui.texts(), std::vector<std::string>{block});
