@@ -13,6 +13,7 @@ int firstButton(int buttons)
     case UI_BTN_YES_NO_CANCEL:
         return UI_YES;
     case UI_BTN_YES_NO_DEFNO:
+    case UI_BTN_YES_NO_CANCEL_DEFNO:
         return UI_NO;
     default:
         return UI_OK;

@@ -13,7 +13,8 @@ enum UiButtons {
     UI_BTN_OK_CANCEL = 2,
     UI_BTN_YES_NO = 3,
     UI_BTN_YES_NO_CANCEL = 4,
-    UI_BTN_YES_NO_DEFNO = 5    // Yes and No, No the default: the answer Enter gives
+    UI_BTN_YES_NO_DEFNO = 5,   // Yes and No, No the default: the answer Enter gives
+    UI_BTN_YES_NO_CANCEL_DEFNO = 6   // Yes, No and Cancel, No the default
 };
 
 // Answers to a question.

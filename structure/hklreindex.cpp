@@ -20,7 +20,6 @@ namespace {
 
 const double MAXINDEX = 500.0;
 const double INTEGRAL = 0.01;   // fractional parts up to this count as integral
-const int MAXSCALING = 100;     // every scaling makes one index integral; this bounds the loop
 
 double biggest(const double* x)
 {
@@ -28,14 +27,6 @@ double biggest(const double* x)
     if (fabs(x[1]) > b) b = fabs(x[1]);
     if (fabs(x[2]) > b) b = fabs(x[2]);
     return b;
-}
-
-bool isnumber(const std::string& s, double& v)
-{
-    const char* p = s.c_str();
-    char* end = nullptr;
-    v = strtod(p, &end);
-    return end != p && *end == '\0' && std::isfinite(v);
 }
 
 // The part of a line that is split into fields: a longer line is split up to its last blank
@@ -51,7 +42,7 @@ class LineReader {
 public:
     explicit LineReader(FILE* f) : f_(f) {}
     // The next line's first MAXLINE characters, without its ending; more tells whether the
-    // line goes on (then restto or skiprest must follow). False at the end of the file or on a
+    // line goes on (then restto must follow). False at the end of the file or on a
     // read error.
     bool next(std::string& line, bool& more)
     {
@@ -59,18 +50,22 @@ public:
         more = false;
         if (!fill()) return false;
         for (;;) {
-            while (pos_ < end_) {
-                const char c = buf_[pos_];
-                if (c == '\n' || c == '\r') {
-                    endline();
-                    return true;
-                }
-                if (line.size() >= MAXLINE) {
-                    more = true;
-                    return true;
-                }
-                line.push_back(c);
-                ++pos_;
+            const char* from = buf_ + pos_;
+            const size_t look = std::min(MAXLINE - line.size(), end_ - pos_);
+            size_t i = 0;
+            while (i < look && from[i] != '\n' && from[i] != '\r') ++i;
+            line.append(from, i);
+            pos_ += i;
+            if (i < look) {
+                endline();
+                return true;
+            }
+            if (line.size() >= MAXLINE) {
+                // The bounded part is full: the line goes on unless it ends here.
+                if (!fill()) return true;
+                if (buf_[pos_] == '\n' || buf_[pos_] == '\r') endline();
+                else more = true;
+                return true;
             }
             if (!fill()) return true;   // a last line without its end
         }
@@ -175,6 +170,34 @@ int firstfraction(const double* x, double& f)
     return -1;
 }
 
+// The denominators a matrix is cleared of: the smallest D up to MAXDENOM with every entry of
+// D m within DENOMTOL of an integer (thirds typed as 0.333333 or 0.3333 are thirds), with
+// that integral matrix in n; 0 when there is none (an irrational entry such as 1.41421356).
+const int MAXDENOM = 144;
+const double DENOMTOL = 0.002;
+int denominator(const double* m, double* n)
+{
+    for (int d = 1; d <= MAXDENOM; ++d) {
+        int i = 0;
+        for (; i < 9; ++i) {
+            n[i] = nearbyint(d * m[i]);
+            if (!(fabs(d * m[i] - n[i]) <= DENOMTOL)) break;
+        }
+        if (i == 9) return d;
+    }
+    return 0;
+}
+
+long long gcd(long long a, long long b)
+{
+    while (b) {
+        const long long t = a % b;
+        a = b;
+        b = t;
+    }
+    return a < 0 ? -a : a;
+}
+
 // A number as a message names it: up to three decimals, without trailing zeros.
 std::string shortnum(double v)
 {
@@ -194,21 +217,35 @@ std::string triple(const int* v)
     return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]);
 }
 
+// v right-justified in width characters (more when it needs them), appended to out.
+void appendint(std::string& out, int v, int width)
+{
+    char b[16];
+    int n = 0;
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        b[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0) b[n++] = '-';
+    for (int i = n; i < width; ++i) out.push_back(' ');
+    while (n) out.push_back(b[--n]);
+}
+
 // One right-justified I4 integer in p[0..3]: blanks, an optional sign, at least one digit.
 bool i4(const char* p, int& v)
 {
     int i = 0;
     while (i < 4 && p[i] == ' ') ++i;
-    if (i < 4 && (p[i] == '-' || p[i] == '+')) ++i;
+    bool minus = false;
+    if (i < 4 && (p[i] == '-' || p[i] == '+')) minus = p[i++] == '-';
     if (i == 4) return false;
-    int d = 0;
-    for (; i < 4; ++i, ++d)
+    int x = 0;
+    for (; i < 4; ++i) {
         if (p[i] < '0' || p[i] > '9') return false;
-    if (d == 0) return false;
-    char t[5];
-    memcpy(t, p, 4);
-    t[4] = '\0';
-    v = atoi(t);
+        x = 10 * x + (p[i] - '0');
+    }
+    v = minus ? -x : x;
     return true;
 }
 
@@ -246,36 +283,76 @@ bool blankline(const char* p)
 
 bool columns123(const int* cols) { return cols[0] == 1 && cols[1] == 2 && cols[2] == 3; }
 
-// Blank-separated fields of text.
-void splitfields(const char* text, std::vector<std::string>& fields)
+// One blank-separated field of a line, where it stands.
+struct Field {
+    const char* p;
+    size_t n;
+};
+// Fields a line is split into at most: a line's bounded part of 127 characters holds 64.
+const int MAXFIELDS = 64;
+
+// The blank-separated fields of text into f, the last of MAXFIELDS running to the end of the
+// text (without trailing blanks); returns how many.
+int splitfields(const char* text, Field* f)
 {
-    fields.clear();
+    int n = 0;
     for (const char* p = text; *p;) {
         while (*p == ' ' || *p == '\t') ++p;
         if (!*p) break;
         const char* q = p;
-        while (*q && *q != ' ' && *q != '\t') ++q;
-        fields.emplace_back(p, q);
+        if (n == MAXFIELDS - 1) {
+            q = p + strlen(p);
+            while (q > p && (q[-1] == ' ' || q[-1] == '\t')) --q;
+        } else {
+            while (*q && *q != ' ' && *q != '\t') ++q;
+        }
+        f[n++] = {p, static_cast<size_t>(q - p)};
         p = q;
+        if (n == MAXFIELDS) break;
     }
+    return n;
+}
+
+// A field read as a finite number, whole: an integer directly, anything else by strtod.
+bool isnumber(const Field& f, double& v)
+{
+    const char* p = f.p;
+    const char* e = f.p + f.n;
+    const char* q = p;
+    if (q < e && (*q == '-' || *q == '+')) ++q;
+    if (q < e && e - q <= 9) {
+        long x = 0;
+        const char* d = q;
+        while (d < e && *d >= '0' && *d <= '9') x = 10 * x + (*d++ - '0');
+        if (d == e) {
+            v = *p == '-' ? -static_cast<double>(x) : static_cast<double>(x);
+            return true;
+        }
+    }
+    const std::string s(p, f.n);
+    char* end = nullptr;
+    v = strtod(s.c_str(), &end);
+    return end != s.c_str() && *end == '\0' && std::isfinite(v);
 }
 
 // A field that begins as a number does ("12", "-3x", ".5"): where it stands at the first
 // index column, the line holds a reflection, whether or not its indices can be read.
-bool numberlike(const std::string& s)
+bool numberlike(const Field& f)
 {
     size_t i = 0;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-    if (i < s.size() && s[i] == '.') ++i;
-    return i < s.size() && s[i] >= '0' && s[i] <= '9';
+    if (i < f.n && (f.p[i] == '-' || f.p[i] == '+')) ++i;
+    if (i < f.n && f.p[i] == '.') ++i;
+    return i < f.n && f.p[i] >= '0' && f.p[i] <= '9';
 }
 
-std::string trimmedright(const char* line)
+size_t trimmedlength(const char* line)
 {
-    std::string out(line);
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-    return out;
+    size_t n = strlen(line);
+    while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
+    return n;
 }
+
+std::string start40(const char* line) { return std::string(line, std::min<size_t>(trimmedlength(line), 40)); }
 
 // What the re-indexing makes of (h, k, l): the kind of result, the new integers for
 // HKL_REINDEXED and HKL_SCALED, the unscaled fractions in x.
@@ -293,6 +370,31 @@ HklLine newindices(const double* m, const double* hkl, int fractions, double* x,
     return reindex(m, hkl, nw) ? HKL_SCALED : HKL_NOINDEX;
 }
 
+// The note of a line re-indexed from old (the indices as the line gives them) that was not
+// simply re-indexed; empty for one that was.
+std::string linenote(HklLine kind, const std::string& old, const double* x, const int* nw)
+{
+    if (kind == HKL_NOINDEX) return old;
+    if (kind == HKL_FRACTIONAL) return old + " -> " + shortnum(x[0]) + " " + shortnum(x[1]) + " " + shortnum(x[2]);
+    if (kind == HKL_SCALED) return old + " -> " + triple(nw);
+    return std::string();
+}
+
+// A line written by its columns: the new indices in 3I4, the rest of the line as it stands.
+HklLine bycolumns(const char* line, const int* iv, const double* m, int fractions, std::string& out,
+                  std::string& note)
+{
+    const double hkl[3] = {static_cast<double>(iv[0]), static_cast<double>(iv[1]), static_cast<double>(iv[2])};
+    double x[3];
+    int nw[3];
+    const HklLine kind = newindices(m, hkl, fractions, x, nw);
+    if (kind != HKL_REINDEXED) note = linenote(kind, triple(iv), x, nw);
+    if (kind == HKL_NOINDEX || kind == HKL_FRACTIONAL) return kind;
+    for (int v : nw) appendint(out, v, 4);
+    out.append(line + 12);
+    return kind;
+}
+
 } // namespace
 
 bool reindex(const double* m, const double* hkl, int* out)
@@ -300,19 +402,31 @@ bool reindex(const double* m, const double* hkl, int* out)
     double x[3];
     multiply(m, hkl, x);
     out[0] = out[1] = out[2] = 0;
-    // All three indices are held to the limit: with h' zero, k' and l' could otherwise be
-    // scaled without end.
+    // All three indices are held to the limit.
     if (!(biggest(x) <= MAXINDEX)) return false;
-    for (int round = 0; round < MAXSCALING; ++round) {
-        double f = 0.0;
-        if (firstfraction(x, f) < 0) {
-            for (int i = 0; i < 3; ++i) out[i] = static_cast<int>(nearbyint(x[i]));
-            return true;
-        }
-        for (double& v : x) v /= f;
-        if (!(biggest(x) <= MAXINDEX)) return false;
+    double f = 0.0;
+    if (firstfraction(x, f) < 0) {
+        for (int i = 0; i < 3; ++i) out[i] = static_cast<int>(nearbyint(x[i]));
+        return true;
     }
-    return false;
+    // Fractions: the denominators cleared with the integral matrix D m, then the three
+    // divided by their greatest common divisor.
+    double n[9];
+    if (!denominator(m, n)) return false;
+    long long v[3];
+    for (int i = 0; i < 3; ++i) {
+        const double y = n[3 * i] * hkl[0] + n[3 * i + 1] * hkl[1] + n[3 * i + 2] * hkl[2];
+        if (!(fabs(y) <= 1e9) || fabs(y - nearbyint(y)) > INTEGRAL) return false;
+        v[i] = static_cast<long long>(nearbyint(y));
+    }
+    const long long g = gcd(gcd(v[0], v[1]), v[2]);
+    if (g == 0) return false;
+    for (long long& w : v) {
+        w /= g;
+        if (w > MAXINDEX || w < -MAXINDEX) return false;
+    }
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<int>(v[i]);
+    return true;
 }
 
 bool hklfixedline(const char* line)
@@ -324,102 +438,104 @@ bool hklfixedline(const char* line)
     return f8(line + 12) && f8(line + 20);
 }
 
+namespace {
+// Lines that begin as reflections that decide a file's layout.
+const int LAYOUTVOTES = 20;
+} // namespace
+
 HklLayoutScan::HklLayoutScan(const int* cols) : possible_(columns123(cols)) {}
 
 void HklLayoutScan::line(const char* text)
 {
-    if (!possible_ || ended_ || blankline(text)) return;
+    if (decided() || blankline(text)) return;
     int v[3];
-    const bool terminator = fixedprefix(text, v) && v[0] == 0 && v[1] == 0 && v[2] == 0;
     // What follows the terminating 0 0 0 is no reflection data.
-    if (terminator) ended_ = true;
-    else if (hklfixedline(text)) seen_ = true;
-    else possible_ = false;
+    if (fixedprefix(text, v) && v[0] == 0 && v[1] == 0 && v[2] == 0) {
+        ended_ = true;
+        return;
+    }
+    if (hklfixedline(text)) {
+        ++fixed_;
+        return;
+    }
+    Field f[MAXFIELDS];
+    if (splitfields(text, f) > 0 && numberlike(f[0])) ++free_;
 }
 
-bool HklLayoutScan::decided() const { return !possible_ || ended_; }
+bool HklLayoutScan::decided() const { return !possible_ || ended_ || fixed_ + free_ >= LAYOUTVOTES; }
 
-int HklLayoutScan::layout() const { return possible_ && seen_ ? HKL_FIXED : HKL_FREE; }
+int HklLayoutScan::layout() const { return possible_ && fixed_ > free_ ? HKL_FIXED : HKL_FREE; }
 
 HklLine reindexline(const char* line, const double* m, const int* cols, int layout, int fractions,
                     std::string& out, std::string& note)
 {
     out.clear();
     note.clear();
-    std::vector<std::string> fields;
-    splitfields(line, fields);
+    int iv[3];
+    const bool prefix = columns123(cols) && fixedprefix(line, iv);
+    // The fixed layout reads a reflection by its columns, and nothing else of it.
+    if (layout == HKL_FIXED && prefix) return bycolumns(line, iv, m, fractions, out, note);
+    Field fields[MAXFIELDS];
+    const int nf = splitfields(line, fields);
     const int maxcol = std::max(cols[0], std::max(cols[1], cols[2]));
     const int mincol = std::min(cols[0], std::min(cols[1], cols[2]));
     double hkl[3];
-    bool freeok = mincol >= 1 && static_cast<int>(fields.size()) >= maxcol;
+    bool freeok = mincol >= 1 && nf >= maxcol;
     for (int i = 0; i < 3 && freeok; ++i) freeok = isnumber(fields[cols[i] - 1], hkl[i]);
-    // The columns are read where the file is in the fixed layout, or where the blanks split a
-    // line of three I4 indices otherwise than its columns do (an intensity touching l).
-    int iv[3];
-    const bool prefix = columns123(cols) && fixedprefix(line, iv);
-    const bool bycols = prefix && (layout == HKL_FIXED || !freeok || hkl[0] != iv[0] || hkl[1] != iv[1] ||
-                                   hkl[2] != iv[2]);
-    if (!bycols && !freeok) {
+    if (layout == HKL_FIXED && freeok) {
+        // Written as it stands it would break the file's columns for a reader of them.
+        note = start40(line);
+        return HKL_OUTOFCOLUMNS;
+    }
+    // In the free layout the columns are read where the blanks split a line of three I4
+    // indices otherwise than its columns do (an intensity touching l).
+    if (prefix && (!freeok || hkl[0] != iv[0] || hkl[1] != iv[1] || hkl[2] != iv[2])) {
+        const double v[3] = {static_cast<double>(iv[0]), static_cast<double>(iv[1]), static_cast<double>(iv[2])};
+        double x[3];
+        int nw[3];
+        const HklLine kind = newindices(m, v, fractions, x, nw);
+        if (kind != HKL_REINDEXED) note = linenote(kind, triple(iv), x, nw);
+        if (kind == HKL_NOINDEX || kind == HKL_FRACTIONAL) return kind;
+        for (int i = 0; i < 3; ++i) {
+            appendint(out, nw[i], 0);
+            out.push_back(' ');
+        }
+        const int rest = splitfields(line + 12, fields);
+        for (int f = 0; f < rest; ++f) {
+            out.append(fields[f].p, fields[f].n);
+            out.push_back(' ');
+        }
+        return kind;
+    }
+    if (!freeok) {
         // A line that begins as a reflection but cannot be read is never copied with its old
         // indices among re-indexed ones.
-        if (mincol >= 1 && static_cast<int>(fields.size()) >= mincol && numberlike(fields[mincol - 1])) {
-            note = trimmedright(line).substr(0, 40);
+        if (mincol >= 1 && nf >= mincol && numberlike(fields[mincol - 1])) {
+            note = start40(line);
             return HKL_UNREADABLE;
         }
-        out = trimmedright(line);
+        out.assign(line, trimmedlength(line));
         return HKL_COPIED;
-    }
-    std::string given[3];
-    for (int i = 0; i < 3; ++i) {
-        if (bycols) {
-            hkl[i] = iv[i];
-            given[i] = std::to_string(iv[i]);
-        } else {
-            given[i] = fields[cols[i] - 1];
-        }
     }
     double x[3];
     int nw[3];
     const HklLine kind = newindices(m, hkl, fractions, x, nw);
-    const std::string old = given[0] + " " + given[1] + " " + given[2];
-    if (kind == HKL_NOINDEX) {
-        note = old;
-        return kind;
-    }
-    if (kind == HKL_FRACTIONAL) {
-        note = old + " -> " + shortnum(x[0]) + " " + shortnum(x[1]) + " " + shortnum(x[2]);
-        return kind;
-    }
-    if (kind == HKL_SCALED) note = old + " -> " + triple(nw);
-    char num[16];
-    if (bycols && layout == HKL_FIXED) {
-        // By the columns: the new indices in 3I4, the rest of the line as it stands.
-        snprintf(num, sizeof num, "%4d%4d%4d", nw[0], nw[1], nw[2]);
-        out = num;
-        out += line + 12;
-        return kind;
-    }
-    if (bycols) {
-        snprintf(num, sizeof num, "%d %d %d ", nw[0], nw[1], nw[2]);
-        out = num;
-        splitfields(line + 12, fields);
-        for (const std::string& f : fields) {
-            out += f;
-            out += ' ';
+    if (kind != HKL_REINDEXED) {
+        std::string old;
+        for (int i = 0; i < 3; ++i) {
+            if (i) old += ' ';
+            old.append(fields[cols[i] - 1].p, fields[cols[i] - 1].n);
         }
-        return kind;
+        note = linenote(kind, old, x, nw);
     }
-    for (int f = 0; f < static_cast<int>(fields.size()); ++f) {
+    if (kind == HKL_NOINDEX || kind == HKL_FRACTIONAL) return kind;
+    for (int f = 0; f < nf; ++f) {
         int which = -1;
         for (int i = 0; i < 3; ++i)
             if (cols[i] == f + 1) which = i;
-        if (which >= 0) {
-            snprintf(num, sizeof num, "%d ", nw[which]);
-            out += num;
-        } else {
-            out += fields[f];
-            out += ' ';
-        }
+        if (which >= 0) appendint(out, nw[which], 0);
+        else out.append(fields[f].p, fields[f].n);
+        out.push_back(' ');
     }
     return kind;
 }
@@ -453,6 +569,9 @@ std::string hklsummary(const HklReport& r)
     paragraph(text, r.fractional, " reflection(s) have fractional indices in the new cell and were left out: ");
     paragraph(text, r.noindex, " reflection(s) have no integer indices in the new cell and were left out: ");
     paragraph(text, r.unreadable, " line(s) begin as reflections, but their h, k and l could not be read; they were left out: ");
+    paragraph(text, r.outofcolumns,
+              " line(s) hold reflections in blank-separated fields, not in the file's fixed columns (h, k and l "
+              "in columns 1-12); they were left out: ");
     return text;
 }
 
@@ -461,82 +580,129 @@ std::string hklfractionq(long lineno, const std::string& note)
     return "Line " + std::to_string(lineno) + " has fractional indices in the new cell (" + note +
            ").\n\nAre the lines face indices?\n"
            "Yes: face indices; fractional results are scaled to the smallest integers, which give the same face.\n"
-           "No: reflections; a reflection with fractional indices has none in the new cell (scaled it would be "
-           "another reflection), so such lines are left out.\n"
+           "No (the default): reflections; a reflection with fractional indices has none in the new cell (scaled it "
+           "would be another reflection), so such lines are left out.\n"
            "Cancel: stop without writing the output file.";
 }
+
+namespace {
+
+// One run over the lines of a file: each line re-indexed, written or named, as it comes.
+class HklRun {
+public:
+    HklRun(LineReader& reader, FILE* out, HklReport& r) : reader_(reader), out_(out), r_(r) {}
+    // The line read (its first MAXLINE characters; more when it goes on); false when the run
+    // ends: result() then says why.
+    bool line(const std::string& line, bool more);
+    int result() const { return result_; }
+    int reindexed() const { return n_; }
+
+private:
+    LineReader& reader_;
+    FILE* out_;
+    HklReport& r_;
+    std::string head_, res_, note_;
+    long lineno_ = 0;
+    int n_ = 0, result_ = 0;
+};
+
+bool HklRun::line(const std::string& line, bool more)
+{
+    ++lineno_;
+    // A longer line is split into fields up to its last blank in the part read; the rest
+    // from that blank on is copied as it stands. A line read by its columns is taken whole.
+    int iv[3];
+    const bool whole = more && r_.layout == HKL_FIXED && fixedprefix(line.c_str(), iv);
+    const char* text = line.c_str();
+    size_t cut = line.size();
+    if (more && !whole) {
+        const size_t b = line.find_last_of(" \t");
+        cut = b == std::string::npos ? 0 : b;
+        head_.assign(line, 0, cut);
+        text = head_.c_str();
+    }
+    HklLine did = reindexline(text, bc.xmat, bc.hklcol, r_.layout, r_.fractions, res_, note_);
+    if (did == HKL_FRACTIONAL && r_.fractions == HKL_ASK) {
+        // Asked once: face indices are scaled to the same face, reflections left out; Enter
+        // gives the answer that changes no data.
+        const int a = ui().ask(hklfractionq(lineno_, note_).c_str(), "Transform HKL File", UI_BTN_YES_NO_CANCEL_DEFNO);
+        if (a != UI_YES && a != UI_NO) {
+            result_ = HKL_CANCELLED;
+            return false;
+        }
+        r_.fractions = a == UI_YES ? HKL_FACES : HKL_REFLECTIONS;
+        if (a == UI_YES) did = reindexline(text, bc.xmat, bc.hklcol, r_.layout, r_.fractions, res_, note_);
+    }
+    HklNamed* named = did == HKL_SCALED         ? &r_.scaled
+                      : did == HKL_FRACTIONAL   ? &r_.fractional
+                      : did == HKL_NOINDEX      ? &r_.noindex
+                      : did == HKL_UNREADABLE   ? &r_.unreadable
+                      : did == HKL_OUTOFCOLUMNS ? &r_.outofcolumns
+                                                : nullptr;
+    if (named) named->add(lineno_, note_);
+    bool written = true;
+    if (did != HKL_REINDEXED && did != HKL_SCALED && did != HKL_COPIED) {
+        if (more && !reader_.restto(nullptr)) written = false;
+    } else {
+        if (did != HKL_COPIED) ++n_;
+        if (more) {
+            if (did == HKL_COPIED) res_ = line;   // a line copied is copied as it stands
+            else if (!whole) {
+                if (!res_.empty() && res_.back() == ' ') res_.pop_back();
+                res_.append(line, cut, std::string::npos);
+            }
+            written = fwrite(res_.data(), 1, res_.size(), out_) == res_.size() && reader_.restto(out_) &&
+                      fputc('\n', out_) != EOF;
+        } else {
+            res_.push_back('\n');
+            written = fwrite(res_.data(), 1, res_.size(), out_) == res_.size();
+        }
+    }
+    if (!written) result_ = HKL_WRITEFAILED;
+    return written;
+}
+
+// Lines read ahead at most to decide the layout (headings before the reflections included).
+const size_t MAXAHEAD = 1000;
+
+} // namespace
 
 int reindexhkl(FILE* in, FILE* out, HklReport* rep)
 {
     HklReport own;
     HklReport& r = rep ? *rep : own;
-    std::string line, head, res, note;
-    int n = 0;
-    long lineno = 0;
-    bool written = true, more = false;
     std::unique_ptr<LineReader> reader(new (std::nothrow) LineReader(in));
     if (!reader) return HKL_READFAILED;
-    // The layout is decided from the whole file before a line is written.
-    r.layout = HKL_FREE;
-    const off_t start = ftello(in);
-    if (start >= 0 && columns123(bc.hklcol)) {
-        HklLayoutScan scan(bc.hklcol);
-        while (!scan.decided() && reader->next(line, more)) {
-            scan.line(line.c_str());
-            if (more && !scan.decided() && !reader->restto(nullptr)) break;
+    // The layout is that of the file's first reflection lines, which are held until it is
+    // known; a long line ends the look-ahead, since only its first part can be held.
+    std::vector<std::string> ahead;
+    std::string line;
+    bool more = false, lastmore = false, ended = false;
+    HklLayoutScan scan(bc.hklcol);
+    while (!scan.decided() && ahead.size() < MAXAHEAD) {
+        if (!reader->next(line, more)) {
+            ended = true;
+            break;
         }
-        if (ferror(in)) return HKL_READFAILED;
-        clearerr(in);
-        if (fseeko(in, start, SEEK_SET) == 0) r.layout = scan.layout();
-        else return HKL_READFAILED;
-        reader.reset(new (std::nothrow) LineReader(in));
-        if (!reader) return HKL_READFAILED;
-    }
-    while (written && reader->next(line, more)) {
-        ++lineno;
-        // A longer line is split into fields up to its last blank in the part read; the rest
-        // from that blank on is copied as it stands. A line read by its columns is taken whole.
-        int iv[3];
-        const bool whole = r.layout == HKL_FIXED && fixedprefix(line.c_str(), iv);
-        size_t cut = line.size();
-        if (more && !whole) {
-            const size_t b = line.find_last_of(" \t");
-            cut = b == std::string::npos ? 0 : b;
-        }
-        head.assign(line, 0, cut);
-        HklLine did = reindexline(head.c_str(), bc.xmat, bc.hklcol, r.layout, r.fractions, res, note);
-        if (did == HKL_FRACTIONAL && r.fractions == HKL_ASK) {
-            // Asked once: face indices are scaled to the same face, reflections left out.
-            const int a = ui().ask(hklfractionq(lineno, note).c_str(), "Transform HKL File", UI_BTN_YES_NO_CANCEL);
-            if (a != UI_YES && a != UI_NO) return HKL_CANCELLED;
-            r.fractions = a == UI_YES ? HKL_FACES : HKL_REFLECTIONS;
-            did = reindexline(head.c_str(), bc.xmat, bc.hklcol, r.layout, r.fractions, res, note);
-        }
-        HklNamed* named = did == HKL_SCALED       ? &r.scaled
-                          : did == HKL_FRACTIONAL ? &r.fractional
-                          : did == HKL_NOINDEX    ? &r.noindex
-                          : did == HKL_UNREADABLE ? &r.unreadable
-                                                  : nullptr;
-        if (named) named->add(lineno, note);
-        if (did == HKL_FRACTIONAL || did == HKL_NOINDEX || did == HKL_UNREADABLE) {
-            if (more && !reader->restto(nullptr)) written = false;
-            continue;
-        }
-        if (did == HKL_REINDEXED || did == HKL_SCALED) ++n;
+        scan.line(line.c_str());
+        ahead.push_back(line);
         if (more) {
-            if (did == HKL_COPIED) res = line;   // a line copied is copied as it stands
-            else if (!whole) {
-                if (!res.empty() && res.back() == ' ') res.pop_back();
-                res.append(line, cut, std::string::npos);
-            }
-            written = fwrite(res.data(), 1, res.size(), out) == res.size() && reader->restto(out) && fputc('\n', out) != EOF;
-        } else {
-            written = fwrite(res.data(), 1, res.size(), out) == res.size() && fputc('\n', out) != EOF;
+            lastmore = true;
+            break;
         }
     }
+    r.layout = scan.layout();
+    HklRun run(*reader, out, r);
+    bool going = true;
+    for (size_t i = 0; going && i < ahead.size(); ++i)
+        going = run.line(ahead[i], lastmore && i + 1 == ahead.size());
+    ahead.clear();
+    if (going && !ended)
+        while (going && reader->next(line, more)) going = run.line(line, more);
+    if (run.result() == HKL_CANCELLED) return HKL_CANCELLED;
     if (ferror(in)) return HKL_READFAILED;
-    if (!written || fflush(out) != 0 || ferror(out)) return HKL_WRITEFAILED;
-    return n;
+    if (run.result() == HKL_WRITEFAILED || fflush(out) != 0 || ferror(out)) return HKL_WRITEFAILED;
+    return run.reindexed();
 }
 
 bool reindexhklfiles(const char* inpath, const char* outpath)

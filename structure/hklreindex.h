@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <string>
 
-// New integer indices of (h, k, l) under the row-major matrix m: h' = m h, and while some
-// index is not within 0.01 of an integer, all three scaled by 1 / (its distance from the
-// nearest integer); each index is then its nearest integer (30.99999998 is 31). False, out
-// (0, 0, 0), when no integer triple within 500 is reached: the reflection has no integer index
-// in the new cell.
+// New integer indices of (h, k, l) under the row-major matrix m: h' = m h, each its nearest
+// integer (30.99999998 is 31) when all three are within 0.01 of one. Otherwise h' is scaled to
+// the smallest integers on its line, as face indices are: the denominators of m are cleared
+// (the smallest D up to 144 that makes D m integral, so a typed 0.333333 is a third) and the
+// result divided by the greatest common divisor of the three (-7.5 1.5 9 is -5 1 6). False,
+// out (0, 0, 0), when no integer triple within 500 is reached: the reflection has no integer
+// index in the new cell.
 bool reindex(const double* m, const double* hkl, int* out);
 
 // What reindexline did with a line.
@@ -20,7 +22,8 @@ enum HklLine {
     HKL_SCALED,       // re-indexed to fractions and scaled to the smallest integers (face indices)
     HKL_FRACTIONAL,   // re-indexed to fractions, and not taken as face indices: left out
     HKL_NOINDEX,      // no integer index within 500 in the new cell: left out
-    HKL_UNREADABLE    // reads like a reflection, but its indices cannot be read: left out
+    HKL_UNREADABLE,   // reads like a reflection, but its indices cannot be read: left out
+    HKL_OUTOFCOLUMNS  // a reflection in blank-separated fields in a file of fixed columns: left out
 };
 
 // How fractional results are taken: not yet known (reindexline then reports HKL_FRACTIONAL so
@@ -35,30 +38,36 @@ enum HklLayout { HKL_FREE, HKL_FIXED };
 // two right-justified F8 numbers with a decimal point in columns 13-28; anything may follow.
 bool hklfixedline(const char* line);
 
-// The layout of a file, decided from its lines (text without line endings) one at a time:
-// fixed only with the columns 1 2 3, when at least one line is in the fixed layout and every
-// other line before the terminating 0 0 0 is blank, so a free-format file stays free.
+// The layout of a file, decided from its first lines (text without line endings) one at a
+// time: the layout of its reflection lines. Fixed only with the columns 1 2 3, when of the
+// first 20 lines that begin as reflections (up to the terminating 0 0 0) more are in the fixed
+// layout than not; headings, titles and blank lines have no say, so one odd line does not
+// change the layout of the file, and a free-format file stays free.
 class HklLayoutScan {
 public:
     explicit HklLayoutScan(const int* cols);
     void line(const char* text);
-    // True when no further line can change the layout.
+    // True when the lines seen decide the layout.
     bool decided() const;
     int layout() const;
 
 private:
-    bool possible_, seen_ = false, ended_ = false;
+    bool possible_, ended_ = false;
+    int fixed_ = 0, free_ = 0;
 };
 
 // One line of the file (without its line ending) as it is written: re-indexed when it has the
 // three columns cols (1-based) and they hold numbers, else the line without trailing blanks.
 // In the fixed layout the indices are read from and written into columns 1-12 and the rest of
-// the line stays as it stands; in the free layout the fields are written each followed by a
-// blank, and a line whose first twelve characters are three I4 integers that the blanks split
-// otherwise (touching fields) is read by its columns. The result carries no line ending.
+// the line stays as it stands; a line there whose blank-separated fields hold the indices
+// outside those columns is left out (HKL_OUTOFCOLUMNS), so the output keeps the file's columns.
+// In the free layout the fields are written each followed by a blank, and a line whose first
+// twelve characters are three I4 integers that the blanks split otherwise (touching fields) is
+// read by its columns. The result carries no line ending. The line is split into at most 64
+// fields, the last of them running to the line's end.
 // note tells, for a line not written as re-indexed or copied, what it was: "h k l -> h' k' l'"
 // for HKL_SCALED and HKL_FRACTIONAL, the index fields as the line gives them for HKL_NOINDEX,
-// the line's start for HKL_UNREADABLE.
+// the line's start for HKL_UNREADABLE and HKL_OUTOFCOLUMNS.
 HklLine reindexline(const char* line, const double* m, const int* cols, int layout, int fractions,
                     std::string& out, std::string& note);
 
@@ -77,7 +86,7 @@ struct HklNamed {
 struct HklReport {
     int layout = HKL_FREE;
     int fractions = HKL_ASK;
-    HklNamed scaled, fractional, noindex, unreadable;
+    HklNamed scaled, fractional, noindex, unreadable, outofcolumns;
 };
 
 // The message at the end of a run: one paragraph for each kind of line scaled or left out,
@@ -85,17 +94,18 @@ struct HklReport {
 std::string hklsummary(const HklReport& r);
 
 // The question asked at the first fractional result (ui().ask, Yes face indices, No
-// reflections, Cancel stops the run); note is that line's "h k l -> h' k' l'".
+// reflections and the default, Cancel stops the run); note is that line's "h k l -> h' k' l'".
 std::string hklfractionq(long lineno, const std::string& note);
 
 // Re-indexes every line of in into out with bc.xmat and bc.hklcol; returns the lines
 // re-indexed (scaled ones included), or HKL_READFAILED / HKL_WRITEFAILED / HKL_CANCELLED (the
-// output is then incomplete). The layout is decided from a first pass over in, which must then
-// be seekable (else it is read as free format). At the first fractional result the user is
-// asked whether the lines are face indices or reflections, unless rep->fractions already
-// says. The indices are looked for in a line's first 127 characters (a free-format line up to
-// its last blank there): the rest of a longer line is copied as it stands, read and written in
-// blocks, so a line of any length costs no more memory than that.
+// output is then incomplete). The layout is decided from the file's first lines (HklLayoutScan),
+// read ahead and held until it is known, so every line is read once. At the first fractional
+// result the user is asked whether the lines are face indices or reflections (No, reflections,
+// the default), unless rep->fractions already says. The indices are looked for in a line's
+// first 127 characters (a free-format line up to its last blank there): the rest of a longer
+// line is copied as it stands, read and written in blocks, so a line of any length costs no
+// more memory than that.
 int reindexhkl(FILE* in, FILE* out, HklReport* rep = nullptr);
 
 // The same between two files. The input must be a regular file ("Input file open failed");

@@ -59,6 +59,7 @@ int WxUi::ask(const char* text, const char* caption, int buttons)
     case UI_BTN_YES_NO: style = wxYES_NO; break;
     case UI_BTN_YES_NO_DEFNO: style = wxYES_NO | wxNO_DEFAULT; break;
     case UI_BTN_YES_NO_CANCEL: style = wxYES_NO | wxCANCEL; break;
+    case UI_BTN_YES_NO_CANCEL_DEFNO: style = wxYES_NO | wxCANCEL | wxNO_DEFAULT; break;
     default: break;
     }
     int r = msgbox(towx(text), towx(caption), style, ownerwindow());

@@ -306,6 +306,34 @@ TEST_F(TransformDlg, ReindexAnHklFile)
     EXPECT_EQ(slurp(out), "0 1 1 125.3 2.1 \n1 1 1 88.0 1.5 \n");
 }
 
+// Enter at the question on fractional results is No: the lines are reflections, and the one
+// without integer indices in the new cell is left out, not scaled into another reflection.
+TEST_F(TransformDlg, EnterAtTheFractionalQuestionLeavesReflectionsOut)
+{
+    const std::string in = dir + "/in.hkl", out = dir + "/out.hkl";
+    std::ofstream(in) << "   1   0   0  125.3   2.1\n   1   1   1   88.0   1.5\n";
+    drive([in, out](wxDialog* d) {
+        expect(held(answerMessage("F -> P", wxID_OK)));
+        select(d, ID_STDMATRIX, 7);
+        settle();
+        expect(held(chooseFile(in)));
+        expect(held(chooseFile(out)));
+        expect(held([](Modal& m) {
+            EXPECT_NE(m.text.find("Line 1 has fractional indices in the new cell"), std::string::npos) << m.text;
+            gtk_window_activate_default(GTK_WINDOW(m.native));   // the Enter key's answer
+        }));
+        expect(held(answerMessage("1 reflection(s) have fractional indices in the new cell and were left out", wxID_OK)));
+        click(d, ID_HKLBUT);
+        EXPECT_TRUE(waitHandled());
+        settle();
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(slurp(out), "1 1 1 88.0 1.5 \n");
+}
+
 TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
 {
     symm[1].symopt = SYMOPT_NONE;

@@ -29,8 +29,9 @@ protected:
         dir = scratchDir();
         in = dir + "/in.hkl";
         ASSERT_TRUE(writeWholeFile(in, "1 0 0 5\n0 1 0 6\n"));
-        const double fp[9] = {0, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0};
-        for (int i = 0; i < 9; ++i) bc.xmat[i] = fp[i];
+        // abc -> bca: integral results, so no question stops a run.
+        const double bca[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+        for (int i = 0; i < 9; ++i) bc.xmat[i] = bca[i];
     }
     void TearDown() override
     {
@@ -143,7 +144,7 @@ TEST_F(HklFiles, WriteFailingPartWayKeepsTheOldOutput)
     EXPECT_EQ(names(), (std::vector<std::string>{"in.hkl", "out.hkl"})) << "the new file is removed";
     // Without the limit the same run writes the whole output.
     EXPECT_TRUE(reindexhklfiles(in.c_str(), out.c_str()));
-    EXPECT_EQ(readWholeFile(out).size(), 4000u * std::string("0 1 1 5.25 0.5 \n").size());
+    EXPECT_EQ(readWholeFile(out).size(), 4000u * std::string("0 0 1 5.25 0.5 \n").size());
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ TEST_F(HklFiles, EndlessLineIsCopiedWithoutHoldingIt)
     const int r = inchild([&] { return reindexhklfiles(in.c_str(), out.c_str()) ? 0 : 1; }, &peakkb);
     unlink(in.c_str());
     EXPECT_EQ(r, 0);
-    // "1 0 0 5" becomes "0 1 1 5"; from the blank after it the line is as it was.
+    // "1 0 0 5" becomes "0 0 1 5"; from the blank after it the line is as it was.
     struct stat st;
     ASSERT_EQ(stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, longline + 11);
@@ -179,8 +180,8 @@ TEST_F(HklFiles, EndlessLineIsCopiedWithoutHoldingIt)
     EXPECT_EQ(fread(tail, 1, 11, f), 11u);
     fclose(f);
     unlink(out.c_str());
-    EXPECT_EQ(std::string(head, 8), "0 1 1 5 ");
-    EXPECT_EQ(std::string(tail, 11), "x\n1 0 1 6 \n");
+    EXPECT_EQ(std::string(head, 8), "0 0 1 5 ");
+    EXPECT_EQ(std::string(tail, 11), "x\n1 0 0 6 \n");
     EXPECT_LT(peakkb, 128L * 1024) << "peak resident size in kB";
 }
 
@@ -238,6 +239,14 @@ TEST(HklLine, ReadAndWrittenByLayout)
          "thirds"},
         {FTOP, HKL_FIXED, HKL_FACES, {1, 2, 3}, "   1   0   0  390.15    3.20   1", HKL_SCALED,
          "   0   1   1  390.15    3.20   1", "1 0 0 -> 0 1 1", "fixed layout, scaled"},
+        {BCA, HKL_FIXED, HKL_ASK, {1, 2, 3}, "1 2 3 4", HKL_OUTOFCOLUMNS, "", "1 2 3 4",
+         "blank-separated fields in a file of fixed columns: left out, not written out of the columns"},
+        {BCA, HKL_FIXED, HKL_ASK, {1, 2, 3}, "   1   2   3  100.00", HKL_REINDEXED, "   2   3   1  100.00", "",
+         "a short line in the fixed columns"},
+        {BCA, HKL_FIXED, HKL_ASK, {1, 2, 3}, "TITLE NaCl at 100 K  ", HKL_COPIED, "TITLE NaCl at 100 K", "",
+         "a title in a file of fixed columns"},
+        {BCA, HKL_FIXED, HKL_ASK, {1, 2, 3}, "   1   x   3  100.00    5.00   1", HKL_UNREADABLE, "",
+         "   1   x   3  100.00    5.00   1", "an unreadable line in a file of fixed columns"},
     };
     for (const LineCase& c : cases) {
         std::string out, note;
@@ -247,31 +256,89 @@ TEST(HklLine, ReadAndWrittenByLayout)
     }
 }
 
-// The fixed layout is taken only where every line before the terminating 0 0 0 has it.
-TEST(HklLine, LayoutDecidedPerFileConservatively)
+// The layout is that of the first reflection lines: fixed where more of them have it than not,
+// whatever a title, a heading or one odd line among them holds.
+TEST(HklLine, LayoutIsThatOfTheReflectionLines)
 {
     const char* F1 = "   1   0   0  390.15    3.20   1";
     const char* F2 = "   2   2   012345.67  123.45   1";
+    std::vector<const char*> odd(30, F1);
+    odd[5] = "1 0 0 5.0 1.0";
+    std::vector<const char*> badline(30, F2);
+    badline[3] = "   1   x   3  100.00    5.00   1";
+    std::vector<const char*> mostlyfree(30, "1 0 0 5.0 1.0");
+    mostlyfree[0] = F1;
     struct Case {
         std::vector<const char*> lines;
         int cols[3];
         int layout;
         const char* what;
     } cases[] = {
+        {{"TITLE NaCl at 100 K", F1, F2}, {1, 2, 3}, HKL_FIXED, "a title before the reflections"},
+        {odd, {1, 2, 3}, HKL_FIXED, "one free-format line among fixed ones"},
+        {badline, {1, 2, 3}, HKL_FIXED, "one unreadable line among fixed ones"},
+        {mostlyfree, {1, 2, 3}, HKL_FREE, "one fixed line among free ones"},
         {{F1, F2, "   0   0   0    0.00    0.00   0", "any text after the end"}, {1, 2, 3}, HKL_FIXED, "a SHELX file"},
         {{"", F1, "   0   0   0"}, {1, 2, 3}, HKL_FIXED, "blank lines and a short terminator"},
         {{F1, "   1   2   3-1234.56-1234.56"}, {1, 2, 3}, HKL_FIXED, "negative intensities touching"},
         {{F1, F2}, {2, 3, 4}, HKL_FREE, "other index columns"},
-        {{F1, "1 0 0 5.0 1.0"}, {1, 2, 3}, HKL_FREE, "one free-format line"},
+        {{F1, "1 0 0 5.0 1.0"}, {1, 2, 3}, HKL_FREE, "as many free-format lines as fixed ones"},
         {{"   1   0   0  123.4   5.6"}, {1, 2, 3}, HKL_FREE, "numbers not at the F8 columns' ends"},
         {{"   1   0   0 1234567 1234567"}, {1, 2, 3}, HKL_FREE, "no decimal point"},
         {{"   0   0   0    0.00    0.00"}, {1, 2, 3}, HKL_FREE, "no reflection before the end"},
-        {{"h k l F sigma", F1}, {1, 2, 3}, HKL_FREE, "a heading"},
+        {{"h k l F sigma", F1}, {1, 2, 3}, HKL_FIXED, "a heading"},
+        {{"h k l F sigma"}, {1, 2, 3}, HKL_FREE, "no reflection at all"},
     };
     for (const Case& c : cases) {
         HklLayoutScan scan(c.cols);
         for (const char* l : c.lines) scan.line(l);
         EXPECT_EQ(scan.layout(), c.layout) << c.what;
+    }
+    // The first 20 reflection lines decide; the lines before them that are none have no say.
+    const int cols[3] = {1, 2, 3};
+    HklLayoutScan scan(cols);
+    scan.line("TITLE NaCl at 100 K");
+    scan.line("");
+    for (int i = 0; i < 19; ++i) scan.line(F1);
+    EXPECT_FALSE(scan.decided());
+    scan.line(F2);
+    EXPECT_TRUE(scan.decided());
+}
+
+// Fractional results of face indices come out as the smallest integers on their line: the
+// denominators cleared, then the three divided by their greatest common divisor.
+TEST(HklLine, FacesScaledToTheSmallestIntegers)
+{
+    const double CTOP[9] = {0.5, 0.5, 0, -0.5, 0.5, 0, 0, 0, 1};
+    const double TYPEDTHIRD[9] = {0.333333, 0.666667, 0, 0, 1, 0, 0, 0, 1};
+    const double ROOT2[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1.41421356};
+    const double HALFC[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0.5};
+    struct Case {
+        const double* m;
+        double hkl[3];
+        bool ok;
+        int want[3];
+        const char* what;
+    } cases[] = {
+        {CTOP, {-9, -6, 9}, true, {-5, 1, 6}, "-7.5 1.5 9: a common factor 3 after the halves are cleared"},
+        {CTOP, {0, 9, -3}, true, {3, 3, -2}, "4.5 4.5 -3"},
+        {CTOP, {1, 0, 0}, true, {1, -1, 0}, "0.5 -0.5 0"},
+        {CTOP, {2, 0, 0}, true, {1, -1, 0}, "integral: as it stands"},
+        {CTOP, {4, 2, 0}, true, {3, -1, 0}, "integral 3 -1 0"},
+        {FTOP, {1, 0, 0}, true, {0, 1, 1}, "F -> P halves"},
+        {FTOP, {3, 0, 0}, true, {0, 1, 1}, "0 1.5 1.5 is the face 0 1 1, not 0 3 3"},
+        {HEXRHOMB, {1, 0, 0}, true, {2, -1, -1}, "thirds"},
+        {HEXRHOMB, {2, 0, 0}, true, {2, -1, -1}, "4/3 -2/3 -2/3 is the face 2 -1 -1, not 4 -2 -2"},
+        {TYPEDTHIRD, {2, 0, 0}, true, {1, 0, 0}, "a typed third: 0.666666 is 2/3"},
+        {TYPEDTHIRD, {1, 1, 0}, true, {1, 1, 0}, "0.999999 is 1"},
+        {ROOT2, {0, 1, 1}, false, {0, 0, 0}, "no denominator clears an irrational entry"},
+        {HALFC, {499, 0, 1}, false, {0, 0, 0}, "the smallest integers 998 0 1 pass 500"},
+        {HALFC, {-3, 0, 1}, true, {-6, 0, 1}, "signs kept"},
+    };
+    for (const Case& c : cases) {
+        int got[3] = {9, 9, 9};
+        EXPECT_EQ(reindex(c.m, c.hkl, got), c.ok) << c.what;
+        EXPECT_EQ(std::vector<int>(got, got + 3), std::vector<int>(c.want, c.want + 3)) << c.what;
     }
 }
 
@@ -319,6 +386,7 @@ TEST_F(HklFiles, FractionalResultsAskOnceAndAreCounted)
                 offlattice += ((-h + k + l) % 3 + 3) % 3 != 0;
             }
     const Case cases[] = {
+        {FTOP, 0, mixed, "F -> P, Enter: reflections, the default"},
         {FTOP, UI_NO, mixed, "F -> P, reflections"},
         {FTOP, UI_YES, mixed, "F -> P, face indices"},
         {HEXRHOMB, UI_NO, offlattice, "Hex -> Rhomb, reflections"},
@@ -329,18 +397,18 @@ TEST_F(HklFiles, FractionalResultsAskOnceAndAreCounted)
             ASSERT_TRUE(writeWholeFile(in, allreflections(fixed)));
             memcpy(bc.xmat, c.m, sizeof bc.xmat);
             sui.clear();
-            sui.answers.push_back(c.answer);
+            if (c.answer) sui.answers.push_back(c.answer);
             ASSERT_TRUE(reindexhklfiles(in.c_str(), out.c_str())) << c.what;
             EXPECT_EQ(asks(sui), 1) << c.what;
             const std::string text = readWholeFile(out);
             const long lines = std::count(text.begin(), text.end(), '\n');
             const std::string say = std::to_string(c.fractional) +
-                                    (c.answer == UI_NO ? " reflection(s) have fractional indices in the new cell and were left out: "
+                                    (c.answer != UI_YES ? " reflection(s) have fractional indices in the new cell and were left out: "
                                                        : " line(s) had fractional indices in the new cell and were scaled");
             bool said = false;
             for (const std::string& t : sui.texts()) said = said || t.find(say) == 0;
             EXPECT_TRUE(said) << c.what << ": " << testing::PrintToString(sui.texts());
-            if (c.answer == UI_NO) EXPECT_EQ(lines, 343 - c.fractional) << c.what;
+            if (c.answer != UI_YES) EXPECT_EQ(lines, 343 - c.fractional) << c.what;
             else EXPECT_EQ(lines, 343) << c.what;
             // Every line written holds integral indices within 500 of the new cell.
             std::istringstream is(text);
@@ -385,4 +453,28 @@ TEST(HklLine, SummaryNamesTheFirstFew)
               "0 0.5 0.5), ...\n"
               "1 line(s) begin as reflections, but their h, k and l could not be read; they were left out: line 9 (   1  "
               "10-100)");
+}
+
+// The layout is known from the first lines, so an input that cannot be read twice (a pipe) keeps
+// its fixed columns too, and every line is read once.
+TEST_F(HklFiles, FixedColumnsFromAPipe)
+{
+    int fd[2];
+    ASSERT_EQ(pipe(fd), 0);
+    const std::string text = "   2   2   012345.67  123.45   1\n   1  10-100  100.00   10.00   1\n"
+                             "   0   0   0    0.00    0.00   0\n";
+    ASSERT_EQ(write(fd[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd[1]);
+    FILE* fi = fdopen(fd[0], "r");
+    const std::string out = dir + "/out.hkl";
+    FILE* fo = fopen(out.c_str(), "w");
+    ASSERT_TRUE(fi && fo);
+    HklReport rep;
+    EXPECT_EQ(reindexhkl(fi, fo, &rep), 3);
+    fclose(fi);
+    fclose(fo);
+    EXPECT_EQ(rep.layout, HKL_FIXED);
+    EXPECT_EQ(readWholeFile(out), "   2   0   212345.67  123.45   1\n  10-100   1  100.00   10.00   1\n"
+                                  "   0   0   0    0.00    0.00   0\n");
+    unlink(out.c_str());
 }

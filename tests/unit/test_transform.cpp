@@ -438,6 +438,7 @@ TEST_F(Transform, HklCommandAsksForInputThenOutput)
     writeWholeFile(hklin, "1 0 0 5\n");
     setmatrix({0, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0});
     chosen.clear();
+    sui.answers = {UI_YES};   // face indices: 1 0 0 is scaled to 0 1 1
     EXPECT_TRUE(dohklreindex(fakechooser));
     EXPECT_EQ(chosen, (std::vector<std::string>{"0 Input HKL File hkl HKL Files", "1 Output HKL File hkl HKL Files"}));
     EXPECT_EQ(readWholeFile(hklout), "0 1 1 5 \n");
