@@ -22,7 +22,7 @@
 #include "symmetry/symcon.h"
 #include "symmetry/opset.h"
 #include "symmetry/symxyz.h"      // RTMx2XYZ
-#include "symmetry/xyz2space.h"   // linesgroup, checklines, linesformgroup
+#include "symmetry/xyz2space.h"   // linesgroup, checklines, linesformgroup, forgetsymmetry
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -874,5 +874,7 @@ bool doexport(int fmt, void (*writer)())
             "only symmetry, unit-cell and atomic-coordinate information.  Files, and even lines "
             "written by Veldrix, may need editing.");
     writer();
+    // What the export asked the engine (a symbol it could not build) ends with it.
+    forgetsymmetry();
     return true;
 }
