@@ -74,6 +74,8 @@ public:
     // Room for n operations without growing the table.
     void reserve(size_t n);
     bool contains(const T_RTMx& m) const;
+    // Whether the set holds the inversion at the origin.
+    bool hasinversion() const { return contains(inversion()); }
     // The index of m in the set, or -1.
     int find(const T_RTMx& m) const;
     void clear();
