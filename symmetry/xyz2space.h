@@ -72,8 +72,8 @@ void forgetlines();
 // lines asked about (forgetlines), the parse of each operator line (OpSet::parseline), the
 // lines held while lines are appended (resetsymlines) and the engine's error state (SgError, a
 // message of which makes every later build fail). Called when a structure is replaced
-// (deleteinp) and when an export ends, so that what one structure or export leaves cannot
-// reach the next.
+// (deleteinp, a held structure put back) and when an export ends, so that what one structure
+// or export leaves cannot reach the next.
 void forgetsymmetry();
 
 #endif
