@@ -22,6 +22,7 @@ KAOLINITE = os.path.join(SRC, "tests", "data", "real", "avogadro", "Al2Si2O9H4-K
 # Thorite's sites (a general O site, two special sites) and a general position for the rest.
 THORITE = [("Th1", "Th", "0", "0", "0"), ("Si1", "Si", "0", "0", "0.5"), ("O1", "O", "0", "0.166", "0.347")]
 GENERAL = [("Na1", "Na", "0.1234", "0.2345", "0.3456")]
+THORITECELL = ["7.1328", "7.1328", "6.3188", "90", "90", "90"]
 
 # Writer of vxprobe export and the import format of its reader.
 SYMBOLWRITERS = [("gsas", "12"), ("dbws", "4"), ("lhpm", "5"), ("cansnd", "7"), ("caos", "8"), ("zorvik", "20")]
@@ -97,8 +98,10 @@ def main():
         cases = []
         for hm, cell in table():
             if ":1" in hm or ":2" in hm:
-                cases.append(("gsas", "12", hm, cell, THORITE))
-                cases.append(("gsas", "12", hm.replace(":", " :"), cell, THORITE))
+                # Thorite's own cell for the tetragonal settings.
+                own = THORITECELL if cell[0] == cell[1] != cell[2] and cell[3:] == ["90"] * 3 else cell
+                cases.append(("gsas", "12", hm, own, THORITE))
+                cases.append(("gsas", "12", hm.replace(":", " :"), own, THORITE))
             cases.append(("cansnd", "7", hm, cell, GENERAL))
         for writer, fmt, hm, cell, sites in cases:
             writecif(cif, hm, cell, sites)
