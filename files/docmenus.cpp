@@ -6,6 +6,7 @@
 #include "framework/jobstate.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
+#include "symmetry/xyz2space.h"   // forgetsymmetry
 
 const ImportItem importitems[NIMPORTITEMS] = {
     {"Free-Form .INP", 18825, 0},   {"CCDC FDAT", 18826, 1},        {"SHELX .INS", 18827, 2},
@@ -106,5 +107,7 @@ bool runexport(const ExportItem& item, bool (*takevalues)())
     bc.irec = which;
     if (item.refinement) ui().message(refinementnote, "Message");
     item.writer();
+    // What the export asked the engine (a symbol it could not build) ends with it.
+    forgetsymmetry();
     return true;
 }

@@ -22,7 +22,7 @@
 #include "symmetry/symcon.h"
 #include "symmetry/opset.h"
 #include "symmetry/symxyz.h"      // RTMx2XYZ
-#include "symmetry/xyz2space.h"   // linesgroup, checklines, linesformgroup
+#include "symmetry/xyz2space.h"   // linesgroup, checklines, linesformgroup, forgetsymmetry
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -649,6 +649,9 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol, Expo
     // symbol), is named by the group of its lines.
     const bool named = own.find_first_not_of(' ') != std::string::npos;
     if (rec.symopt != SYMOPT_CUSTOM && (named || rec.nsym <= 0)) return true;
+    // A symbol that builds the very group of the lines names them, in a setting of the table or
+    // not ("C 1", which the import made for lines of a centred triclinic cell).
+    if (named && symbolnameslines(rec)) return true;
     exportmultiplicity(rec);
     // Lines that are not closed (short of some operations) form no group to name: the
     // record's own symbol is all the layout can say.
@@ -871,5 +874,7 @@ bool doexport(int fmt, void (*writer)())
             "only symmetry, unit-cell and atomic-coordinate information.  Files, and even lines "
             "written by Veldrix, may need editing.");
     writer();
+    // What the export asked the engine (a symbol it could not build) ends with it.
+    forgetsymmetry();
     return true;
 }

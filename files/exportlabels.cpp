@@ -123,8 +123,14 @@ std::vector<std::string> shortlabels(const std::vector<std::string>& in, size_t 
     // The next count to try for each prefix: a count once passed over is taken for good, so
     // the counting costs no more than the labels it numbers.
     std::unordered_map<std::string, unsigned long> next;
-    for (std::string& l : out) {
-        if (l.size() <= width) continue;
+    for (std::string& whole : out) {
+        if (whole.size() <= width) continue;
+        // Brackets and marks carry no name: they go before the label is cut ("C(11)" as
+        // "C11", not "C(11").
+        std::string l;
+        for (char c : whole)
+            if (isalnum(static_cast<unsigned char>(c))) l += c;
+        if (l.empty()) l = whole;
         std::string pick;
         size_t letters = 0;
         while (letters < 2 && letters < l.size() && isletter(l[letters])) ++letters;
@@ -133,8 +139,9 @@ std::vector<std::string> shortlabels(const std::vector<std::string>& in, size_t 
         for (size_t n = letters; pick.empty() && n >= 1; --n) {
             const std::string prefix = l.substr(0, n);
             if (prefix.size() >= width) continue;
-            const std::string tail = l.substr(l.size() - (width - prefix.size()));
-            if (freetext(prefix + tail)) {
+            // The end of the rest, of a label longer than the field.
+            const std::string tail = l.size() > width ? l.substr(l.size() - (width - prefix.size())) : std::string();
+            if (!tail.empty() && freetext(prefix + tail)) {
                 pick = prefix + tail;
                 break;
             }
@@ -153,7 +160,7 @@ std::vector<std::string> shortlabels(const std::vector<std::string>& in, size_t 
         }
         if (pick.empty()) pick = cut;
         taken.insert(pick);
-        l = pick;
+        whole = pick;
     }
     return out;
 }

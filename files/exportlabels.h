@@ -42,7 +42,8 @@ bool exportelementlabels(const char* layout, const std::vector<LabelEntry>& entr
                          std::vector<std::string>& labels);
 
 // Labels of at most width characters that stay distinct from each other and from the labels
-// already that short (kept as they are): a longer label is cut to its first width characters,
+// already that short (kept as they are): a longer label, without its brackets and marks
+// ("C(11)" as "C11"), is cut to its first width characters,
 // else takes its leading letters (up to two, the element) with the end of the rest ("Si12A" as
 // "Si2A"), else those letters with a count ("Si1", "Si2", ... "SiZ", "Si10"); refused, when
 // given, names texts the layout cannot take as a label (a SHELX instruction), which are

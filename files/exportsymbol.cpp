@@ -3,6 +3,8 @@
 #include "files/exportsymbol.h"
 
 #include "symmetry/crystalrec.h"
+#include "symmetry/opset.h"
+#include "symmetry/seitz.h"      // FreeSgGroupLists
 #include "symmetry/sglookup.h"   // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
 #include "symmetry/symbolshow.h"   // shownsymbol
@@ -92,4 +94,107 @@ std::string exporthallsymbol(const char* hall, size_t size)
     for (const T_TabSgNameRow* r = TabSgName; r->HallSymbol; ++r)
         if (trimmed(r->HallSymbol) == h) return h;
     return std::string();
+}
+
+bool symbolgroupops(const std::string& symbol, int volone, OpSet& out)
+{
+    out.clear();
+    const std::string text = trimmed(symbol);
+    if (text.empty() || text.size() >= 64) return false;
+    // The engine refuses every build while an earlier message stands: it is asked afresh and
+    // its state put back, so that asking changes nothing of what a caller will be told.
+    const char* before = SgError;
+    char saved[SgErrorBufferSize];
+    memcpy(saved, SgErrorBuffer, sizeof saved);
+    SgError = nullptr;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    const bool built = BuildSgGroup(&g, text.c_str(), 0, volone, true) == 0;
+    if (built) {
+        int code = 1;
+        for (int c = 1; c <= 9; ++c)
+            if (g.Lattice && OpSet::latticeletter(c) == g.Lattice->Letter) code = c;
+        out = OpSet::ofgroup(g).expanded(code, g.CentreFlag == -1);
+    }
+    FreeSgGroupLists(&g);
+    memcpy(SgErrorBuffer, saved, sizeof saved);
+    SgError = before;
+    return built && !out.empty();
+}
+
+namespace {
+
+// Whether the text builds the group ops (every operation).
+bool buildsgroup(const std::string& text, const OpSet& ops)
+{
+    OpSet other;
+    return symbolgroupops(text, 0, other) && other == ops;
+}
+
+std::string withoutblanks(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\t') out += c;
+    return out;
+}
+
+}  // namespace
+
+std::string exportsymbolwithin(const std::string& symbol, size_t width)
+{
+    const std::string own = trimmed(symbol);
+    if (own.size() <= width) return own;
+    OpSet ops;
+    if (!symbolgroupops(own, 0, ops)) return own;
+    std::vector<std::string> tried;
+    // The setting after a colon without the blanks before it.
+    const size_t colon = own.find(':');
+    if (colon != std::string::npos) tried.push_back(trimmed(own.substr(0, colon)) + own.substr(colon));
+    // The names of its setting in the table, each with the setting.
+    if (const T_TabSgNameRow* row = FindTabSgNameEntry(own.c_str(), 0)) {
+        const std::string labels = row->Labels ? row->Labels : "";
+        const std::string ext = row->Extension && row->Extension[0] ? std::string(":") + row->Extension : "";
+        for (size_t b = 0;;) {
+            const size_t e = labels.find(" = ", b);
+            const std::string name = shownsymbol(trimmed(labels.substr(b, e == std::string::npos ? e : e - b)).c_str());
+            tried.push_back(name + ext);
+            tried.push_back(name);
+            if (e == std::string::npos) break;
+            b = e + 3;
+        }
+    }
+    tried.push_back(withoutblanks(own));
+    for (const std::string& t : tried)
+        if (!t.empty() && t.size() <= width && buildsgroup(t, ops)) return t;
+    return own;
+}
+
+std::string exportsymbolword(const std::string& symbol)
+{
+    const std::string own = trimmed(symbol);
+    const std::string word = withoutblanks(own);
+    OpSet ops;
+    if (word == own || !symbolgroupops(own, 0, ops) || buildsgroup(word, ops)) return word;
+    std::string joined;
+    for (char c : own) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (joined.empty() || joined.back() == '_')) continue;
+        joined += blank ? '_' : c;
+    }
+    // The blank before a setting is not needed to tell the parts apart.
+    for (size_t k; (k = joined.find("_:")) != std::string::npos;) joined.erase(k, 1);
+    return joined;
+}
+
+bool symbolnameslines(const _symm& rec)
+{
+    const std::string own = trimmed(bounded(rec.hmsym, sizeof rec.hmsym));
+    if (own.empty()) return false;
+    OpSet lines, group;
+    if (!OpSet::fromlines(rec, lines)) return false;
+    if (lines.empty()) lines.add(OpSet::identity());
+    if (!lines.expanded(rec).close(group)) return false;
+    OpSet named;
+    return symbolgroupops(own, rec.volone, named) && named == group;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 struct _symm;
+class OpSet;
 
 // One name out of an H-M text: a text of one name as it is; of several names joined by " = "
 // (the table's labels, as a symbol of a Hall symbol or a number gets them), the first of
@@ -27,5 +28,27 @@ std::string exportsgname(const _symm& rec);
 // -1ab (0 -1 0)" for a 3-fold along b), which other readers refuse or read as another group:
 // such a file says the group by its operator list alone.
 std::string exporthallsymbol(const char* hall, size_t size);
+
+// Every operation (modulo the cell) of the group an H-M symbol, number or table name builds
+// through the look-up, in Volume I when volone is set: the list with the inversion and the
+// centring it stands for. False when the symbol builds no group. The engine's error state is
+// left as it was.
+bool symbolgroupops(const std::string& symbol, int volone, OpSet& out);
+
+// The symbol in at most width characters, naming the group the symbol names, for a layout
+// whose reader keeps width columns of it: the symbol itself, else without the blanks before a
+// setting ("I 41/a m d:1"), else another name of its setting in the table, else without any
+// blank. The symbol itself when none fits.
+std::string exportsymbolwithin(const std::string& symbol, size_t width);
+
+// The symbol as one word, for a layout whose reader takes the word after a tag: without its
+// blanks ("P21/c") where that word names the symbol's group, else with '_' in their place
+// ("C_4_2_21": the blanks are what tell 4 2 21 from 42 2 1).
+std::string exportsymbolword(const std::string& symbol);
+
+// Whether the record's own H-M symbol builds the very group its operator lines form (with its
+// centring and centre flag): a symbol the import made for lines of a setting the table does
+// not hold ("C 1" for a centred triclinic cell) names them as well as any table symbol does.
+bool symbolnameslines(const _symm& rec);
 
 #endif

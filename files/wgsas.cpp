@@ -3,6 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
+#include "files/exportsymbol.h"   // exportsymbolwithin
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // occupantelement
 #include "framework/ui.h"
@@ -18,6 +19,9 @@
 #include <string>
 
 namespace {
+
+// The columns of the symbol record that readers keep of the symbol written from column 15.
+const size_t SYMBOLCOLS = 12;
 
 // A record's text field up to its terminator or its end.
 template <size_t N>
@@ -123,6 +127,18 @@ void wgsas()
     std::string symbol;
     ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
     if (!exportgroupsymbol(rec, "GSAS", symbol, &p1)) return;
+    // The symbol record gives the symbol from column 15, and readers keep its columns up to 26:
+    // a longer symbol is written in a form of as many characters that names the same group
+    // ("I 41/a m d:1"), else the reader is told it is cut.
+    symbol = exportsymbolwithin(symbol, SYMBOLCOLS);
+    if (symbol.size() > SYMBOLCOLS) {
+        char msg[200];
+        snprintf(msg, sizeof msg,
+                 "The space-group symbol %.60s is longer than the %d columns GSAS readers keep of it; it is written as "
+                 "it is",
+                 symbol.c_str(), static_cast<int>(SYMBOLCOLS));
+        ui().message(msg, "Message");
+    }
     ExportFile f;
     if (!f.open(EXP_GSAS)) return;
     const Cartesian cart(rec.cell);

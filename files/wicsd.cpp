@@ -3,7 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsgname
+#include "files/exportsymbol.h"   // exportsgname, exportsymbolword
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // chargeless, elementsymbol, getelem, occupantelement
@@ -91,14 +91,6 @@ std::string retrieveop(const std::string& line)
         if (line[i] != ';') out += line[i];
         ++i;
     }
-    return out;
-}
-
-std::string compact(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        if (!isspace(static_cast<unsigned char>(c))) out += c;
     return out;
 }
 
@@ -431,10 +423,11 @@ void wcansnd()
     if (exporttfwanted()) recip();
     const CellDeg c(rec);
     const _atrec* atoms = exportatoms();
-    // The layout marks the axes of a rhombohedral group by a last letter R or H after the
-    // symbol; a setting written after a colon (":R") would leave the colon in the symbol its
-    // reader takes, and the group on hexagonal axes.
-    std::string sg = compact(symbol);
+    // The reader takes the symbol as one word: without blanks where that names the same
+    // group, else with '_' for them. The layout marks the axes of a rhombohedral group by a
+    // last letter R or H after the symbol; a setting written after a colon (":R") would leave
+    // the colon in the symbol its reader takes, and the group on hexagonal axes.
+    std::string sg = exportsymbolword(symbol);
     const size_t colon = sg.find(':');
     if (colon != std::string::npos && colon + 2 == sg.size() && (sg[colon + 1] == 'R' || sg[colon + 1] == 'H'))
         sg.erase(colon, 1);

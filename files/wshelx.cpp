@@ -50,7 +50,11 @@ std::vector<int> symmcards(const _symm& rec, bool centric)
         const T_RTMx op = matrixop(rec, k);
         if (covered.contains(op)) continue;
         cards.push_back(k);
-        for (const T_RTMx& h : gen) covered.add(OpSet::product(h, op));
+        // The card's family: itself with every centring translation and, centric, its images
+        // through the origin, as the record's one expansion makes them.
+        OpSet card;
+        card.add(op);
+        for (const T_RTMx& h : card.expanded(rec.latcode, centric)) covered.add(h);
     }
     return cards;
 }
@@ -211,7 +215,7 @@ void wshelx()
     recip();
     exportcellcounts();
     const int mult = exportmultiplicity(rec);
-    const bool centric = groupopset(rec).contains(OpSet::inversion());
+    const bool centric = groupopset(rec).hasinversion();
     std::vector<double> coords(3 * static_cast<size_t>(natoms > 0 ? natoms : 0));
     for (int i = 0; i < natoms; ++i)
         if (!shelxcoords(rec, atoms[i], &coords[3 * static_cast<size_t>(i)])) return;

@@ -9,6 +9,7 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/xyz2space.h"   // forgetsymmetry
 
 #include <cctype>
 #include <algorithm>
@@ -66,6 +67,8 @@ void deleteinp()
     bc.nccnt = 0;
     bc.nccap = 0;
     memset(symm, 0, sizeof symm);
+    // The symmetry of the structure replaced leaves nothing behind for the next.
+    forgetsymmetry();
 }
 
 namespace {

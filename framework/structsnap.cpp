@@ -6,6 +6,7 @@
 #include "framework/modelutil.h"  // deleteinp, freestructarrays
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/xyz2space.h"   // forgetsymmetry
 
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,8 @@ void StructureSnapshot::restore()
     HeldStructure* h = held_;
     held_ = nullptr;
     freeglobals();
+    // The structure given up (a failed import's) leaves its symmetry's answers behind it.
+    forgetsymmetry();
     memcpy(symm, h->symm, sizeof symm);
     memcpy(form, h->form, sizeof form);
     for (int i = 0; i < 3; ++i) inat[i] = h->inat[i];

@@ -29,26 +29,17 @@ bool sameop(const GroupOp& a, const GroupOp& b)
 
 OpSet groupopset(const _symm& rec)
 {
-    const int (*vec)[3] = nullptr;
-    const int ncen = OpSet::centring(rec.latcode, &vec);
     const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    OpSet ops;
+    for (int k = 0; k < nmat; ++k) ops.add(matrixop(rec, k));
     // A record without operators is P 1 (with its centring): a centre flag left at 0 by a
     // zero-filled record does not make it centric.
-    const int nsign = OpSet::impliesinversion(rec) && nmat > 0 ? 2 : 1;
-    OpSet ops;
-    for (int k = 0; k < (nmat > 0 ? nmat : 1); ++k) {
-        const T_RTMx m = nmat > 0 ? matrixop(rec, k) : OpSet::identity();
-        for (int si = 0; si < nsign; ++si) {
-            // As the filling does: the sign turns the rotation, the translation stays (the
-            // inversion at the origin applied first).
-            const T_RTMx base = si == 0 ? m : OpSet::product(m, OpSet::inversion());
-            for (int c = 0; c < ncen; ++c) {
-                const T_RTMx shift = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {vec[c][0], vec[c][1], vec[c][2]}};
-                ops.add(OpSet::product(shift, base));
-            }
-        }
+    if (ops.empty()) {
+        ops.add(OpSet::identity());
+        return ops.expanded(rec.latcode, false);
     }
-    return ops;
+    // The record's one expansion by its centring and the inversion it implies.
+    return ops.expanded(rec);
 }
 
 std::vector<GroupOp> groupops(const _symm& rec)

@@ -24,10 +24,10 @@ struct GroupOp {
 // Whether two operations are the same modulo whole cell periods.
 bool sameop(const GroupOp& a, const GroupOp& b);
 
-// The operations in the order the unit-cell filling tries them: for each matrix of the record
-// (rec.nmat, as built from its lines), first the matrix itself, then its inversion image when
-// the record is centric at the origin, each with the centring vectors of the record's lattice
-// code in turn; an operation met before is left out. A record without matrices gives the
+// The operations of the record's matrices (rec.nmat, as built from its lines) expanded as the
+// record implies (OpSet::expanded): for each matrix, first the matrix itself, then its image
+// through the origin when the record is centric at the origin, each with the centring vectors
+// of the record's lattice code in turn; an operation met before is left out. A record without matrices gives the
 // identity alone (with the centring vectors). The matrices must be valid (matok), as after a
 // unit-cell filling.
 std::vector<GroupOp> groupops(const _symm& rec);

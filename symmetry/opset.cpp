@@ -124,6 +124,11 @@ bool OpSet::parseline(const char* text, int k, T_RTMx& m)
     return ok;
 }
 
+void OpSet::forgetparsed()
+{
+    for (ParsedLine& p : parsedlines) p.held = false;
+}
+
 T_RTMx OpSet::wrapped(const T_RTMx& m)
 {
     T_RTMx w = m;

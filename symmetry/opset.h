@@ -30,6 +30,8 @@ public:
     // so that the import's reading of a line and every later question about it share one
     // parse. k outside the record's lines only parses.
     static bool parseline(const char* text, int k, T_RTMx& m);
+    // Drops every line parseline keeps (see forgetsymmetry).
+    static void forgetparsed();
     // m with every translation reduced into 0 to 11 twelfths.
     static T_RTMx wrapped(const T_RTMx& m);
     static bool same(const T_RTMx& a, const T_RTMx& b);
@@ -72,6 +74,8 @@ public:
     // Room for n operations without growing the table.
     void reserve(size_t n);
     bool contains(const T_RTMx& m) const;
+    // Whether the set holds the inversion at the origin.
+    bool hasinversion() const { return contains(inversion()); }
     // The index of m in the set, or -1.
     int find(const T_RTMx& m) const;
     void clear();

@@ -58,6 +58,15 @@ std::vector<T_RTMx> slotops(const _symm& r)
     return ops;
 }
 
+// The image of m through the origin, as the one expansion of a record's lines makes it.
+T_RTMx originimage(const T_RTMx& m)
+{
+    OpSet one;
+    one.add(m);
+    const OpSet both = one.expanded(LAT_P, true);
+    return both[both.size() - 1];
+}
+
 bool samerot(const T_RTMx& a, const T_RTMx& b) { return memcmp(a.Rot, b.Rot, sizeof a.Rot) == 0; }
 
 // The lattices looked for, in the order they are tried; F and R need each of their vectors seen.
@@ -122,8 +131,8 @@ void findinversion(_symm& r)
     if (n == 0) return;
     for (int k = 0; k < n; ++k) {
         if (mark[k]) continue;
-        // The inversion at the origin applied after operator k.
-        const T_RTMx image = OpSet::product(OpSet::inversion(), ops[k]);
+        // Operator k's image through the origin.
+        const T_RTMx image = originimage(ops[k]);
         int partner = -1;
         for (int j = k + 1; j < n && partner < 0; ++j)
             if (OpSet::same(ops[j], image)) partner = j;
@@ -185,7 +194,7 @@ void symcon()
             return;
         }
         // Each line's image through the origin, as the operation set makes it.
-        for (int k = 0; k < r.nmat; ++k) setslot(r, r.nmat + k, OpSet::product(OpSet::inversion(), matrixop(r, k)));
+        for (int k = 0; k < r.nmat; ++k) setslot(r, r.nmat + k, originimage(matrixop(r, k)));
         r.nmatinv = 2 * r.nmat;
     }
     r.matok = 1;

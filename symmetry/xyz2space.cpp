@@ -162,6 +162,16 @@ void rownumber(const T_TabSgNameRow* row, char* num, size_t size)
 
 void forgetlines() { heldn = -1; }
 
+void forgetsymmetry()
+{
+    forgetlines();
+    held = LinesOps();
+    OpSet::forgetparsed();
+    resetsymlines();
+    SgError = nullptr;
+    SgErrorBuffer[0] = '\0';
+}
+
 bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete)
 {
     return buildFromLines(r, g, complete) != 0;

@@ -68,4 +68,12 @@ bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete);
 // question works them out afresh. An import calls it first: its questions share one answer.
 void forgetlines();
 
+// Drops whatever a structure's symmetry left in program-wide state: the answers about the last
+// lines asked about (forgetlines), the parse of each operator line (OpSet::parseline), the
+// lines held while lines are appended (resetsymlines) and the engine's error state (SgError, a
+// message of which makes every later build fail). Called when a structure is replaced
+// (deleteinp, a held structure put back) and when an export ends, so that what one structure
+// or export leaves cannot reach the next.
+void forgetsymmetry();
+
 #endif

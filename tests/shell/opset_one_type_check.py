@@ -1,8 +1,9 @@
 """Every question about a set of symmetry operations goes through the one operation-set type
 (symmetry/opset): the sources (.cpp and .h) are scanned for the parsing of operator lines, the
 closure of a group from operations, the expansion of operations by centring vectors or by the
-inversion, and the rule for the inversion a record's lines imply. A match outside the type and
-the allowed places below is a finding.
+inversion, and the rule for the inversion a record's lines imply, and calls of the type's own product and inversion from outside
+it (each expansion is OpSet::expanded). A match outside the type and the allowed places below is
+a finding.
 
 What is looked for is the list LOOKED_FOR: each pattern has a name, and the scan prints them.
 The patterns are matched over each file's code with its comments taken out (a // or /* inside a
@@ -42,22 +43,39 @@ MEMBER = r"(?:\w+\s*(?:\[[^\]\n]*\]\s*)*(?:\.|->)\s*)*"
 ROT = MEMBER + r"\w*[Rr]ot\w*\s*(?:\[[^\]\n]*\]\s*)+"
 ROTHEAD = MEMBER + r"\w*[Rr]ot\w*\s*\["
 
+# A character compared with 'x', with 'y' or 'z', with a sign or a comma.
+XCMP = r"(?:[=!]=\s*'[xX]'|'[xX]'\s*[=!]=)"
+YZCMP = r"(?:[=!]=\s*'[yYzZ]'|'[yYzZ]'\s*[=!]=)"
+SIGNCMP = r"(?:[=!]=\s*'[-+,]'|'[-+,]'\s*[=!]=)"
+
 # What is looked for: (name, pattern, whether it reads strings). A pattern that reads strings
 # is matched over the code with its strings; the others over the code with the strings' contents
 # blanked, so that a message or a format can never be a finding.
 LOOKED_FOR = [
     ("parsing of an operator text", re.compile(r"\bParseSymXYZ\s*\("), False),
+    # The type's own algebra is its business: a caller that multiplies operations or applies the
+    # inversion itself expands or closes them by a rule of its own.
+    ("the type's product or inversion called from outside",
+     re.compile(r"\bOpSet\s*::\s*(?:product\s*\(|inversion\s*\(\s*\))"), False),
     ("an operator text read letter by letter",
      re.compile(r"[-+]\s*'[xyzXYZ]'|'[xyzXYZ]'\s*[-+](?!\+)|>=?\s*'[xX]'|'[xX]'\s*<"
                 r"|\bcase\s*'[xX]'\s*:[^}]*?\bcase\s*'[yY]'\s*:"
                 r"|\b(?:strchr|strpbrk|strspn|strcspn|find_first_of|find_first_not_of|find)"
-                r"\s*\(\s*(?:[^,()]+,\s*)?\"[xyzXYZ]{2,6}\""), True),
+                r"\s*\(\s*(?:[^,()]+,\s*)?\"[xyzXYZ]{2,6}\""
+                # A character compared with 'x', then 'y' or 'z', near a comparison with a sign
+                # or a comma: the letters of an operator text (an axis letter alone is none).
+                r"|" + SIGNCMP + r"[\s\S]{0,400}?" + XCMP + r"[\s\S]{0,300}?" + YZCMP +
+                r"|" + XCMP + r"[\s\S]{0,300}?" + YZCMP + r"[\s\S]{0,400}?" + SIGNCMP), True),
     ("an operator text split at its commas by a scan set",
      re.compile(r"\bs?scanf\s*\([^;]*\"[^\"]*%\d*\[\^,"), True),
     ("the inversion written as an operator text", re.compile(r"\"\s*-[xX]\s*,\s*-[yY]\s*,\s*-[zZ]\s*[\";]"), True),
     ("closure in the engine's list", re.compile(r"\b(?:Core)?Add2ListSeitzMx\s*\(|\bAddLatticeTr2ListSeitzMx\s*\("),
      False),
-    ("closure of a list of operations", re.compile(r"\bCloseOps\s*\(|\bcloseGroup\s*\("),
+    ("closure of a list of operations",
+     re.compile(r"\bCloseOps\s*\(|\bcloseGroup\s*\("
+                # Two loops over operations, their product added when it is new.
+                r"|\bfor\s*\([^;{}]*(?:;[^;{}]*){0,2}\)\s*\{?\s*for\s*\([^;{}]*(?:;[^;{}]*){0,2}\)"
+                r"[^}]{0,600}?\bproduct\s*\([^}]{0,600}?\b(?:push_back|emplace_back|add|insert)\s*\("),
      False),
     ("a product of two operations",
      re.compile(r"\b(?:SeitzMxMultiply|RotMxMultiply|composeop)\s*\("
@@ -68,12 +86,20 @@ LOOKED_FOR = [
                 r"|\b(?:int|double|float|long|short)\s+\w*[Rr]ot\w*\s*\[\s*9\s*\]\s*[;=]"), False),
     ("centring vectors applied to operations",
      re.compile(r"lround\s*\(\s*cen\s*\[|\bLI_[PABCFIRST]\b|->\s*Vec\s*\[|\.\s*Vec\s*\[|\bVec[PABCFIRST]\b"), False),
+    # Found by opstructs(): a class or struct of a rotation (3 x 3 or 9 entries) and a translation.
+    ("an operation type of its own", None, False),
     # Found by triples(): a brace list of three values that is a centring vector.
     ("a table of centring vectors", None, False),
     ("the inversion image of an operation",
-     re.compile(r"(?<![=!<>])=\s*-\s*" + ROTHEAD + r"|\b1(?:\.0*)?\s*-\s*" + MEMBER + r"t[xyz]\s*\["), False),
+     re.compile(r"(?<![=!<>])=\s*-\s*" + ROTHEAD + r"|\b1(?:\.0*)?\s*-\s*" + MEMBER + r"t[xyz]\s*\["
+                # A rotation negated in place or by a sign: v = -v over its entries, *= -1, ? -rot.
+                r"|\bfor\s*\(\s*[\w:]+\s*&\s*(\w+)\s*:\s*" + MEMBER + r"\w*[Rr]ot\w*\s*\)\s*\{?\s*\1\s*"
+                r"(?:=\s*-\s*\1\b|\*=\s*-\s*1\b)"
+                r"|" + ROT + r"\*=\s*-\s*1\b|\?\s*-\s*" + ROTHEAD), False),
     ("the rule for the implied inversion",
-     re.compile(r"\b(?:acentric|invoff)\s*[!=]=|!\s*(?:\w+\s*(?:\.|->)\s*)+(?:acentric|invoff)\b"),
+     re.compile(r"\b(?:acentric|invoff)\s*(?:[!=]=|<=?(?!<)|>=?(?!>))"
+                r"|(?:[!=]=|(?<![<-])<=?|(?<![>-])>=?)\s*(?:\w+\s*(?:\.|->)\s*)*(?:acentric|invoff)\b"
+                r"|!\s*(?:\w+\s*(?:\.|->)\s*)+(?:acentric|invoff)\b"),
      False),
 ]
 
@@ -83,7 +109,14 @@ LOOKED_FOR = [
 ZERO = r"[-+]?(?:0+(?:\.0*)?|\.0+)"
 FRACTION = (r"(?:0?\.50*|0?\.333\d*|0?\.6666*\d*|0?\.667|1(?:\.0*)?\s*/\s*2(?:\.0*)?|[12](?:\.0*)?\s*/\s*3(?:\.0*)?"
             r"|[468](?:\.0*)?\s*/\s*12(?:\.0*)?)")
-CONSTANT = re.compile(r"\b(\w+)\s*=\s*\(?\s*(" + FRACTION + r")\s*\)?\s*;")
+# A named constant of one of those values (assigned, brace-initialised or defined); a twelfth
+# (4, 6, 8) only as an integer constant. A name that says half or third holds one wherever it is
+# defined.
+CONSTANT = re.compile(r"\b(\w+)\s*(?:=|\{)\s*\(?\s*(" + FRACTION + r")\s*\)?\s*[;}]"
+                      r"|#\s*define\s+(\w+)\s+\(?\s*(" + FRACTION + r")\s*\)?\s*$", re.M)
+TWELFTH = re.compile(r"\b(?:int|short|long|int\d+_t)\s+(\w+)\s*(?:=|\{)\s*([468])\s*[;}]"
+                     r"|#\s*define\s+(\w+)\s+\(?\s*([468])\s*\)?\s*$", re.M)
+FRACTIONNAME = r"\w*(?:[Hh]alf|HALF|[Tt]hird|THIRD)\w*"
 TRIPLE = re.compile(r"\{\s*([^,{}()\n]+?)\s*,\s*([^,{}()\n]+?)\s*,\s*([^,{}()\n]+?)\s*(?:\}|,\s*([^,{}()\n]*))")
 # A fourth value that is a number (or a name) makes the list a longer one (a matrix), no vector.
 MORE = re.compile(r"[-+]?(?:\d|\.\d|[A-Za-z_])")
@@ -91,8 +124,11 @@ MORE = re.compile(r"[-+]?(?:\d|\.\d|[A-Za-z_])")
 
 def triples(code):
     """(offset, text) of each brace triple that is a centring vector."""
-    names = {m.group(1) for m in CONSTANT.finditer(code)}
-    frac = re.compile(r"(?:" + FRACTION + (r"|" + "|".join(sorted(names)) if names else "") + r")\Z")
+    names = {m.group(1) or m.group(3) for m in CONSTANT.finditer(code)}
+    twelfths = {m.group(1) or m.group(3) for m in TWELFTH.finditer(code)}
+    frac = re.compile(r"(?:" + FRACTION + r"|" + FRACTIONNAME + (r"|" + "|".join(sorted(names)) if names else "") +
+                      r")\Z")
+    twelfth = re.compile(r"(?:[0468]" + ("|" + "|".join(sorted(twelfths)) if twelfths else "") + r")\Z")
     zero = re.compile(ZERO + r"\Z")
     found = []
     for m in TRIPLE.finditer(code):
@@ -101,12 +137,46 @@ def triples(code):
             continue
         if all(zero.match(c) or frac.match(c) for c in comps):
             nonzero = sum(1 for c in comps if not zero.match(c))
-        elif all(re.match(r"[0468]\Z", c) for c in comps):
+        elif all(twelfth.match(c) for c in comps):
             nonzero = sum(1 for c in comps if c != "0")
         else:
             continue
         if nonzero >= 2:
             found.append((m.start(), m.group(0)))
+    return found
+
+
+MATRIXMEMBER = re.compile(r"\b(?:int|double|float|long|short|int8_t|int32_t)\s+\w+\s*\[\s*(?:3\s*\]\s*\[\s*3|9)\s*\]"
+                          r"\s*[;=]")
+VECTORMEMBER = re.compile(r"\b(?:int|double|float|long|short|int8_t|int32_t)\s+\w+\s*\[\s*3\s*\]\s*[;=]"
+                          r"|\b(?:int|double|float)\s+\w+\s*,\s*\w+\s*,\s*\w+\s*;")
+STRUCTHEAD = re.compile(r"\b(?:struct|class)\s+\w+[^;{}()]*\{")
+
+
+def opstructs(code):
+    """(offset, text) of the rotation member of each class or struct that holds a rotation (3 x 3
+    or 9 entries) beside a translation (three entries): an operation type."""
+    found = []
+    for m in STRUCTHEAD.finditer(code):
+        depth, end = 0, None
+        for k in range(m.end() - 1, len(code)):
+            if code[k] == "{":
+                depth += 1
+            elif code[k] == "}":
+                depth -= 1
+                if depth == 0:
+                    end = k
+                    break
+        if end is None:
+            continue
+        body = code[m.end():end]
+        # A small record: a record of many fields (the job state, a dialog's fields) that holds
+        # a matrix and a vector among them is no operation.
+        if re.sub(r"\{[^{}]*\}", "", body).count(";") > 4:
+            continue
+        rot = MATRIXMEMBER.search(body)
+        if rot and VECTORMEMBER.search(body):
+            found.append((m.end() + rot.start(), rot.group(0)))
     return found
 
 
@@ -131,6 +201,10 @@ ALLOWED = [
     ("symmetry/seitz.h", "closure in the engine's list", None, None, "the engine's list of Seitz matrices, declared"),
     ("symmetry/sgtypes.h", "an operation type of its own", None, r"int Rot\[9\];",
      "the engine's Seitz matrix, the element type of the operation set"),
+    ("symmetry/sgtypes.h", "an operation type of its own", "T_TabXtalRotMx", r"int RMx\[9\];",
+     "a row of the engine's table of rotations: order, axis, direction and the matrix"),
+    ("symmetry/seitz.cpp", "the inversion image of an operation", "classifyRotMx", None,
+     "the engine's classification of a rotation part: a rotoinversion turned proper to find its axis"),
     ("symmetry/sgtypes.h", "centring vectors applied to operations", None, r"extern const T_LatticeInfo LI_P",
      "the engine's table of lattices, declared"),
     ("symmetry/sgtables.cpp", "centring vectors applied to operations", None, None,
@@ -154,7 +228,7 @@ ALLOWED = [
      "the lattice letters of a Hall symbol"),
     ("symmetry/hallsymbol.cpp", "a product of two operations", "finishSymbol", None,
      "a Hall symbol's axis turned into its direction"),
-    ("symmetry/hallsymbol.cpp", "an operator text read letter by letter", "finishSymbol", None,
+    ("symmetry/hallsymbol.cpp", "an operator text read letter by letter", ("finishSymbol", "ParseHallSymbol"), None,
      "the axis letters x, y, z of a Hall symbol, no operator text"),
     # The engine's group of a table symbol.
     ("symmetry/sglookup.cpp", "parsing of an operator text", "splitChangeOfBasis", r"ParseSymXYZ\(op, &v\)",
@@ -287,7 +361,8 @@ def scanfile(path, rel):
     hits = []
     for kind, pat, strings in LOOKED_FOR:
         if pat is None:
-            hits += [(at, kind) for at, _ in triples(blank if not strings else code)]
+            finder = opstructs if kind == "an operation type of its own" else triples
+            hits += [(at, kind) for at, _ in finder(blank if not strings else code)]
             continue
         for m in pat.finditer(code if strings else blank):
             hits.append((m.start(), kind))

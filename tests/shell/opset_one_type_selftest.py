@@ -35,6 +35,22 @@ for (const char* p = text; *p; ++p) {
     else if (c >= 'x' && c <= 'z') col = c - 'x';
 }"""
 
+# A closure of its own from the type's product and comparison, called unqualified.
+PAIRWISE = """for (size_t i = 0; i < ops.size(); ++i)
+    for (size_t j = 0; j < ops.size(); ++j) {
+        const T_RTMx p = product(ops[i], ops[j]);
+        bool seen = false;
+        for (const T_RTMx& q : ops) seen = seen || same(q, p);
+        if (!seen) ops.push_back(p);
+    }"""
+
+CHAR_PARSER = """for (const char* p = text; *p; ++p) {
+    if (*p == '-') sign = -1;
+    else if (*p == 'x') col = 0;
+    else if (*p == 'y') col = 1;
+    else if (*p == 'z') col = 2;
+}"""
+
 # (file the snippet goes into, the snippet, the kind found at one of its lines, top). The snippet
 # goes into a function added at the end of the file (or, with top set, at the end as it is); no
 # other line may be a finding.
@@ -79,6 +95,30 @@ CAUGHT = [
     ("structure/unitcell.cpp", "if (rec.acentric == 0 && rec.invoff == 0) n *= 2;",
      "the rule for the implied inversion", False),
     ("structure/unitcell.cpp", "const int nsign = !rec.acentric ? 2 : 1;", "the rule for the implied inversion", False),
+    # The type's algebra called from outside it.
+    ("structure/bonds.cpp", "const T_RTMx p = OpSet::product(a, b);", "the type's product or inversion called from outside",
+     False),
+    ("files/wshelx.cpp", "if (ops.contains(OpSet::inversion())) ++n;",
+     "the type's product or inversion called from outside", False),
+    # The idioms of a private copy written another way: a pairwise closure with product and
+    # same, an operation record of its own, a parser of c == 'x', v = -v over a rotation, a
+    # centring table of named constants, the centre rule as a comparison.
+    ("files/wshelx.cpp", PAIRWISE, "closure of a list of operations", False),
+    ("files/wshelx.cpp", "struct Op {\n    int r[3][3];\n    int t[3];\n};", "an operation type of its own", True),
+    ("structure/bonds.cpp", "struct Sym {\n    double m[9];\n    double tx, ty, tz;\n};", "an operation type of its own",
+     True),
+    ("readers/qxtl.cpp", CHAR_PARSER, "an operator text read letter by letter", False),
+    ("symmetry/symcon.cpp", "for (int& v : m.Rot) v = -v;", "the inversion image of an operation", False),
+    ("symmetry/symcon.cpp", "for (int i = 0; i < 9; ++i) e.Rot[i] = s ? -m.Rot[i] : m.Rot[i];",
+     "the inversion image of an operation", False),
+    ("structure/bonds.cpp", "const int H = 6;\nconst int cen[2][3] = {{0, 0, 0}, {H, H, 0}};",
+     "a table of centring vectors", True),
+    ("structure/bonds.cpp", "constexpr double half{0.5};\nconst double c[3] = {half, half, 0};",
+     "a table of centring vectors", True),
+    ("structure/bonds.cpp", "const double c[3] = {0, kHalf, kHalf};", "a table of centring vectors", False),
+    ("structure/unitcell.cpp", "if (rec.acentric < 1) n *= 2;", "the rule for the implied inversion", False),
+    ("structure/unitcell.cpp", "const int nsign = 1 > rec.invoff ? 2 : 1;", "the rule for the implied inversion",
+     False),
     # In a header: an inline function and a table at namespace scope.
     ("framework/textutil.h", "inline int planted(const char* s, T_RTMx& m) { return ParseSymXYZ(s, &m); }",
      "parsing of an operator text", True),
@@ -110,7 +150,10 @@ PASSED = [
     ("structure/bonds.cpp", "/* ParseSymXYZ(line, &m);\n   Add2ListSeitzMx(&g, &m); */"),
     ("structure/bonds.cpp", 'ui().message("ParseSymXYZ(line) with {0.5, 0.5, 0} and -x,-y,-z", "Note");'),
     ("structure/bonds.cpp", 'const char* s = "r.acentric == 0 && r.rotmx[m][i][j] = -r.rotmx[k][i][j]";'),
-    ("structure/bonds.cpp", "OpSet s;\ns.add(m);\nOpSet g;\nif (s.close(g)) OpSet::product(g[0], g[1]);"),
+    ("structure/bonds.cpp", "OpSet s;\ns.add(m);\nOpSet g;\nif (s.close(g)) n = g.expanded(rec).size();"),
+    ("structure/bonds.cpp", "if (uniq == 'x') a = 1;\nelse if (uniq == 'y') a = 2;\nelse if (uniq == 'z') a = 3;"),
+    ("structure/bonds.cpp", "struct Job {\n    double m[9];\n    double t[3];\n    int a;\n    int b;\n    int c;\n};"),
+    ("structure/bonds.cpp", "const int SHOWN = 8;\nconst int w[3] = {SHOWN, 0, 0};"),
     ("structure/bonds.cpp", "T_RTMx m;\nif (OpSet::parse(line, m)) n += OpSet::impliesinversion(rec) ? 2 : 1;"),
     ("structure/bonds.cpp", "const double h[9] = {0, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0};"),
     ("structure/bonds.cpp", "const double v[3] = {0, 0, 0.5};"),

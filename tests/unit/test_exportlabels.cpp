@@ -51,6 +51,9 @@ TEST(ExportLabels, ShortAndDistinct)
         {{"Si1", "Si1AB", "Si1AC"}, {"Si1", "Si1A", "SiAC"}, "a label already short keeps its text"},
         {{"C12345", "C12345", "C12345", "C1"}, {"C123", "C345", "C2", "C1"}, "then a count, past the labels taken"},
         {{"O1", "O1"}, {"O1", "O1"}, "labels that fit are never changed, even where they repeat"},
+        {{"C(11)", "O(1A)", "N1'", "C(1)"}, {"C11", "O1A", "N1'", "C(1)"},
+         "brackets and marks dropped before a label is cut; a label that fits keeps them"},
+        {{"C(11)", "C11"}, {"C1", "C11"}, "the label without its marks taken by another: the next text"},
     };
     for (const Case& c : cases) EXPECT_EQ(shortlabels(c.in, 4), c.want) << c.note;
 

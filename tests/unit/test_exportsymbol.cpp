@@ -1,6 +1,7 @@
 // The H-M symbol the export writers write: one name that the look-up takes for the record's own
 // setting, for every setting of the table as the engine names it from a Hall symbol.
 #include "files/exportsymbol.h"
+#include "symmetry/opset.h"
 #include "symmetry/sglookup.h"
 #include "symmetry/sgnametab.h"
 
@@ -89,3 +90,49 @@ TEST(ExportSymbol, HallSymbolOnlyInTheTablesNotation)
 }
 
 }  // namespace
+
+// A symbol in the twelve columns a GSAS reader keeps, and as the one word the CAN/SND reader
+// takes: each form builds the group of the symbol it stands for.
+TEST(ExportSymbol, ShortFormsNameTheSameGroup)
+{
+    struct Case {
+        const char* symbol;
+        const char* within12;
+        const char* word;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"P 21/c", "P 21/c", "P21/c", "short enough: as it is"},
+        {"I 41/a m d :1", "I 41/a m d:1", "I41/amd:1", "origin choice: the blank before the colon dropped"},
+        {"P 42/n b c :1", "P 42/n b c:1", "P42/nbc:1", "origin choice 1 of 133"},
+        {"P 1 21/n 1", "P 1 21/n 1", "P121/n1", "a full monoclinic symbol fits"},
+        {"C 4 2 21", "C 4 2 21", "C_4_2_21", "a centred tetragonal setting: the blanks tell 4 2 21 from 42 2 1"},
+        {"C -4 2 b", "C -4 2 b", "C_-4_2_b", "C4221 and C-42b name no group"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(exportsymbolwithin(c.symbol, 12), c.within12);
+        EXPECT_EQ(exportsymbolword(c.symbol), c.word);
+        OpSet want, a, b;
+        ASSERT_TRUE(symbolgroupops(c.symbol, 0, want));
+        ASSERT_TRUE(symbolgroupops(c.within12, 0, a));
+        ASSERT_TRUE(symbolgroupops(c.word, 0, b));
+        EXPECT_TRUE(a == want);
+        EXPECT_TRUE(b == want);
+    }
+    // Every setting of the table with its origin choice spelled as a CIF does, within twelve.
+    for (const T_TabSgNameRow* r = TabSgName; r->HallSymbol; ++r) {
+        if (r->Extension[0] != '1' && r->Extension[0] != '2') continue;
+        const std::string labels = r->Labels;
+        std::string text = labels.substr(0, labels.find(" = ")) + " :" + r->Extension[0];
+        for (char& ch : text)
+            if (ch == '_') ch = ' ';
+        const std::string out = exportsymbolwithin(text, 12);
+        SCOPED_TRACE(text + " written as " + out);
+        EXPECT_LE(out.size(), 12u);
+        OpSet want, got;
+        ASSERT_TRUE(symbolgroupops(text, 0, want));
+        ASSERT_TRUE(symbolgroupops(out, 0, got));
+        EXPECT_TRUE(got == want);
+    }
+}

@@ -10,6 +10,7 @@
 #include "framework/progconst.h"
 #include "framework/scriptedui.h"
 #include "framework/wxgen.h"
+#include "structure/groupops.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
 #include "symmetry/seitz.h"
@@ -293,6 +294,35 @@ TEST_F(Ops, InversionImagesAreTheLinesOfTheImages)
         const T_RTMx a = matrixop(centric, 3 + k), b = matrixop(symm[0], k);
         EXPECT_TRUE(OpSet::same(a, b));
     }
+}
+
+// Lines that form no group (kept as custom lines) expanded by the centring and the inversion of
+// their record: the group's operations of the writers and the matrices' inversion images are
+// the operation set's one expansion, the image through the origin being (-R, -t).
+TEST_F(Ops, OneExpansionForEveryCaller)
+{
+    setlines({"x,y,z", "-x,y+1/4,-z+1/3", "y,x,z+1/6"});
+    symm[0].acentric = 0;
+    symm[0].invoff = 0;
+    symm[0].latcode = LAT_C;
+    copystr(symm[0].latlet, "C");
+    symcon();
+    ASSERT_EQ(symm[0].matok, 1);
+    OpSet lines;
+    ASSERT_TRUE(OpSet::fromlines(symm[0], lines));
+    const OpSet expanded = lines.expanded(symm[0]);
+    const OpSet ops = groupopset(symm[0]);
+    EXPECT_TRUE(ops == expanded);
+    ASSERT_EQ(ops.size(), expanded.size());
+    for (size_t i = 0; i < ops.size(); ++i) EXPECT_TRUE(OpSet::same(ops[i], expanded[i])) << i;
+    T_RTMx image;
+    ASSERT_TRUE(OpSet::parse("x,-y+3/4,z+2/3", image));
+    EXPECT_TRUE(ops.contains(image)) << "(-R, -t) of -x,y+1/4,-z+1/3";
+    ASSERT_TRUE(OpSet::parse("x,-y+1/4,z+1/3", image));
+    EXPECT_FALSE(ops.contains(image)) << "(-R, +t) is no image of the record's lines";
+    // The matrices' images: each line's image as the expansion makes it.
+    for (int k = 0; k < symm[0].nmat; ++k) EXPECT_TRUE(expanded.contains(matrixop(symm[0], symm[0].nmat + k))) << k;
+    EXPECT_EQ(grouporder(symm[0]), static_cast<int>(expanded.size()));
 }
 
 // Lines that form no group are said to by their cause.

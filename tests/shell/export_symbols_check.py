@@ -1,0 +1,130 @@
+# Symbols through the writers that can hold only a symbol, and back through their readers: a
+# structure given by its symbol alone (a CIF without operator lines) is written and read back,
+# and its positions in the unit cell must be the ones it had. GSAS keeps twelve characters of
+# the symbol written from column 15: every origin-choice setting of gemmi's table, spelled
+# with and without the blank before its colon, reads back in its own origin choice (Thorite's
+# sites). The ICSD CAN/SND layout writes the symbol as one word: every symbol of gemmi's table
+# reads back to its group. Kaolinite's record symbol C 1 (centred triclinic lines) is written
+# by every symbol-only writer as that symbol, without the question for unnamed settings.
+# Usage: export_symbols_check.py   (environment: VXPROBE, VELDRIX_SOURCE_DIR)
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from probesteps import Probe  # noqa: E402
+
+SRC = os.environ.get("VELDRIX_SOURCE_DIR", os.path.dirname(os.path.dirname(HERE)))
+TABLE = os.path.join(SRC, "tests", "data", "symbols", "hm_gemmi.tsv")
+KAOLINITE = os.path.join(SRC, "tests", "data", "real", "avogadro", "Al2Si2O9H4-Kaolinite.cif")
+
+# Thorite's sites (a general O site, two special sites) and a general position for the rest.
+THORITE = [("Th1", "Th", "0", "0", "0"), ("Si1", "Si", "0", "0", "0.5"), ("O1", "O", "0", "0.166", "0.347")]
+GENERAL = [("Na1", "Na", "0.1234", "0.2345", "0.3456")]
+THORITECELL = ["7.1328", "7.1328", "6.3188", "90", "90", "90"]
+
+# Writer of vxprobe export and the import format of its reader.
+SYMBOLWRITERS = [("gsas", "12"), ("dbws", "4"), ("lhpm", "5"), ("cansnd", "7"), ("caos", "8"), ("zorvik", "20")]
+
+
+def table():
+    rows = []
+    for line in open(TABLE):
+        if line.startswith("#") or not line.strip():
+            continue
+        w = line.rstrip("\n").split("\t")
+        rows.append((w[0], w[2:8]))
+    return rows
+
+
+def writecif(path, symbol, cell, sites):
+    with open(path, "w") as f:
+        f.write("data_s\n")
+        for tag, v in zip(["length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma"], cell):
+            f.write("_cell_%s %s\n" % (tag, v))
+        f.write("_symmetry_space_group_name_H-M '%s'\n" % symbol)
+        f.write("loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                "_atom_site_fract_z\n")
+        for s in sites:
+            f.write("%s %s %s %s %s\n" % s)
+
+
+def positions(probe, vlx):
+    """The positions of the unit cell as a sorted list of (type, x, y, z) rounded into the cell."""
+    rc, out, err = probe.call(["cell", vlx, "--atoms"])
+    got = []
+    for line in out.splitlines()[1:]:
+        w = line.split()
+        if len(w) < 6:
+            continue
+        xyz = tuple(round(float(v) % 1.0, 3) % 1.0 for v in w[3:6])
+        got.append((w[2],) + xyz)
+    return sorted(got)
+
+
+def imported(probe, fmt, path, vlx):
+    rc, out, err = probe.call(["import", fmt, path])
+    with open(vlx, "w") as f:
+        f.write("".join(l for l in out.splitlines(True) if not l.startswith("RESULT")))
+    return err
+
+
+def trip(probe, tmp, writer, fmt, vlx):
+    """Writes vlx with the writer and reads it back: (file text, messages, positions back)."""
+    out = os.path.join(tmp, "out." + writer)
+    if os.path.exists(out):
+        os.remove(out)
+    rc, _, err = probe.call(["export", writer, vlx, out, "--answer", "no"])
+    if not os.path.exists(out):
+        return "", err, None
+    back = os.path.join(tmp, "back.vlx")
+    err += imported(probe, fmt, out, back)
+    return open(out, errors="replace").read(), err, positions(probe, back)
+
+
+def symbolline(text, writer):
+    for line in text.splitlines():
+        if (writer == "gsas" and "SG SYM" in line) or (writer == "cansnd" and line.startswith("SG:")):
+            return line.strip()
+    return "?"
+
+
+def main():
+    bad = []
+    with tempfile.TemporaryDirectory() as tmp, Probe(tmp) as probe:
+        cif = os.path.join(tmp, "in.cif")
+        vlx = os.path.join(tmp, "in.vlx")
+        cases = []
+        for hm, cell in table():
+            if ":1" in hm or ":2" in hm:
+                # Thorite's own cell for the tetragonal settings.
+                own = THORITECELL if cell[0] == cell[1] != cell[2] and cell[3:] == ["90"] * 3 else cell
+                cases.append(("gsas", "12", hm, own, THORITE))
+                cases.append(("gsas", "12", hm.replace(":", " :"), own, THORITE))
+            cases.append(("cansnd", "7", hm, cell, GENERAL))
+        for writer, fmt, hm, cell, sites in cases:
+            writecif(cif, hm, cell, sites)
+            imported(probe, "3", cif, vlx)
+            want = positions(probe, vlx)
+            text, err, got = trip(probe, tmp, writer, fmt, vlx)
+            if got != want:
+                bad.append("%s '%s': %d positions, %s read back as %s with %s" %
+                           (writer, hm, len(want), symbolline(text, writer), "nothing" if got is None else len(got),
+                            err.replace("\n", " ")[:300]))
+        # Kaolinite: the record's symbol C 1 names its lines.
+        imported(probe, "3", KAOLINITE, vlx)
+        want = positions(probe, vlx)
+        for writer, fmt in SYMBOLWRITERS:
+            text, err, got = trip(probe, tmp, writer, fmt, vlx)
+            if "setting that no symbol names" in err or got != want:
+                bad.append("%s of kaolinite: %s; %s of %d positions read back" %
+                           (writer, err.replace("\n", " ")[:300], "none" if got is None else len(got), len(want)))
+    for b in bad:
+        print("FAIL: " + b)
+    print("%d cases, %d failed" % (len(cases) + len(SYMBOLWRITERS), len(bad)))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,9 @@
+# The steps of the acceptance corpus in one process in order and in reverse order give the same
+# messages, output and files: nothing one structure or export leaves behind reaches the next
+# (steps_order_check.py).
+set -u
+if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
+    echo "FAIL: python3-gemmi is not installed"
+    exit 1
+fi
+/usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/steps_order_check.py"
