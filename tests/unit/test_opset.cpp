@@ -323,6 +323,16 @@ TEST_F(Ops, TheCauseOfLinesThatFormNoGroup)
     EXPECT_NE(std::string(lc.why).find("the symbol's centring and the lines disagree"), std::string::npos) << lc.why;
     EXPECT_EQ(std::string(lc.why).find("lack"), std::string::npos) << lc.why;
 
+    // The same with lines whose listing is long: the whole text, to its last words.
+    setlines({"x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z", "-x,-y,-z", "x,y,-z", "y,-x,-z", "-y,x,-z", "-x,y,z", "x,-y,z",
+              "-y,-x,z", "y,x,z", "x,-y,-z", "-x,y,-z", "y,x,-z", "-y,-x,-z"});
+    checklines(symm[0], lc);
+    EXPECT_EQ(lc.kind, LINES_NOGROUP);
+    const std::string whole(lc.why);
+    ASSERT_GE(whole.size(), 200u) << whole;
+    const std::string end = "the symbol's centring and the lines disagree";
+    EXPECT_EQ(whole.substr(whole.size() - end.size()), end) << whole;
+
     // Lines that do lack an operation still say which.
     setlines({"x,y,z", "-y,x,z"});
     symm[0].latcode = LAT_P;
