@@ -330,7 +330,11 @@ bool copyStripped(const char*& src, char stop, char* dst, size_t max)
 
 }  // namespace
 
-const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
+namespace {
+
+// The row a request names as it is written, before the other spellings of a symbol (full,
+// e glide) are tried.
+const T_TabSgNameRow* findRowAsWritten(const char* UserSgName, int VolLetter)
 {
     bool volI;
     switch (VolLetter) {
@@ -424,6 +428,154 @@ const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
     copystr(rest, name);
     rest[len - 1] = '\0';
     return scanExpanded(rq, last, rest, corrupt);
+}
+
+// One position of an H-M symbol after its lattice letter: a rotation ("2", "21", "-3", "41")
+// with or without the plane after its '/', or a plane letter alone.
+struct SymbolPosition {
+    char rot[4];   // empty for a plane alone
+    char plane;    // 0 for a rotation alone
+};
+
+struct SymbolPositions {
+    char lattice;
+    SymbolPosition pos[3];
+    int count;
+    const char* ext;   // the text from the ':' of an extension on, or the empty end
+};
+
+bool isPlaneLetter(char c) { return c != '\0' && strchr("mabcnde", lower(c)) != nullptr; }
+
+// Splits an H-M symbol into its lattice letter and its one to three positions, with or
+// without blanks between them ("P 21/b 21/c 21/a", "P21/b21/c21/a", "Cmce"); false for any
+// other text.
+bool splitPositions(const char* text, SymbolPositions& sp)
+{
+    const char* p = text ? text : "";
+    while (isSkipped(*p)) ++p;
+    if (!isalpha(static_cast<unsigned char>(*p))) return false;
+    sp.lattice = static_cast<char>(toupper(static_cast<unsigned char>(*p++)));
+    sp.count = 0;
+    for (;;) {
+        while (isSkipped(*p)) ++p;
+        if (*p == '\0' || *p == ':') break;
+        if (sp.count == 3) return false;
+        SymbolPosition& pos = sp.pos[sp.count++];
+        pos.rot[0] = '\0';
+        pos.plane = 0;
+        if (*p == '-' || isdigit(static_cast<unsigned char>(*p))) {
+            size_t n = 0;
+            if (*p == '-') pos.rot[n++] = *p++;
+            if (!isdigit(static_cast<unsigned char>(*p))) return false;
+            const char order = *p;
+            pos.rot[n++] = *p++;
+            // A screw digit is below the order ("21", "42", "65").
+            if (isdigit(static_cast<unsigned char>(*p)) && *p < order && *p != '0' && pos.rot[0] != '-')
+                pos.rot[n++] = *p++;
+            pos.rot[n] = '\0';
+            if (*p == '/') {
+                ++p;
+                if (!isPlaneLetter(*p)) return false;
+                pos.plane = *p++;
+            }
+        } else if (isPlaneLetter(*p)) {
+            pos.plane = *p++;
+        } else {
+            return false;
+        }
+    }
+    sp.ext = p;
+    return sp.count > 0;
+}
+
+int rotationOrder(const SymbolPosition& pos)
+{
+    const char* r = pos.rot[0] == '-' ? pos.rot + 1 : pos.rot;
+    return r[0] ? r[0] - '0' : 0;
+}
+
+void writePositions(const SymbolPositions& sp, char* out, size_t size)
+{
+    const char lattice[2] = {sp.lattice, '\0'};
+    copystr(out, size, lattice);
+    for (int k = 0; k < sp.count; ++k) {
+        appendstr(out, size, " ");
+        appendstr(out, size, sp.pos[k].rot);
+        if (sp.pos[k].plane) {
+            const char plane[3] = {'/', sp.pos[k].plane, '\0'};
+            appendstr(out, size, sp.pos[k].rot[0] ? plane : plane + 1);
+        }
+    }
+    appendstr(out, size, sp.ext);
+}
+
+// The short symbol of a full one: "P 21/b 21/c 21/a" is P b c a, "P 4/m 2/m 2/m" P 4/m m m,
+// "F 4/m -3 2/m" F m -3 m, "P -3 2/m 1" P -3 m 1: a position that has a plane keeps only the
+// plane, except the first of a tetragonal, trigonal or hexagonal symbol (its main axis). The
+// monoclinic full symbols ("P 1 21/c 1") are the table's own. False when text is no full
+// symbol.
+bool shortOfFull(const char* text, char* out, size_t size)
+{
+    SymbolPositions sp;
+    if (!splitPositions(text, sp) || sp.count < 2) return false;
+    bool full = false;
+    for (int k = 0; k < sp.count; ++k) full = full || (sp.pos[k].plane && sp.pos[k].rot[0]);
+    if (!full) return false;
+    const int main = rotationOrder(sp.pos[0]);
+    for (int k = 0; k < sp.count; ++k)
+        if (strcmp(sp.pos[k].rot, "1") == 0 && !sp.pos[k].plane && main <= 2) return false;
+    const bool cubic = !sp.pos[1].plane && (strcmp(sp.pos[1].rot, "3") == 0 || strcmp(sp.pos[1].rot, "-3") == 0);
+    for (int k = 0; k < sp.count; ++k) {
+        SymbolPosition& pos = sp.pos[k];
+        if (!pos.plane || (k == 0 && !cubic && (main == 3 || main == 4 || main == 6))) continue;
+        pos.rot[0] = '\0';
+    }
+    writePositions(sp, out, size);
+    return true;
+}
+
+// The row of a symbol with the e glide of the current tables ("C m c e", "A e m 2", "C c c e",
+// "B b e b"): the double glide in the plane of a face centring is either glide of that plane
+// (perpendicular to a: b or c on an A cell; to b: a or c on B; to c: a or b on C). Of the rows
+// that the symbol with either letter names, the first of the table, the setting the
+// tables give the symbol to. Null when text has no e glide that a centring makes.
+const T_TabSgNameRow* eGlideRow(const char* text, int VolLetter)
+{
+    SymbolPositions sp;
+    if (!splitPositions(text, sp) || sp.count != 3) return nullptr;
+    static const char* const inPlane[3] = {"bc", "ac", "ab"};
+    int glides[3];
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (lower(sp.pos[k].plane) != 'e' || sp.pos[k].rot[0]) continue;
+        if (sp.lattice != "ABC"[k]) return nullptr;
+        glides[n++] = k;
+    }
+    if (n == 0) return nullptr;
+    const T_TabSgNameRow* best = nullptr;
+    for (int choice = 0; choice < (1 << n); ++choice) {
+        for (int i = 0; i < n; ++i) sp.pos[glides[i]].plane = inPlane[glides[i]][(choice >> i) & 1];
+        char name[64];
+        writePositions(sp, name, sizeof name);
+        const T_TabSgNameRow* row = findRowAsWritten(name, VolLetter);
+        if (row && (!best || row < best)) best = row;
+    }
+    return best;
+}
+
+}  // namespace
+
+const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
+{
+    const T_TabSgNameRow* row = findRowAsWritten(UserSgName, VolLetter);
+    if (row || UserSgName == nullptr) return row;
+    char shortName[64];
+    const char* text = UserSgName;
+    if (shortOfFull(UserSgName, shortName, sizeof shortName)) {
+        if ((row = findRowAsWritten(shortName, VolLetter))) return row;
+        text = shortName;
+    }
+    return eGlideRow(text, VolLetter);
 }
 
 namespace {
