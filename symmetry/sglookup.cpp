@@ -584,7 +584,8 @@ namespace {
 // "-P 2ybc (x-z,y,z)" (an origin shift "(0 0 1)" is read by the symbol's own parser). Splits
 // such a text into the symbol before it (head) and the operator (v): 1 when there is one, 0
 // when there is none (head is then the whole text), -1 with an error when it is no operator of
-// a change of basis (does not parse, its matrix not unimodular, characters after it).
+// a change of basis (does not parse, its matrix singular, characters after it). The matrix
+// need not be unimodular: "(-x+y+z,x-y+z,x+y-z)" takes an F cell to its primitive cell.
 int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
 {
     copystr(head, size, text);
@@ -609,7 +610,7 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
     copystr(op, open + 1);
     *open = '\0';
     const int det = ParseSymXYZ(op, &v) == 0 ? deterRotMx(v.Rot) : 0;
-    if (det != 1 && det != -1) {
+    if (det == 0) {
         SetSgError("Error: Illegal change of basis in Hall symbol");
         return -1;
     }
@@ -619,19 +620,43 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
 // Refers the group built from a symbol to another basis: every operation W, each centring
 // translation and the inversion become V W V^-1, and the group is built again from them, so
 // that its lattice, centre and table row are found as they are for operator lines.
-// V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change v.
-T_RTMx changedOp(const T_RTMx& w, const T_RTMx& v, const int* vinv)
+
+// A change of basis x' = V x + v, with V's adjugate and determinant for V^-1 = adj / det.
+struct BasisChange {
+    T_RTMx v;
+    int adj[9];
+    int det;
+};
+
+BasisChange basisChange(const T_RTMx& v)
 {
-    T_RTMx n;
-    int tmp[9];
-    RotMxMultiply(tmp, v.Rot, w.Rot);
-    RotMxMultiply(n.Rot, tmp, vinv);
-    int vt[3], wv[3];
-    RotMx_t_Vector(vt, v.Rot, w.Tr, 0);
-    RotMx_t_Vector(wv, n.Rot, v.Tr, 0);
-    for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + v.Tr[k] - wv[k], 12);
-    return n;
+    BasisChange b;
+    b.v = v;
+    InverseRotMx(v.Rot, b.adj);   // the adjugate (transposed cofactors)
+    b.det = deterRotMx(v.Rot);
+    return b;
 }
+
+// V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change. False
+// when W' has a fraction: the new axes are no axes of the group's lattice (a change whose
+// determinant is not 1 or -1 may give them).
+bool changedOp(const T_RTMx& w, const BasisChange& b, T_RTMx& n)
+{
+    int tmp[9], vwadj[9];
+    RotMxMultiply(tmp, b.v.Rot, w.Rot);
+    RotMxMultiply(vwadj, tmp, b.adj);
+    for (int k = 0; k < 9; ++k) {
+        if (vwadj[k] % b.det != 0) return false;
+        n.Rot[k] = vwadj[k] / b.det;
+    }
+    int vt[3], wv[3];
+    RotMx_t_Vector(vt, b.v.Rot, w.Tr, 0);
+    RotMx_t_Vector(wv, n.Rot, b.v.Tr, 0);
+    for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + b.v.Tr[k] - wv[k], 12);
+    return true;
+}
+
+void setBasisError() { SetSgError("Error: Change of basis in Hall symbol gives no axes of the lattice"); }
 
 int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
 {
@@ -640,10 +665,7 @@ int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
     for (int k = 1; k < lat->VecCount; ++k)
         ops.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
     if (SgGroup->CentreFlag != 0) ops.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
-    int vinv[9];
-    InverseRotMx(v.Rot, vinv);
-    if (deterRotMx(v.Rot) < 0)
-        for (int& x : vinv) x = -x;
+    const BasisChange b = basisChange(v);
     const T_TabSgNameRow* row = SgGroup->TabRow;
     if (ResetSgGroup(SgGroup) < 0) {
         SetSgError("Not enough core");
@@ -651,7 +673,11 @@ int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
     }
     SgGroup->TabRow = row;
     for (const T_RTMx& w : ops) {
-        T_RTMx n = changedOp(w, v, vinv);
+        T_RTMx n;
+        if (!changedOp(w, b, n)) {
+            setBasisError();
+            return -1;
+        }
         if (Add2ListSeitzMx(SgGroup, &n) < 0) return -1;
     }
     if (SgGroup->LatticeTrState == -1) {
@@ -853,14 +879,15 @@ int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
             for (int k = 1; k < lat->VecCount; ++k)
                 gens.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
             if (g.CentreFlag == -1) gens.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
-            int vinv[9];
-            InverseRotMx(basis.Rot, vinv);
-            if (deterRotMx(basis.Rot) < 0)
-                for (int& x : vinv) x = -x;
-            for (T_RTMx& w : gens) w = changedOp(w, basis, vinv);
+            const BasisChange b = basisChange(basis);
             OpSet given, group;
-            for (const T_RTMx& w : gens) given.add(w);
-            if (given.close(group)) {
+            bool axes = true;
+            for (const T_RTMx& w : gens) {
+                T_RTMx n;
+                axes = axes && changedOp(w, b, n);
+                if (axes) given.add(n);
+            }
+            if (axes && given.close(group)) {
                 ops = group.ops();
             } else {
                 ops.clear();

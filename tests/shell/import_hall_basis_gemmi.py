@@ -22,6 +22,9 @@ SYMBOLS = [
     '-P 6 2 (x-y,-x,z)', 'P 6 (x-y,-x,z)', 'P 3 (x-y,-x,z)', '-P 3 2" (x-y,-x,z)',
     ' R 3 2" (x-y,-x,z)', '-C 2yc (x,y,x+z)', 'P 1 (-y,-y+z,x-y+z)', 'P 3* 2 (x,-x-z,y)',
     'P 6 -2c (x-y,-y,-z+1/3)', '-P 2xb (y+z,z+1/4,x+1/4)', 'I -2ya (x,-y+1/2,-x-z+1/3)', '-I 2x (x,-z,-y+z)',
+    # changes of basis that are not unimodular: F m -3 m on its primitive rhombohedral cell,
+    # C 2/c on its primitive cell
+    '-F 4 2 3 (-x+y+z,x-y+z,x+y-z)', '-C 2yc (x+y,-x+y,z)', 'F 2 2 (y+z,x+z,x+y)', '-I 4 2 (y+z,x+z,x+y)',
     'P -2b (y,-x-y,z+1/3)', 'P 2xa (y+z+1/3,y+1/4,-x+1/2)', 'A 2 (-x+1/4,z+1/2,-x+y+1/4)',
     '-I 2ya (y,-x+1/2,x-z+1/2)', 'P 1 (-z+1/3,-x-z+1/3,x+y+z+1/3)', '-P 2xbc (y+z,-y+1/4,x)',
     # the engine builds them in the new basis
