@@ -5,6 +5,8 @@
 # cannot hold (a hexagonal cell of 60 degrees: "-P 6 2 (x-y,-x,z)"), whose operations become the
 # record's operator lines as a file's own lines of them would, and groups the engine builds in
 # the new basis, whose centring is that of the new basis ("C 2 2 (z,x,y)" is A-centred).
+# The Space Group dialog takes each Hall symbol as the import does: typed into its Hall field
+# (vxprobe new --hall), the same positions; a group no lines can write is refused with its cause.
 # Usage: import_hall_basis_gemmi.py VXPROBE
 import os
 import sys
@@ -58,6 +60,18 @@ def point(xyz):
     return tuple(round(v % 1.0, 4) % 1.0 for v in xyz)
 
 
+def positions(vx, vlx):
+    cell = vx.call(['cell', vlx])[1].splitlines()
+    return {point(float(v) for v in line.split()[-3:]) for line in cell[1:] if len(line.split()) >= 5}
+
+
+def typed(vx, symbol, vlx):
+    """File > New with the symbol in the Space Group dialog's Hall field: its messages."""
+    err = vx.run(['new', vlx, '--system', 'triclinic', '--cell', '5.1', '6.2', '7.3', '80', '95', '105',
+                  '--hall', symbol, '--atom', 'Si1', '14'] + ['%.4f' % v for v in ATOM])
+    return [line for line in err.splitlines() if line.startswith('MSG')]
+
+
 def main():
     probe = sys.argv[1]
     failed = 0
@@ -71,14 +85,20 @@ def main():
             vlx = name[:-4] + '.vlx'
             imperr = vx.run(['import', 'cif', name], vlx)
             said = [line for line in imperr.splitlines() if line.startswith('MSG')]
-            cell = vx.call(['cell', vlx])[1].splitlines()
-            got = {point(float(v) for v in line.split()[-3:]) for line in cell[1:] if len(line.split()) >= 5}
+            got = positions(vx, vlx)
             if 'RESULT 1' not in imperr.splitlines() or got != want:
                 failed += 1
                 print('FAIL: %s: %d positions, gemmi %d; %s' % (symbol, len(got), len(want), ' | '.join(said)))
             elif any('P1 is used' in line or 'assignment failed' in line for line in said):
                 failed += 1
                 print('FAIL: %s: %s' % (symbol, ' | '.join(said)))
+            newvlx = name[:-4] + '.new.vlx'
+            said = typed(vx, symbol, newvlx)
+            got = positions(vx, newvlx) if os.path.exists(newvlx) else set()
+            if got != want:
+                failed += 1
+                print('FAIL: %s typed in the dialog: %d positions, gemmi %d; %s' % (symbol, len(got), len(want),
+                                                                                  ' | '.join(said)))
         for k, symbol in enumerate(UNWRITABLE):
             name = os.path.join(tmp, 'w%d.cif' % k)
             with open(name, 'w') as f:
@@ -91,6 +111,12 @@ def main():
             if 'RESULT 1' not in imperr.splitlines() or said != want:
                 failed += 1
                 print('FAIL: %s: %s' % (symbol, ' | '.join(said)))
+            said = typed(vx, symbol, name[:-4] + '.new.vlx')
+            want = 'MSG [Message] The Hall symbol %s is space group %d on axes whose operations no operator line ' \
+                'can write' % (symbol.strip(), group)
+            if said[:1] != [want]:
+                failed += 1
+                print('FAIL: %s typed in the dialog: %s' % (symbol, ' | '.join(said)))
         vx.close()
         for report in vx.reports:
             failed += 1
