@@ -580,13 +580,23 @@ const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
 
 namespace {
 
+// A change of basis x' = V x + v: V in twelfths (n = 12 V, so that a coefficient 1/2 is whole),
+// v in twelfths, with n's adjugate and determinant for V^-1 = 12 adj / det.
+struct BasisChange {
+    int n[9];
+    int v[3];
+    int adj[9];
+    int det;
+};
+
 // A Hall symbol may end in a change of basis in parentheses written as an operator,
 // "-P 2ybc (x-z,y,z)" (an origin shift "(0 0 1)" is read by the symbol's own parser). Splits
-// such a text into the symbol before it (head) and the operator (v): 1 when there is one, 0
+// such a text into the symbol before it (head) and the change (b): 1 when there is one, 0
 // when there is none (head is then the whole text), -1 with an error when it is no operator of
 // a change of basis (does not parse, its matrix singular, characters after it). The matrix
-// need not be unimodular: "(-x+y+z,x-y+z,x+y-z)" takes an F cell to its primitive cell.
-int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
+// need not be unimodular: "(-x+y+z,x-y+z,x+y-z)" takes an F cell to its primitive cell, and
+// "(1/2*x+1/2*y,-1/2*x+1/2*y,z)" a cell to one of twice its size.
+int splitChangeOfBasis(const char* text, char* head, size_t size, BasisChange& b)
 {
     copystr(head, size, text);
     char* open = strrchr(head, '(');
@@ -609,63 +619,71 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
     char op[64];
     copystr(op, open + 1);
     *open = '\0';
-    const int det = ParseSymXYZ(op, &v) == 0 ? deterRotMx(v.Rot) : 0;
-    if (det == 0) {
+    // An operator as a line writes it, else one with fractions for coefficients.
+    T_RTMx v;
+    bool read = ParseSymXYZ(op, &v) == 0;
+    if (read) {
+        for (int k = 0; k < 9; ++k) b.n[k] = 12 * v.Rot[k];
+        for (int k = 0; k < 3; ++k) b.v[k] = v.Tr[k];
+    } else {
+        read = OpSet::parsebasis(op, b.n, b.v);
+    }
+    b.det = read ? deterRotMx(b.n) : 0;
+    if (b.det == 0) {
         SetSgError("Error: Illegal change of basis in Hall symbol");
         return -1;
     }
+    InverseRotMx(b.n, b.adj);   // the adjugate (transposed cofactors)
     return 1;
 }
 
 // Refers the group built from a symbol to another basis: every operation W, each centring
-// translation and the inversion become V W V^-1, and the group is built again from them, so
-// that its lattice, centre and table row are found as they are for operator lines.
-
-// A change of basis x' = V x + v, with V's adjugate and determinant for V^-1 = adj / det.
-struct BasisChange {
-    T_RTMx v;
-    int adj[9];
-    int det;
-};
-
-BasisChange basisChange(const T_RTMx& v)
-{
-    BasisChange b;
-    b.v = v;
-    InverseRotMx(v.Rot, b.adj);   // the adjugate (transposed cofactors)
-    b.det = deterRotMx(v.Rot);
-    return b;
-}
+// translation, the translations of the cell and the inversion become V W V^-1, and the group
+// is built again from them, so that its lattice, centre and table row are found as they are
+// for operator lines.
 
 // V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change. False
-// when W' has a fraction: the new axes are no axes of the group's lattice (a change whose
-// determinant is not 1 or -1 may give them).
+// when W' or t' has a fraction (of a twelfth for t'): the new axes are no axes of the group's
+// lattice, as a change whose determinant is not 1 or -1 may give them.
 bool changedOp(const T_RTMx& w, const BasisChange& b, T_RTMx& n)
 {
-    int tmp[9], vwadj[9];
-    RotMxMultiply(tmp, b.v.Rot, w.Rot);
-    RotMxMultiply(vwadj, tmp, b.adj);
+    int tmp[9], nwadj[9];
+    RotMxMultiply(tmp, b.n, w.Rot);
+    RotMxMultiply(nwadj, tmp, b.adj);
     for (int k = 0; k < 9; ++k) {
-        if (vwadj[k] % b.det != 0) return false;
-        n.Rot[k] = vwadj[k] / b.det;
+        if (nwadj[k] % b.det != 0) return false;
+        n.Rot[k] = nwadj[k] / b.det;
     }
     int vt[3], wv[3];
-    RotMx_t_Vector(vt, b.v.Rot, w.Tr, 0);
-    RotMx_t_Vector(wv, n.Rot, b.v.Tr, 0);
-    for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + b.v.Tr[k] - wv[k], 12);
+    RotMx_t_Vector(vt, b.n, w.Tr, 0);
+    RotMx_t_Vector(wv, n.Rot, b.v, 0);
+    for (int k = 0; k < 3; ++k) {
+        if (vt[k] % 12 != 0) return false;
+        n.Tr[k] = iModPositive(vt[k] / 12 + b.v[k] - wv[k], 12);
+    }
     return true;
 }
 
 void setBasisError() { SetSgError("Error: Change of basis in Hall symbol gives no axes of the lattice"); }
 
-int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
+// The translations of the cell: a change to a larger cell makes them centring translations.
+void addCellTranslations(std::vector<T_RTMx>& gens)
+{
+    for (int k = 0; k < 3; ++k) {
+        T_RTMx t = OpSet::identity();
+        t.Tr[k] = 12;
+        gens.push_back(t);
+    }
+}
+
+int changeBasis(T_SgGroup* SgGroup, const BasisChange& b)
 {
     std::vector<T_RTMx> ops(SgGroup->ListSeitzMx, SgGroup->ListSeitzMx + SgGroup->ListCount);
     const T_LatticeInfo* lat = SgGroup->Lattice ? SgGroup->Lattice : &LI_P;
     for (int k = 1; k < lat->VecCount; ++k)
         ops.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
+    addCellTranslations(ops);
     if (SgGroup->CentreFlag != 0) ops.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
-    const BasisChange b = basisChange(v);
     const T_TabSgNameRow* row = SgGroup->TabRow;
     if (ResetSgGroup(SgGroup) < 0) {
         SetSgError("Not enough core");
@@ -850,7 +868,7 @@ int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
 {
     ops.clear();
     char head[128];
-    T_RTMx basis;
+    BasisChange basis;
     const char* saved = SgError;
     char kept[SgErrorBufferSize];
     copystr(kept, saved ? saved : "");
@@ -878,13 +896,13 @@ int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
             const T_LatticeInfo* lat = g.Lattice ? g.Lattice : &LI_P;
             for (int k = 1; k < lat->VecCount; ++k)
                 gens.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
+            addCellTranslations(gens);
             if (g.CentreFlag == -1) gens.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
-            const BasisChange b = basisChange(basis);
             OpSet given, group;
             bool axes = true;
             for (const T_RTMx& w : gens) {
                 T_RTMx n;
-                axes = axes && changedOp(w, b, n);
+                axes = axes && changedOp(w, basis, n);
                 if (axes) given.add(n);
             }
             if (axes && given.close(group)) {
@@ -925,7 +943,7 @@ int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bo
     SgGroup->TabRow = row;
 
     char head[128];
-    T_RTMx basis;
+    BasisChange basis;
     const int changed = mode == 1 ? splitChangeOfBasis(hall, head, sizeof head, basis) : 0;
     if (changed < 0) return -1;
     ParseHallSymbol(changed ? head : hall, SgGroup);

@@ -27,6 +27,9 @@ SYMBOLS = [
     # changes of basis that are not unimodular: F m -3 m on its primitive rhombohedral cell,
     # C 2/c on its primitive cell
     '-F 4 2 3 (-x+y+z,x-y+z,x+y-z)', '-C 2yc (x+y,-x+y,z)', 'F 2 2 (y+z,x+z,x+y)', '-I 4 2 (y+z,x+z,x+y)',
+    # and to a larger cell, with fractions for coefficients (as cctbx writes such a change)
+    '-P 4 2 (1/2*x+1/2*y,-1/2*x+1/2*y,z)', '-C 2yc (1/2*x+1/2*y,-1/2*x+1/2*y,z)',
+    '-P 2ybc (1/2*x+1/2*y,-1/2*x+1/2*y,z)', 'P 1 (x/2,y,z)', 'P 2 2 (x/2,y,z)',
     'P -2b (y,-x-y,z+1/3)', 'P 2xa (y+z+1/3,y+1/4,-x+1/2)', 'A 2 (-x+1/4,z+1/2,-x+y+1/4)',
     '-I 2ya (y,-x+1/2,x-z+1/2)', 'P 1 (-z+1/3,-x-z+1/3,x+y+z+1/3)', '-P 2xbc (y+z,-y+1/4,x)',
     # the engine builds them in the new basis

@@ -11,11 +11,12 @@ import tempfile
 import gemmi
 import spglib
 
-# The last three are not unimodular: a C or an F cell to a primitive cell of its lattice (on
+# The last five are not unimodular: a C or an F cell to a primitive cell of its lattice (on
 # other lattices gemmi keeps the operations that stay whole, of a cell smaller than the
-# lattice's; where the axes are none of the group, gemmi refuses the symbol).
+# lattice's; where the axes are none of the group, gemmi refuses the symbol), and a cell to
+# a larger one, written with fractions for coefficients.
 BASES = ['x-z,y,z', 'z,x,y', 'y,x,-z', 'x+y,y,z', 'x+1/4,y,z+1/2', '-x,y-z,-z', 'x+y,-x+y,z',
-         '-x+y+z,x-y+z,x+y-z', 'y+z,x+z,x+y']
+         '-x+y+z,x-y+z,x+y-z', 'y+z,x+z,x+y', '1/2*x+1/2*y,-1/2*x+1/2*y,z', 'x/2,y,z+1/4']
 
 
 def key(rot, tr):
