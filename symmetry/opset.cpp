@@ -9,6 +9,7 @@
 #include "symmetry/symxyz.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -127,6 +128,91 @@ bool OpSet::parseline(const char* text, int k, T_RTMx& m)
 void OpSet::forgetparsed()
 {
     for (ParsedLine& p : parsedlines) p.held = false;
+}
+
+namespace {
+// A whole number or a fraction of two ("2", "1/2") read at s; false when none, or too large to
+// be a coefficient.
+bool readfraction(const char*& s, long& p, long& q)
+{
+    auto whole = [&s](long& out) {
+        if (!isdigit(static_cast<unsigned char>(*s))) return false;
+        out = 0;
+        while (isdigit(static_cast<unsigned char>(*s))) {
+            out = 10 * out + (*s++ - '0');
+            if (out > 1000) return false;
+        }
+        return true;
+    };
+    if (!whole(p)) return false;
+    q = 1;
+    if (*s == '/' && isdigit(static_cast<unsigned char>(s[1]))) {
+        ++s;
+        if (!whole(q) || q == 0) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool OpSet::parsebasis(const char* text, int n[9], int v[3])
+{
+    for (int k = 0; k < 9; ++k) n[k] = 0;
+    for (int k = 0; k < 3; ++k) v[k] = 0;
+    if (!text) return false;
+    const char* s = text;
+    auto skip = [&s] {
+        while (*s == ' ' || *s == '\t' || *s == '_') ++s;
+    };
+    for (int row = 0;; ++row) {
+        bool letter = false;
+        for (bool first = true;; first = false) {
+            skip();
+            long sign = 1;
+            if (*s == '+' || *s == '-') {
+                sign = *s == '-' ? -1 : 1;
+                ++s;
+                skip();
+            } else if (!first) {
+                break;
+            }
+            // A term: a number, a number and a letter ("1/2*x", "2x"), a letter and a divisor
+            // ("x/2"), or a letter.
+            long p = 1, q = 1;
+            const bool number = readfraction(s, p, q);
+            skip();
+            if (number && *s == '*') {
+                ++s;
+                skip();
+            }
+            const int c = tolower(static_cast<unsigned char>(*s));
+            const int axis = c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : 3;
+            if (axis < 3) {
+                ++s;
+                skip();
+                long d = 1, one = 1;
+                if (*s == '/') {
+                    ++s;
+                    skip();
+                    if (!readfraction(s, d, one) || one != 1 || d == 0) return false;
+                    q *= d;
+                }
+            } else if (!number) {
+                return false;
+            }
+            const long twelfths = sign * p * 12;
+            if (twelfths % q != 0) return false;
+            if (axis < 3) {
+                n[3 * row + axis] += static_cast<int>(twelfths / q);
+                letter = true;
+            } else {
+                v[row] += static_cast<int>(twelfths / q);
+            }
+        }
+        if (!letter) return false;
+        if (row == 2) return *s == '\0';
+        if (*s != ',') return false;
+        ++s;
+    }
 }
 
 T_RTMx OpSet::wrapped(const T_RTMx& m)

@@ -32,6 +32,11 @@ public:
     static bool parseline(const char* text, int k, T_RTMx& m);
     // Drops every line parseline keeps (see forgetsymmetry).
     static void forgetparsed();
+    // A change of basis x' = V x + v as the parentheses of a Hall symbol write it, whose
+    // coefficients may be fractions ("1/2*x+1/2*y,-1/2*x+1/2*y,z", "x/2,y,2*z+1/4"): n = 12 V
+    // (row-major) and v in twelfths. False when the text is no such operator or a coefficient
+    // or translation is no whole number of twelfths.
+    static bool parsebasis(const char* text, int n[9], int v[3]);
     // m with every translation reduced into 0 to 11 twelfths.
     static T_RTMx wrapped(const T_RTMx& m);
     static bool same(const T_RTMx& a, const T_RTMx& b);

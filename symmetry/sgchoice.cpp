@@ -6,10 +6,13 @@
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // setwatch, setarrow
 #include "framework/textutil.h"    // trim
+#include "framework/ui.h"
+#include "symmetry/assignsym.h"    // hallbasislines
 #include "symmetry/crystalrec.h"
 #include "symmetry/halldat.h"
 #include "symmetry/sgrecord.h"     // dosggroup
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -61,6 +64,24 @@ int sgchoice_store(const SgChoiceValues& v)
     copystr(field, size, source == 1 ? v.hall : source == 2 ? v.num : v.hm);
     trim(field, true, true, false, static_cast<int>(size));
 
+    if (source == 1) {
+        // A Hall symbol whose change of basis takes its group to axes the engine cannot hold
+        // is taken as the import takes it: its operations become the record's lines.
+        int type = 0;
+        setwatch();
+        const int lines = hallbasislines(&type);
+        setarrow();
+        if (lines > 0) return 1;
+        if (lines < 0 && type > 0) {
+            char msg[160];
+            snprintf(msg, sizeof msg,
+                     "The Hall symbol %s is space group %d on axes whose operations no operator line can write",
+                     field, type);
+            r = *before;
+            ui().message(msg, "Message");
+            return 0;
+        }
+    }
     char symbol[sizeof r.hallsym];
     copystr(symbol, field);
     setwatch();

@@ -330,7 +330,11 @@ bool copyStripped(const char*& src, char stop, char* dst, size_t max)
 
 }  // namespace
 
-const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
+namespace {
+
+// The row a request names as it is written, before the other spellings of a symbol (full,
+// e glide) are tried.
+const T_TabSgNameRow* findRowAsWritten(const char* UserSgName, int VolLetter)
 {
     bool volI;
     switch (VolLetter) {
@@ -426,14 +430,173 @@ const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
     return scanExpanded(rq, last, rest, corrupt);
 }
 
+// One position of an H-M symbol after its lattice letter: a rotation ("2", "21", "-3", "41")
+// with or without the plane after its '/', or a plane letter alone.
+struct SymbolPosition {
+    char rot[4];   // empty for a plane alone
+    char plane;    // 0 for a rotation alone
+};
+
+struct SymbolPositions {
+    char lattice;
+    SymbolPosition pos[3];
+    int count;
+    const char* ext;   // the text from the ':' of an extension on, or the empty end
+};
+
+bool isPlaneLetter(char c) { return c != '\0' && strchr("mabcnde", lower(c)) != nullptr; }
+
+// Splits an H-M symbol into its lattice letter and its one to three positions, with or
+// without blanks between them ("P 21/b 21/c 21/a", "P21/b21/c21/a", "Cmce"); false for any
+// other text.
+bool splitPositions(const char* text, SymbolPositions& sp)
+{
+    const char* p = text ? text : "";
+    while (isSkipped(*p)) ++p;
+    if (!isalpha(static_cast<unsigned char>(*p))) return false;
+    sp.lattice = static_cast<char>(toupper(static_cast<unsigned char>(*p++)));
+    sp.count = 0;
+    for (;;) {
+        while (isSkipped(*p)) ++p;
+        if (*p == '\0' || *p == ':') break;
+        if (sp.count == 3) return false;
+        SymbolPosition& pos = sp.pos[sp.count++];
+        pos.rot[0] = '\0';
+        pos.plane = 0;
+        if (*p == '-' || isdigit(static_cast<unsigned char>(*p))) {
+            size_t n = 0;
+            if (*p == '-') pos.rot[n++] = *p++;
+            if (!isdigit(static_cast<unsigned char>(*p))) return false;
+            const char order = *p;
+            pos.rot[n++] = *p++;
+            // A screw digit is below the order ("21", "42", "65").
+            if (isdigit(static_cast<unsigned char>(*p)) && *p < order && *p != '0' && pos.rot[0] != '-')
+                pos.rot[n++] = *p++;
+            pos.rot[n] = '\0';
+            if (*p == '/') {
+                ++p;
+                if (!isPlaneLetter(*p)) return false;
+                pos.plane = *p++;
+            }
+        } else if (isPlaneLetter(*p)) {
+            pos.plane = *p++;
+        } else {
+            return false;
+        }
+    }
+    sp.ext = p;
+    return sp.count > 0;
+}
+
+int rotationOrder(const SymbolPosition& pos)
+{
+    const char* r = pos.rot[0] == '-' ? pos.rot + 1 : pos.rot;
+    return r[0] ? r[0] - '0' : 0;
+}
+
+void writePositions(const SymbolPositions& sp, char* out, size_t size)
+{
+    const char lattice[2] = {sp.lattice, '\0'};
+    copystr(out, size, lattice);
+    for (int k = 0; k < sp.count; ++k) {
+        appendstr(out, size, " ");
+        appendstr(out, size, sp.pos[k].rot);
+        if (sp.pos[k].plane) {
+            const char plane[3] = {'/', sp.pos[k].plane, '\0'};
+            appendstr(out, size, sp.pos[k].rot[0] ? plane : plane + 1);
+        }
+    }
+    appendstr(out, size, sp.ext);
+}
+
+// The short symbol of a full one: "P 21/b 21/c 21/a" is P b c a, "P 4/m 2/m 2/m" P 4/m m m,
+// "F 4/m -3 2/m" F m -3 m, "P -3 2/m 1" P -3 m 1: a position that has a plane keeps only the
+// plane, except the first of a tetragonal, trigonal or hexagonal symbol (its main axis). The
+// monoclinic full symbols ("P 1 21/c 1") are the table's own. False when text is no full
+// symbol.
+bool shortOfFull(const char* text, char* out, size_t size)
+{
+    SymbolPositions sp;
+    if (!splitPositions(text, sp) || sp.count < 2) return false;
+    bool full = false;
+    for (int k = 0; k < sp.count; ++k) full = full || (sp.pos[k].plane && sp.pos[k].rot[0]);
+    if (!full) return false;
+    const int main = rotationOrder(sp.pos[0]);
+    for (int k = 0; k < sp.count; ++k)
+        if (strcmp(sp.pos[k].rot, "1") == 0 && !sp.pos[k].plane && main <= 2) return false;
+    const bool cubic = !sp.pos[1].plane && (strcmp(sp.pos[1].rot, "3") == 0 || strcmp(sp.pos[1].rot, "-3") == 0);
+    for (int k = 0; k < sp.count; ++k) {
+        SymbolPosition& pos = sp.pos[k];
+        if (!pos.plane || (k == 0 && !cubic && (main == 3 || main == 4 || main == 6))) continue;
+        pos.rot[0] = '\0';
+    }
+    writePositions(sp, out, size);
+    return true;
+}
+
+// The row of a symbol with the e glide of the current tables ("C m c e", "A e m 2", "C c c e",
+// "B b e b"): the double glide in the plane of a face centring is either glide of that plane
+// (perpendicular to a: b or c on an A cell; to b: a or c on B; to c: a or b on C). Of the rows
+// that the symbol with either letter names, the first of the table, the setting the
+// tables give the symbol to. Null when text has no e glide that a centring makes.
+const T_TabSgNameRow* eGlideRow(const char* text, int VolLetter)
+{
+    SymbolPositions sp;
+    if (!splitPositions(text, sp) || sp.count != 3) return nullptr;
+    static const char* const inPlane[3] = {"bc", "ac", "ab"};
+    int glides[3];
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (lower(sp.pos[k].plane) != 'e' || sp.pos[k].rot[0]) continue;
+        if (sp.lattice != "ABC"[k]) return nullptr;
+        glides[n++] = k;
+    }
+    if (n == 0) return nullptr;
+    const T_TabSgNameRow* best = nullptr;
+    for (int choice = 0; choice < (1 << n); ++choice) {
+        for (int i = 0; i < n; ++i) sp.pos[glides[i]].plane = inPlane[glides[i]][(choice >> i) & 1];
+        char name[64];
+        writePositions(sp, name, sizeof name);
+        const T_TabSgNameRow* row = findRowAsWritten(name, VolLetter);
+        if (row && (!best || row < best)) best = row;
+    }
+    return best;
+}
+
+}  // namespace
+
+const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
+{
+    const T_TabSgNameRow* row = findRowAsWritten(UserSgName, VolLetter);
+    if (row || UserSgName == nullptr) return row;
+    char shortName[64];
+    const char* text = UserSgName;
+    if (shortOfFull(UserSgName, shortName, sizeof shortName)) {
+        if ((row = findRowAsWritten(shortName, VolLetter))) return row;
+        text = shortName;
+    }
+    return eGlideRow(text, VolLetter);
+}
+
 namespace {
+
+// A change of basis x' = V x + v: V in twelfths (n = 12 V, so that a coefficient 1/2 is whole),
+// v in twelfths, with n's adjugate and determinant for V^-1 = 12 adj / det.
+struct BasisChange {
+    int n[9];
+    int v[3];
+    int adj[9];
+    int det;
+};
 
 // A Hall symbol may end in a change of basis in parentheses written as an operator,
 // "-P 2ybc (x-z,y,z)" (an origin shift "(0 0 1)" is read by the symbol's own parser). Splits
-// such a text into the symbol before it (head) and the operator (v): 1 when there is one, 0
+// such a text into the symbol before it (head) and the change (b): 1 when there is one, 0
 // when there is none (head is then the whole text), -1 with an error when it is no operator of
-// a change of basis (does not parse, its matrix not unimodular, characters after it).
-int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
+// a change of basis (does not parse, its matrix singular, characters after it). The matrix
+// need not be unimodular: "(-x+y+z,x-y+z,x+y-z)" takes an F cell to its primitive cell, and
+// "(1/2*x+1/2*y,-1/2*x+1/2*y,z)" a cell to one of twice its size.
+int splitChangeOfBasis(const char* text, char* head, size_t size, BasisChange& b)
 {
     copystr(head, size, text);
     char* open = strrchr(head, '(');
@@ -456,42 +619,71 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, T_RTMx& v)
     char op[64];
     copystr(op, open + 1);
     *open = '\0';
-    const int det = ParseSymXYZ(op, &v) == 0 ? deterRotMx(v.Rot) : 0;
-    if (det != 1 && det != -1) {
+    // An operator as a line writes it, else one with fractions for coefficients.
+    T_RTMx v;
+    bool read = ParseSymXYZ(op, &v) == 0;
+    if (read) {
+        for (int k = 0; k < 9; ++k) b.n[k] = 12 * v.Rot[k];
+        for (int k = 0; k < 3; ++k) b.v[k] = v.Tr[k];
+    } else {
+        read = OpSet::parsebasis(op, b.n, b.v);
+    }
+    b.det = read ? deterRotMx(b.n) : 0;
+    if (b.det == 0) {
         SetSgError("Error: Illegal change of basis in Hall symbol");
         return -1;
     }
+    InverseRotMx(b.n, b.adj);   // the adjugate (transposed cofactors)
     return 1;
 }
 
 // Refers the group built from a symbol to another basis: every operation W, each centring
-// translation and the inversion become V W V^-1, and the group is built again from them, so
-// that its lattice, centre and table row are found as they are for operator lines.
-// V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change v.
-T_RTMx changedOp(const T_RTMx& w, const T_RTMx& v, const int* vinv)
+// translation, the translations of the cell and the inversion become V W V^-1, and the group
+// is built again from them, so that its lattice, centre and table row are found as they are
+// for operator lines.
+
+// V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change. False
+// when W' or t' has a fraction (of a twelfth for t'): the new axes are no axes of the group's
+// lattice, as a change whose determinant is not 1 or -1 may give them.
+bool changedOp(const T_RTMx& w, const BasisChange& b, T_RTMx& n)
 {
-    T_RTMx n;
-    int tmp[9];
-    RotMxMultiply(tmp, v.Rot, w.Rot);
-    RotMxMultiply(n.Rot, tmp, vinv);
+    int tmp[9], nwadj[9];
+    RotMxMultiply(tmp, b.n, w.Rot);
+    RotMxMultiply(nwadj, tmp, b.adj);
+    for (int k = 0; k < 9; ++k) {
+        if (nwadj[k] % b.det != 0) return false;
+        n.Rot[k] = nwadj[k] / b.det;
+    }
     int vt[3], wv[3];
-    RotMx_t_Vector(vt, v.Rot, w.Tr, 0);
-    RotMx_t_Vector(wv, n.Rot, v.Tr, 0);
-    for (int k = 0; k < 3; ++k) n.Tr[k] = iModPositive(vt[k] + v.Tr[k] - wv[k], 12);
-    return n;
+    RotMx_t_Vector(vt, b.n, w.Tr, 0);
+    RotMx_t_Vector(wv, n.Rot, b.v, 0);
+    for (int k = 0; k < 3; ++k) {
+        if (vt[k] % 12 != 0) return false;
+        n.Tr[k] = iModPositive(vt[k] / 12 + b.v[k] - wv[k], 12);
+    }
+    return true;
 }
 
-int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
+void setBasisError() { SetSgError("Error: Change of basis in Hall symbol gives no axes of the lattice"); }
+
+// The translations of the cell: a change to a larger cell makes them centring translations.
+void addCellTranslations(std::vector<T_RTMx>& gens)
+{
+    for (int k = 0; k < 3; ++k) {
+        T_RTMx t = OpSet::identity();
+        t.Tr[k] = 12;
+        gens.push_back(t);
+    }
+}
+
+int changeBasis(T_SgGroup* SgGroup, const BasisChange& b)
 {
     std::vector<T_RTMx> ops(SgGroup->ListSeitzMx, SgGroup->ListSeitzMx + SgGroup->ListCount);
     const T_LatticeInfo* lat = SgGroup->Lattice ? SgGroup->Lattice : &LI_P;
     for (int k = 1; k < lat->VecCount; ++k)
         ops.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
+    addCellTranslations(ops);
     if (SgGroup->CentreFlag != 0) ops.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
-    int vinv[9];
-    InverseRotMx(v.Rot, vinv);
-    if (deterRotMx(v.Rot) < 0)
-        for (int& x : vinv) x = -x;
     const T_TabSgNameRow* row = SgGroup->TabRow;
     if (ResetSgGroup(SgGroup) < 0) {
         SetSgError("Not enough core");
@@ -499,7 +691,11 @@ int changeBasis(T_SgGroup* SgGroup, const T_RTMx& v)
     }
     SgGroup->TabRow = row;
     for (const T_RTMx& w : ops) {
-        T_RTMx n = changedOp(w, v, vinv);
+        T_RTMx n;
+        if (!changedOp(w, b, n)) {
+            setBasisError();
+            return -1;
+        }
         if (Add2ListSeitzMx(SgGroup, &n) < 0) return -1;
     }
     if (SgGroup->LatticeTrState == -1) {
@@ -672,7 +868,7 @@ int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
 {
     ops.clear();
     char head[128];
-    T_RTMx basis;
+    BasisChange basis;
     const char* saved = SgError;
     char kept[SgErrorBufferSize];
     copystr(kept, saved ? saved : "");
@@ -700,15 +896,16 @@ int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
             const T_LatticeInfo* lat = g.Lattice ? g.Lattice : &LI_P;
             for (int k = 1; k < lat->VecCount; ++k)
                 gens.push_back({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {lat->Vec[k][0], lat->Vec[k][1], lat->Vec[k][2]}});
+            addCellTranslations(gens);
             if (g.CentreFlag == -1) gens.push_back({{-1, 0, 0, 0, -1, 0, 0, 0, -1}, {0, 0, 0}});
-            int vinv[9];
-            InverseRotMx(basis.Rot, vinv);
-            if (deterRotMx(basis.Rot) < 0)
-                for (int& x : vinv) x = -x;
-            for (T_RTMx& w : gens) w = changedOp(w, basis, vinv);
             OpSet given, group;
-            for (const T_RTMx& w : gens) given.add(w);
-            if (given.close(group)) {
+            bool axes = true;
+            for (const T_RTMx& w : gens) {
+                T_RTMx n;
+                axes = axes && changedOp(w, basis, n);
+                if (axes) given.add(n);
+            }
+            if (axes && given.close(group)) {
                 ops = group.ops();
             } else {
                 ops.clear();
@@ -746,7 +943,7 @@ int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bo
     SgGroup->TabRow = row;
 
     char head[128];
-    T_RTMx basis;
+    BasisChange basis;
     const int changed = mode == 1 ? splitChangeOfBasis(hall, head, sizeof head, basis) : 0;
     if (changed < 0) return -1;
     ParseHallSymbol(changed ? head : hall, SgGroup);

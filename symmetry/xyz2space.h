@@ -44,7 +44,8 @@ struct LinesCheck {
     int type;        // type number of the group the lines form or generate, 0 when none
     char centring;   // for LINES_NOGROUP, the lattice letter whose centring the lines, complete
                      // without it, disagree with; else 0
-    char why[200];   // for LINES_NOGROUP, what is wrong, naming the lines
+    char why[256];   // for LINES_NOGROUP, what is wrong, naming the lines: the longest text
+                     // (lines listed to 119 characters, a lacking operation of 79) is 248
 };
 void checklines(const _symm& r, LinesCheck& out);
 

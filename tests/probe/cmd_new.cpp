@@ -17,7 +17,9 @@ namespace {
 struct Typed {
     int system = 0;              // index of crystsysname
     double cell[6] = {1, 1, 1, 90, 90, 90};
-    std::string group;           // Hermann-Mauguin symbol; empty: P1 taken
+    std::string group;           // Hermann-Mauguin symbol, or Hall symbol when hall is set;
+                                 // empty: P1 taken
+    bool hall = false;
     struct Site {
         std::string label;
         int type;
@@ -54,8 +56,8 @@ public:
         script->scriptedDialog("space group");
         SgChoiceValues v;
         sgchoice_load(v);
-        copystr(v.hm, typed.group.c_str());
-        v.source = 0;
+        copystr(typed.hall ? v.hall : v.hm, typed.group.c_str());
+        v.source = typed.hall ? 1 : 0;
         return sgchoice_store(v);
     }
     int custom() override
@@ -105,6 +107,11 @@ int cmdNew(const ProbeArgs& args, ScriptedUi& sui)
     if (typed.system < 0) return probeUsage("new");
     if (args.has("cell") && !args.numbers("cell", 6, typed.cell)) return probeUsage("new");
     typed.group = args.get("sg");
+    if (args.has("hall")) {
+        if (args.has("sg")) return probeUsage("new");
+        typed.group = args.get("hall");
+        typed.hall = true;
+    }
     auto range = args.opts.equal_range("atom");
     for (auto it = range.first; it != range.second; ++it) {
         const std::vector<std::string>& v = it->second;
@@ -130,6 +137,6 @@ int cmdNew(const ProbeArgs& args, ScriptedUi& sui)
 } // namespace
 
 VXPROBE_COMMAND("new",
-                "[OUT.vlx] [--system NAME] [--cell a b c alpha beta gamma] [--sg SYMBOL] "
+                "[OUT.vlx] [--system NAME] [--cell a b c alpha beta gamma] [--sg SYMBOL | --hall SYMBOL] "
                 "[--atom LABEL TYPE x y z ...]",
                 cmdNew);

@@ -5,6 +5,8 @@
 # cannot hold (a hexagonal cell of 60 degrees: "-P 6 2 (x-y,-x,z)"), whose operations become the
 # record's operator lines as a file's own lines of them would, and groups the engine builds in
 # the new basis, whose centring is that of the new basis ("C 2 2 (z,x,y)" is A-centred).
+# The Space Group dialog takes each Hall symbol as the import does: typed into its Hall field
+# (vxprobe new --hall), the same positions; a group no lines can write is refused with its cause.
 # Usage: import_hall_basis_gemmi.py VXPROBE
 import os
 import sys
@@ -22,6 +24,12 @@ SYMBOLS = [
     '-P 6 2 (x-y,-x,z)', 'P 6 (x-y,-x,z)', 'P 3 (x-y,-x,z)', '-P 3 2" (x-y,-x,z)',
     ' R 3 2" (x-y,-x,z)', '-C 2yc (x,y,x+z)', 'P 1 (-y,-y+z,x-y+z)', 'P 3* 2 (x,-x-z,y)',
     'P 6 -2c (x-y,-y,-z+1/3)', '-P 2xb (y+z,z+1/4,x+1/4)', 'I -2ya (x,-y+1/2,-x-z+1/3)', '-I 2x (x,-z,-y+z)',
+    # changes of basis that are not unimodular: F m -3 m on its primitive rhombohedral cell,
+    # C 2/c on its primitive cell
+    '-F 4 2 3 (-x+y+z,x-y+z,x+y-z)', '-C 2yc (x+y,-x+y,z)', 'F 2 2 (y+z,x+z,x+y)', '-I 4 2 (y+z,x+z,x+y)',
+    # and to a larger cell, with fractions for coefficients (as cctbx writes such a change)
+    '-P 4 2 (1/2*x+1/2*y,-1/2*x+1/2*y,z)', '-C 2yc (1/2*x+1/2*y,-1/2*x+1/2*y,z)',
+    '-P 2ybc (1/2*x+1/2*y,-1/2*x+1/2*y,z)', 'P 1 (x/2,y,z)', 'P 2 2 (x/2,y,z)',
     'P -2b (y,-x-y,z+1/3)', 'P 2xa (y+z+1/3,y+1/4,-x+1/2)', 'A 2 (-x+1/4,z+1/2,-x+y+1/4)',
     '-I 2ya (y,-x+1/2,x-z+1/2)', 'P 1 (-z+1/3,-x-z+1/3,x+y+z+1/3)', '-P 2xbc (y+z,-y+1/4,x)',
     # the engine builds them in the new basis
@@ -55,6 +63,18 @@ def point(xyz):
     return tuple(round(v % 1.0, 4) % 1.0 for v in xyz)
 
 
+def positions(vx, vlx):
+    cell = vx.call(['cell', vlx])[1].splitlines()
+    return {point(float(v) for v in line.split()[-3:]) for line in cell[1:] if len(line.split()) >= 5}
+
+
+def typed(vx, symbol, vlx):
+    """File > New with the symbol in the Space Group dialog's Hall field: its messages."""
+    err = vx.run(['new', vlx, '--system', 'triclinic', '--cell', '5.1', '6.2', '7.3', '80', '95', '105',
+                  '--hall', symbol, '--atom', 'Si1', '14'] + ['%.4f' % v for v in ATOM])
+    return [line for line in err.splitlines() if line.startswith('MSG')]
+
+
 def main():
     probe = sys.argv[1]
     failed = 0
@@ -68,14 +88,20 @@ def main():
             vlx = name[:-4] + '.vlx'
             imperr = vx.run(['import', 'cif', name], vlx)
             said = [line for line in imperr.splitlines() if line.startswith('MSG')]
-            cell = vx.call(['cell', vlx])[1].splitlines()
-            got = {point(float(v) for v in line.split()[-3:]) for line in cell[1:] if len(line.split()) >= 5}
+            got = positions(vx, vlx)
             if 'RESULT 1' not in imperr.splitlines() or got != want:
                 failed += 1
                 print('FAIL: %s: %d positions, gemmi %d; %s' % (symbol, len(got), len(want), ' | '.join(said)))
             elif any('P1 is used' in line or 'assignment failed' in line for line in said):
                 failed += 1
                 print('FAIL: %s: %s' % (symbol, ' | '.join(said)))
+            newvlx = name[:-4] + '.new.vlx'
+            said = typed(vx, symbol, newvlx)
+            got = positions(vx, newvlx) if os.path.exists(newvlx) else set()
+            if got != want:
+                failed += 1
+                print('FAIL: %s typed in the dialog: %d positions, gemmi %d; %s' % (symbol, len(got), len(want),
+                                                                                  ' | '.join(said)))
         for k, symbol in enumerate(UNWRITABLE):
             name = os.path.join(tmp, 'w%d.cif' % k)
             with open(name, 'w') as f:
@@ -88,6 +114,12 @@ def main():
             if 'RESULT 1' not in imperr.splitlines() or said != want:
                 failed += 1
                 print('FAIL: %s: %s' % (symbol, ' | '.join(said)))
+            said = typed(vx, symbol, name[:-4] + '.new.vlx')
+            want = 'MSG [Message] The Hall symbol %s is space group %d on axes whose operations no operator line ' \
+                'can write' % (symbol.strip(), group)
+            if said[:1] != [want]:
+                failed += 1
+                print('FAIL: %s typed in the dialog: %s' % (symbol, ' | '.join(said)))
         vx.close()
         for report in vx.reports:
             failed += 1

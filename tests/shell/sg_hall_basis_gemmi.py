@@ -11,7 +11,12 @@ import tempfile
 import gemmi
 import spglib
 
-BASES = ['x-z,y,z', 'z,x,y', 'y,x,-z', 'x+y,y,z', 'x+1/4,y,z+1/2', '-x,y-z,-z']
+# The last five are not unimodular: a C or an F cell to a primitive cell of its lattice (on
+# other lattices gemmi keeps the operations that stay whole, of a cell smaller than the
+# lattice's; where the axes are none of the group, gemmi refuses the symbol), and a cell to
+# a larger one, written with fractions for coefficients.
+BASES = ['x-z,y,z', 'z,x,y', 'y,x,-z', 'x+y,y,z', 'x+1/4,y,z+1/2', '-x,y-z,-z', 'x+y,-x+y,z',
+         '-x+y+z,x-y+z,x+y-z', 'y+z,x+z,x+y', '1/2*x+1/2*y,-1/2*x+1/2*y,z', 'x/2,y,z+1/4']
 
 
 def key(rot, tr):
@@ -39,7 +44,15 @@ def main():
         os.unlink(name)
     failed = built = 0
     for symbol, got in zip(symbols, out):
-        ops = gemmi.symops_from_hall(symbol)
+        try:
+            ops = gemmi.symops_from_hall(symbol)
+        except RuntimeError:
+            ops = None
+        if ops is None:
+            if got.startswith('ops='):
+                failed += 1
+                print('%s: built, gemmi refuses it' % symbol)
+            continue
         want = set()
         for op in ops:
             rot = [x // op.DEN for row in op.rot for x in row]

@@ -68,6 +68,38 @@ protected:
 
 }  // namespace
 
+// The change of basis of a Hall symbol: coefficients that are fractions, in twelfths.
+TEST_F(Ops, ParsesAChangeOfBasisWithFractions)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int n[9];
+        int v[3];
+        const char* note;
+    };
+    const Case cases[] = {
+        {"x+y,-x+y,z", true, {12, 12, 0, -12, 12, 0, 0, 0, 12}, {0, 0, 0}, "as a line writes it"},
+        {"1/2*x+1/2*y,-1/2*x+1/2*y,z", true, {6, 6, 0, -6, 6, 0, 0, 0, 12}, {0, 0, 0}, "as cctbx writes it"},
+        {"x/2,y,z+1/4", true, {6, 0, 0, 0, 12, 0, 0, 0, 12}, {0, 0, 3}, "a divisor after the letter"},
+        {" 2*X , 2y-x , -1/3+Z ", true, {24, 0, 0, -12, 24, 0, 0, 0, 12}, {0, 0, -4}, "blanks, capitals, no *"},
+        {"x,y", false, {}, {}, "two components"},
+        {"x,y,z,", false, {}, {}, "a comma after the third"},
+        {"1/2,y,z", false, {}, {}, "a component without a letter"},
+        {"1/5*x,y,z", false, {}, {}, "a coefficient of no whole twelfths"},
+        {"x/0,y,z", false, {}, {}, "a zero divisor"},
+        {"x y,y,z", false, {}, {}, "two terms without a sign"},
+        {"x+,y,z", false, {}, {}, "a sign without a term"},
+    };
+    for (const Case& c : cases) {
+        int n[9], v[3];
+        ASSERT_EQ(OpSet::parsebasis(c.text, n, v), c.ok) << c.note;
+        if (!c.ok) continue;
+        for (int k = 0; k < 9; ++k) EXPECT_EQ(n[k], c.n[k]) << c.note << " n[" << k << "]";
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(v[k], c.v[k]) << c.note << " v[" << k << "]";
+    }
+}
+
 TEST_F(Ops, ParseWrapsAndReadsTheRecordsSemicolons)
 {
     T_RTMx a, b;
@@ -352,6 +384,16 @@ TEST_F(Ops, TheCauseOfLinesThatFormNoGroup)
     EXPECT_NE(std::string(lc.why).find("without the B centring"), std::string::npos) << lc.why;
     EXPECT_NE(std::string(lc.why).find("the symbol's centring and the lines disagree"), std::string::npos) << lc.why;
     EXPECT_EQ(std::string(lc.why).find("lack"), std::string::npos) << lc.why;
+
+    // The same with lines whose listing is long: the whole text, to its last words.
+    setlines({"x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z", "-x,-y,-z", "x,y,-z", "y,-x,-z", "-y,x,-z", "-x,y,z", "x,-y,z",
+              "-y,-x,z", "y,x,z", "x,-y,-z", "-x,y,-z", "y,x,-z", "-y,-x,-z"});
+    checklines(symm[0], lc);
+    EXPECT_EQ(lc.kind, LINES_NOGROUP);
+    const std::string whole(lc.why);
+    ASSERT_GE(whole.size(), 200u) << whole;
+    const std::string end = "the symbol's centring and the lines disagree";
+    EXPECT_EQ(whole.substr(whole.size() - end.size()), end) << whole;
 
     // Lines that do lack an operation still say which.
     setlines({"x,y,z", "-y,x,z"});
