@@ -294,7 +294,11 @@ void TextFrame::OnCut(wxCommandEvent&) { textctrl->Cut(); }
 void TextFrame::OnCopy(wxCommandEvent&) { textctrl->Copy(); }
 void TextFrame::OnPaste(wxCommandEvent&) { textctrl->Paste(); }
 void TextFrame::OnSelectAll(wxCommandEvent&) { textctrl->SetSelection(0, textctrl->GetLastPosition()); }
-void TextFrame::OnEditable(wxCommandEvent& event) { textctrl->SetEditable(event.IsChecked()); }
+void TextFrame::OnEditable(wxCommandEvent&)
+{
+    // The item's own check mark, which the menu has toggled by now.
+    textctrl->SetEditable(menubar && menubar->IsChecked(ID_EDITABLE));
+}
 void TextFrame::OnUpdateCut(wxUpdateUIEvent& event) { event.Enable(textctrl->CanCut()); }
 void TextFrame::OnUpdateCopy(wxUpdateUIEvent& event) { event.Enable(textctrl->CanCopy()); }
 void TextFrame::OnUpdatePaste(wxUpdateUIEvent& event) { event.Enable(textctrl->CanPaste()); }
