@@ -294,6 +294,12 @@ void TextFrame::OnCut(wxCommandEvent&) { textctrl->Cut(); }
 void TextFrame::OnCopy(wxCommandEvent&) { textctrl->Copy(); }
 void TextFrame::OnPaste(wxCommandEvent&) { textctrl->Paste(); }
 void TextFrame::OnSelectAll(wxCommandEvent&) { textctrl->SetSelection(0, textctrl->GetLastPosition()); }
+void TextFrame::allowediting(bool on)
+{
+    if (menubar) menubar->Check(ID_EDITABLE, on);
+    textctrl->SetEditable(on);
+}
+
 void TextFrame::OnEditable(wxCommandEvent&)
 {
     // The item's own check mark, which the menu has toggled by now.

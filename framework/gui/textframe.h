@@ -32,9 +32,13 @@ public:
               long style);
     ~TextFrame() override;
 
-    // Edit > "Allow Editing" (a check item): the text is read-only until the user checks it,
-    // so keys and clicks meant for another window never change a listing.
+    // Edit > "Allow Editing" (a check item): a listing's text is read-only until the user
+    // checks it, so keys and clicks meant for another window never change a listing.
     static const int ID_EDITABLE = 24580;
+
+    // Checks (or clears) Allow Editing: a text file the user opened to read and change (named
+    // on the command line) is editable from the start.
+    void allowediting(bool on);
 
     // Shows another file in this window (the title stays).
     void readnewfile(const char* file);

@@ -1469,7 +1469,7 @@ TEST(MainWindow, TheListingOpensClearOfTheMenuBarAndReadOnly)
     EXPECT_FALSE(t->textctrl->IsEditable());
 
     // The powder pattern of a new user as well, beside or below the listing.
-    want(answerDialog("Powder Diffraction", nullptr, wxID_OK));
+    want(answerDialog("Powder Diffraction", [](wxDialog* d) { select(d, 6053, 1); }, wxID_OK));   // the graph
     menu(mnframe, ID_MF_POWDER);
     ASSERT_TRUE(waitHandled());
     ASSERT_TRUE(mnframe->open[CHILD_POWDER0]);
