@@ -18,6 +18,7 @@
 #include "framework/jobstate.h"
 #include "framework/runcommand.h"
 #include "framework/textutil.h"        // makerootpath
+#include "framework/gui/childrect.h"   // childopenrect
 #include "framework/winrect.h"
 #include "framework/wxgen.h"
 
@@ -349,7 +350,7 @@ void MainFrame::Onprecess(wxCommandEvent&)
             child[k]->Update();   // drawn now, under the busy cursor
             child[k]->Raise();
         } else {
-            const _winpos rect = fixwinrect(bc.winrect[WIN_PRECESS + which], 600, 400);
+            const _winpos rect = childopenrect(bc.winrect[WIN_PRECESS + which], 600, 400, this);
             child[k] = newprecesswindow(this, which,
                                         which ? "Precession Pattern - Transformed Atoms"
                                               : "Precession Pattern - Original Atoms",

@@ -58,8 +58,11 @@ void opencmdtext(const char* path)
     copystr(name, cmdfilename(path));
     char title[WXGEN_NAMELEN + 160];
     snprintf(title, sizeof title, "%s Text File: %s", wxgen.appname, name);
-    m_startxtfrm = new TextFrame(&wxgen.txtpos, &m_startextopen, path, iniframe, wxID_ANY, towx(title),
+    TextFrame* t = new TextFrame(&wxgen.txtpos, &m_startextopen, path, iniframe, wxID_ANY, towx(title),
                                  wxDEFAULT_FRAME_STYLE);
+    // A text file named on the command line is the user's to change, not a listing.
+    t->allowediting(true);
+    m_startxtfrm = t;
     m_startxtfrm->Show(true);
 }
 

@@ -66,6 +66,40 @@ std::string numshow(double value)
     return buf;
 }
 
+bool numedited(const char* text, const std::string& shown)
+{
+    std::string t(text ? text : "");
+    const size_t b = t.find_first_not_of(" \t");
+    const size_t e = t.find_last_not_of(" \t");
+    t = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+    return shown.empty() || t != shown;
+}
+
+namespace {
+template <class T>
+bool take(const char* text, const std::string& shown, T given, T& value, bool (*parse)(const char*, T&))
+{
+    if (!numedited(text, shown)) {
+        value = given;
+        return true;
+    }
+    return parse(text, value);
+}
+}  // namespace
+
+bool numtake(const char* text, const std::string& shown, int given, int& value)
+{
+    return take(text, shown, given, value, numtextint);
+}
+bool numtake(const char* text, const std::string& shown, float given, float& value)
+{
+    return take(text, shown, given, value, numtextfloat);
+}
+bool numtake(const char* text, const std::string& shown, double given, double& value)
+{
+    return take(text, shown, given, value, numtextdouble);
+}
+
 std::string numrange(int value, int min, int max)
 {
     char buf[128];
@@ -83,3 +117,21 @@ std::string numrange(double value, double min, double max)
 }
 
 std::string numinvalid(const char* text) { return std::string("'") + (text ? text : "") + "' is invalid"; }
+
+std::string numfieldname(const char* label)
+{
+    std::string name(label ? label : "");
+    // A label reads "Tolerance (A): " or "a (new) = ": the name is what comes before the
+    // punctuation that leads to the field.
+    const size_t e = name.find_last_not_of(" \t:=");
+    name = e == std::string::npos ? std::string() : name.substr(0, e + 1);
+    const size_t b = name.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : name.substr(b);
+}
+
+std::string numinvalid(const char* text, const char* field)
+{
+    const std::string name = numfieldname(field);
+    if (name.empty()) return numinvalid(text);
+    return numinvalid(text) + " in the field '" + name + "'";
+}

@@ -27,12 +27,28 @@ std::string numshow(int value);
 std::string numshow(float value);
 std::string numshow(double value);
 
+// What a field stores on OK. A field shows its value rounded (numshow: six significant
+// digits), so the shown text is not the value: a field whose text is still the text it was
+// given (blanks around it aside) was not edited and gives back the value it was given, to the
+// last digit (a third stays a third); an edited field gives the number typed. shown is the text
+// the field was given with the value given. False, value untouched, for an edited text that is
+// no number of the type.
+bool numedited(const char* text, const std::string& shown);
+bool numtake(const char* text, const std::string& shown, int given, int& value);
+bool numtake(const char* text, const std::string& shown, float given, float& value);
+bool numtake(const char* text, const std::string& shown, double given, double& value);
+
 // The range check of a field whose check flag is set: empty when min <= value <= max, else
 // "Value of V is lower than limit of MIN" or "... higher than limit of MAX" (%d or %g).
 std::string numrange(int value, int min, int max);
 std::string numrange(double value, double min, double max);
 
-// The message for a text that is not a number: "'TEXT' is invalid".
+// The message for a text that is not a number: "'TEXT' is invalid", and with the name of the
+// field it was typed in (its label, trailing blanks, ':' and '=' aside) when there is one:
+// "'TEXT' is invalid in the field 'NAME'".
 std::string numinvalid(const char* text);
+std::string numinvalid(const char* text, const char* field);
+// The name of a field from its label: "Tolerance (A): " gives "Tolerance (A)".
+std::string numfieldname(const char* label);
 
 #endif

@@ -18,4 +18,21 @@ _winpos fixwinrect(_winpos r, int defwidth, int defheight);
 // contents show whole. The stored record is not changed.
 _winpos fitwinrect(_winpos r, int defwidth, int defheight, int needwidth, int needheight);
 
+// Where the main window is on the screen, as a child window's placing needs it: its frame
+// (x, y, outer width and height) and the screen y at which its menu bar ends.
+struct MainPlace {
+    _winpos frame;
+    int menubottom;
+};
+
+// The rectangle a child window of the main window (a listing, a pattern) opens at: the stored
+// rectangle, corrected by fixwinrect, when the window lies clear of the main window's title
+// and menu bar. A window that would cover that band (a new user's windows all start at the
+// main window's own place) opens beside the main window where the screen (screenw x screenh)
+// has room for it, else cascaded from it below its menu bar; open, the number of the main
+// window's child windows already open, moves each further on, so none hides another. A
+// main frame of no size places nothing. The stored record is not changed.
+_winpos childwinrect(_winpos stored, int defwidth, int defheight, const MainPlace& main, int screenw, int screenh,
+                     int open);
+
 #endif

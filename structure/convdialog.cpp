@@ -45,6 +45,9 @@ void newsymlabel(char* out, size_t size)
         snprintf(out, size, "Use specified symmetry - Space group: %.*s", static_cast<int>(sizeof s.hmsym), s.hmsym);
     else if (s.symopt == SYMOPT_CUSTOM)
         snprintf(out, size, "Use specified symmetry - Custom: %.*s", static_cast<int>(sizeof s.hmsym), s.hmsym);
+    else if (s.nsym <= 0)
+        // No group chosen for the new cell: the transformation runs in P 1 (transform.cpp).
+        snprintf(out, size, "%s", "P 1 - no symmetry");
     else
         snprintf(out, size, "%s", "Original atoms");
 }

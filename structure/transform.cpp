@@ -1649,7 +1649,8 @@ void newcell(const char* path)
         // Step 8.
         bc.irec = 1;
         setisyst();
-        if (bc.uccnt == 0) ui().message("WARNING - no atoms found", "Message");
+        // With no input atom the filling of the old cell has said so: one message is enough.
+        if (bc.uccnt == 0 && bc.inatcnt > 0) ui().message("WARNING - no atoms found", "Message");
         else listunique();
 
         // Step 9. The cell is filled again into the block of nc, whose positions are not read
@@ -1663,6 +1664,7 @@ void newcell(const char* path)
         nc = nullptr;
         bc.nccap = 0;
         bc.nccnt = 0;
+        if (bc.newcnt == 0) break;   // nothing to fill the new cell with, said once above
         unitcell(1, bc.newcnt, bc.uccnt, &listedcoords);
         if (bc.uccnt == carried) break;
         // The finder reports its conventional cell, which may hold a whole multiple of the

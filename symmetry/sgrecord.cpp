@@ -38,17 +38,20 @@ const char* extensionSuffix(const char* ext)
     }
 }
 
-// The record's axis systems that suit a crystal system.
+// Whether a cell of the record's axis system can hold a group of that crystal system: its
+// metric must have at least the equalities of edges and right angles the group needs. A cell
+// with more symmetry than its group holds it (P 1 fits every cell, a monoclinic group a
+// right-angled one); axis system 8 is the cubic cell with unit edge.
 bool axsysFits(int xtal, int axsys)
 {
     switch (xtal) {
-    case XS_Triclinic: return axsys == 1;
-    case XS_Monoclinic: return axsys == 2;
-    case XS_Orthorhombic: return axsys == 3;
-    case XS_Tetragonal: return axsys == 5;
+    case XS_Triclinic: return axsys >= 1 && axsys <= 8;
+    case XS_Monoclinic: return axsys == 2 || axsys == 3 || axsys == 5 || axsys == 6 || axsys == 7 || axsys == 8;
+    case XS_Orthorhombic: return axsys == 3 || axsys == 5 || axsys == 7 || axsys == 8;
+    case XS_Tetragonal: return axsys == 5 || axsys == 7 || axsys == 8;
     case XS_Trigonal: return axsys == 4 || axsys == 6;
     case XS_Hexagonal: return axsys == 6;
-    case XS_Cubic: return axsys == 7 || axsys == 8;   // 8: cubic with unit edge
+    case XS_Cubic: return axsys == 7 || axsys == 8;
     default: return true;
     }
 }

@@ -5,7 +5,7 @@
 #include "diffraction/powderplot.h"
 #include "framework/gui/wxui.h"
 #include "framework/jobstate.h"
-#include "framework/winrect.h"
+#include "framework/gui/childrect.h"   // childopenrect
 
 #include <wx/menu.h>
 
@@ -86,7 +86,7 @@ powframe* showpowderwindow(wxFrame* mainwin, wxFrame*& slot, bool& openflag)
         slot->Refresh(true);
         return dynamic_cast<powframe*>(slot);
     }
-    const _winpos r = fixwinrect(bc.winrect[WIN_POWDER + k], 600, 400);
+    const _winpos r = childopenrect(bc.winrect[WIN_POWDER + k], 600, 400, mainwin);
     const wxString title = wxString(wxT("Powder Diffraction Pattern -")) +
                            (k == 0 ? wxT(" Original Atoms") : wxT(" Transformed Atoms"));
     powframe* w = new powframe(mainwin, title, wxPoint(r.x, r.y), wxSize(r.width, r.height), wxDEFAULT_FRAME_STYLE);

@@ -18,15 +18,17 @@ const char* iconname(long style)
     if (style & wxICON_WARNING) return "dialog-warning";
     if (style & wxICON_QUESTION) return "dialog-question";
     if (style & wxICON_INFORMATION) return "dialog-information";
-    return (style & wxYES_NO) ? "dialog-question" : "dialog-information";
+    // A box with a choice (Yes and No, or OK and Cancel) asks: it shows the question icon.
+    return (style & (wxYES_NO | wxCANCEL)) ? "dialog-question" : "dialog-information";
 }
 
 GtkMessageType messagetype(long style)
 {
     if (style & wxICON_ERROR) return GTK_MESSAGE_ERROR;
     if (style & wxICON_WARNING) return GTK_MESSAGE_WARNING;
-    if (style & (wxICON_QUESTION | wxYES_NO)) return GTK_MESSAGE_QUESTION;
+    if (style & wxICON_QUESTION) return GTK_MESSAGE_QUESTION;
     if (style & wxICON_NONE) return GTK_MESSAGE_OTHER;
+    if (style & (wxYES_NO | wxCANCEL)) return GTK_MESSAGE_QUESTION;
     return GTK_MESSAGE_INFO;
 }
 

@@ -1,6 +1,7 @@
 // The text window and its printout.
 #include "framework/gui/textframe.h"
 
+#include "framework/gui/childrect.h"    // childopenrect
 #include "framework/gui/helpconn.h"     // ViewHelpFile
 #include "framework/gui/letterfont.h"   // dofontdialog, textwindowfont
 #include "framework/gui/msgbox.h"
@@ -68,7 +69,11 @@ int roundpt(double v) { return static_cast<int>(std::lround(v)); }
 
 // The caller's rectangle as the window opens with it: a record never filled (all zero) or
 // out of range gets the default place and size.
-_winpos openrect(const _winpos* p) { return fixwinrect(p ? *p : _winpos{0, 0, 0, 0, 0}, 500, 400); }
+// A window of the main window opens clear of its menu bar (childopenrect).
+_winpos openrect(const _winpos* p, wxWindow* parent)
+{
+    return childopenrect(p ? *p : _winpos{0, 0, 0, 0, 0}, 500, 400, parent);
+}
 
 }  // namespace
 
@@ -87,6 +92,7 @@ wxBEGIN_EVENT_TABLE(TextFrame, wxFrame)
     EVT_MENU(ID_TXT_COPY, TextFrame::OnCopy)
     EVT_MENU(ID_TXT_PASTE, TextFrame::OnPaste)
     EVT_MENU(ID_TXT_SELALL, TextFrame::OnSelectAll)
+    EVT_MENU(TextFrame::ID_EDITABLE, TextFrame::OnEditable)
     EVT_UPDATE_UI(ID_TXT_CUT, TextFrame::OnUpdateCut)
     EVT_UPDATE_UI(ID_TXT_COPY, TextFrame::OnUpdateCopy)
     EVT_UPDATE_UI(ID_TXT_PASTE, TextFrame::OnUpdatePaste)
@@ -97,12 +103,12 @@ TextFrame::TextFrame(_winpos* p, bool* flag, const char* file, wxWindow* parent,
     // Made at the corrected rectangle from the start: a frame made 0 wide and then moved
     // asks the toolkit for a window narrower than the window manager's borders, which it
     // refuses with a critical warning.
-    : wxFrame(parent, id, title, wxPoint(openrect(p).x, openrect(p).y), wxSize(openrect(p).width, openrect(p).height),
-              wxDEFAULT_FRAME_STYLE, wxT("frame")),
+    : wxFrame(parent, id, title, wxPoint(openrect(p, parent).x, openrect(p, parent).y),
+              wxSize(openrect(p, parent).width, openrect(p, parent).height), wxDEFAULT_FRAME_STYLE, wxT("frame")),
       pos(p), openflag(flag)
 {
     // myseticon does nothing in this program: no icon is set.
-    const _winpos r = openrect(p);
+    const _winpos r = openrect(p, parent);
     filename = towx(file);
 
     filemenu = new wxMenu;
@@ -120,6 +126,8 @@ TextFrame::TextFrame(_winpos* p, bool* flag, const char* file, wxWindow* parent,
     editmenu->Append(ID_TXT_COPY, wxT("&Copy\tCtrl+C"), wxT("Copy"));
     editmenu->Append(ID_TXT_PASTE, wxT("&Paste\tCtrl+V"), wxT("Paste"));
     editmenu->Append(ID_TXT_SELALL, wxT("Select A&ll\tCtrl+A"), wxT("Select All"));
+    editmenu->AppendSeparator();
+    editmenu->AppendCheckItem(ID_EDITABLE, wxT("Allow &Editing"), wxT("Let the text be changed"));
 
     helpmenu = new wxMenu;
     helpmenu->Append(ID_TXT_HELP, wxT("&Help Topics...\tCtrl+H"), wxT("Show Help Topics"));
@@ -140,6 +148,8 @@ TextFrame::TextFrame(_winpos* p, bool* flag, const char* file, wxWindow* parent,
 
     textctrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(504, 300),
                               wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP, wxDefaultValidator, wxT("text"));
+    // Read-only until the user allows editing (Edit > Allow Editing).
+    textctrl->SetEditable(false);
     wxgen.txtlet.size = std::abs(wxgen.txtlet.size);
     wxgui.txtfont = textwindowfont(wxgen.txtlet);
     textctrl->SetFont(wxgui.txtfont);
@@ -284,6 +294,17 @@ void TextFrame::OnCut(wxCommandEvent&) { textctrl->Cut(); }
 void TextFrame::OnCopy(wxCommandEvent&) { textctrl->Copy(); }
 void TextFrame::OnPaste(wxCommandEvent&) { textctrl->Paste(); }
 void TextFrame::OnSelectAll(wxCommandEvent&) { textctrl->SetSelection(0, textctrl->GetLastPosition()); }
+void TextFrame::allowediting(bool on)
+{
+    if (menubar) menubar->Check(ID_EDITABLE, on);
+    textctrl->SetEditable(on);
+}
+
+void TextFrame::OnEditable(wxCommandEvent&)
+{
+    // The item's own check mark, which the menu has toggled by now.
+    textctrl->SetEditable(menubar && menubar->IsChecked(ID_EDITABLE));
+}
 void TextFrame::OnUpdateCut(wxUpdateUIEvent& event) { event.Enable(textctrl->CanCut()); }
 void TextFrame::OnUpdateCopy(wxUpdateUIEvent& event) { event.Enable(textctrl->CanCopy()); }
 void TextFrame::OnUpdatePaste(wxUpdateUIEvent& event) { event.Enable(textctrl->CanPaste()); }

@@ -32,6 +32,14 @@ public:
               long style);
     ~TextFrame() override;
 
+    // Edit > "Allow Editing" (a check item): a listing's text is read-only until the user
+    // checks it, so keys and clicks meant for another window never change a listing.
+    static const int ID_EDITABLE = 24580;
+
+    // Checks (or clears) Allow Editing: a text file the user opened to read and change (named
+    // on the command line) is editable from the start.
+    void allowediting(bool on);
+
     // Shows another file in this window (the title stays).
     void readnewfile(const char* file);
 
@@ -49,6 +57,7 @@ public:
     void OnCopy(wxCommandEvent& event);
     void OnPaste(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
+    void OnEditable(wxCommandEvent& event);
     void OnUpdateCut(wxUpdateUIEvent& event);
     void OnUpdateCopy(wxUpdateUIEvent& event);
     void OnUpdatePaste(wxUpdateUIEvent& event);

@@ -7,13 +7,11 @@
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
 
-bool parse(const std::string& s, int& v) { return numtextint(s.c_str(), v); }
-bool parse(const std::string& s, float& v) { return numtextfloat(s.c_str(), v); }
-bool parse(const std::string& s, double& v) { return numtextdouble(s.c_str(), v); }
 
 std::string range(int v, int lo, int hi) { return numrange(v, lo, hi); }
 std::string range(float v, float lo, float hi) { return numrange(double(v), double(lo), double(hi)); }
@@ -25,6 +23,23 @@ const char* caption(double) { return NUMCAP_REAL; }
 
 wxTextCtrl* textof(wxWindow* w) { return w ? dynamic_cast<wxTextCtrl*>(w) : nullptr; }
 
+// The name a message gives the field: the control's own name where the dialog gave it one,
+// else the label in front of it (the nearest static text before it among its siblings).
+std::string fieldname(wxWindow* w)
+{
+    if (!w) return std::string();
+    const wxString own = w->GetName();
+    if (!own.empty() && own != wxString(wxTextCtrlNameStr)) return fromwx(own);
+    wxWindow* parent = w->GetParent();
+    if (!parent) return std::string();
+    std::string label;
+    for (wxWindow* c : parent->GetChildren()) {
+        if (c == w) break;
+        if (wxStaticText* s = dynamic_cast<wxStaticText*>(c)) label = fromwx(s->GetLabel());
+    }
+    return label;
+}
+
 }  // namespace
 
 template <class T>
@@ -33,7 +48,7 @@ bool NumValidator<T>::Convertval(wxString& text)
     wxTextCtrl* t = textof(GetWindow());
     if (!t || !t->IsEnabled()) return false;
     text = t->GetValue();
-    return parse(fromwx(text), lastval);
+    return numtake(fromwx(text).c_str(), shown, given, lastval);
 }
 
 template <class T>
@@ -46,7 +61,11 @@ bool NumValidator<T>::Validate(wxWindow* parent)
     wxString text;
     if (!Convertval(text)) {
         if (t) t->SetFocus();
-        const wxString msg = wxString::Format(wxGetTranslation(wxT("'%s' is invalid")), text);
+        const std::string name = numfieldname(fieldname(t).c_str());
+        const wxString msg =
+            name.empty() ? wxString::Format(wxGetTranslation(wxT("'%s' is invalid")), text)
+                         : wxString::Format(wxGetTranslation(wxT("'%s' is invalid in the field '%s'")), text,
+                                            towx(name.c_str()));
         // A refused entry is an error, with the error icon as every other (msgkind.h).
         msgbox(msg, wxGetTranslation(towx(caption(T()))), wxOK | kindicon(MSG_ERROR), parent);
         return false;
@@ -67,7 +86,9 @@ bool NumValidator<T>::TransferToWindow()
 {
     wxTextCtrl* t = textof(GetWindow());
     if (!t || !pval) return false;
-    t->ChangeValue(towx(numshow(*pval).c_str()));
+    shown = numshow(*pval);
+    given = *pval;
+    t->ChangeValue(towx(shown.c_str()));
     return true;
 }
 

@@ -8,11 +8,16 @@
 #include <wx/string.h>
 #include <wx/validate.h>
 
+#include <string>
+
 // One validator for a value type T; the three classes below differ only in T.
 template <class T>
 class NumValidator : public wxValidator {
 public:
-    NumValidator(T* val, bool chk, T lo, T hi) : pval(val), lastval(T()), check(chk), minval(lo), maxval(hi) {}
+    NumValidator(T* val, bool chk, T lo, T hi)
+        : pval(val), lastval(T()), check(chk), minval(lo), maxval(hi), given(T())
+    {
+    }
     NumValidator(const NumValidator& other) : wxValidator() { Copy(other); }
     ~NumValidator() override = default;
 
@@ -24,11 +29,15 @@ public:
         check = other.check;
         minval = other.minval;
         maxval = other.maxval;
+        shown = other.shown;
+        given = other.given;
         return true;
     }
 
-    // Reads the control's text into text and converts it into lastval. False when no text
-    // control is attached, it is disabled, or the text is no number of this type.
+    // Reads the control's text into text and converts it into lastval: the value the field
+    // was given when the text is still the one shown for it (numtake), else the number
+    // typed. False when no text control is attached, it is disabled, or the text is no number
+    // of this type.
     bool Convertval(wxString& text);
 
     bool Validate(wxWindow* parent) override;
@@ -40,6 +49,8 @@ public:
     bool check;     // the range minval..maxval applies
     T minval;
     T maxval;
+    std::string shown;   // the text TransferToWindow put into the control (empty: none yet)
+    T given;             // the value it showed
 };
 
 class wxIntValidator : public NumValidator<int> {

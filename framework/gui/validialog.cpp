@@ -3,6 +3,7 @@
 
 #include "framework/dlgkeys.h"
 #include "framework/gui/helpconn.h"   // ViewHelpFile
+#include "framework/gui/radiokeys.h"  // arrowsselect
 #include "framework/gui/validators.h"
 #include "framework/gui/wxgenui.h"
 #include "framework/gui/wxui.h"
@@ -314,6 +315,7 @@ void Validialog::DDX_Radio(long, long id, int& value)
     if (!r) return;
     r->SetValidator(IndexValidator(&value));
     if (value >= 0 && static_cast<unsigned>(value) < r->GetCount()) r->SetSelection(value);
+    arrowsselect(r);
 }
 
 void Validialog::DDX_Check(long, long id, bool& value)

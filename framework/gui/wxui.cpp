@@ -62,6 +62,8 @@ int WxUi::ask(const char* text, const char* caption, int buttons)
     case UI_BTN_YES_NO_CANCEL_DEFNO: style = wxYES_NO | wxCANCEL | wxNO_DEFAULT; break;
     default: break;
     }
+    // Every question (a choice of buttons) shows the question icon, whatever its buttons.
+    if (style != wxOK) style |= wxICON_QUESTION;
     int r = msgbox(towx(text), towx(caption), style, ownerwindow());
     switch (r) {
     case wxYES: return UI_YES;

@@ -57,20 +57,6 @@ wxWindow* symparent = nullptr;
 // The symmetry dialogs of the current record.
 void runsymmetry() { getsymmetry(symparent); }
 
-// The program's real validator, except that a field left as it was shown keeps the exact
-// value (a third of a standard matrix stays a third).
-class ExactDblValidator : public wxDblValidator {
-public:
-    ExactDblValidator(double* val, bool chk, double lo, double hi) : wxDblValidator(val, chk, lo, hi) {}
-    wxObject* Clone() const override { return new ExactDblValidator(*this); }
-    bool TransferFromWindow() override
-    {
-        wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(GetWindow());
-        if (t && pval && convkeepsvalue(fromwx(t->GetValue()).c_str(), *pval)) return true;
-        return wxDblValidator::TransferFromWindow();
-    }
-};
-
 // The "Tolerance for GORVANT" field: a number, and when the finder is to run one small against
 // the new cell the matrix fields give (the rule is convsymtolrefusal's).
 class SymTolValidator : public wxDblValidator {
@@ -100,9 +86,11 @@ public:
     }
 };
 
+// The program's validator: a field left as it was shown keeps its exact value (a third of a
+// standard matrix stays a third).
 void bindexact(wxWindow* root, int id, double& value, bool check = false, double lo = 0.0, double hi = 0.0)
 {
-    if (wxWindow* w = root->FindWindow(id)) w->SetValidator(ExactDblValidator(&value, check, lo, hi));
+    if (wxWindow* w = root->FindWindow(id)) w->SetValidator(wxDblValidator(&value, check, lo, hi));
 }
 
 wxTextCtrl* numfield(wxWindow* parent, int id, int width = 70)
@@ -206,7 +194,10 @@ void CTransform::layout()
     for (int r = 0; r < 3; ++r) {
         grid->Add(new wxStaticText(mbox, wxID_ANY, rowlabels[r]), 0, wxALIGN_CENTER_VERTICAL);
         for (int c = 0; c < 3; ++c) {
-            grid->Add(numfield(mbox, ID_MATRIX + 3 * r + c, matwidth), 0, wxALIGN_CENTER_VERTICAL);
+            wxTextCtrl* m = numfield(mbox, ID_MATRIX + 3 * r + c, matwidth);
+            // Its name in a message: the element of the matrix, "a (new) from b (old)".
+            m->SetName(wxString::Format(wxT("%c (new) from %c (old)"), wxChar('a' + r), wxChar('a' + c)));
+            grid->Add(m, 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(new wxStaticText(mbox, wxID_ANY, collabels[c]), 0, wxALIGN_CENTER_VERTICAL);
         }
     }

@@ -556,11 +556,16 @@ TEST(MainWindow, ImportShelxAndPdbThroughTheMenu)
     want(answerMessage("p21c.vlx", wxID_NO));
     want(answerDialog("", nullptr, wxID_OK));
     want(chooseFile(copyfile("tests/data/import/lysozyme_part.pdb", dir + "/lysozyme_part.pdb")));
-    // The reader's own notes and its question about the Cartesian conversion.
-    for (int i = 0; i < 4; ++i) want([](Modal& m) { respond(m, m.kind == Modal::MESSAGE ? wxID_YES : wxID_CANCEL); });
+    // The reader's own notes and its question about the Cartesian conversion; no warning that
+    // its P 1 does not fit the cell (P 1 fits every cell).
+    clearSeen();
+    for (int i = 0; i < 3; ++i) want([](Modal& m) { respond(m, m.kind == Modal::MESSAGE ? wxID_YES : wxID_CANCEL); });
     menu(mnframe, 18840);
     ASSERT_TRUE(waitFor([] { return title(mnframe) == "VELDRIX [lysozyme_part.vlx]"; }));
     ASSERT_TRUE(waitHandled());
+    pump(500);
+    for (const Modal& m : seen()) EXPECT_EQ(m.text.find("does not match axis type"), std::string::npos) << m.text;
+    EXPECT_TRUE(unexpected().empty()) << unexpected()[0].text;
     EXPECT_EQ(listlines(), bc.inatcnt);
     EXPECT_GT(bc.inatcnt, 0);
 }
@@ -1350,4 +1355,129 @@ TEST(MainWindow, TheBusyCursorIsOnScreenWhileACommandWorks)
     }
     const std::vector<std::string> warned = toolkitwarnings(err.text());
     EXPECT_TRUE(warned.empty()) << warned.size() << " toolkit warnings, the first: " << warned[0];
+}
+
+namespace {
+
+// A picture of the whole screen under the name, in VELDRIX_SHOTS when it names a folder.
+void screenshot_root(const char* name)
+{
+    const char* dir = getenv("VELDRIX_SHOTS");
+    if (!dir || !*dir) return;
+    const std::string cmd = std::string("import -window root '") + dir + "/" + name + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << "no screenshot " << name;
+}
+
+}  // namespace
+
+// File > New with every default taken (unit Cartesian axes, P 1) greets the user with no
+// warning: P 1 fits every cell. The steps are answered as they come: OK to every dialog but
+// the atom dialog, which is cancelled.
+TEST(MainWindow, NewWithEveryDefaultGivesNoAxisWarning)
+{
+    closemain();
+    static std::function<void(Modal&)> step;
+    static int dialogs = 0;
+    dialogs = 0;
+    step = [](Modal& m) {
+        if (m.kind == Modal::DIALOG && m.title.find("Input Atom") != std::string::npos) {
+            respond(m, ID_DLG_CANCEL);
+            return;
+        }
+        if (m.kind == Modal::DIALOG && ++dialogs == 2) {
+            pump(500);   // the window that follows OK, drawn
+            screenshot_root("new-after-ok.png");
+        }
+        want(step);
+        respond(m, m.kind == Modal::DIALOG ? ID_DLG_OK : wxID_YES);
+    };
+    want(step);
+    menu(iniframe, ID_INIT_MNEW);
+    ASSERT_TRUE(waitFor([] { return mnframe != nullptr; }));
+    ASSERT_TRUE(waitHandled(30000));
+    for (const Modal& m : seen()) EXPECT_EQ(m.text.find("does not match axis type"), std::string::npos) << m.text;
+    EXPECT_GE(dialogs, 1);
+    EXPECT_EQ(symm[0].nsym, 1) << "P 1";
+    EXPECT_TRUE(unexpected().empty());
+    pump(300);
+    screenshot_root("new-main-window.png");
+}
+
+// OK on cell fields the user did not edit keeps the cell to the last digit (the fields show six
+// significant digits); a value typed over is stored as typed.
+TEST(MainWindow, UneditedCellFieldsKeepEveryDigit)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    const double a = 9.800980392156863;
+    symm[0].cell[0] = a;
+    symm[0].cell[1] = a;
+    symm[0].cell[2] = a;
+    mnframe->panel->todialog();
+    EXPECT_EQ(getText(mnframe, ID_MP_A), wxT("9.80098"));
+    ASSERT_TRUE(mnframe->panel->setvals());
+    EXPECT_EQ(symm[0].cell[0], a) << "the edge the user did not edit";
+    setText(mnframe, ID_MP_A + 1, wxT("9.801"));
+    want(answerMessage("does not fit the cubic space group", wxID_OK));   // b alone changed
+    ASSERT_TRUE(mnframe->panel->setvals());
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(symm[0].cell[1], 9.801) << "the edge typed";
+    EXPECT_EQ(symm[0].cell[0], a);
+    EXPECT_EQ(symm[0].cell[2], a);
+    EXPECT_TRUE(unexpected().empty());
+    closemain();
+}
+
+// The listing of a transformation of a new user (whose window rectangles all start at the main
+// window's own place) opens clear of the main window's menu bar, so the menu and the keys meant
+// for the main window reach it; its text is read-only until Edit > Allow Editing is checked.
+TEST(MainWindow, TheListingOpensClearOfTheMenuBarAndReadOnly)
+{
+    closemain();
+    importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
+    mnframe->Move(2, 40);
+    pump(300);
+    for (int r : {WIN_TRANSTEXT, WIN_POWDER}) bc.winrect[r] = wxgen.mainpos;
+    bc.winrect[WIN_TRANSTEXT].x = mnframe->GetPosition().x;
+    bc.winrect[WIN_TRANSTEXT].y = mnframe->GetPosition().y;
+    bc.winrect[WIN_POWDER] = bc.winrect[WIN_TRANSTEXT];
+    want(answerDialog("Transform", [](wxDialog* d) { select(d, 6053, 0); }, ID_DLG_OK));   // the translation only
+    click(mnframe, ID_MP_TRANSFORM);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_TRANSTEXT]);
+    TextFrame* t = dynamic_cast<TextFrame*>(mnframe->child[CHILD_TRANSTEXT]);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(waitFor([t] { return t->IsShownOnScreen(); }));
+    pump(500);
+    const wxRect main(mnframe->GetPosition(), mnframe->GetSize());
+    const int menubottom = mnframe->ClientToScreen(wxPoint(0, 0)).y;
+    auto clear = [&](wxWindow* w) {
+        const wxPoint p = w->GetPosition();
+        return p.x >= main.GetRight() || p.y >= menubottom;
+    };
+    EXPECT_TRUE(clear(t)) << "the listing at " << t->GetPosition().x << "," << t->GetPosition().y
+                          << " covers the menu bar of the main window at " << main.x << "," << main.y << " ending at y "
+                          << menubottom;
+    screenshot_root("main-with-listing.png");
+
+    EXPECT_FALSE(t->textctrl->IsEditable()) << "the listing is read-only";
+    t->menubar->Check(TextFrame::ID_EDITABLE, true);
+    menu(t, TextFrame::ID_EDITABLE);
+    EXPECT_TRUE(t->textctrl->IsEditable()) << "Allow Editing lets it be changed";
+    t->menubar->Check(TextFrame::ID_EDITABLE, false);
+    menu(t, TextFrame::ID_EDITABLE);
+    EXPECT_FALSE(t->textctrl->IsEditable());
+
+    // The powder pattern of a new user as well, beside or below the listing.
+    want(answerDialog("Powder Diffraction", [](wxDialog* d) { select(d, 6053, 1); }, wxID_OK));   // the graph
+    menu(mnframe, ID_MF_POWDER);
+    ASSERT_TRUE(waitHandled());
+    ASSERT_TRUE(mnframe->open[CHILD_POWDER0]);
+    wxWindow* p = mnframe->child[CHILD_POWDER0];
+    ASSERT_TRUE(waitFor([p] { return p->IsShownOnScreen(); }));
+    pump(300);
+    EXPECT_TRUE(clear(p)) << "the powder window covers the menu bar";
+    EXPECT_NE(p->GetPosition(), t->GetPosition()) << "one child window over the other";
+    EXPECT_TRUE(unexpected().empty());
+    closemain();
 }

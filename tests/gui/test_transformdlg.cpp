@@ -22,6 +22,7 @@
 #include <gtk/gtk.h>   // g_object_ref
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cmath>
@@ -337,12 +338,13 @@ TEST_F(TransformDlg, EnterAtTheFractionalQuestionLeavesReflectionsOut)
 TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
 {
     symm[1].symopt = SYMOPT_NONE;
+    symm[1].nsym = 0;
     copystr(symm[1].hmsym, "");
     copystr(symm[0].hmsym, "F m -3 m");
     drive([](wxDialog* d) {
         wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->GetString(1), wxT("Original atoms"));
+        EXPECT_EQ(r->GetString(1), wxT("P 1 - no symmetry")) << "no group for the new cell yet: what it runs in";
         // No option chosen for the new record: the option dialog, then the P1 question.
         expect(answerDialog("Symmetry Option", nullptr, wxID_CANCEL));
         expect(held(answerMessage("do you want to select space group P1 ?", wxID_YES)));
@@ -357,4 +359,134 @@ TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
     EXPECT_EQ(bc.irec, 0) << "the input record is current again";
     EXPECT_EQ(symm[1].symopt, SYMOPT_SPACEGROUP);
     EXPECT_STREQ(symm[0].hmsym, "F m -3 m") << "the input record is not touched";
+}
+
+// The symmetry choice answers the arrow keys as every radio group of the toolkit does: Down
+// and Up choose the item they move to, so a keyboard-only user transforms with the symmetry
+// the dialog shows chosen.
+TEST_F(TransformDlg, ArrowKeysChooseTheSymmetry)
+{
+    bc.newsym = -1;   // "No symmetry - space group P1" chosen
+    const char* dir = getenv("VELDRIX_SHOTS");
+    const std::string shot = (dir && *dir ? std::string(dir) : scratch()) + "/transform-after-down.png";
+    drive([shot](wxDialog* d) {
+        wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->GetSelection(), 0);
+        // The keys go through the X server as a user's do. The radio box's own key handler
+        // takes them (they never reach the program as key events, which typeInto waits for),
+        // so they are sent once the dialog is active with the focus in the box.
+        r->SetFocus();
+        ASSERT_TRUE(waitFor([d] {
+            if (!d->IsActive()) d->Raise();
+            return d->IsActive() && focusedid(d) == ID_SYMCHOICE;
+        }, 15000)) << "the symmetry choice never had the focus";
+        pump(200);
+        struct Step { int key; int want; const char* note; };
+        const Step steps[] = {
+            {WXK_DOWN, 1, "Down chooses the second item"},
+            {WXK_DOWN, 2, "and the third"},
+            {WXK_UP, 1, "Up goes back"},
+        };
+        for (const Step& s : steps) {
+            wxUIActionSimulator sim;
+            ASSERT_TRUE(sim.Char(s.key)) << s.note;
+            waitFor([r, &s] { return r->GetSelection() == s.want; }, 3000);
+            EXPECT_EQ(r->GetSelection(), s.want) << s.note;
+            if (&s == &steps[0]) {
+                pump(200);
+                EXPECT_TRUE(screenshot(d, shot));
+            }
+        }
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
+}
+
+// OK on fields the user did not edit stores the values they were given, to the last digit:
+// "Hex -> Rhomb" runs with thirds, not with the six digits its fields show; a field typed
+// over stores what was typed.
+TEST_F(TransformDlg, UneditedMatrixFieldsKeepTheirExactValues)
+{
+    bc.applymode = 0;   // the translation only: the matrix is what is checked
+    drive([](wxDialog* d) {
+        expect(held(answerMessage("Hex -> Rhomb", wxID_OK)));
+        select(d, ID_STDMATRIX, 2);
+        settle();
+        EXPECT_EQ(getText(d, ID_MATRIX), wxT("0.666667"));
+        setText(d, ID_MATRIX + 8, wxT("0.25"));
+        click(d, ID_TRANSFORM);
+    });
+    CTransform dlg;
+    dlg.dodialog(startup());
+    EXPECT_TRUE(waitHandled());
+    const double t = 1.0 / 3.0;
+    const double want[9] = {2 * t, t, t, -t, t, t, -t, -2 * t, 0.25};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(bc.xmat[i], want[i]) << "matrix element " << i;
+}
+
+// A field typed with no number is refused with a message that names the field.
+TEST_F(TransformDlg, AnInvalidNumberNamesItsField)
+{
+    drive([](wxDialog* d) {
+        setText(d, ID_ATOMTOL, wxT("abc"));
+        expect(held(answerMessage("'abc' is invalid in the field 'Tolerance (A)'", wxID_OK)));
+        click(d, ID_TRANSFORM);
+        settle();
+        setText(d, ID_ATOMTOL, wxT("0.4"));
+        setText(d, ID_MATRIX + 5, wxT("x"));
+        expect(held(answerMessage("'x' is invalid in the field 'b (new) from c (old)'", wxID_OK)));
+        click(d, ID_TRANSFORM);
+        settle();
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
+}
+
+// The questions of the dialog (OK and Cancel) show the question icon.
+TEST_F(TransformDlg, QuestionsShowTheQuestionIcon)
+{
+    drive([](wxDialog* d) {
+        expect(held([](Modal& m) {
+            EXPECT_EQ(m.kind, Modal::MESSAGE);
+            GtkWidget* image = nullptr;
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            image = gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(m.native));
+            G_GNUC_END_IGNORE_DEPRECATIONS
+            const gchar* name = nullptr;
+            if (image && GTK_IS_IMAGE(image)) gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
+            EXPECT_STREQ(name ? name : "", "dialog-question") << m.text;
+            respond(m, wxID_CANCEL);
+        }));
+        click(d, ID_INVERT);
+        settle();
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
+}
+
+// Transform of whole cells with no atoms says so once, not three times.
+TEST_F(TransformDlg, NoAtomsIsSaidOnce)
+{
+    deleteinp();
+    bc.applymode = 2;
+    drive([](wxDialog* d) {
+        expect(held(answerMessage("WARNING - no input atoms", wxID_OK)));
+        click(d, ID_TRANSFORM);
+    });
+    CTransform dlg;
+    dlg.dodialog(startup());
+    EXPECT_TRUE(waitHandled());
+    pump(1500);   // a second box would be met by now, and closed as unexpected
+    int boxes = 0;
+    for (const Modal& m : seen()) boxes += m.kind == Modal::MESSAGE;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(unexpected().empty()) << unexpected()[0].text;
+    clearSeen();
 }

@@ -153,15 +153,19 @@ TEST_F(ConvDialog, SymmetryLabel)
         int symopt;
         const char* hm;
         std::string label;
+        int nsym = 1;   // record 1's operator lines
     } cases[] = {
         {SYMOPT_SPACEGROUP, "P 1 21/c 1", "Use specified symmetry - Space group: P 1 21/c 1"},
         {SYMOPT_CUSTOM, "Custom", "Use specified symmetry - Custom: Custom"},
         {SYMOPT_NONE, "P 1", "Original atoms"},
         {2, "P 1", "Original atoms"},
+        {SYMOPT_NONE, "", "P 1 - no symmetry", 0},   // no group yet: the transformation runs in P 1
+        {2, "P 1", "P 1 - no symmetry", 0},
         {SYMOPT_SPACEGROUP, longsym.c_str(), "Use specified symmetry - Space group: " + longsym},
     };
     for (const auto& c : cases) {
         symm[1].symopt = c.symopt;
+        symm[1].nsym = c.nsym;
         copystr(symm[1].hmsym, c.hm);
         char out[96];
         newsymlabel(out, sizeof out);

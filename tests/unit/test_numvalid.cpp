@@ -72,11 +72,62 @@ TEST(NumValid, ShownText)
     EXPECT_EQ(numshow(-12), "-12");
     EXPECT_EQ(numshow(0.1f), "0.1") << "a float widened and shown with six digits";
     EXPECT_EQ(numshow(1234567.0), "1.23457e+06");
-    // A value with more than six significant digits comes back rounded when OK is pressed
-    // on the unedited field.
+    // The shown text of a value with more than six significant digits is rounded: what an
+    // unedited field stores is numtake's (below), not this text's number.
     double back = 0;
     ASSERT_TRUE(numtextdouble(numshow(3.14159265).c_str(), back));
     EXPECT_DOUBLE_EQ(back, 3.14159);
+}
+
+// OK on a field the user did not edit stores the value it was given, to the last digit; an
+// edited field stores what was typed.
+TEST(NumValid, UneditedFieldKeepsItsValue)
+{
+    const double third = 2.0 / 3.0;
+    const double p = 9.800980392156863;   // a cell edge of many digits
+    // The field was given `given` and showed numshow(given) ("0.666667", "9.80098").
+    struct Case { const char* text; double given; bool ok; double want; const char* note; };
+    const Case cases[] = {
+        {"0.666667", third, true, third, "a third of a standard matrix stays a third"},
+        {" 0.666667 ", third, true, third, "blanks around the shown text are no edit"},
+        {"0.6666667", third, true, 0.6666667, "a digit added: the typed value"},
+        {"0.666666", third, true, 0.666666, "a digit changed: the typed value"},
+        {"9.80098", p, true, p, "a cell edge kept to the last digit"},
+        {"9.801", p, true, 9.801, "the edge typed over"},
+        {"", p, false, -1.0, "emptied: refused"},
+        {"abc", p, false, -1.0, "letters: refused"},
+    };
+    for (const Case& c : cases) {
+        double v = -1.0;
+        EXPECT_EQ(numtake(c.text, numshow(c.given), c.given, v), c.ok) << c.note;
+        EXPECT_EQ(v, c.want) << c.note;
+    }
+    // Never shown (no text put in yet): the text is taken as typed.
+    double v = 0;
+    EXPECT_TRUE(numtake("0.666667", std::string(), third, v));
+    EXPECT_EQ(v, 0.666667);
+    float f = 0;
+    EXPECT_TRUE(numtake("0.333333", numshow(1.0f / 3.0f), 1.0f / 3.0f, f));
+    EXPECT_EQ(f, 1.0f / 3.0f) << "the float field keeps its value as well";
+    int i = 0;
+    EXPECT_TRUE(numtake("12", "7", 7, i));
+    EXPECT_EQ(i, 12);
+    EXPECT_TRUE(numedited("7 ", "") && !numedited(" 7", "7") && numedited("7.0", "7"));
+}
+
+// The message for a text that is no number names the field it was typed in, by its label.
+TEST(NumValid, InvalidTextNamesTheField)
+{
+    struct Case { const char* label; const char* msg; const char* note; };
+    const Case cases[] = {
+        {"Tolerance (A): ", "'abc' is invalid in the field 'Tolerance (A)'", "trailing colon and blank go"},
+        {"a (new) = ", "'abc' is invalid in the field 'a (new)'", "an equals sign goes"},
+        {" Tolerance for GORVANT: ", "'abc' is invalid in the field 'Tolerance for GORVANT'", "leading blank"},
+        {"", "'abc' is invalid", "no label: no name"},
+        {" : ", "'abc' is invalid", "a label of punctuation only: no name"},
+        {nullptr, "'abc' is invalid", "none at all"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(numinvalid("abc", c.label), c.msg) << c.note;
 }
 
 TEST(NumValid, RangeMessages)

@@ -210,8 +210,7 @@ TEST_F(Assign, RhombohedralCellTakesTheRhombohedralSetting)
         {2, "167:H", rhomb, 0, "167:H", "-R 3 2\"c", {hexaxes}, "number with hexagonal axes"},
         {0, "R -3 c", hexa, 0, "R -3 c", "-R 3 2\"c", {}, "hexagonal cell"},
         {0, "R -3 c", rhomb, 7.8, "R -3 c", "-R 3 2\"c", {hexaxes}, "equal angles but unequal edges"},
-        {0, "P -1", rhomb, 0, "P -1", "-P 1", {"Warning: space group does not match axis type", hexaxes},
-         "no rhombohedral group"},
+        {0, "P -1", rhomb, 0, "P -1", "-P 1", {hexaxes}, "no rhombohedral group (P -1 fits every cell)"},
     };
     for (const Case& c : cases) {
         memset(&symm[0], 0, sizeof symm[0]);
