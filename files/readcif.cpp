@@ -256,6 +256,21 @@ void copyvalue(char (&dst)[N], string_view v)
     copyvalue(dst, N, v);
 }
 
+// An H-M symbol that names its origin choice in words, as some database exports write it
+// ("P 4/n m m (origin choice 2)"), in the form of the symbol tables ("P 4/n m m:2"); any other
+// symbol as it is.
+std::string originchoice(const std::string& hm)
+{
+    const char* const words = "(origin choice ";
+    const size_t n = strlen(words);
+    const size_t at = hm.rfind('(');
+    if (at == std::string::npos || at == 0 || hm.size() < at + n + 2) return hm;
+    if (strnicmp(hm.c_str() + at, words, n) != 0) return hm;
+    const char digit = hm[at + n];
+    if ((digit != '1' && digit != '2') || trimmed(string_view(hm).substr(at + n + 1)) != ")") return hm;
+    return std::string(trimmed(string_view(hm).substr(0, at))) + ":" + digit;
+}
+
 // The value of a single-valued item: the text after the tag, or between a quote and the last
 // occurrence of the same quote character on the line.
 std::string itemvalue(string_view rest)
@@ -521,7 +536,7 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
         if (it.kind == I_HALL) {
             copystr(sum.hallsym, v.c_str());
         } else if (it.kind == I_HM) {
-            copystr(sum.hmsym, v.c_str());
+            copystr(sum.hmsym, originchoice(v).c_str());
             hexrsymbol(sum.hmsym, sizeof sum.hmsym);
         } else {
             sum.sgnum = intnostd(v);

@@ -165,6 +165,7 @@ TEST_F(Cif, CurrentGroupTagsReadAsTheOlderOnes)
          "an older name with no value leaves the current one"},
         {"_space_group_name_H-M_alt 'P 21/c'\n_space_group_name_H-M_alt_description 'P n m a, a text'\n", 14,
          "a longer tag is no group name"},
+        {"_space_group_name_H-M_alt 'P 4/n m m (origin choice 1)'\n", 129, "an origin choice in words"},
     };
     wxgen.impsymsrc = 1;
     for (const Case& c : cases) {
@@ -172,6 +173,27 @@ TEST_F(Cif, CurrentGroupTagsReadAsTheOlderOnes)
         ASSERT_EQ(import(block("x", std::string(c.items) + siteloop + "A1 0.1 0.2 0.3\n")), 1) << c.note;
         EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
         EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP) << c.note;
+        for (const std::string& t : sui.texts()) EXPECT_EQ(t.find("names no"), std::string::npos) << c.note << ": " << t;
+    }
+    // Origin choices in words build the setting they name; other words in parentheses name
+    // no group. (The table's Hall symbols of acentric groups begin with a blank.)
+    struct Symbol {
+        const char* value;
+        int sgnum;
+        const char* hall;
+    };
+    const Symbol symbols[] = {
+        {"'P 4/n m m (origin choice 2)'", 129, "-P 4a 2a"},
+        {"'P 4/n m m (origin choice 1)'", 129, " P 4ab 2ab -1ab"},
+        {"'F d -3 m (ORIGIN CHOICE 1)'", 227, " F 4d 2 3 -1d"},
+        {"'P 4/n m m (origin choice 3)'", 1, " P 1"},
+    };
+    for (const Symbol& c : symbols) {
+        sui.clear();
+        const std::string text = block("x", std::string("_space_group_name_H-M_alt ") + c.value + "\n" + siteloop + "A1 0.1 0.2 0.3\n");
+        ASSERT_EQ(import(text), 1) << c.value;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.value;
+        EXPECT_STREQ(symm[0].hallsym, c.hall) << c.value;
     }
 }
 
