@@ -400,17 +400,20 @@ TEST_F(End, NumberOfASymbolWithLinesComesFromTheLines)
                                          "1/2-x,1/2+y,1/2+z"};
     struct Case {
         std::vector<const char*> lines;
+        int given;   // the number the file gives beside its symbol, 0 none
         int sgnum;
         const char* numtxt;
         const char* note;
     };
     const Case cases[] = {
-        {{std::begin(pnnn1), std::end(pnnn1)}, 48, "48:1", "the setting of the lines, not of the symbol"},
+        {{std::begin(pnnn1), std::end(pnnn1)}, 0, 48, "48:1", "the setting of the lines, not of the symbol"},
+        {{std::begin(pnnn1), std::end(pnnn1)}, 48, 48, "48:1", "a number of the lines' group: their setting's text"},
     };
     for (const Case& c : cases) {
         SetUp();
         cell(6, 7, 8, 90, 90, 90);
         copystr(s.hmsym, "P n n n");
+        s.sgnum = c.given;
         for (const char* l : c.lines) addxyz(l);
         s.opsfound = 1;
         atom("A1", 0.1, 0.2, 0.3);
