@@ -11,6 +11,7 @@
 #include "framework/wxgen.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/opset.h"
 #include "symmetry/sgtypes.h"   // SgError
 #include "symmetry/symcon.h"
 #include "symmetry/xyz2space.h"
@@ -100,6 +101,10 @@ bool takeatoms(const _lsymm& s)
     return true;
 }
 
+// The lattice of the record came from the first letter of the file's symbol (step 7), the
+// reader having given none.
+bool latticefromletter = false;
+
 // Steps 4 to 8: the summary's symbols, cell, axis system and lattice into the record.
 void takesummary(_symm& r, const _lsymm& s)
 {
@@ -134,6 +139,7 @@ void takesummary(_symm& r, const _lsymm& s)
     if (s.rhombcode > 0) r.rhombax = s.rhombcode - 1;
 
     // 7. Lattice from the symbol's first letter.
+    latticefromletter = r.latcode <= 0;
     if (r.latcode <= 0) {
         const char* p = r.hmsym;
         while (*p == ' ') ++p;
@@ -285,6 +291,42 @@ bool SymmetryStep::p1instead(const char* named, const char* lines, bool linesfir
     return true;
 }
 
+// Lines that are the whole list of a group with a centring of its own (a line that is a pure
+// translation), used beside a symbol whose first letter gave the record another lattice, whose
+// translations they lack: the lattice is theirs (P, their centring among them), so that the
+// cell is filled with the group the lines form, as the messages name it, and not with a third
+// group of the lines and the symbol's centring (B m a b lines under F 4/m m m). Lines without a
+// centring of their own are those of a primitive group that the symbol's lattice completes
+// (lines of P m m m beside C m m m), and keep it; so does a lattice the reader gave. True when
+// the record's lattice was changed.
+bool ownlattice(_symm& r)
+{
+    if (!latticefromletter || r.latcode <= LAT_P) return false;
+    OpSet lines;
+    if (!OpSet::fromlines(r, lines)) return false;
+    bool centred = false;
+    for (const T_RTMx& m : lines)
+        if (OpSet::puretranslation(m) && !OpSet::same(m, OpSet::identity())) centred = true;
+    if (!centred) return false;
+    const int(*vec)[3] = nullptr;
+    const int nvec = OpSet::centring(r.latcode, &vec);
+    bool lacking = false;
+    for (int v = 1; v < nvec && !lacking; ++v)
+        lacking = !lines.contains(OpSet::wrapped({{1, 0, 0, 0, 1, 0, 0, 0, 1}, {vec[v][0], vec[v][1], vec[v][2]}}));
+    if (!lacking) return false;
+    const int code = r.latcode;
+    char let[sizeof r.latlet];
+    memcpy(let, r.latlet, sizeof let);
+    r.latcode = LAT_P;
+    copystr(r.latlet, "P");
+    LinesCheck alone;
+    checklines(r, alone);
+    if (alone.kind == LINES_GROUP) return true;
+    r.latcode = code;
+    memcpy(r.latlet, let, sizeof let);
+    return false;
+}
+
 // From the operator lines when they form a group. Lines of only the identity give way to the
 // group of the file's symbol, and so do lines that form no group (a line that does not parse,
 // lines that close into no group or lack operations of their group); without the symbol of a
@@ -292,6 +334,7 @@ bool SymmetryStep::p1instead(const char* named, const char* lines, bool linesfir
 bool SymmetryStep::fromlines()
 {
     _symm& r = r_;
+    ownlattice(r);
     // The file's symbol kept beside its lines names the setting the cell has.
     if (r.hmsym[0] != '\0') rhombaxessetting(r.hmsym, sizeof r.hmsym, 0);
     LinesCheck lc;
@@ -354,8 +397,9 @@ bool SymmetryStep::fromlines()
             r.symsrc = lg.hallsym[0] != '\0' ? 1 : 0;
         }
         // The file named its group but gave no number: the number of the group that the
-        // lines form, the file's symbol and lines kept as they are.
-        if (formed && r.sgnum <= 0) {
+        // lines form, the file's symbol and lines kept as they are. A number of that group
+        // gets the number text of the lines' setting.
+        if (formed && (r.sgnum <= 0 || (r.sgnum == lg.sgnum && r.sgnumtxt[0] == '\0'))) {
             r.sgnum = lg.sgnum;
             copystr(r.sgnumtxt, lg.sgnumtxt);
         }

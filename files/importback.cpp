@@ -681,28 +681,51 @@ void addxyz(const char* line)
     bc.irec = saved;
 }
 
-void addtfac(_aniso rec, int form, int matchmode, int& unused)
+namespace {
+
+// The values of a temperature-factor record are fit to hand on; otherwise the import fails.
+bool tfacvaluesok(const _aniso& rec)
 {
-    (void)unused;
-    if (failed) return;
-    rec.label[sizeof rec.label - 1] = '\0';
     static const char* const names[] = {"11", "22", "33", "12", "13", "23"};
     for (int k = 0; k < 6; ++k) {
         char what[64], why[160];
         snprintf(what, sizeof what, "temperature factor %s of atom %.7s", names[k], rec.label);
         if (badvalue(rec.val[k], IMPMAXTFAC, what, why, sizeof why)) {
             impfail(why);
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void settfac(_atrec* found, const _aniso& rec, int form)
+{
+    found->itf = form;
+    if (form == 7 || form == 10) found->tiso = rec.val[0];
+    for (int k = 0; k < 6; ++k) found->taniso[k] = rec.val[k];
+}
+
+}  // namespace
+
+void addtfacat(_aniso rec, int form, int index)
+{
+    if (failed || index < 0 || index >= bc.inatcnt || !inat[0]) return;
+    rec.label[sizeof rec.label - 1] = '\0';
+    if (tfacvaluesok(rec)) settfac(&inat[0][index], rec, form);
+}
+
+void addtfac(_aniso rec, int form, int matchmode, int& unused)
+{
+    (void)unused;
+    if (failed) return;
+    rec.label[sizeof rec.label - 1] = '\0';
+    if (!tfacvaluesok(rec)) return;
     _atrec* found = tfacatom(rec, matchmode);
     if (!found) {
         ui().message("Temperature factor atom label not identified", "Message");
         return;
     }
-    found->itf = form;
-    if (form == 7 || form == 10) found->tiso = rec.val[0];
-    for (int k = 0; k < 6; ++k) found->taniso[k] = rec.val[k];
+    settfac(found, rec, form);
 }
 
 void addvec(int store, _vector vec, int index)

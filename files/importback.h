@@ -129,6 +129,8 @@ void addxyz(const char* line);
 // 0 by exact label, otherwise by serial number and the first two (then one) label characters.
 // Values that are not finite or beyond IMPMAXTFAC end the import as a failure.
 void addtfac(_aniso rec, int form, int matchmode, int& unused);
+// The same for a reader that has found the atom itself: input atom index (0-based).
+void addtfacat(_aniso rec, int form, int index);
 
 // Sets the vector flag of input atom index (0-based), and with store its vector and length.
 void addvec(int store, _vector vec, int index);

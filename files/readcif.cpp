@@ -25,9 +25,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 bool isCSD = false;
@@ -75,7 +75,8 @@ const char* const looptags[NLOOPCOL] = {
 };
 
 // Single-valued items, each compared over its own length (a longer tag that begins with one
-// of them matches too).
+// of them matches too), except the current (CIF core 2) names of the group, which are matched
+// whole: "_space_group_name_H-M_alt_description" and its like are texts, not the symbol.
 enum ItemKind { I_A, I_B, I_C, I_ALPHA, I_BETA, I_GAMMA, I_SETTING, I_XYZ, I_HALL, I_HM, I_NUMBER, I_MATRIX, I_VECTOR };
 
 struct ItemTag {
@@ -83,6 +84,9 @@ struct ItemTag {
     ItemKind kind;
     int i;   // matrix row or vector element, 0-based
     int j;   // matrix column
+    // A current name of a group item: matched whole, and a value of the older "_symmetry"
+    // name of the same kind, before or after it, is the one kept.
+    bool current = false;
 };
 
 const ItemTag itemtags[] = {
@@ -107,6 +111,12 @@ const ItemTag itemtags[] = {
     {"_symmetry.space_group_name_H-M", I_HM, 0, 0},
     {"_symmetry_Int_tables_number", I_NUMBER, 0, 0},
     {"_symmetry.Int_tables_number", I_NUMBER, 0, 0},
+    {"_space_group_name_Hall", I_HALL, 0, 0, true},
+    {"_space_group.name_Hall", I_HALL, 0, 0, true},
+    {"_space_group_name_H-M_alt", I_HM, 0, 0, true},
+    {"_space_group.name_H-M_alt", I_HM, 0, 0, true},
+    {"_space_group_IT_number", I_NUMBER, 0, 0, true},
+    {"_space_group.IT_number", I_NUMBER, 0, 0, true},
     {"_atom_sites.fract_transf_matrix[1][1]", I_MATRIX, 0, 0},
     {"_atom_sites.fract_transf_matrix[1][2]", I_MATRIX, 0, 1},
     {"_atom_sites.fract_transf_matrix[1][3]", I_MATRIX, 0, 2},
@@ -246,6 +256,21 @@ void copyvalue(char (&dst)[N], string_view v)
     copyvalue(dst, N, v);
 }
 
+// An H-M symbol that names its origin choice in words, as some database exports write it
+// ("P 4/n m m (origin choice 2)"), in the form of the symbol tables ("P 4/n m m:2"); any other
+// symbol as it is.
+std::string originchoice(const std::string& hm)
+{
+    const char* const words = "(origin choice ";
+    const size_t n = strlen(words);
+    const size_t at = hm.rfind('(');
+    if (at == std::string::npos || at == 0 || hm.size() < at + n + 2) return hm;
+    if (strnicmp(hm.c_str() + at, words, n) != 0) return hm;
+    const char digit = hm[at + n];
+    if ((digit != '1' && digit != '2') || trimmed(string_view(hm).substr(at + n + 1)) != ")") return hm;
+    return std::string(trimmed(string_view(hm).substr(0, at))) + ":" + digit;
+}
+
 // The value of a single-valued item: the text after the tag, or between a quote and the last
 // occurrence of the same quote character on the line.
 std::string itemvalue(string_view rest)
@@ -281,11 +306,13 @@ public:
 
     void line(string_view raw);
     void fieldvalue(const std::string& v);
-    void endblock();   // drops an incomplete row
+    // Ends the block: at the end of the file when atend. An incomplete row is dropped.
+    void endblock(bool atend);
     // Gives the temperature-factor rows to the atoms they name; CIF data are unordered, so
     // this waits until the whole block, every atom included, has been read.
     void applytfacs();
-    // Says which atoms had no position and were left out; once, at the end of the block.
+    // Says which atoms had no position and were left out, and which were kept with a coordinate
+    // written "." read as 0; once each, at the end of the block.
     void saymissing() const;
 
 private:
@@ -304,29 +331,47 @@ private:
     std::deque<std::string> owned;
     size_t nowned = 0;
     std::string labeltext, typetext;   // the label and type handed to addat, with their NUL
+    // The loop in hand: the line of its "loop_", its first tag, the values read into it, and the
+    // line of the first value of the row in hand.
+    long loopline = 0;
+    std::string firsttag;
+    long loopvalues = 0;
+    long rowline = 0;
     bool inquote = false;
     char quote = 0;
     std::string cur;
     std::string pending;   // item tag waiting for its value on a following line
     const ItemTag* pendingtag = nullptr;
+    // The Hall symbol, H-M symbol and number came from their "_symmetry" names.
+    bool olderform[3] = {false, false, false};
     struct TfacRow {
         _aniso rec;
-        int form;   // 8 U values, 0 beta values
+        int form;            // 8 U values, 0 beta values
+        std::string label;   // the label as the file writes it
     };
     std::vector<TfacRow> tfacs;   // in file order
-    // Atoms left out because a coordinate is no number: their count, the first few as
-    // "O3 has no z coordinate (?)", and every such label, so that their temperature-factor rows are passed over.
+    // The sites of each label as the file writes it, in file order: the index of the input
+    // atom; LEFTOUT for one without a position, which was named (its temperature-factor row
+    // goes nowhere); DROPPED for a row not imported (disorder group, CSD label), whose
+    // temperature-factor row finds no atom.
+    enum { LEFTOUT = -1, DROPPED = -2 };
+    std::unordered_map<std::string, std::vector<int>> sites;
+    // Atoms left out because a coordinate is no number: their count and the first few as
+    // "O3 has no z coordinate (?)".
     int nmissing = 0;
     std::string missingfirst;
-    std::set<std::string> missinglabels;
+    // Atoms kept with a coordinate written "." read as 0: their count and the first few labels.
+    int ndotted = 0;
+    std::string dottedfirst;
 
     double num(string_view v, const char* what);
     double num(string_view v, const char* what, bool& none);
-    bool position(int first, double xyz[3], std::string& gap);
+    bool position(int first, double xyz[3], std::string& gap, bool& dot);
     void item(string_view t);
     void applyitem(const ItemTag& it, const std::string& tag, const std::string& value);
     const ItemTag* finditem(const std::string& tag) const;
     void startloop();
+    void endloop(bool atend);
     void header(string_view tag);
     void endheader();
     void value(string_view v, bool keep = false);
@@ -396,19 +441,26 @@ double CifReader::num(string_view v, const char* what, bool& none)
 // The three coordinates of the row from the columns first, first + 1, first + 2. False, with
 // the first gap as "z coordinate (?)", when one of them holds no number (an unknown value, a
 // blank, text): the atom has no position. A column the loop does not have leaves its
-// coordinate 0, as it always has.
-bool CifReader::position(int first, double xyz[3], std::string& gap)
+// coordinate 0, as it always has, and so does CIF's inapplicable value "." (files write it for
+// a coordinate fixed at 0 by the site, "Mn1 Mn2+ 1 a . . ."): dot is set when one was.
+bool CifReader::position(int first, double xyz[3], std::string& gap, bool& dot)
 {
     bool whole = true;
+    dot = false;
     for (int k = 0; k < 3; ++k) {
         const string_view* v = get(first + k);
         if (!v) continue;
+        if (*v == ".") {
+            xyz[k] = 0.0;
+            dot = true;
+            continue;
+        }
         bool none = isunknown(*v);
         if (!none) xyz[k] = num(*v, looptags[first + k], none);
         if (none && whole) {
             whole = false;
             gap = std::string(1, "xyz"[k]) + " coordinate (";
-            if (*v == "?" || *v == ".") gap += std::string(*v);
+            if (*v == "?") gap += std::string(*v);
             else if (isunknown(*v)) gap += "blank";
             else gap += std::string(v->substr(0, 24));
             gap += ")";
@@ -419,6 +471,13 @@ bool CifReader::position(int first, double xyz[3], std::string& gap)
 
 void CifReader::saymissing() const
 {
+    if (ndotted == 1) {
+        ui().message(("Atom " + dottedfirst + " has a coordinate written \".\", read as 0").c_str(), "Message");
+    } else if (ndotted > 1) {
+        std::string msg = std::to_string(ndotted) + " atoms have a coordinate written \".\", read as 0 (" + dottedfirst;
+        if (ndotted > MISSINGSHOWN) msg += " and " + std::to_string(ndotted - MISSINGSHOWN) + " more";
+        ui().message((msg + ")").c_str(), "Message");
+    }
     if (nmissing <= 0) return;
     std::string msg;
     if (nmissing == 1) {
@@ -434,7 +493,7 @@ void CifReader::saymissing() const
 const ItemTag* CifReader::finditem(const std::string& tag) const
 {
     for (const ItemTag& it : itemtags)
-        if (startsci(tag, it.name)) return &it;
+        if (it.current ? stricmp(tag.c_str(), it.name) == 0 : startsci(tag, it.name)) return &it;
     return nullptr;
 }
 
@@ -467,12 +526,23 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
         addxyz(v.c_str());
         sum.opsfound = 1;
         break;
-    case I_HALL: copystr(sum.hallsym, v.c_str()); break;
+    case I_HALL:
     case I_HM:
-        copystr(sum.hmsym, v.c_str());
-        hexrsymbol(sum.hmsym, sizeof sum.hmsym);
+    case I_NUMBER: {
+        // Files that give both names of one kind were read by the older one: it stays so.
+        const int k = it.kind - I_HALL;
+        if (it.current && olderform[k]) break;
+        olderform[k] = !it.current;
+        if (it.kind == I_HALL) {
+            copystr(sum.hallsym, v.c_str());
+        } else if (it.kind == I_HM) {
+            copystr(sum.hmsym, originchoice(v).c_str());
+            hexrsymbol(sum.hmsym, sizeof sum.hmsym);
+        } else {
+            sum.sgnum = intnostd(v);
+        }
         break;
-    case I_NUMBER: sum.sgnum = intnostd(v); break;
+    }
     case I_MATRIX:
         // Stored transposed, as the PDB SCALE matrix.
         sum.cartmx[it.j][it.i] = num(v, it.name);
@@ -500,8 +570,39 @@ void CifReader::item(string_view t)
     applyitem(*it, tag, itemvalue(rest));
 }
 
+// The loop in hand ends (a tag, "loop_", the end of the block or of the file follows). Values
+// that do not fill its last row mean that the loop lost values: at the end of the file (a file
+// cut short) or anywhere inside it. The complete rows have been read, as they always were; the
+// incomplete row is left out, and the loop is named with its line so that nothing of it goes
+// without a word.
+void CifReader::endloop(bool atend)
+{
+    const long pending = nrow + (inquote && state == DATA ? 1 : 0);
+    if (state == DATA && pending > 0) {
+        const long values = loopvalues + (inquote ? 1 : 0);
+        const long rows = (loopvalues - nrow) / (ncol > 0 ? ncol : 1);
+        const auto count = [](long n, const char* what) {
+            return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+        };
+        std::string msg = "Wrong number of values in the loop at line " + std::to_string(loopline) + " (" + firsttag
+                          + (ncol > 1 ? ", ..." : "") + "): " + count(values, "value") + " for its "
+                          + count(ncol, "tag") + " - ";
+        msg += rows == 0 ? std::string("no complete row is read") : "its " + count(rows, "complete row") + (rows == 1 ? " is" : " are") + " read";
+        msg += ", the last " + count(pending, "value") + " (from line " + std::to_string(pending == nrow ? rowline : lineno)
+               + ")" + (pending == 1 ? " is" : " are") + " left out";
+        if (!atend) msg += "; a value missing inside it moves the rows after it";
+        ui().message(msg.c_str(), "Message");
+    }
+    nrow = 0;
+    nowned = 0;
+    loopvalues = 0;
+}
+
 void CifReader::startloop()
 {
+    endloop(false);
+    loopline = lineno;
+    firsttag.clear();
     state = HEADER;
     for (int& c : col) c = 0;
     ncol = 0;
@@ -514,7 +615,7 @@ void CifReader::startloop()
 
 void CifReader::header(string_view tag)
 {
-    ++ncol;
+    if (++ncol == 1) firsttag.assign(tag.substr(0, 48));
     const std::string t(tag);
     for (int c = 0; c < NLOOPCOL; ++c)
         if (stricmp(t.c_str(), looptags[c]) == 0) col[c] = ncol;
@@ -598,8 +699,7 @@ void CifReader::line(string_view raw)
                 continue;
             }
             // A tag ends the loop in hand; an incomplete row is dropped.
-            nrow = 0;
-            nowned = 0;
+            endloop(false);
             state = OUTSIDE;
             item(t.substr(k));
             return;
@@ -631,7 +731,9 @@ void CifReader::value(string_view v, bool keep)
         v = o;
     }
     if (nrow == static_cast<int>(row.size())) row.emplace_back();
+    if (nrow == 0) rowline = lineno;
     row[nrow++] = v;
+    ++loopvalues;
     if (nrow >= ncol) {
         applyrow();
         nrow = 0;
@@ -671,12 +773,12 @@ void CifReader::applyrow()
     std::string gap;
     const bool fractloop = get(C_FX) || get(C_FX + 1) || get(C_FX + 2);
     const bool cartloop = get(C_CX) || get(C_CX + 1) || get(C_CX + 2);
-    bool placed = true;
+    bool placed = true, dotted = false;
     if (fractloop) {
-        placed = position(C_FX, atom.at.xyz, gap);
+        placed = position(C_FX, atom.at.xyz, gap, dotted);
         hasfract = true;
     } else if (cartloop) {
-        placed = position(C_CX, atom.at.xyz, gap);
+        placed = position(C_CX, atom.at.xyz, gap, dotted);
         cartesian = true;
     }
     if ((v = get(C_UISO)) && !isunknown(*v)) {
@@ -689,11 +791,17 @@ void CifReader::applyrow()
     }
     if ((v = get(C_WYCK))) copyvalue(atom.at.wyck, *v);
     if ((v = get(C_OCC)) && !isunknown(*v)) atom.at.sub[0].sof = num(*v, looptags[C_OCC]);
-    if ((v = get(C_DISORDER)) && *v != "." && fpnostd(*v) > 1.0) return;   // only this row
-    // The temperature-factor label is cut as the atom label is, so long labels still match.
+    if ((v = get(C_DISORDER)) && *v != "." && fpnostd(*v) > 1.0) {   // only this row
+        if (label) sites[std::string(*label)].push_back(DROPPED);
+        return;
+    }
+    // The temperature-factor rows find their sites by the whole label (tlabel); the record's
+    // label, cut as the atom's is, names the atom in messages.
+    const string_view* tlabel = nullptr;
     if ((v = get(C_ULABEL))) {
         copyvalue(tf.label, sizeof atom.at.label, *v);
         hastlabel = true;
+        tlabel = v;
     }
     for (int k = 0; k < 6; ++k)
         if ((v = get(C_U11 + k)) && !isunknown(*v)) tf.val[k] = num(*v, looptags[C_U11 + k]);
@@ -701,6 +809,7 @@ void CifReader::applyrow()
         copyvalue(tf.label, sizeof atom.at.label, *v);
         hastlabel = true;
         beta = true;
+        tlabel = v;
     }
     for (int k = 0; k < 6; ++k)
         if ((v = get(C_B11 + k)) && !isunknown(*v)) tf.val[k] = num(*v, looptags[C_B11 + k]);
@@ -753,7 +862,10 @@ void CifReader::applyrow()
 
     if (isCSD && label && hasfract && !label->empty()) {
         const char last = label->back();
-        if (!isdigit(static_cast<unsigned char>(last)) && last != '?' && !getimolec()) return;
+        if (!isdigit(static_cast<unsigned char>(last)) && last != '?' && !getimolec()) {
+            sites[std::string(*label)].push_back(DROPPED);
+            return;
+        }
     }
     if (haspdb && !pdbseen) {
         pdbseen = true;
@@ -770,9 +882,7 @@ void CifReader::applyrow()
             missingfirst += std::string(label->substr(0, 32)) + " has no " + gap;
         }
         ++nmissing;
-        char cut[sizeof atom.at.label];   // as the temperature-factor rows cut their labels
-        copyvalue(cut, sizeof cut, *label);
-        missinglabels.insert(cut);
+        sites[std::string(*label)].push_back(LEFTOUT);
         return;
     }
     if (label) {
@@ -782,28 +892,59 @@ void CifReader::applyrow()
             failed = true;
             return;
         }
+        sites[labeltext].push_back(bc.inatcnt - 1);
+        if (dotted) {
+            if (ndotted < MISSINGSHOWN) dottedfirst += (ndotted > 0 ? ", " : "") + std::string(label->substr(0, 32));
+            ++ndotted;
+        }
     }
-    if (hastlabel) tfacs.push_back({tf, beta ? 0 : 8});
+    if (hastlabel) tfacs.push_back({tf, beta ? 0 : 8, std::string(*tlabel)});
     if (haspdb) addpdb(pdb);
 }
 
-void CifReader::endblock()
+void CifReader::endblock(bool atend)
 {
-    nrow = 0;
-    nowned = 0;
+    endloop(atend);
+    state = OUTSIDE;
     inquote = false;
 }
 
+// Each row goes to the site of its label as the file writes it (never cut: labels that differ
+// only past the record's six characters are other sites). The rows of a label that several
+// sites share go to those sites in file order; a row past the last of them goes to the last,
+// as a second row of a label of one site replaces the first. The rows of atoms left out have
+// no atom to go to.
 void CifReader::applytfacs()
 {
+    std::unordered_map<std::string, size_t> taken;
+    std::vector<std::string> shared;   // the shared labels rows named, in the order first named
     for (const TfacRow& t : tfacs) {
-        // The rows of atoms left out have no atom to go to.
-        if (!missinglabels.empty() && missinglabels.count(std::string(t.rec.label, strnlen(t.rec.label, sizeof t.rec.label))))
+        const auto it = sites.find(t.label);
+        if (it == sites.end()) {
+            ui().message("Temperature factor atom label not identified", "Message");
             continue;
-        int unused = 0;
-        addtfac(t.rec, t.form, 0, unused);
+        }
+        const std::vector<int>& of = it->second;
+        const size_t k = taken[t.label]++;
+        if (k == 0 && of.size() > 1) shared.push_back(t.label);
+        const int index = of[std::min(k, of.size() - 1)];
+        if (index >= 0) addtfacat(t.rec, t.form, index);
+        else if (index == DROPPED) ui().message("Temperature factor atom label not identified", "Message");
     }
     tfacs.clear();
+    if (shared.empty()) return;
+    std::string msg;
+    if (shared.size() == 1) {
+        msg = "The label " + shared[0].substr(0, 32) + " is shared by " + std::to_string(sites[shared[0]].size())
+              + " sites: its temperature-factor rows go to them in file order";
+    } else {
+        msg = std::to_string(shared.size()) + " labels are each shared by several sites (";
+        for (size_t k = 0; k < shared.size() && k < MISSINGSHOWN; ++k)
+            msg += (k ? ", " : "") + shared[k].substr(0, 32);
+        if (shared.size() > MISSINGSHOWN) msg += " and " + std::to_string(shared.size() - MISSINGSHOWN) + " more";
+        msg += "): their temperature-factor rows go to those sites in file order";
+    }
+    ui().message(msg.c_str(), "Message");
 }
 
 // The lines of the import file in order, read from its whole text in memory; a text field
@@ -1031,6 +1172,7 @@ int readcif(int fileopen)
     int seen = 0;
     while (seen < choice && src.next(l))
         if (isdataline(l)) ++seen;
+    bool atend = true;   // the block runs to the end of the file
     while (!r.failed && src.next(l)) {
         r.lineno = src.line();
         // The back-end's messages name the line in hand, as they would reading the stream.
@@ -1040,13 +1182,16 @@ int readcif(int fileopen)
             continue;
         }
         const string_view t = trimmed(l.text);
-        if (startsci(t, "data_") || t.substr(0, 4) == "#END") break;
+        if (startsci(t, "data_") || t.substr(0, 4) == "#END") {
+            atend = false;
+            break;
+        }
         r.line(t);
     }
     // From here on the messages name no line, the file being closed.
     impatline(0);
     if (r.failed) return finishimport(0);
-    r.endblock();
+    r.endblock(atend);
     closeimpfile();
     r.applytfacs();
     r.saymissing();

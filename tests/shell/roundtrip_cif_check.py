@@ -70,14 +70,19 @@ def source_cif(path):
         sg = st.find_spacegroup()
         ops = gemmiops(sg.operations()) if sg else {opkey(np.eye(3), (0, 0, 0))}
     sites = []
-    for s in st.sites:
+    # A coordinate written "." (inapplicable: fixed at 0 by the site) is 0, where gemmi gives NaN.
+    written = [list(row) for row in block.find('_atom_site_', ['fract_x', 'fract_y', 'fract_z'])]
+    for k, s in enumerate(st.sites):
+        fract = s.fract.tolist()
+        if len(written) == len(st.sites):
+            fract = [0.0 if t == '.' else v for t, v in zip(written[k], fract)]
         # A site without a number for each coordinate has no position: the import leaves it out.
-        if not all(math.isfinite(v) for v in s.fract.tolist()):
+        if not all(math.isfinite(v) for v in fract):
             continue
         a = s.aniso
         aniso = (a.u11, a.u22, a.u33, a.u12, a.u13, a.u23) if a.nonzero() else None
         uiso = s.u_iso if (s.u_iso != 0 or aniso) else None
-        sites.append(Site(s.fract.tolist(), s.element.name, s.occ, uiso, aniso))
+        sites.append(Site(fract, s.element.name, s.occ, uiso, aniso))
     c = st.cell
     return (c.a, c.b, c.c, c.alpha, c.beta, c.gamma), ops, sites, 1e-6
 

@@ -39,6 +39,9 @@ std::string block(const std::string& name, const std::string& body) { return "da
 const char* const siteloop =
     "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
 
+// The group of a block whose symmetry is not the question (one the cell of the block fits).
+const std::string p1 = "_symmetry_space_group_name_H-M 'P 2 2 2'\n";
+
 }  // namespace
 
 TEST_F(Cif, ChooserListsBlocksAndReadsOnlyTheChosenOne)
@@ -129,6 +132,68 @@ TEST_F(Cif, SymbolItems)
         EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
         EXPECT_EQ(std::string(symm[0].hmsym).find("P"), 0u) << c.note << ": " << symm[0].hmsym;
         EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP) << c.note;
+    }
+}
+
+TEST_F(Cif, CurrentGroupTagsReadAsTheOlderOnes)
+{
+    // The names CIF core 2 gives the group read as the "_symmetry" names do; beside them, the
+    // older name of the same kind is the one kept, and a Hall symbol still comes before an
+    // H-M symbol and the number, whatever names they have.
+    struct Case {
+        const char* items;
+        int sgnum;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"_space_group_name_H-M_alt 'P 21/c'\n", 14, "H-M symbol"},
+        {"_space_group_name_Hall '-P 2ybc'\n", 14, "Hall symbol"},
+        {"_space_group_IT_number 14\n", 14, "number"},
+        {"_space_group.name_H-M_alt 'P 21/c'\n", 14, "mmCIF spelling of the H-M symbol"},
+        {"_space_group.name_Hall '-P 2ybc'\n", 14, "mmCIF spelling of the Hall symbol"},
+        {"_space_group.IT_number 14\n", 14, "mmCIF spelling of the number"},
+        {"_SPACE_GROUP_NAME_H-M_ALT 'P 21/c'\n", 14, "tags compared without regard to case"},
+        {"_space_group_name_Hall '-P 2ybc'\n_symmetry_space_group_name_H-M 'P n m a'\n", 14,
+         "a Hall symbol of the current name before an older H-M symbol"},
+        {"_space_group_name_H-M_alt 'P 21/c'\n_symmetry_Int_tables_number 62\n", 14,
+         "a current H-M symbol before an older number"},
+        {"_symmetry_space_group_name_H-M 'P n m a'\n_space_group_name_H-M_alt 'P 21/c'\n", 62,
+         "the older H-M name kept when both are given (after it)"},
+        {"_space_group_name_H-M_alt 'P 21/c'\n_symmetry_space_group_name_H-M 'P n m a'\n", 62,
+         "the older H-M name kept when both are given (before it)"},
+        {"_symmetry_space_group_name_H-M ?\n_space_group_name_H-M_alt 'P 21/c'\n", 14,
+         "an older name with no value leaves the current one"},
+        {"_space_group_name_H-M_alt 'P 21/c'\n_space_group_name_H-M_alt_description 'P n m a, a text'\n", 14,
+         "a longer tag is no group name"},
+        {"_space_group_name_H-M_alt 'P 4/n m m (origin choice 1)'\n", 129, "an origin choice in words"},
+    };
+    wxgen.impsymsrc = 1;
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(block("x", std::string(c.items) + siteloop + "A1 0.1 0.2 0.3\n")), 1) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
+        EXPECT_EQ(symm[0].symopt, SYMOPT_SPACEGROUP) << c.note;
+        for (const std::string& t : sui.texts()) EXPECT_EQ(t.find("names no"), std::string::npos) << c.note << ": " << t;
+    }
+    // Origin choices in words build the setting they name; other words in parentheses name
+    // no group. (The table's Hall symbols of acentric groups begin with a blank.)
+    struct Symbol {
+        const char* value;
+        int sgnum;
+        const char* hall;
+    };
+    const Symbol symbols[] = {
+        {"'P 4/n m m (origin choice 2)'", 129, "-P 4a 2a"},
+        {"'P 4/n m m (origin choice 1)'", 129, " P 4ab 2ab -1ab"},
+        {"'F d -3 m (ORIGIN CHOICE 1)'", 227, " F 4d 2 3 -1d"},
+        {"'P 4/n m m (origin choice 3)'", 1, " P 1"},
+    };
+    for (const Symbol& c : symbols) {
+        sui.clear();
+        const std::string text = block("x", std::string("_space_group_name_H-M_alt ") + c.value + "\n" + siteloop + "A1 0.1 0.2 0.3\n");
+        ASSERT_EQ(import(text), 1) << c.value;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.value;
+        EXPECT_STREQ(symm[0].hallsym, c.hall) << c.value;
     }
 }
 
@@ -303,6 +368,47 @@ TEST_F(Cif, AnisotropicRowsFindTheirAtomsWhateverTheLoopOrder)
         EXPECT_EQ(o1->itf, -1) << c.note << ": an atom without a row keeps what it had";
         EXPECT_FALSE(sui.shown("Temperature factor atom label not identified")) << c.note;
     }
+}
+
+TEST_F(Cif, AnisotropicRowsGoByTheWholeLabelAndSharedLabelsInOrder)
+{
+    // Two sites labelled Fe (the second "Fe" row is the second site's), and labels that differ
+    // only past the six characters an atom's label keeps.
+    const std::string aniso =
+        "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+        "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+        "Fe 0.011 0.011 0.011 0 0 0\nFe 0.022 0.022 0.022 0 0 0\n"
+        "Ca12345a 0.033 0.033 0.033 0 0 0\nCa12345b 0.044 0.044 0.044 0 0 0\n";
+    struct Case {
+        const char* z;   // the z coordinate of Ca12345a
+        std::vector<double> u11;   // the U11 of each atom kept, in file order; 0: none
+        std::vector<std::string> texts;
+        const char* note;
+    };
+    const std::string shared = "The label Fe is shared by 2 sites: its temperature-factor rows go to them in file order";
+    const Case cases[] = {
+        {"0.3", {0.011, 0.033, 0.022, 0.044}, {shared}, "every site its own row"},
+        {"?", {0.011, 0.022, 0.044}, {shared, "Atom Ca12345a has no z coordinate (?) and was left out"},
+         "a site left out takes its row with it, the other keeps its own"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        const std::string sites = std::string(siteloop) + "Fe 0.1 0.1 0.1\nCa12345a 0.3 0.3 " + c.z
+            + "\nFe 0.2 0.2 0.2\nCa12345b 0.6 0.3 0.3\n";
+        ASSERT_EQ(import(block("shared", p1 + sites + aniso)), 1) << c.note;
+        ASSERT_EQ(bc.inatcnt, static_cast<int>(c.u11.size())) << c.note;
+        for (int i = 0; i < bc.inatcnt; ++i) {
+            EXPECT_EQ(inat[0][i].itf, 8) << c.note << ": atom " << i;
+            EXPECT_DOUBLE_EQ(inat[0][i].taniso[0], c.u11[i]) << c.note << ": atom " << i;
+        }
+        EXPECT_EQ(sui.texts(), c.texts) << c.note;
+    }
+    // A label of one site named by two rows: the last row is the site's, as before, and no
+    // label is shared.
+    sui.clear();
+    ASSERT_EQ(import(block("twice", p1 + siteloop + "Fe 0.1 0.1 0.1\n" + aniso)), 1);
+    EXPECT_DOUBLE_EQ(inat[0][0].taniso[0], 0.022);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>(2, "Temperature factor atom label not identified"));
 }
 
 TEST_F(Cif, BetaRowsAndUnknownLabel)
@@ -614,6 +720,90 @@ TEST_F(Cif, NumbersThatAreNotFiniteStopTheImportNamingTheLine)
 // Coordinates in every written form read to the bits strtod gives for the text before the "(":
 // plain decimals of up to 15 significant digits and 22 after the point are read directly, the
 // rest (more digits, exponents, hexadecimal) as before.
+TEST_F(Cif, DotCoordinateIsZeroAndSaidOnce)
+{
+    // CIF's inapplicable value "." for a coordinate that the site fixes at 0 ("Mn1 . . .", as
+    // database exports write it) is 0; the import names the atoms once. "?", text and a lone
+    // sign still leave their atom out.
+    const std::string rows = "K1 .5 .5 .5\nF1 .5 . .\nMn1 . . .\nO1 . ? 0.1\nO2 - 0.1 0.1\n";
+    sui.clear();
+    ASSERT_EQ(import(block("dot", p1 + siteloop + rows)), 1);
+    ASSERT_EQ(bc.inatcnt, 3);
+    const _atrec* f = atom("F1");
+    const _atrec* mn = atom("Mn1");
+    ASSERT_TRUE(f && mn);
+    EXPECT_EQ(f->xyz[0], 0.5);
+    EXPECT_EQ(f->xyz[1], 0.0);
+    EXPECT_EQ(f->xyz[2], 0.0);
+    EXPECT_EQ(mn->xyz[0], 0.0);
+    EXPECT_EQ(sui.texts(), (std::vector<std::string>{
+                               "2 atoms have a coordinate written \".\", read as 0 (F1, Mn1)",
+                               "2 atoms have no position and were left out (atom O1 has no y coordinate (?); O2 has no "
+                               "x coordinate (-))"}));
+    sui.clear();
+    ASSERT_EQ(import(block("one", p1 + siteloop + "Mn1 . . .\nB1 0.1 0.1 0.1\nB2 0.1 0.2 .\nB3 . 0.2 0.1\n"
+                                                          "B4 0.5 . 0.1\nB5 0.2 0.2 0.2\nB6 0.3 0.3 .\n")), 1);
+    EXPECT_EQ(bc.inatcnt, 7);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{
+                               "5 atoms have a coordinate written \".\", read as 0 (Mn1, B2, B3, B4 and 1 more)"});
+    sui.clear();
+    ASSERT_EQ(import(block("one", p1 + siteloop + "Mn1 . . .\n")), 1);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{"Atom Mn1 has a coordinate written \".\", read as 0"});
+}
+
+TEST_F(Cif, LoopWithoutItsLastValuesIsNamed)
+{
+    // Values that do not fill a loop's rows: the loop is named with its line, its complete rows
+    // are read and the rest is left out, with a word for it.
+    const std::string aniso = "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n";
+    struct Case {
+        std::string tail;   // after the site loop (which ends on line 15)
+        std::vector<double> u11;   // of A1, A2; -1 no temperature factor
+        std::string text;
+        const char* note;
+    };
+    const Case cases[] = {
+        {aniso + "A1 0.01 0.02\nA2 0.03\n", {0.01, -1},
+         "Wrong number of values in the loop at line 16 (_atom_site_aniso_label, ...): 5 values for its 3 tags - its "
+         "1 complete row is read, the last 2 values (from line 21) are left out",
+         "the file cut inside the last row"},
+        {aniso + "Text of a cut\nfile\n", {-1, -1},
+         "Wrong number of values in the loop at line 16 (_atom_site_aniso_label, ...): 5 values for its 3 tags - its "
+         "1 complete row is read, the last 2 values (from line 20) are left out",
+         "text lines after a header cut short"},
+        {aniso + "A1 0.01\n", {-1, -1},
+         "Wrong number of values in the loop at line 16 (_atom_site_aniso_label, ...): 2 values for its 3 tags - no "
+         "complete row is read, the last 2 values (from line 20) are left out",
+         "no complete row"},
+        {aniso + "A1 0.01 0.02\nA2 0.03\n_cell_measurement_temperature 293\n", {0.01, -1},
+         "Wrong number of values in the loop at line 16 (_atom_site_aniso_label, ...): 5 values for its 3 tags - its "
+         "1 complete row is read, the last 2 values (from line 21) are left out; a value missing inside it moves the "
+         "rows after it",
+         "a value missing inside the loop, a tag after it"},
+        {aniso + "A1 0.01 0.02\nA2 0.03 'x\n", {0.01, -1},
+         "Wrong number of values in the loop at line 16 (_atom_site_aniso_label, ...): 6 values for its 3 tags - its "
+         "1 complete row is read, the last 3 values (from line 21) are left out",
+         "a quoted value open at the end"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(block("cut", p1 + siteloop + "A1 0.1 0.2 0.3\nA2 0.4 0.5 0.6\n" + c.tail)), 1)
+            << c.note;
+        ASSERT_EQ(bc.inatcnt, 2) << c.note;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(inat[0][i].itf, c.u11[i] < 0 ? -1 : 8) << c.note << ": atom " << i;
+            if (c.u11[i] >= 0) EXPECT_DOUBLE_EQ(inat[0][i].taniso[0], c.u11[i]) << c.note;
+        }
+        std::vector<std::string> want{c.text};
+        if (c.tail.find("Text") != std::string::npos) want.push_back("Temperature factor atom label not identified");
+        EXPECT_EQ(sui.texts(), want) << c.note;
+    }
+    // Whole rows say nothing.
+    sui.clear();
+    ASSERT_EQ(import(block("whole", p1 + siteloop + "A1 0.1 0.2 0.3\n" + aniso + "A1 0.01 0.02\n")), 1);
+    EXPECT_EQ(sui.texts(), std::vector<std::string>{});
+}
+
 TEST_F(Cif, NumbersReadToTheBitsStrtodGives)
 {
     const char* const values[] = {

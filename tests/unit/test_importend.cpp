@@ -400,17 +400,20 @@ TEST_F(End, NumberOfASymbolWithLinesComesFromTheLines)
                                          "1/2-x,1/2+y,1/2+z"};
     struct Case {
         std::vector<const char*> lines;
+        int given;   // the number the file gives beside its symbol, 0 none
         int sgnum;
         const char* numtxt;
         const char* note;
     };
     const Case cases[] = {
-        {{std::begin(pnnn1), std::end(pnnn1)}, 48, "48:1", "the setting of the lines, not of the symbol"},
+        {{std::begin(pnnn1), std::end(pnnn1)}, 0, 48, "48:1", "the setting of the lines, not of the symbol"},
+        {{std::begin(pnnn1), std::end(pnnn1)}, 48, 48, "48:1", "a number of the lines' group: their setting's text"},
     };
     for (const Case& c : cases) {
         SetUp();
         cell(6, 7, 8, 90, 90, 90);
         copystr(s.hmsym, "P n n n");
+        s.sgnum = c.given;
         for (const char* l : c.lines) addxyz(l);
         s.opsfound = 1;
         atom("A1", 0.1, 0.2, 0.3);
@@ -421,6 +424,62 @@ TEST_F(End, NumberOfASymbolWithLinesComesFromTheLines)
         ASSERT_EQ(symm[0].nsym, static_cast<int>(c.lines.size())) << c.note;
         for (size_t k = 0; k < c.lines.size(); ++k) EXPECT_STREQ(symm[0].symline[k], c.lines[k]) << c.note;
         EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM) << c.note;
+    }
+}
+
+TEST_F(End, LinesWithACentringOfTheirOwnKeepTheirLattice)
+{
+    // The lattice the symbol's first letter gives completes lines of a primitive group; lines
+    // that list a group with its own centring keep their lattice, so the cell is filled with
+    // the group the lines form (the one the message names), never with a third group of the
+    // lines and the symbol's centring.
+    static const char* const amm2[] = {"x,y,z", "-x,-y,z", "-x,y,z", "x,-y,z",
+                                        "x,y+1/2,z+1/2", "-x,-y+1/2,z+1/2", "-x,y+1/2,z+1/2", "x,-y+1/2,z+1/2"};
+    static const char* const pmmm[] = {"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z", "-x,-y,-z", "x,y,-z", "x,-y,z", "-x,y,z"};
+    std::vector<const char*> cmmm(std::begin(pmmm), std::end(pmmm));
+    static const char* const cshift[] = {"x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z", "-x+1/2,y+1/2,-z", "x+1/2,-y+1/2,-z",
+                                          "-x+1/2,-y+1/2,-z", "x+1/2,y+1/2,-z", "x+1/2,-y+1/2,z", "-x+1/2,y+1/2,z"};
+    cmmm.insert(cmmm.end(), std::begin(cshift), std::end(cshift));
+    struct Case {
+        const char* hm;
+        std::vector<const char*> lines;
+        int readerlat;   // the lattice code the reader gave, 0 none
+        int latcode, sgnum, nops;
+        const char* msg;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"C m m 2", {std::begin(amm2), std::end(amm2)}, 0, 1, 38, 8,
+         "The operator lines of the file form space group 38, not the group 35 of its symbol C m m 2 - the lines are "
+         "used, the symbol is not",
+         "A m m 2 lines under C m m 2: theirs, 8 operations (F-centred 16 with the C centring)"},
+        {"C m m m", {std::begin(pmmm), std::end(pmmm)}, 0, 4, 65, 16, nullptr,
+         "P m m m lines beside C m m m: the symbol's C completes them"},
+        {"C m m m", cmmm, 0, 4, 65, 16, nullptr, "every operation of C m m m listed: the symbol's C adds none"},
+        {"C m m 2", {std::begin(amm2), std::end(amm2)}, 4, 4, 42, 16,
+         "The operator lines of the file form space group 42, not the group 35 of its symbol C m m 2 - the lines are "
+         "used, the symbol is not",
+         "a lattice the reader gave stays"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sui.clear();
+        cell(5, 6, 7, 90, 90, 90);
+        copystr(s.hmsym, c.hm);
+        s.latcode = c.readerlat;
+        for (const char* l : c.lines) addxyz(l);
+        s.opsfound = 1;
+        atom("A1", 0.1123, 0.2345, 0.3456);
+        ASSERT_TRUE(endimport(false, s)) << c.note;
+        EXPECT_EQ(symm[0].latcode, c.latcode) << c.note;
+        EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
+        EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM) << c.note;
+        if (c.msg) EXPECT_EQ(sui.texts(), std::vector<std::string>{c.msg}) << c.note;
+        else EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << c.note;
+        bc.irec = 0;
+        ucarray();
+        unitcell(0, bc.inatcnt, bc.uccnt);
+        EXPECT_EQ(bc.uccnt, c.nops) << c.note << ": positions of the general atom in the cell";
     }
 }
 
