@@ -145,13 +145,11 @@ std::string vecline(const _atrec& at)
 
 std::string symmetryline()
 {
-    char hm[sizeof symm[0].hmsym + 1];
-    copystr(hm, shownsymbol(symm[0].hmsym).c_str());
-    if (symm[0].symopt == SYMOPT_SPACEGROUP) return fmt("Symmetry - Space group: %s", hm);
+    if (symm[0].symopt == SYMOPT_SPACEGROUP) return fmt("Symmetry - Space group: %s", groupname(symm[0]).c_str());
     // Lines without a symbol of their own (Expand Layers leaves such lines) are named as the
     // powder heading names them: the group of the lines where they form one of a known type,
     // else "from operator lines".
-    if (symm[0].symopt == SYMOPT_CUSTOM) return fmt("Symmetry - Custom: %s", headingsymbol(symm[0]).c_str());
+    if (symm[0].symopt == SYMOPT_CUSTOM) return fmt("Symmetry - Custom: %s", groupname(symm[0]).c_str());
     return "";
 }
 

@@ -10,6 +10,7 @@
 #include "structure/finderrun.h"   // findertolrefusal
 #include "structure/transform.h"   // doconvert, cellfrommatrix, closelisting
 #include "symmetry/crystalrec.h"
+#include "symmetry/symbolshow.h"   // groupname
 
 #include <cmath>
 #include <cstdio>
@@ -42,9 +43,9 @@ void newsymlabel(char* out, size_t size)
     if (!out || size == 0) return;
     const _symm& s = symm[1];
     if (s.symopt == SYMOPT_SPACEGROUP)
-        snprintf(out, size, "Use specified symmetry - Space group: %.*s", static_cast<int>(sizeof s.hmsym), s.hmsym);
+        snprintf(out, size, "Use specified symmetry - Space group: %s", groupname(s).c_str());
     else if (s.symopt == SYMOPT_CUSTOM)
-        snprintf(out, size, "Use specified symmetry - Custom: %.*s", static_cast<int>(sizeof s.hmsym), s.hmsym);
+        snprintf(out, size, "Use specified symmetry - Custom: %s", groupname(s).c_str());
     else if (s.nsym <= 0)
         // No group chosen for the new cell: the transformation runs in P 1 (transform.cpp).
         snprintf(out, size, "%s", "P 1 - no symmetry");

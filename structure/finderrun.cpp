@@ -16,6 +16,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
 #include "framework/regularfile.h"   // openregularfd
+#include "symmetry/symbolshow.h"   // groupname
 
 #include <chrono>
 #include <climits>   // PATH_MAX
@@ -480,17 +481,20 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
         if (chdir(wxgen.datadir) != 0) { /* the working directory stays the install directory */ }
     }
     _symm& r = symm[1];
-    if (bc.listfile) fprintf(bc.listfile, " New Symmetry (from GORVANT) - Space group: %s\n", r.hmsym);
     bc.irec = 1;
     r.symsrc = 0;
     r.volone = 0;
     char sym[sizeof r.hmsym];
     copystr(sym, r.hmsym);
     setisyst();   // the group is checked against the cell the finder reported
+    // The group is named as the record's lines name it everywhere else (with the origin choice
+    // where it has two), once they are made.
     if (dosggroup(sym, 0, 0, true) == 0) {
         r.matok = 0;
         r.symopt = SYMOPT_SPACEGROUP;
+        if (bc.listfile) fprintf(bc.listfile, " New Symmetry (from GORVANT) - Space group: %s\n", groupname(r).c_str());
     } else {
+        if (bc.listfile) fprintf(bc.listfile, " New Symmetry (from GORVANT) - Space group: %s\n", r.hmsym);
         ui().message("Error getting matrices for GORVANT symmetry", "Message");
     }
     return true;

@@ -25,6 +25,7 @@
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
+#include "symmetry/symbolshow.h"   // groupname
 
 #include <algorithm>
 #include <array>
@@ -221,8 +222,8 @@ int symoption(const _symm& r) { return r.symopt == 11 ? 1 : r.symopt; }
 void writesym(FILE* f, const char* which, int r)
 {
     const int o = symoption(symm[r]);
-    if (o == SYMOPT_SPACEGROUP) fprintf(f, " %s Symmetry - Space group: %s\n", which, symm[r].hmsym);
-    else if (o == SYMOPT_CUSTOM) fprintf(f, " %s Symmetry - Custom: %s\n", which, symm[r].hmsym);
+    if (o == SYMOPT_SPACEGROUP) fprintf(f, " %s Symmetry - Space group: %s\n", which, groupname(symm[r]).c_str());
+    else if (o == SYMOPT_CUSTOM) fprintf(f, " %s Symmetry - Custom: %s\n", which, groupname(symm[r]).c_str());
 }
 
 void writepre(FILE* f) { fprintf(f, "\n Pre-matrix translations: %8.3f  %8.3f  %8.3f\n", bc.trns[3], bc.trns[4], bc.trns[5]); }
@@ -1570,8 +1571,8 @@ void newcell(const char* path)
     if (p1) fputs("\n New Symmetry - None - space group P1\n", f);
     else if (bc.newsym == 0) {
         const int o = symoption(symm[1]);
-        if (o == SYMOPT_SPACEGROUP) fprintf(f, "\n New Symmetry - Space group: %s\n", symm[1].hmsym);
-        else if (o == SYMOPT_CUSTOM) fprintf(f, "\n New Symmetry - Custom: %s\n", symm[1].hmsym);
+        if (o == SYMOPT_SPACEGROUP) fprintf(f, "\n New Symmetry - Space group: %s\n", groupname(symm[1]).c_str());
+        else if (o == SYMOPT_CUSTOM) fprintf(f, "\n New Symmetry - Custom: %s\n", groupname(symm[1]).c_str());
     }
     fputs("\n New unit cell parameters:\n\n", f);
     writecell(f, 1, true, ratio);

@@ -31,6 +31,17 @@ std::string typesymbol(int n)
     return "";
 }
 
+// s without its blanks and without an extension after ':'.
+std::string bare(const std::string& s)
+{
+    std::string t;
+    for (char c : s) {
+        if (c == ':') break;
+        if (c != ' ' && c != '_') t.push_back(c);
+    }
+    return t;
+}
+
 std::string trimmed(const std::string& s)
 {
     const size_t b = s.find_first_not_of(" \t");
@@ -50,4 +61,19 @@ std::string headingsymbol(const _symm& r)
         if (linesgroup(r, lg)) t = typesymbol(lg.sgnum);
     }
     return t.empty() ? "from operator lines" : t;
+}
+
+std::string groupname(const _symm& r)
+{
+    std::string name;
+    if (r.symopt != SYMOPT_CUSTOM)
+        name = trimmed(shownsymbol(std::string(r.hmsym, strnlen(r.hmsym, sizeof r.hmsym)).c_str()));
+    if (name.empty()) name = headingsymbol(r);
+    if (name.find(':') != std::string::npos) return name;
+    LinesGroup lg;
+    if (!linesgroup(r, lg)) return name;
+    const std::string table = lg.hmsym;
+    const size_t n = table.size();
+    const bool choice = n >= 2 && table[n - 2] == ':' && (table[n - 1] == '1' || table[n - 1] == '2');
+    return choice && bare(name) == bare(table) ? table : name;
 }

@@ -16,4 +16,11 @@ struct _symm;
 // group its operator lines form); "from operator lines" when no type is known.
 std::string headingsymbol(const _symm& r);
 
+// The name of a record's group in every line, label and field that names it: its H-M symbol as
+// shown (a custom record's as headingsymbol gives it). Where its operator lines form a table
+// setting of a group with two origin choices and the symbol names that group without saying
+// which ("I 41/a m d", "I41/amd"), the table's symbol of the setting with its choice
+// ("I 41/a m d:2"), so the group is named one way everywhere.
+std::string groupname(const _symm& r);
+
 #endif

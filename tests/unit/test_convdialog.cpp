@@ -221,6 +221,8 @@ TEST_F(ConvDialog, HklCommand)
     memcpy(f.xmat, stdmatrices[7].m, sizeof f.xmat);
     f.hklcol[0] = 0;
     sui.files = {in, out};
+    // 1 0 0 comes out fractional: Yes scales it to face indices (the default, No, leaves it out).
+    sui.answers.push_back(UI_YES);
     EXPECT_TRUE(convhkl(f, convhklchooser));
     EXPECT_TRUE(sui.shown("Invalid column(s) for indices - reset to 1 2 3"));
     expectmatrix(bc.xmat, stdmatrices[7].m, "the typed matrix is used");

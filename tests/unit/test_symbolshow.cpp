@@ -39,3 +39,35 @@ TEST_F(HeadingSymbol, TheTypesSymbolOrFromOperatorLines)
     copystr(symm[0].symline[1], "q,r,s");
     EXPECT_EQ(headingsymbol(symm[0]), "from operator lines");
 }
+
+// One group, one name: the main window, the Transform dialog and the listings name a group
+// with two origin choices with the choice its lines make, whether the record holds the table's
+// symbol, the symbol without its choice, the finder's compact symbol or custom lines.
+TEST_F(HeadingSymbol, OneNameWithTheOriginChoice)
+{
+    struct Case {
+        const char* build;    // the setting the lines are made from
+        const char* hmsym;    // the symbol the record then holds
+        int symopt;
+        const char* want;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"I 41/a m d:2", "I 41/a m d:2", SYMOPT_SPACEGROUP, "I 41/a m d:2", "the table's symbol"},
+        {"I 41/a m d:2", "I 41/a m d", SYMOPT_SPACEGROUP, "I 41/a m d:2", "a symbol without its choice"},
+        {"I 41/a m d:1", "I 41/a m d", SYMOPT_SPACEGROUP, "I 41/a m d:1", "the other choice"},
+        {"I 41/a m d:2", "I41/amd", SYMOPT_SPACEGROUP, "I 41/a m d:2", "the finder's compact symbol"},
+        {"I 41/a m d:2", "I 41/a m d", SYMOPT_CUSTOM, "I 41/a m d:2", "custom lines of the group"},
+        {"P n m a", "P n m a", SYMOPT_SPACEGROUP, "P n m a", "a group with one origin"},
+        {"C m c m", "Cmcm", SYMOPT_SPACEGROUP, "Cmcm", "a compact symbol of a group with one origin"},
+        {"I 41/a m d:2", "Custom", SYMOPT_SPACEGROUP, "Custom", "a name that is no symbol of the group"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        setcell(0, 6.9, 6.9, 6.3, 90, 90, 90);
+        ASSERT_TRUE(setgroup(0, c.build)) << c.note;
+        copystr(symm[0].hmsym, c.hmsym);
+        symm[0].symopt = c.symopt;
+        EXPECT_EQ(groupname(symm[0]), c.want) << c.note;
+    }
+}
