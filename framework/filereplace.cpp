@@ -2,7 +2,6 @@
 #include "framework/filereplace.h"
 
 #include "framework/instdir.h"   // usertempfolder
-#include "framework/release.h"   // largefile, closelater
 #include "framework/ui.h"
 
 #include <dirent.h>
@@ -484,15 +483,8 @@ bool FileReplacement::commit()
     } else if (ok) {
         ok = fclose(fp_) == 0;
         fp_ = nullptr;
-        // A large old file is held open over the rename, so that its contents are dropped on
-        // the background thread rather than here.
-        int old = -1;
-        if (ok && target_.exists && S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 && largefile(target_.st.st_size)) {
-            old = openat(target_.dirfd, target_.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        }
         ok = ok && renameat(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str()) == 0;
         if (ok) newname_.clear();
-        if (old >= 0) closelater(old);
     }
     if (!kept_.empty()) newname_.clear();   // the complete new text stays where it is
     discard();
