@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -574,4 +576,101 @@ void ListBlock::putformat(const char* format, ...)
     va_start(ap, format);
     vformat([this](const char* text, size_t n) { put(text, n); }, format, ap);
     va_end(ap);
+}
+
+// ---------------------------------------------------------------------------------------
+
+RowFormat::RowFormat(const char* format)
+{
+    const char* p = format ? format : "";
+    size_t at = 0;
+    auto refuse = [format]() { throw std::invalid_argument(std::string("listing row format not taken: ") + (format ? format : "")); };
+    while (*p) {
+        if (*p != '%') {
+            text_ += *p++;
+            continue;
+        }
+        if (p[1] == '%') {
+            text_ += '%';
+            p += 2;
+            continue;
+        }
+        ++p;
+        Field f{at, text_.size() - at, 0, false, 0, -1};
+        if (*p == '-') f.left = true, ++p;
+        if (*p == '0') refuse();   // no zero padding
+        for (int digits = 0; *p >= '0' && *p <= '9'; ++digits, ++p) {
+            if (digits == 3) refuse();
+            f.width = f.width * 10 + (*p - '0');
+        }
+        if (*p == '.') {
+            f.prec = 0;
+            ++p;
+            for (int digits = 0; *p >= '0' && *p <= '9'; ++digits, ++p) {
+                if (digits == 3) refuse();
+                f.prec = f.prec * 10 + (*p - '0');
+            }
+        }
+        if (*p == 'l') ++p;
+        if (*p == 'd' || *p == 'i') f.conv = 'd';
+        else if (*p == 'f') f.conv = 'f';
+        else if (*p == 's') f.conv = 's';
+        else refuse();
+        if (f.conv == 'd' && f.prec >= 0) refuse();
+        ++p;
+        fields_.push_back(f);
+        at = text_.size();
+    }
+    tailat_ = at;
+    taillen_ = text_.size() - at;
+}
+
+void RowFormat::literal(ListBlock& out, const Field& f) const
+{
+    if (f.len) out.put(text_.data() + f.at, f.len);
+}
+
+void RowFormat::tail(ListBlock& out) const
+{
+    if (taillen_) out.put(text_.data() + tailat_, taillen_);
+}
+
+// An integer under a 'd' conversion, or as a number under an 'f'.
+void RowFormat::field(ListBlock& out, size_t k, long long v) const
+{
+    if (k >= fields_.size()) return;
+    const Field& f = fields_[k];
+    literal(out, f);
+    if (f.conv == 'f') return fixed(out, f, static_cast<double>(v));
+    if (!f.left) return out.putint(static_cast<long>(v), f.width);
+    char buf[32];
+    const int n = fmtint(buf, sizeof buf, static_cast<long>(v), 0);
+    out.put(buf, static_cast<size_t>(n));
+    if (f.width > n) out.blanks(static_cast<size_t>(f.width - n));
+}
+
+void RowFormat::field(ListBlock& out, size_t k, double x) const
+{
+    if (k >= fields_.size()) return;
+    const Field& f = fields_[k];
+    literal(out, f);
+    fixed(out, f, x);
+}
+
+void RowFormat::fixed(ListBlock& out, const Field& f, double x) const
+{
+    const int prec = f.prec < 0 ? 6 : f.prec;
+    if (!f.left) return out.putfixed(x, f.width, prec);
+    std::string s;
+    ::putfixed(s, x, 0, prec);
+    out.put(s.data(), s.size());
+    if (f.width > static_cast<int>(s.size())) out.blanks(static_cast<size_t>(f.width) - s.size());
+}
+
+void RowFormat::field(ListBlock& out, size_t k, const char* s) const
+{
+    if (k >= fields_.size()) return;
+    const Field& f = fields_[k];
+    literal(out, f);
+    out.puttext(s ? s : "", f.prec < 0 ? static_cast<size_t>(-1) : static_cast<size_t>(f.prec), f.width, f.left);
 }
