@@ -4,6 +4,8 @@
 // padding to the field width is added here.
 #include "framework/fixfmt.h"
 
+#include "framework/bigblock.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -454,17 +456,34 @@ ListBlock::ListBlock(std::string& text) : text_(&text)
     end_ = buf_ + text.size();
 }
 
-ListBlock::ListBlock(std::string& room, size_t& used) : text_(&room), used_(&used)
+ListBlock::ListBlock(char*& block, size_t& room, size_t& used) : block_(&block), blockroom_(&room), used_(&used)
 {
-    if (room.size() < (size_t(64) << 10)) room.resize(size_t(64) << 10);
-    buf_ = &room[0];
+    if (!block) room = 0;
+    buf_ = block;
     p_ = buf_;
-    end_ = buf_ + room.size();
+    end_ = buf_ + room;
+    const size_t FIRST = size_t(64) << 10;
+    if (room < FIRST) grow(FIRST);
+}
+
+// A larger block for a text on a block: at least want bytes, the text copied, the old block freed.
+void ListBlock::grow(size_t want)
+{
+    const size_t used = static_cast<size_t>(p_ - buf_);
+    char* fresh = static_cast<char*>(bigmalloc(want));
+    if (!fresh) throw std::bad_alloc();
+    if (used) memcpy(fresh, buf_, used);
+    free(*block_);
+    *block_ = fresh;
+    *blockroom_ = want;
+    buf_ = fresh;
+    p_ = buf_ + used;
+    end_ = buf_ + want;
 }
 
 ListBlock::~ListBlock()
 {
-    if (used_) {
+    if (block_) {
         *used_ = static_cast<size_t>(p_ - buf_);
         return;
     }
@@ -479,6 +498,11 @@ ListBlock::~ListBlock()
 
 void ListBlock::write()
 {
+    if (block_) {
+        // A full block: one twice as large, the text kept.
+        grow(2 * *blockroom_);
+        return;
+    }
     if (text_) {
         // A full block on a string: the string grows to twice its size and the text stays.
         const size_t used = static_cast<size_t>(p_ - buf_);

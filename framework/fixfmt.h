@@ -180,10 +180,12 @@ class ListBlock {
 public:
     explicit ListBlock(FILE* f);
     explicit ListBlock(std::string& text);
-    // Made on room and used, the same in room's storage from its start, but room keeps its size
-    // (grown as needed, never cut), so that a block made on it again clears none of it: used
-    // receives the number of characters of the text once the block is gone.
-    ListBlock(std::string& room, size_t& used);
+    // Made on a block of room bytes had from bigmalloc (null with room 0 allowed), the same
+    // from the block's start: where the text outgrows it, the block is replaced by one twice as
+    // large with the text copied (block and room then name the new one); used receives the
+    // number of characters of the text once the ListBlock is gone. The block's pages are not
+    // cleared first, so those the text does not reach are never touched.
+    ListBlock(char*& block, size_t& room, size_t& used);
     ~ListBlock();
     ListBlock(const ListBlock&) = delete;
     ListBlock& operator=(const ListBlock&) = delete;
@@ -241,10 +243,10 @@ public:
         if (left) blanks(pad);
     }
     void putformat(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Writes what a block on a file holds to the file now (a block on a string keeps it).
+    // Writes what a block on a file holds to the file now (one on a string or block keeps it).
     void flush()
     {
-        if (!text_) write();
+        if (!text_ && !block_) write();
     }
     // Room for n characters (at most 256) laid down at the pointer returned, with the lay
     // functions; rowdone(end) takes them, end being where the last one ended.
@@ -261,13 +263,16 @@ private:
         return p_;
     }
     void write();
+    void grow(size_t want);
     void putfixedother(double x, int width, int prec);
     void putintother(long v, int width);
     void putlong(const char* s, size_t n);
     void blankslong(size_t n);
     FILE* f_ = nullptr;
     std::string* text_ = nullptr;
-    size_t* used_ = nullptr;   // with text_: the room keeps its size and the length goes here
+    char** block_ = nullptr;   // made on a block: the block, its room and the text's length
+    size_t* blockroom_ = nullptr;
+    size_t* used_ = nullptr;
     char* buf_;
     char* p_;
     char* end_;

@@ -6,17 +6,22 @@
 #include "framework/fixfmt.h"
 
 #include <cstdio>
-#include <string>
 
-// The rows go into one text through a ListBlock made on room() and used(); the room is asked
-// for once, from the number of rows and their width, so that the text is not grown (cleared
-// and copied) as it fills, and is kept for the next listing made ahead.
+// The rows go into one text through a ListBlock made on block(), room() and used(); the room
+// is asked for once, from the number of rows and their width, as a big block whose pages are
+// touched only as the text reaches them, so that the text is not grown (copied) as it fills;
+// it is kept for the next listing made ahead.
 class RowsAhead {
 public:
+    RowsAhead() = default;
+    RowsAhead(const RowsAhead&) = delete;
+    RowsAhead& operator=(const RowsAhead&) = delete;
+    ~RowsAhead();
     // Room for n rows of about width characters each; the text of an earlier listing is dropped.
     void start(long n, size_t width);
-    // The room and length of the text, for a ListBlock made on them.
-    std::string& room() { return text_; }
+    // The block, its room and the length of the text, for a ListBlock made on them.
+    char*& block() { return text_; }
+    size_t& room() { return room_; }
     size_t& used() { return used_; }
     // The rows made: start's n.
     long rows() const { return n_; }
@@ -26,8 +31,9 @@ public:
     void clear();
 
 private:
-    std::string text_;   // the room of the text
-    size_t used_ = 0;    // and its length
+    char* text_ = nullptr;   // the block of the text (bigmalloc's)
+    size_t room_ = 0;        // its size
+    size_t used_ = 0;        // and the text's length
     long n_ = 0;
 };
 

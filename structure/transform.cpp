@@ -1002,7 +1002,7 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
     }
     {
         std::optional<ListBlock> out;
-        if (rows) out.emplace(uniquerows.room(), uniquerows.used());
+        if (rows) out.emplace(uniquerows.block(), uniquerows.room(), uniquerows.used());
         _atrec at;
         for (long qi = 0; qi < n; ++qi) {
             const _ucat& q = nc[qi];

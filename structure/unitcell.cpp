@@ -129,7 +129,7 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
     if (rows) fillrows.start(count, positionwidth(num));
     {
         std::optional<ListBlock> out;
-        if (rows) out.emplace(fillrows.room(), fillrows.used());
+        if (rows) out.emplace(fillrows.block(), fillrows.room(), fillrows.used());
         const long end = count;
         for (long i = 0; i < end; ++i) {
             // Of each large record the lines of the fields read here are asked for, some sites

@@ -68,7 +68,7 @@ std::string byrowsahead(RowsAhead& rows, long n, size_t width, const std::functi
     fputs("head\n", f);
     rows.start(n, width);
     {
-        ListBlock out(rows.room(), rows.used());
+        ListBlock out(rows.block(), rows.room(), rows.used());
         for (long i = 0; i < n; ++i) rowfn(out, i);
     }
     EXPECT_EQ(rows.rows(), n);
@@ -104,7 +104,7 @@ TEST(RowsAhead, SameFileAsOneBlockWhateverTheRoomAskedFor)
     // Rows made and dropped leave nothing for the next listing.
     rows.start(10, 60);
     {
-        ListBlock out(rows.room(), rows.used());
+        ListBlock out(rows.block(), rows.room(), rows.used());
         for (long i = 0; i < 10; ++i) row(out, i);
     }
     rows.clear();
