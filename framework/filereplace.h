@@ -109,6 +109,7 @@ public:
 private:
     bool newfile(int dirfd, const std::string& folder, const std::string& base, mode_t mode);
     bool namenew();
+    bool putinplace();
     bool copyinto();
     WriteTarget target_;
     FILE* fp_ = nullptr;

@@ -818,14 +818,6 @@ void listnewcell(const FullCell& fc)
 {
     FILE* f = bc.listfile;
     const bool anyvec = fc.anyvec;
-    // The new cell's positions are listed three times from here (the cell, the unique atoms,
-    // the cell filled again), in lines about as long as their numbers make them: the room for
-    // them is asked for at once.
-    {
-        const NumFormat plain(bc.fmtnum);
-        const long long line = 32 + 3LL * ((plain.plain() ? plain.width() : 12) + 1) + (anyvec ? 40 : 0);
-        listingfile.makeroom((3LL * bc.nccnt + noldcell + 100) * line);
-    }
     fputs("\n All atoms in new unit cell (crystal coordinates)\n            Input  Type          Coordinates         No. Avd.", f);
     if (anyvec) fputs("      Vector         Length", f);
     fputs("\n\n", f);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -229,4 +230,51 @@ TEST(Rewrite, RewriteKeepsToThePermissionsOfAnOrdinaryUser)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(unprivilegedrewrites(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Rewrite, ListingReplacesTheOldOneAndLeavesNothingBeside)
+{
+    // A listing (written without a flush to the disk) over an old listing of every kind: the
+    // name holds the new text alone with the old file's mode, a second name of the old file
+    // keeps it, and the folder holds nothing else: the old text is removed, not left under a
+    // name of its own.
+    const std::string dir = scratchDir();
+    struct Case {
+        const char* name;
+        size_t bytes;   // of the old listing; 0 for none
+        mode_t mode;
+        bool linked;    // the old listing has a second name
+    };
+    const Case cases[] = {{"none", 0, 0, false},    {"small", 100, 0640, false}, {"large", 3 * MIB, 0600, false},
+                          {"wide", 2 * MIB, 0666, false}, {"linked", 2 * MIB, 0644, true}};
+    const std::string text = "new listing\n" + std::string(300000, 'l') + "\n";
+    for (const Case& c : cases) {
+        const std::string sub = dir + "/" + c.name;
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+        const std::string path = sub + "/Listing.vlt", second = sub + "/second.vlt";
+        if (c.bytes) makefile(path, c.bytes, c.mode);
+        if (c.linked) ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+        const int before = opendescriptors();
+        {
+            ListingFile lf;
+            ASSERT_TRUE(lf.open(path.c_str(), "open failed")) << c.name;
+            ASSERT_EQ(fwrite(text.data(), 1, text.size(), lf.fp()), text.size()) << c.name;
+            ASSERT_TRUE(lf.finish("write failed")) << c.name;
+        }
+        EXPECT_EQ(opendescriptors(), before) << c.name;
+        EXPECT_TRUE(readWholeFile(path) == text) << c.name << ": the new text alone";
+        if (c.bytes) EXPECT_EQ(modeof(path), c.mode) << c.name;
+        if (c.linked) EXPECT_TRUE(readWholeFile(second) == text) << c.name << ": both names keep one file";
+        std::vector<std::string> names;
+        if (DIR* d = opendir(sub.c_str())) {
+            while (const dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> want = c.linked ? std::vector<std::string>{"Listing.vlt", "second.vlt"}
+                                                       : std::vector<std::string>{"Listing.vlt"};
+        EXPECT_EQ(names, want) << c.name;
+    }
+    removetree(dir);
 }
