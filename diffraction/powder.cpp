@@ -25,7 +25,6 @@
 #include <unistd.h>                // chdir
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {

@@ -5,7 +5,6 @@
 #include "diffraction/powderlabels.h"
 #include "framework/jobstate.h"
 #include "framework/ui.h"
-#include "framework/workers.h"   // runranges
 #include "framework/wxgen.h"
 #include "output/drawhooks.h"    // pspatterns
 #include "output/drawing.h"
@@ -276,8 +275,9 @@ void centresums(PowderStore& s, double sigma, double tmin, double tmax)
     while (last < peaks.size() && peaks[last].t <= tmax) ++last;
     s.ct.assign(last - first, 0.0);
     s.cc.assign(last - first, 0.0);
-    runranges(static_cast<long>(last - first), 1024, [&](long b, long e) {
-        const double t0 = peaks[first + b].t;
+    {
+        const long b = 0, e = static_cast<long>(last - first);
+        const double t0 = e > 0 ? peaks[first].t : 0.0;
         size_t lo = std::lower_bound(peaks.begin(), peaks.end(), t0 - reach,
                                      [](const Peak& p, double t) { return p.t < t; }) - peaks.begin();
         for (long p = b; p < e; ++p) {
@@ -291,7 +291,7 @@ void centresums(PowderStore& s, double sigma, double tmin, double tmax)
             s.ct[p] = t;
             s.cc[p] = sum;
         }
-    });
+    }
 }
 
 // The regular grid of ng + 1 samples h apart from tmin: each sample adds the peaks within
@@ -301,7 +301,8 @@ std::vector<double> gridsums(const std::vector<Peak>& peaks, double sigma, doubl
     const double reach = std::sqrt(WINDOW_U2) * sigma;
     drawroom(ng + 1, sizeof(double));
     std::vector<double> grid(ng + 1, 0.0);
-    runranges(static_cast<long>(ng + 1), 512, [&](long b, long e) {
+    {
+        const long b = 0, e = static_cast<long>(ng + 1);
         // Every peak whose reach meets samples b to e - 1, with a step's margin either side.
         const double tlo = tmin + (static_cast<double>(b) - 1.0) * h - reach;
         const double thi = tmin + (static_cast<double>(e) + 1.0) * h + reach;
@@ -318,7 +319,7 @@ std::vector<double> gridsums(const std::vector<Peak>& peaks, double sigma, doubl
                 if (u * u <= WINDOW_U2) grid[i] += pk.I * std::exp(-0.5 * u * u);
             }
         }
-    });
+    }
     return grid;
 }
 

@@ -2,7 +2,6 @@
 #include "framework/filereplace.h"
 
 #include "framework/instdir.h"   // usertempfolder
-#include "framework/release.h"   // largefile, closelater
 #include "framework/ui.h"
 
 #include <dirent.h>
@@ -459,6 +458,24 @@ bool FileReplacement::copyinto()
     return ok;
 }
 
+// The new file put at the target's name. A text not flushed to the disk (a listing) that
+// replaces a regular file of one name trades places with it, and the old file is removed
+// after: a rename over the old file has the file system (ext4) give the new text its blocks at
+// once, as it does for a replacement that may not have been flushed, and a file with its blocks
+// given costs milliseconds to drop when the next listing replaces it. The exchange keeps the
+// rule that the name holds the old text or the new one at every moment.
+bool FileReplacement::putinplace()
+{
+#ifdef RENAME_EXCHANGE
+    if (!sync_ && target_.exists && S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 && newdir_ == target_.dirfd &&
+        renameat2(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str(), RENAME_EXCHANGE) == 0) {
+        unlinkat(newdir_, newname_.c_str(), 0);   // the old text, now under the new file's name
+        return true;
+    }
+#endif
+    return renameat(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str()) == 0;
+}
+
 bool FileReplacement::commit()
 {
     if (!fp_) return false;
@@ -484,15 +501,8 @@ bool FileReplacement::commit()
     } else if (ok) {
         ok = fclose(fp_) == 0;
         fp_ = nullptr;
-        // A large old file is held open over the rename, so that its contents are dropped on
-        // the background thread rather than here.
-        int old = -1;
-        if (ok && target_.exists && S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 && largefile(target_.st.st_size)) {
-            old = openat(target_.dirfd, target_.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        }
-        ok = ok && renameat(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str()) == 0;
+        ok = ok && putinplace();
         if (ok) newname_.clear();
-        if (old >= 0) closelater(old);
     }
     if (!kept_.empty()) newname_.clear();   // the complete new text stays where it is
     discard();

@@ -109,6 +109,7 @@ public:
 private:
     bool newfile(int dirfd, const std::string& folder, const std::string& base, mode_t mode);
     bool namenew();
+    bool putinplace();
     bool copyinto();
     WriteTarget target_;
     FILE* fp_ = nullptr;
@@ -138,8 +139,8 @@ class ListingFile {
 public:
     bool open(const char* path, const char* opentext);
     FILE* fp() const { return rep_.fp(); }
-    // A stream of its own on the same new file (for a writer that closes what it writes to,
-    // such as writebehind); closing it leaves the listing open. Null where none can be had.
+    // A stream of its own on the same new file (for a writer that closes what it writes to);
+    // closing it leaves the listing open. Null where none can be had.
     FILE* ownstream() const;
     bool finish(const char* writetext);
     void discard() { rep_.discard(); }

@@ -4,6 +4,8 @@
 // padding to the field width is added here.
 #include "framework/fixfmt.h"
 
+#include "framework/bigblock.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -452,17 +456,34 @@ ListBlock::ListBlock(std::string& text) : text_(&text)
     end_ = buf_ + text.size();
 }
 
-ListBlock::ListBlock(std::string& room, size_t& used) : text_(&room), used_(&used)
+ListBlock::ListBlock(char*& block, size_t& room, size_t& used) : block_(&block), blockroom_(&room), used_(&used)
 {
-    if (room.size() < (size_t(64) << 10)) room.resize(size_t(64) << 10);
-    buf_ = &room[0];
+    if (!block) room = 0;
+    buf_ = block;
     p_ = buf_;
-    end_ = buf_ + room.size();
+    end_ = buf_ + room;
+    const size_t FIRST = size_t(64) << 10;
+    if (room < FIRST) grow(FIRST);
+}
+
+// A larger block for a text on a block: at least want bytes, the text copied, the old block freed.
+void ListBlock::grow(size_t want)
+{
+    const size_t used = static_cast<size_t>(p_ - buf_);
+    char* fresh = static_cast<char*>(bigmalloc(want));
+    if (!fresh) throw std::bad_alloc();
+    if (used) memcpy(fresh, buf_, used);
+    free(*block_);
+    *block_ = fresh;
+    *blockroom_ = want;
+    buf_ = fresh;
+    p_ = buf_ + used;
+    end_ = buf_ + want;
 }
 
 ListBlock::~ListBlock()
 {
-    if (used_) {
+    if (block_) {
         *used_ = static_cast<size_t>(p_ - buf_);
         return;
     }
@@ -477,6 +498,11 @@ ListBlock::~ListBlock()
 
 void ListBlock::write()
 {
+    if (block_) {
+        // A full block: one twice as large, the text kept.
+        grow(2 * *blockroom_);
+        return;
+    }
     if (text_) {
         // A full block on a string: the string grows to twice its size and the text stays.
         const size_t used = static_cast<size_t>(p_ - buf_);
@@ -574,4 +600,101 @@ void ListBlock::putformat(const char* format, ...)
     va_start(ap, format);
     vformat([this](const char* text, size_t n) { put(text, n); }, format, ap);
     va_end(ap);
+}
+
+// ---------------------------------------------------------------------------------------
+
+RowFormat::RowFormat(const char* format)
+{
+    const char* p = format ? format : "";
+    size_t at = 0;
+    auto refuse = [format]() { throw std::invalid_argument(std::string("listing row format not taken: ") + (format ? format : "")); };
+    while (*p) {
+        if (*p != '%') {
+            text_ += *p++;
+            continue;
+        }
+        if (p[1] == '%') {
+            text_ += '%';
+            p += 2;
+            continue;
+        }
+        ++p;
+        Field f{at, text_.size() - at, 0, false, 0, -1};
+        if (*p == '-') f.left = true, ++p;
+        if (*p == '0') refuse();   // no zero padding
+        for (int digits = 0; *p >= '0' && *p <= '9'; ++digits, ++p) {
+            if (digits == 3) refuse();
+            f.width = f.width * 10 + (*p - '0');
+        }
+        if (*p == '.') {
+            f.prec = 0;
+            ++p;
+            for (int digits = 0; *p >= '0' && *p <= '9'; ++digits, ++p) {
+                if (digits == 3) refuse();
+                f.prec = f.prec * 10 + (*p - '0');
+            }
+        }
+        if (*p == 'l') ++p;
+        if (*p == 'd' || *p == 'i') f.conv = 'd';
+        else if (*p == 'f') f.conv = 'f';
+        else if (*p == 's') f.conv = 's';
+        else refuse();
+        if (f.conv == 'd' && f.prec >= 0) refuse();
+        ++p;
+        fields_.push_back(f);
+        at = text_.size();
+    }
+    tailat_ = at;
+    taillen_ = text_.size() - at;
+}
+
+void RowFormat::literal(ListBlock& out, const Field& f) const
+{
+    if (f.len) out.put(text_.data() + f.at, f.len);
+}
+
+void RowFormat::tail(ListBlock& out) const
+{
+    if (taillen_) out.put(text_.data() + tailat_, taillen_);
+}
+
+// An integer under a 'd' conversion, or as a number under an 'f'.
+void RowFormat::field(ListBlock& out, size_t k, long long v) const
+{
+    if (k >= fields_.size()) return;
+    const Field& f = fields_[k];
+    literal(out, f);
+    if (f.conv == 'f') return fixed(out, f, static_cast<double>(v));
+    if (!f.left) return out.putint(static_cast<long>(v), f.width);
+    char buf[32];
+    const int n = fmtint(buf, sizeof buf, static_cast<long>(v), 0);
+    out.put(buf, static_cast<size_t>(n));
+    if (f.width > n) out.blanks(static_cast<size_t>(f.width - n));
+}
+
+void RowFormat::field(ListBlock& out, size_t k, double x) const
+{
+    if (k >= fields_.size()) return;
+    const Field& f = fields_[k];
+    literal(out, f);
+    fixed(out, f, x);
+}
+
+void RowFormat::fixed(ListBlock& out, const Field& f, double x) const
+{
+    const int prec = f.prec < 0 ? 6 : f.prec;
+    if (!f.left) return out.putfixed(x, f.width, prec);
+    std::string s;
+    ::putfixed(s, x, 0, prec);
+    out.put(s.data(), s.size());
+    if (f.width > static_cast<int>(s.size())) out.blanks(static_cast<size_t>(f.width) - s.size());
+}
+
+void RowFormat::field(ListBlock& out, size_t k, const char* s) const
+{
+    if (k >= fields_.size()) return;
+    const Field& f = fields_[k];
+    literal(out, f);
+    out.puttext(s ? s : "", f.prec < 0 ? static_cast<size_t>(-1) : static_cast<size_t>(f.prec), f.width, f.left);
 }

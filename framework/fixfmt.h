@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 // Writes x as printf("%*.*f", width, prec, x) would (prec 0 to 9), terminated, into out of
 // size bytes, cut to fit; returns the length printf would give. Exact: the value is rounded
@@ -68,6 +70,49 @@ private:
     int blank_ = 0;
     int width_ = 0;
     int prec_ = 0;
+};
+
+// A listing row's printf format, taken apart once, so that a row reads as its format and is
+// laid down without a format string read per row: put(out, args...) appends what
+// printf(format, args...) would. The format holds text, "%%" and conversions of the kinds
+// "%Wd" ("%-Wd", "%Wld"), "%W.Pf" ("%-W.Pf", "%f"), "%-Ws" and "%W.Ps"; the arguments are,
+// in order, an integer for each d, a floating-point number for each f, a terminated text for
+// each s (an argument of another kind than its conversion is written by its own kind). A
+// format outside these kinds is refused with std::invalid_argument when it is made.
+class RowFormat {
+public:
+    explicit RowFormat(const char* format);
+    template <class... A>
+    void put(ListBlock& out, const A&... args) const;
+    // The same characters as a string, for a row that is not written to a listing block.
+    template <class... A>
+    std::string text(const A&... args) const;
+
+private:
+    struct Field {
+        size_t at, len;   // the text before the conversion: text_[at, at + len)
+        char conv;        // 'd', 'f' or 's'
+        bool left;
+        int width;
+        int prec;         // -1 where none is given
+    };
+    std::string text_;            // the format's literal texts, one after another
+    std::vector<Field> fields_;
+    size_t tailat_ = 0, taillen_ = 0;   // the text after the last conversion
+
+    void literal(ListBlock& out, const Field& f) const;
+    void tail(ListBlock& out) const;
+    void field(ListBlock& out, size_t k, long long v) const;
+    void field(ListBlock& out, size_t k, double x) const;
+    void field(ListBlock& out, size_t k, const char* s) const;
+    void fixed(ListBlock& out, const Field& f, double x) const;
+    template <class T>
+    void any(ListBlock& out, size_t k, const T& v) const
+    {
+        if constexpr (std::is_integral_v<T>) field(out, k, static_cast<long long>(v));
+        else if constexpr (std::is_floating_point_v<T>) field(out, k, static_cast<double>(v));
+        else field(out, k, static_cast<const char*>(v));
+    }
 };
 
 // Laying the plain fields of a listing row at a pointer that the caller keeps in a local
@@ -135,10 +180,12 @@ class ListBlock {
 public:
     explicit ListBlock(FILE* f);
     explicit ListBlock(std::string& text);
-    // Made on room and used, the same in room's storage from its start, but room keeps its size
-    // (grown as needed, never cut), so that a block made on it again clears none of it: used
-    // receives the number of characters of the text once the block is gone.
-    ListBlock(std::string& room, size_t& used);
+    // Made on a block of room bytes had from bigmalloc (null with room 0 allowed), the same
+    // from the block's start: where the text outgrows it, the block is replaced by one twice as
+    // large with the text copied (block and room then name the new one); used receives the
+    // number of characters of the text once the ListBlock is gone. The block's pages are not
+    // cleared first, so those the text does not reach are never touched.
+    ListBlock(char*& block, size_t& room, size_t& used);
     ~ListBlock();
     ListBlock(const ListBlock&) = delete;
     ListBlock& operator=(const ListBlock&) = delete;
@@ -196,6 +243,11 @@ public:
         if (left) blanks(pad);
     }
     void putformat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes what a block on a file holds to the file now (one on a string or block keeps it).
+    void flush()
+    {
+        if (!text_ && !block_) write();
+    }
     // Room for n characters (at most 256) laid down at the pointer returned, with the lay
     // functions; rowdone(end) takes them, end being where the last one ended.
     char* row(size_t n) { return room(n); }
@@ -211,17 +263,39 @@ private:
         return p_;
     }
     void write();
+    void grow(size_t want);
     void putfixedother(double x, int width, int prec);
     void putintother(long v, int width);
     void putlong(const char* s, size_t n);
     void blankslong(size_t n);
     FILE* f_ = nullptr;
     std::string* text_ = nullptr;
-    size_t* used_ = nullptr;   // with text_: the room keeps its size and the length goes here
+    char** block_ = nullptr;   // made on a block: the block, its room and the text's length
+    size_t* blockroom_ = nullptr;
+    size_t* used_ = nullptr;
     char* buf_;
     char* p_;
     char* end_;
 };
+
+template <class... A>
+void RowFormat::put(ListBlock& out, const A&... args) const
+{
+    size_t k = 0;
+    (any(out, k++, args), ...);
+    tail(out);
+}
+
+template <class... A>
+std::string RowFormat::text(const A&... args) const
+{
+    std::string s;
+    {
+        ListBlock out(s);
+        put(out, args...);
+    }
+    return s;
+}
 
 inline void NumFormat::put(ListBlock& out, double x) const
 {

@@ -436,56 +436,11 @@ struct SiteName {
 };
 
 // The listing file written through one buffer, numbers formatted as printf formats them.
-class Listing {
-public:
-    explicit Listing(FILE* f) : f_(f), len_(0) {}
-    template <size_t N>
-    void text(const char (&s)[N])
-    {
-        room(N);
-        memcpy(buf_ + len_, s, N - 1);
-        len_ += N - 1;
-    }
-    void label(const char* s)   // "%-6s" of a terminated label of at most 7 characters
-    {
-        room(16);
-        size_t n = 0;
-        while (s[n] && n < 8) buf_[len_++] = s[n++];
-        for (; n < 6; ++n) buf_[len_++] = ' ';
-    }
-    void integer(long v, int width)
-    {
-        room(ITEM);
-        put(fmtint(buf_ + len_, sizeof buf_ - len_, v, width));
-    }
-    void fixed(double x, int width, int prec)
-    {
-        room(ITEM);
-        put(fmtfixed(buf_ + len_, sizeof buf_ - len_, x, width, prec));
-    }
-    void flush()
-    {
-        if (len_) fwrite(buf_, 1, len_, f_);
-        len_ = 0;
-    }
-
-private:
-    static const size_t CHUNK = 1 << 16;
-    static const size_t ITEM = 512;   // room made before each item: any number fits
-    FILE* f_;
-    size_t len_;
-    char buf_[CHUNK + ITEM];
-    void room(size_t n)
-    {
-        if (len_ + n > CHUNK) flush();
-    }
-    void put(int n)
-    {
-        // A number longer than the room (never in practice) is cut, not written past the buffer.
-        const size_t left = sizeof buf_ - len_ - 1;
-        len_ += static_cast<size_t>(n) < left ? static_cast<size_t>(n) : left;
-    }
-};
+// The rows of the bond listing.
+const RowFormat CENTRAL("\n Central:%5d %-6s - Type: %3d - Fr. Co.: %f %f %f \n"
+                        "  No.  Input Type Label     Distance         Fractional Coordinates\n");
+const RowFormat NEIGHBOUR(" %3d  %5d  %3d  %-6s  %10.5f    %10.5f %10.5f %10.5f\n");
+const RowFormat PAIR("%3d %3d %5d %3d   %-6s   %3d %5d %3d   %-6s %10.5f   %10.5f \n");
 
 } // namespace
 
@@ -582,7 +537,7 @@ void bondl(int which)
         memcpy(names[static_cast<size_t>(i)].label, inat[r][i].label, sizeof inat[r][i].label);
         names[static_cast<size_t>(i)].label[sizeof inat[r][i].label] = '\0';
     }
-    Listing out(f);
+    ListBlock out(f);
 
     for (int ic = first; ic <= last; ++ic) {
         const _atrec& central = inat[r][ic - 1];
@@ -607,42 +562,16 @@ void bondl(int which)
             if (!batlist(c.dist, const_cast<double*>(c.Y), search.site(c.image))) break;
         }
 
-        out.text("\n Central:");
-        out.integer(ic, 5);
-        out.text(" ");
-        out.label(names[static_cast<size_t>(ic - 1)].label);
-        out.text(" - Type: ");
-        out.integer(central.itype, 3);
-        out.text(" - Fr. Co.: ");
-        for (int j = 0; j < 3; ++j) {
-            out.fixed(central.xyz[j], 0, 6);
-            out.text(" ");
-        }
-        out.text("\n  No.  Input Type Label     Distance         Fractional Coordinates\n");
+        CENTRAL.put(out, ic, names[static_cast<size_t>(ic - 1)].label, central.itype, central.xyz[0], central.xyz[1],
+                    central.xyz[2]);
         for (int i = 0; i < l.count; ++i) {
             const _coordent& e = l.ent[i];
             const SiteName& nb = names[static_cast<size_t>(e.site - 1)];
-            out.text(" ");
-            out.integer(i + 1, 3);
-            out.text("  ");
-            out.integer(e.site, 5);
-            out.text("  ");
-            out.integer(nb.itype, 3);
-            out.text("  ");
-            out.label(nb.label);
-            out.text("  ");
-            out.fixed(e.dist, 10, 5);
-            out.text("    ");
-            out.fixed(e.xyz[0], 10, 5);
-            out.text(" ");
-            out.fixed(e.xyz[1], 10, 5);
-            out.text(" ");
-            out.fixed(e.xyz[2], 10, 5);
-            out.text("\n");
+            NEIGHBOUR.put(out, i + 1, e.site, nb.itype, nb.label, e.dist, e.xyz[0], e.xyz[1], e.xyz[2]);
         }
         if (bc.bondang) {
-            out.text("\n  Outer atoms - bonds and angles\n");
-            out.text("     No. Input Type Label  -  No. Input Type Label    Distance     Angle\n");
+            out.put("\n  Outer atoms - bonds and angles\n"
+                    "     No. Input Type Label  -  No. Input Type Label    Distance     Angle\n");
             int line = 0;
             for (int i = 0; i < l.count; ++i) {
                 const _coordent& ei = l.ent[i];
@@ -660,28 +589,7 @@ void bondl(int which)
                     if (dij > bc.bondd2) continue;
                     const SiteName& ai = names[static_cast<size_t>(ei.site - 1)];
                     const SiteName& aj = names[static_cast<size_t>(ej.site - 1)];
-                    out.integer(++line, 3);
-                    out.text(" ");
-                    out.integer(i + 1, 3);
-                    out.text(" ");
-                    out.integer(ei.site, 5);
-                    out.text(" ");
-                    out.integer(ai.itype, 3);
-                    out.text("   ");
-                    out.label(ai.label);
-                    out.text("   ");
-                    out.integer(j + 1, 3);
-                    out.text(" ");
-                    out.integer(ej.site, 5);
-                    out.text(" ");
-                    out.integer(aj.itype, 3);
-                    out.text("   ");
-                    out.label(aj.label);
-                    out.text(" ");
-                    out.fixed(dij, 10, 5);
-                    out.text("   ");
-                    out.fixed(ang, 10, 5);
-                    out.text(" \n");
+                    PAIR.put(out, ++line, i + 1, ei.site, ai.itype, ai.label, j + 1, ej.site, aj.itype, aj.label, dij, ang);
                 }
             }
         }

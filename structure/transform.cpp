@@ -10,11 +10,8 @@
 #include "framework/jobstate.h"
 #include "framework/listrows.h"
 #include "framework/modelutil.h"
-#include "framework/release.h"
 #include "framework/textutil.h"
 #include "framework/ui.h"
-#include "framework/workers.h"
-#include "framework/writebehind.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/finderrun.h"
@@ -240,16 +237,14 @@ void writepost(FILE* f) { fprintf(f, "\n Post-matrix translations: %8.3f  %8.3f 
 // through a link another user placed.
 ListingFile listingfile;
 
-// Opens the listing; unit-cell filling writes to it while it is open. The background thread
-// writes it through a stream of its own on the same open file.
+// Opens the listing; unit-cell filling writes to it while it is open. It is written through a
+// stream of its own on the same open file, closed when the listing is.
 bool openlisting(const char* path)
 {
     closelisting();
     static const char failed[] = "Output file open failed - be sure directory is not write-protected";
     if (!listingfile.open(path, failed)) return false;
-    FILE* own = listingfile.ownstream();
-    // On one processor the background thread would only copy the text once more.
-    bc.listfile = own ? (workercount() > 1 ? writebehind(own) : own) : nullptr;
+    bc.listfile = listingfile.ownstream();
     if (!bc.listfile) {
         listingfile.discard();
         ui().message(failed, "Message");
@@ -290,7 +285,7 @@ bool newinat1(int cap, bool cleared = true)
 {
     newatomvecs = -1;
     uniqueahead = false;
-    freelater(inat[1]);
+    bigfree(inat[1]);
     inat[1] = nullptr;
     bc.newcap = 0;
     bc.newcnt = 0;
@@ -332,14 +327,14 @@ bool newinat2(const _atrec* src, int count)
 
 void freework()
 {
-    freelater(inat[2]);
+    bigfree(inat[2]);
     inat[2] = nullptr;
     workcap = 0;
-    freelater(uc);
+    bigfree(uc);
     uc = nullptr;
     bc.uccnt = 0;
     bc.uccap = 0;
-    freelater(nc);
+    bigfree(nc);
     nc = nullptr;
     bc.nccnt = 0;
     bc.nccap = 0;
@@ -607,20 +602,17 @@ bool classorbit(ClassOrbit& co, long long maxclasses)
 // Whether no position of nc [0, count) lies within the tolerances of one before it, the roots
 // [0, roots) being the first: with every position in the index, the lowest index near
 // position i is i itself (or none, for a coordinate that is not a number) exactly when none
-// before it is near, so the positions are looked at on all threads at once. A root must find
-// itself; an image may find nothing. The index keeps the positions.
+// before it is near. A root must find itself; an image may find nothing. The index keeps the
+// positions.
 bool positionsapart(FullCell& fc, int roots, int count)
 {
     fc.index.reset(fc.tol, count);
     for (int i = 0; i < count; ++i) fc.index.add(i, nc[i].xyz);
-    std::atomic<bool> apart{true};
-    runranges(count, 4096, [&](long begin, long end) {
-        for (long i = begin; i < end && apart.load(std::memory_order_relaxed); ++i) {
-            const int q = fc.index.near(nc[i].xyz);
-            if (i < roots ? q != i : (q >= 0 && q < i)) apart.store(false, std::memory_order_relaxed);
-        }
-    });
-    return apart.load();
+    for (int i = 0; i < count; ++i) {
+        const int q = fc.index.near(nc[i].xyz);
+        if (i < roots ? q != i : (q >= 0 && q < i)) return false;
+    }
+    return true;
 }
 
 // A proof, from the roots and the classes alone, that no two positions of the closure lie
@@ -711,7 +703,7 @@ int closurebyclass(FullCell& fc, double ratio)
     // 0), and every orbit has the same tree, so at each depth the positions come orbit by orbit,
     // each orbit's in class order: (orbit o, class c) goes to roots * first[d] + o * width[d]
     // + (c - first[d]), d the depth of c. Each position is computed from the one it is reached
-    // from, as the walk computes it, so the orbits are made on all threads at once.
+    // from, as the walk computes it.
     std::vector<int> depth(static_cast<size_t>(D), 0);
     std::vector<long> first{0};   // first class of each depth, then D
     for (int c = 1; c < D; ++c) {
@@ -729,12 +721,11 @@ int closurebyclass(FullCell& fc, double ratio)
         step[c] = first[d + 1] - first[d];
         for (int j = 0; j < 3; ++j) shift[c][j] = co.L[c][j];
     }
-    const long grain = std::max(1L, 4096L / D);
-    runranges(roots, grain, [&](long begin, long end) {
+    {
         // As translated computes it, with the matrix in hand rather than in the job state.
         double mi[9];
         memcpy(mi, bc.xinv2, sizeof mi);
-        for (long o = begin; o < end; ++o) {
+        for (long o = 0; o < roots; ++o) {
             const _ucat root = nc[o];
             for (int c = 1; c < D; ++c) {
                 const int from = co.parent[c];
@@ -746,7 +737,7 @@ int closurebyclass(FullCell& fc, double ratio)
                 nc[start[c] + o * step[c]] = n;
             }
         }
-    });
+    }
     const int count = static_cast<int>(total);
     if (!orbitsapart(fc, co, roots) && !positionsapart(fc, roots, count)) {
         fc.index.reset(fc.tol, roots);
@@ -828,20 +819,13 @@ void listnewcell(const FullCell& fc)
 {
     FILE* f = bc.listfile;
     const bool anyvec = fc.anyvec;
-    // The new cell's positions are listed three times from here (the cell, the unique atoms,
-    // the cell filled again), in lines about as long as their numbers make them: the room for
-    // them is asked for at once.
-    {
-        const NumFormat plain(bc.fmtnum);
-        const long long line = 32 + 3LL * ((plain.plain() ? plain.width() : 12) + 1) + (anyvec ? 40 : 0);
-        listingfile.makeroom((3LL * bc.nccnt + noldcell + 100) * line);
-    }
     fputs("\n All atoms in new unit cell (crystal coordinates)\n            Input  Type          Coordinates         No. Avd.", f);
     if (anyvec) fputs("      Vector         Length", f);
     fputs("\n\n", f);
     const NumFormat num(bc.fmtnumsp);
     listedcoords.reset(bc.nccnt, num);
-    listrows(f, bc.nccnt, [&num](ListBlock& out, long i) {
+    ListBlock out(f);
+    for (long i = 0; i < bc.nccnt; ++i) {
         const _ucat& p = nc[i];
         char* r = out.row(160);
         r = lay::chars(r, " ");
@@ -858,7 +842,7 @@ void listnewcell(const FullCell& fc)
         out.rowdone(lay::count(out.row(48), p.navd, 3));
         if (p.ivec) out.putformat(" %7.3f %7.3f %7.3f   %g", p.vec[0], p.vec[1], p.vec[2], p.veclen);
         out.put('\n');
-    });
+    }
 }
 
 // Record 1 as space group P1 with its matrices (the identity its only operator). The P1 of
@@ -969,9 +953,16 @@ void listatom(ListBlock& out, long i, const char* label, int itype, const double
     out.put('\n');
 }
 
+// About the length of a listatom row in the number format num, for the room of rows made ahead.
+size_t listatomwidth(const NumFormat& num, bool vec)
+{
+    const size_t coord = num.plain() ? static_cast<size_t>(num.blanks() + num.width()) : 16;
+    return 32 + 3 * coord + (vec ? 48 : 0);
+}
+
 // Step 7 where every position of nc becomes an atom of its own (the identity alone, positions
-// apart): each new atom depends on its position only, so the atoms are made on all threads,
-// and with the listing open their listing rows with them (uniquerows). False, with none
+// apart): each new atom depends on its position only, so the atoms are made in one pass, and
+// with the listing open their listing rows with them (uniquerows). False, with none
 // counted, where some position would go unlisted or bring occupants of merged
 // sites: the one-by-one reduction then makes them all again with its messages, in order.
 bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
@@ -994,27 +985,30 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
         heads[site].ivec = q.ivec;
     }
     // Each atom is written to the array in one stream, as it is made.
-    std::atomic<bool> apart{true}, vecs{false};
+    bool apart = true, vecs = false;
     const bool rows = bc.listfile != nullptr;
     const NumFormat num(bc.fmtnum);
-    const long runs = uniquerows.cut(n, 2048);
-    runpieces(runs, [&](long k) {
-        const long begin = uniquerows.begin(k), end = uniquerows.end(k);
+    if (rows) {
+        bool anyvec = false;
+        for (const AtomHead& h : heads) anyvec = anyvec || h.ivec;
+        uniquerows.start(n, listatomwidth(num, anyvec));
+    }
+    {
         std::optional<ListBlock> out;
-        if (rows) out.emplace(uniquerows.room(k), uniquerows.used(k));
+        if (rows) out.emplace(uniquerows.block(), uniquerows.room(), uniquerows.used());
         _atrec at;
-        for (long qi = begin; qi < end && apart.load(std::memory_order_relaxed); ++qi) {
+        for (long qi = 0; qi < n; ++qi) {
             const _ucat& q = nc[qi];
             double y[3];
             const int site = q.iatom - 1;
             if (site < 0 || site >= bc.inatcnt || !image(rec, 0, 1.0, cen, q.xyz, y)) {
-                apart.store(false, std::memory_order_relaxed);
+                apart = false;
                 break;
             }
             double yv[3] = {q.vec[0], q.vec[1], q.vec[2]};
             if (q.ivec && bc.vecsym == 1) rotate(rec, 0, 1.0, q.vec, yv);
             const AtomHead& h = heads[site];
-            if (q.ivec) vecs.store(true, std::memory_order_relaxed);
+            if (q.ivec) vecs = true;
             const _atrec& src = inat[2][site];
             if (q.ivec == h.ivec && memcmp(&q.veclen, &h.veclen, sizeof q.veclen) == 0) {
                 streamatom(inat[1][qi], h, src, y, yv, q.ivec != 0);
@@ -1028,13 +1022,13 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
             }
         }
         streamdone();
-    });
-    if (!apart.load()) {
+    }
+    if (!apart) {
         uniquerows.clear();
         return false;
     }
     bc.newcnt = n;
-    newatomvecs = vecs.load() ? 1 : 0;
+    newatomvecs = vecs ? 1 : 0;
     uniqueahead = rows;
     uniqueformat = bc.fmtnum;
     clearnew();
@@ -1158,12 +1152,13 @@ void listunique()
     uniquerows.clear();
     const NumFormat num(bc.fmtnum);
     const long count = bc.newcnt;
-    listrows(f, count, [&num, count](ListBlock& out, long i) {
+    ListBlock out(f);
+    for (long i = 0; i < count; ++i) {
         const _atrec& a = inat[1][i];
         // The records are large, so the few fields listed are asked for some records ahead.
         if (i + PREFETCHAHEAD < count) prefetchsite(inat[1][i + PREFETCHAHEAD]);
         listatom(out, i, a.label, a.itype, a.xyz, a.navd, a.ivec != 0, a.vec, a.veclen, num);
-    });
+    }
 }
 
 // Whether record 1 has symmetry to reduce by: a record without operator lines counts as P1.
@@ -1499,7 +1494,7 @@ void newcell(const char* path)
 
     // Step 1.
     freework();
-    freelater(inat[1]);
+    bigfree(inat[1]);
     inat[1] = nullptr;
     bc.newcap = 0;
     bc.newcnt = 0;
@@ -1658,7 +1653,7 @@ void newcell(const char* path)
         // again (a recycle starts from the new ones), so a refill as large as the cell writes
         // pages already in use instead of fresh ones.
         const int carried = bc.nccnt;
-        freelater(uc);
+        bigfree(uc);
         uc = nc;
         bc.uccap = bc.nccap;
         bc.uccnt = 0;

@@ -8,13 +8,11 @@
 #include "framework/listrows.h"
 #include "framework/modelutil.h"
 #include "framework/ui.h"
-#include "framework/workers.h"
 #include "structure/atoms.h"
 #include "symmetry/opset.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/symcon.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -73,8 +71,8 @@ void setposition(_ucat& u, const double* x, int i, int k, const _atrec& at, cons
     u.veclen = at.ivec ? at.veclen : 0.0;
 }
 
-// Sites from which a filling with one operator is shared among the threads.
-const int SHAREDFILL = 8192;
+// Sites from which a filling with one operator makes its listing's rows as it places them.
+const int FILLAHEAD = 8192;
 
 bool listing() { return bc.liston != 0 && bc.listfile != nullptr; }
 
@@ -106,27 +104,34 @@ void listposition(ListBlock& block, long p, const _ucat& u, const _atrec& at, co
 // The rows of the filling with one operator, made as it places the positions.
 RowsAhead fillrows;
 
+// About the length of a listposition row in the number format num, for the room of rows made
+// ahead.
+size_t positionwidth(const NumFormat& num)
+{
+    const size_t coord = num.plain() ? static_cast<size_t>(num.blanks() + num.width()) : 16;
+    return 32 + 3 * coord;
+}
+
 // The filling where one operator (no inversion, no centring) gives each site exactly one
-// trial position, so no site can repeat one of its own: site i's position goes to uc[i - 1],
-// made on all threads at once. With the listing on, the positions' rows are made as they are
-// placed (fillrows), while the sites' records are at hand. False, with the sites' counts to
-// be set again and no rows, where some position falls outside the cell: the one-by-one
-// filling then makes them with its messages.
+// trial position, so no site can repeat one of its own: site i's position goes to uc[i - 1].
+// With the listing on, the positions' rows are made as they are placed (fillrows), while the
+// sites' records are at hand. False, with the sites' counts to be set again and no rows,
+// where some position falls outside the cell: the one-by-one filling then makes them with
+// its messages.
 bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool& anyvec, const CoordTexts* sitetexts)
 {
-    std::atomic<bool> outside{false}, vec{false};
+    bool outside = false, v = false;
     const double t[3] = {rec.tx[0], rec.ty[0], rec.tz[0]};
     bool reducible[3];
     reducibleaxes(rec, 1, reducible);
     const bool rows = listing();
     const NumFormat num(bc.fmtnum);
-    const long runs = fillrows.cut(count, 4096);
-    runpieces(runs, [&](long k) {
-        const long begin = fillrows.begin(k), end = fillrows.end(k);
+    if (rows) fillrows.start(count, positionwidth(num));
+    {
         std::optional<ListBlock> out;
-        if (rows) out.emplace(fillrows.room(k), fillrows.used(k));
-        bool v = false;
-        for (long i = begin; i < end; ++i) {
+        if (rows) out.emplace(fillrows.block(), fillrows.room(), fillrows.used());
+        const long end = count;
+        for (long i = 0; i < end; ++i) {
             // Of each large record the lines of the fields read here are asked for, some sites
             // ahead: the position, the type, the counts and vector mark, the label.
             if (i + PREFETCHAHEAD < end) {
@@ -148,8 +153,8 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
                 if (!rec.nonper[j] && !intocell(x[j])) incell = false;
             }
             if (!incell) {
-                outside.store(true, std::memory_order_relaxed);
-                return;
+                outside = true;
+                break;
             }
             // The vector is read only where the site has one (setposition takes it only then).
             double rv[3] = {0, 0, 0};
@@ -162,11 +167,10 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
             at.npos = 1;
             if (rows) listposition(*out, i, uc[i], at, num, sitetexts);
         }
-        if (v) vec.store(true, std::memory_order_relaxed);
-    });
-    if (outside.load() || !rows) fillrows.clear();
-    if (outside.load()) return false;
-    anyvec = vec.load();
+    }
+    if (outside || !rows) fillrows.clear();
+    if (outside) return false;
+    anyvec = v;
     return true;
 }
 
@@ -256,7 +260,7 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
     bool reducible[3];
     reducibleaxes(rec, nmat, reducible);
     int visited = 0;
-    if (nsign * nmat * ncen == 1 && count >= SHAREDFILL && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec, sitetexts)) {
+    if (nsign * nmat * ncen == 1 && count >= FILLAHEAD && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec, sitetexts)) {
         ahead = listing();
         ncell = count;
         visited = count;
@@ -345,18 +349,18 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
         if (sites[i].ivec) anyvec = true;
     if (anyvec) fputs("               Vector         Length", f);
     fputs("\n\n", f);
-    // Rows made as the positions were placed are written as they are; otherwise long listings
-    // are put together in runs on the worker threads and written in order.
+    // Rows made as the positions were placed are written as they are.
     if (ahead) {
         fillrows.write(f);
         return;
     }
     const NumFormat num(bc.fmtnum);
-    listrows(f, ncell, [&num, sites, ncell, sitetexts](ListBlock& block, long p) {
+    ListBlock block(f);
+    for (long p = 0; p < ncell; ++p) {
         const _ucat& u = uc[p];
         // Of the site's large record only the label is read (the position holds its type), so
         // only the label's line is asked for, some positions ahead.
         if (p + PREFETCHAHEAD < ncell) __builtin_prefetch(sites[uc[p + PREFETCHAHEAD].iatom - 1].label);
         listposition(block, p, u, sites[u.iatom - 1], num, sitetexts);
-    });
+    }
 }

@@ -1,9 +1,7 @@
 // Coordinate texts kept from one listing for the next: whatever is kept, every listing holds
 // the characters printf gives for the coordinates it lists.
 #include "framework/coordtext.h"
-
-#include "framework/listrows.h"
-#include "framework/workers.h"
+#include "framework/fixfmt.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +97,11 @@ TEST(CoordTexts, OnlyTheSameBitsTakeTheKeptText)
     EXPECT_EQ(listed(texts, 7, kept, sp, true), printed(" %10.6f", kept));
 }
 
-TEST(CoordTexts, RowsOnManyThreadsKeepAndTakeTheirOwn)
+TEST(CoordTexts, LongListingsKeepAndTakeTheirOwn)
 {
-    // Long listings put together on several threads: row i keeps index i in the first, the
-    // second takes them in another format and the third takes every other one under another
-    // index (a position of a site's images); each must be the listing made row by row with
-    // printf.
+    // Long listings: row i keeps index i in the first, the second takes them in another format
+    // and the third takes every other one under another index (a position of a site's images);
+    // each must be the listing made row by row with printf.
     const long n = 60000;
     std::vector<double> xyz(3 * n);
     for (long i = 0; i < 3 * n; ++i) xyz[i] = std::fmod(i * 0.61803398875, 1.0) - (i % 17 == 0 ? 1e-5 : 0.0);
@@ -115,34 +112,33 @@ TEST(CoordTexts, RowsOnManyThreadsKeepAndTakeTheirOwn)
     };
     auto same = [](long i) { return i; };
     auto pairs = [](long i) { return i - i % 2; };
-    for (int threads : {1, 4}) {
-        setworkercount(threads);
-        CoordTexts texts;
-        const NumFormat sp(" %10.6f"), num("%10.6f");
-        ASSERT_TRUE(texts.reset(n, sp));
-        const std::string path = testing::TempDir() + "/coordtext_rows.txt";
-        auto list = [&](const NumFormat& fmt, bool keep, long (*index)(long)) {
-            FILE* f = fopen(path.c_str(), "w+");
-            EXPECT_TRUE(f);
-            if (!f) return std::string();
-            listrows(f, n, [&](ListBlock& out, long i) {
+    CoordTexts texts;
+    const NumFormat sp(" %10.6f"), num("%10.6f");
+    ASSERT_TRUE(texts.reset(n, sp));
+    const std::string path = testing::TempDir() + "/coordtext_rows.txt";
+    auto list = [&](const NumFormat& fmt, bool keep, long (*index)(long)) {
+        FILE* f = fopen(path.c_str(), "w+");
+        EXPECT_TRUE(f);
+        if (!f) return std::string();
+        {
+            ListBlock out(f);
+            for (long i = 0; i < n; ++i) {
                 if (keep) texts.putkeep(out, i, &xyz[3 * index(i)], fmt);
                 else texts.put(out, i, &xyz[3 * index(i)], fmt);
                 out.put('\n');
-            });
-            fflush(f);
-            rewind(f);
-            std::string got;
-            char buf[65536];
-            size_t k;
-            while ((k = fread(buf, 1, sizeof buf, f)) > 0) got.append(buf, k);
-            fclose(f);
-            return got;
-        };
-        EXPECT_TRUE(list(sp, true, same) == expect(" %10.6f", same)) << threads << " threads, kept";
-        EXPECT_TRUE(list(num, false, same) == expect("%10.6f", same)) << threads << " threads, taken";
-        EXPECT_TRUE(list(num, false, pairs) == expect("%10.6f", pairs)) << threads << " threads, other indices";
-        remove(path.c_str());
-    }
-    setworkercount(0);
+            }
+        }
+        fflush(f);
+        rewind(f);
+        std::string got;
+        char buf[65536];
+        size_t k;
+        while ((k = fread(buf, 1, sizeof buf, f)) > 0) got.append(buf, k);
+        fclose(f);
+        return got;
+    };
+    EXPECT_TRUE(list(sp, true, same) == expect(" %10.6f", same)) << "kept";
+    EXPECT_TRUE(list(num, false, same) == expect("%10.6f", same)) << "taken";
+    EXPECT_TRUE(list(num, false, pairs) == expect("%10.6f", pairs)) << "other indices";
+    remove(path.c_str());
 }

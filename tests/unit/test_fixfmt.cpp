@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -289,4 +290,70 @@ TEST(FixFmt, ListingNumbersByTable)
         EXPECT_EQ(s, want) << c.v;
         EXPECT_STREQ(want, c.text) << "the table itself: " << c.v;
     }
+}
+
+namespace {
+
+// What snprintf gives for one row, whatever its length.
+template <class... A>
+std::string printedrow(const char* format, const A&... args)
+{
+    const int n = snprintf(nullptr, 0, format, args...);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    snprintf(&s[0], s.size(), format, args...);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+} // namespace
+
+TEST(RowFormat, ListingRowsGivePrintfsCharacters)
+{
+    // The bond listing's rows, with short and long labels, numbers past their fields,
+    // negative and halfway values, NaN and large values that leave the quick paths.
+#define ROW(fmt, ...) EXPECT_EQ(RowFormat(fmt).text(__VA_ARGS__), printedrow(fmt, __VA_ARGS__)) << fmt
+    const char* central = "\n Central:%5d %-6s - Type: %3d - Fr. Co.: %f %f %f \n";
+    ROW(central, 1, "Fe1", 26, 0.125, -0.5, 1.0000005);
+    ROW(central, 123456, "LongLab", -3, 1e12, -0.0, 0.9999995);
+    const char* neighbour = " %3d  %5d  %3d  %-6s  %10.5f    %10.5f %10.5f %10.5f\n";
+    ROW(neighbour, 1, 2, 8, "O12", 1.95123456, 0.5, -0.25, 1.000005);
+    ROW(neighbour, 1000, 123456, 1234, "", 123456789.123, -1e10, NAN, 2.5e-6);
+    const char* pair = "%3d %3d %5d %3d   %-6s   %3d %5d %3d   %-6s %10.5f   %10.5f \n";
+    ROW(pair, 1, 1, 5, 6, "C1", 2, 9, 8, "O22", 2.4, 109.4712206);
+    ROW(pair, -7, 36, 99999, 0, "ABCDEFGH", 37, 100000, -1, "X", 0.0, 180.0);
+    // The other kinds the formats take: left integers, left numbers, cut texts, "%%", "%ld".
+    ROW("%-5d|%-9.3f|%4.2s|%%|%8ld|%-3s|", 42, -1.23456, "label", 77L, "toolong");
+#undef ROW
+    EXPECT_EQ(RowFormat("tail only").text(), "tail only");
+}
+
+TEST(RowFormat, FormatsOutsideItsKindsAreRefused)
+{
+    for (const char* f : {"%x", "%+5d", "%05.2f", "%*d", "%5.2d", "%e", "%12345d", "%"})
+        EXPECT_THROW(RowFormat{f}, std::invalid_argument) << f;
+}
+
+TEST(RowFormat, RowsThroughAFileBlockAsThroughAString)
+{
+    const RowFormat row(" %3d  %5d  %3d  %-6s  %10.5f    %10.5f %10.5f %10.5f\n");
+    std::string want;
+    FILE* f = tmpfile();
+    ASSERT_NE(f, nullptr);
+    {
+        ListBlock out(f);
+        for (int i = 0; i < 30000; ++i) {
+            const double x = i * 0.001234567;
+            row.put(out, i, i * 7, i % 100, i % 3 ? "Si4" : "O1", x, x - 0.5, -x, x * 3.0);
+            want += row.text(i, i * 7, i % 100, i % 3 ? "Si4" : "O1", x, x - 0.5, -x, x * 3.0);
+        }
+        out.flush();
+        EXPECT_EQ(ftell(f), static_cast<long>(want.size())) << "flush writes what the block holds";
+    }
+    std::string got(want.size(), '\0');
+    rewind(f);
+    EXPECT_EQ(fread(&got[0], 1, got.size(), f), got.size());
+    fclose(f);
+    EXPECT_TRUE(got == want);
+    const std::string first = printedrow(" %3d  %5d  %3d  %-6s  %10.5f    %10.5f %10.5f %10.5f\n", 0, 0, 0, "O1", 0.0, -0.5, -0.0, 0.0);
+    EXPECT_EQ(want.substr(0, first.size()), first);
 }

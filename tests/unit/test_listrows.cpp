@@ -1,25 +1,17 @@
-// Listings put together on several threads and written in order: the file holds the characters
-// one ListBlock on it would write, whatever the length and the thread count, a failing row
-// comes back to the caller, and a ListBlock made on a string gives the text it gives a file.
+// Listing rows put together ahead and written later: the file holds the characters one
+// ListBlock on it would write, whatever the length and however far the rows pass the room
+// asked for, and a ListBlock made on a string gives the text it gives a file.
 #include "framework/fixfmt.h"
 #include "framework/listrows.h"
-#include "framework/workers.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <memory>
-#include <stdexcept>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-class ListRows : public ::testing::Test {
-protected:
-    void TearDown() override { setworkercount(0); }
-};
 
 // Row i of a listing using every appender, of a length that varies from row to row; a few rows
 // are far longer than the runs' 64 KiB first room (and one than a file block of 1 MiB).
@@ -67,14 +59,20 @@ std::string byoneblock(long n, const std::function<void(ListBlock&, long)>& rowf
     return readback(f);
 }
 
-// The same rows through listrows.
-std::string bylistrows(long n, const std::function<void(ListBlock&, long)>& rowfn)
+// The same rows made ahead in rows (room asked for at width characters a row), then written.
+std::string byrowsahead(RowsAhead& rows, long n, size_t width, const std::function<void(ListBlock&, long)>& rowfn)
 {
     FILE* f = tmpfile();
     EXPECT_NE(f, nullptr);
     if (!f) return "";
     fputs("head\n", f);
-    listrows(f, n, rowfn);
+    rows.start(n, width);
+    {
+        ListBlock out(rows.block(), rows.room(), rows.used());
+        for (long i = 0; i < n; ++i) rowfn(out, i);
+    }
+    EXPECT_EQ(rows.rows(), n);
+    rows.write(f);
     return readback(f);
 }
 
@@ -89,71 +87,30 @@ std::string firstdifference(const std::string& a, const std::string& b)
 
 } // namespace
 
-TEST_F(ListRows, SameFileAsOneBlockForEveryLengthAndThreadCount)
+TEST(RowsAhead, SameFileAsOneBlockWhateverTheRoomAskedFor)
 {
-    // No rows, one, one run and its edge, the edge where runs begin to be shared (four runs),
-    // and many runs going round the ring of slots several times.
-    const long lengths[] = {0, 1, 1023, 1024, 1025, 3072, 3073, 4096, 5000, 100000};
+    // No rows, one, and many; room for rows of about their length, far too little (the text
+    // grows past it) and far too much; listings one after another on the same room, each
+    // starting afresh, a long one among them.
+    RowsAhead rows;
+    const long lengths[] = {0, 1, 1023, 5000, 100000, 3073};
     for (long n : lengths) {
         const std::string want = byoneblock(n, row);
-        for (int threads : {1, 2, 8}) {
-            setworkercount(threads);
-            std::unique_ptr<std::atomic<int>[]> calls(new std::atomic<int>[static_cast<size_t>(n) + 1]);
-            for (long i = 0; i < n; ++i) calls[i].store(0);
-            const std::string got = bylistrows(n, [&](ListBlock& out, long i) {
-                calls[i].fetch_add(1);
-                row(out, i);
-            });
-            EXPECT_TRUE(got == want) << n << " rows on " << threads << " threads: " << firstdifference(got, want);
-            long wrong = -1;
-            for (long i = 0; i < n && wrong < 0; ++i)
-                if (calls[i].load() != 1) wrong = i;
-            EXPECT_EQ(wrong, -1) << "each row put together once; " << n << " rows on " << threads << " threads";
+        for (size_t width : {size_t(60), size_t(1), size_t(400)}) {
+            const std::string got = byrowsahead(rows, n, width, row);
+            EXPECT_TRUE(got == want) << n << " rows, room for " << width << " a row: " << firstdifference(got, want);
         }
     }
-}
-
-TEST_F(ListRows, ListingsOneAfterAnotherAndFromInsideAJob)
-{
-    // Listings of different lengths in turn on the same threads, each starting afresh.
-    setworkercount(8);
-    for (long n : {20000L, 4000L, 50000L, 3073L}) {
-        const std::string got = bylistrows(n, row);
-        EXPECT_TRUE(got == byoneblock(n, row)) << n << " rows after another listing";
+    // Rows made and dropped leave nothing for the next listing.
+    rows.start(10, 60);
+    {
+        ListBlock out(rows.block(), rows.room(), rows.used());
+        for (long i = 0; i < 10; ++i) row(out, i);
     }
-
-    // Listings asked for from inside pieces, so from workers and from the caller at once: each
-    // is written whole to its own file.
-    const long n = 6000;
-    const std::string want = byoneblock(n, row);
-    std::vector<std::string> got(6);
-    runpieces(static_cast<long>(got.size()), [&](long k) { got[static_cast<size_t>(k)] = bylistrows(n, row); });
-    for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(got[k] == want) << "listing " << k;
-}
-
-TEST_F(ListRows, FailingRowReachesTheCallerAndTheNextListingWorks)
-{
-    struct Case {
-        int threads;
-        long n, bad;
-    };
-    // The first row, a row inside a later run, and the last row; shared and not.
-    const Case cases[] = {{8, 20000, 0}, {8, 20000, 2500}, {8, 20000, 19999}, {2, 10000, 7000}, {1, 5000, 1234}};
-    for (const Case& c : cases) {
-        setworkercount(c.threads);
-        FILE* f = tmpfile();
-        ASSERT_NE(f, nullptr);
-        EXPECT_THROW(listrows(f, c.n,
-                              [&](ListBlock& out, long i) {
-                                  if (i == c.bad) throw std::runtime_error("row failed");
-                                  row(out, i);
-                              }),
-                     std::runtime_error)
-            << c.n << " rows, row " << c.bad << " failing, " << c.threads << " threads";
-        fclose(f);
-        const long n = 9000;
-        EXPECT_TRUE(bylistrows(n, row) == byoneblock(n, row)) << "after row " << c.bad << " failed";
-    }
+    rows.clear();
+    EXPECT_EQ(rows.rows(), 0);
+    EXPECT_EQ(rows.used(), 0u);
+    EXPECT_TRUE(byrowsahead(rows, 3, 60, row) == byoneblock(3, row));
 }
 
 TEST(ListBlockOnString, SameTextAsOnAFile)

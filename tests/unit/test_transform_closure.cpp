@@ -205,10 +205,10 @@ TEST_F(Closure, SupercellHoldsEveryImageOnce)
     EXPECT_EQ(seen, order);
 }
 
-TEST_F(Closure, SameCellOnOneThreadOrMany)
+TEST_F(Closure, SameCellWhateverTheWorkerCount)
 {
-    // 9,216 positions: enough for the closure, the new atoms, the refilling and the listings to
-    // be shared among threads; one thread must give the same bytes and atoms.
+    // 9,216 positions, with the worker count at one and at eight: the closure, the new atoms,
+    // the refilling and the listings run on the caller either way, with the same bytes and atoms.
     const std::vector<Site> mono = {
         {"Fe1", 1, 0.125, 0.21, 0.08}, {"O1", 2, 0.333333, 0.666667, 0.25}, {"O2", 2, 0.471205, 0.0123, 0.9}};
     const Case c = {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {8, 0, 0, 0, 8, 0, 1, 0, 12}, -1, "8 x 8 x 12, sheared"};

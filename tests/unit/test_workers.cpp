@@ -1,6 +1,6 @@
-// Worker threads for long loops: every piece run once on any thread count, jobs asked for from
-// inside a piece or from a second thread run on the caller, exceptions come back to the caller
-// and leave the pool usable, and with no threads to be had the caller does the work itself.
+// The workers of the one computation shared among threads: every piece run once on any thread
+// count, a count of one runs every piece on the caller, exceptions come back to the caller,
+// no thread outlives its job, and with no threads to be had the caller does the work itself.
 #include "framework/workers.h"
 
 #include "tests/support/isolation.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -60,6 +60,18 @@ void until(F done)
     while (!done()) std::this_thread::yield();
 }
 
+// The threads of this process, as the system lists them.
+int threadsnow()
+{
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n;
+}
+
 // The body of the no-threads test, in its child: the exit code names the first check that failed.
 void withoutthreads()
 {
@@ -70,13 +82,6 @@ void withoutthreads()
     Tally t(1000);
     runpieces(1000, [&](long k) { t.hit(k); });
     if (t.wrong() != -1) _exit(12);
-    bool ran = false;
-    if (runbeside(10, [&](long) { ran = true; }, [&] { ran = true; }) || ran) _exit(13);
-    Tally r(5000);
-    runranges(5000, 1, [&](long b, long e) {
-        for (long i = b; i < e; ++i) r.hit(i);
-    });
-    if (r.wrong() != -1) _exit(14);
     _exit(0);
 }
 
@@ -140,46 +145,70 @@ TEST_F(Workers, EveryPieceRunsOnceWhateverTheThreadCount)
     runpieces(-5, [](long) { FAIL() << "a negative count runs nothing"; });
 }
 
-TEST_F(Workers, ShortJobsOneAfterAnotherEachGetTheirOwnWorkers)
+TEST_F(Workers, NoThreadOutlivesItsJobAndOneRunsOnTheCaller)
 {
-    // Jobs wanting few workers and many in turn, each handed to workers still waking from the
-    // last: a worker late for a full job must not be counted in the next one (the caller would
-    // wait for it for ever) nor run that job's pieces.
-    setworkercount(8);
-    for (int job = 0; job < 20000; ++job) {
-        const long pieces = job % 2 ? 8 : 2 + job % 3;
-        Tally t(pieces);
-        runpieces(pieces, [&](long k) { t.hit(k); });
-        ASSERT_EQ(t.wrong(), -1) << "job " << job;
+    // Jobs one after another: while a job runs its workers are there (as many as asked, the
+    // caller one of them), and when it returns every one has ended.
+    const int before = threadsnow();
+    ASSERT_GT(before, 0);
+    for (int threads : {2, 4, 8}) {
+        setworkercount(threads);
+        for (int job = 0; job < 20; ++job) {
+            std::atomic<int> started{0}, most{0};
+            runpieces(threads, [&](long) {
+                // Each piece waits until every thread has one, so all are seen at once.
+                started.fetch_add(1);
+                until([&] { return started.load() == threads; });
+                const int n = threadsnow();
+                int m = most.load();
+                while (n > m && !most.compare_exchange_weak(m, n)) {
+                }
+            });
+            EXPECT_EQ(most.load(), before + threads - 1) << threads << " threads: the workers beside the caller";
+            EXPECT_EQ(threadsnow(), before) << threads << " threads, job " << job << ": every worker ended";
+        }
+    }
+    // A count of one: every piece on the caller and no thread started.
+    setworkercount(1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<long> elsewhere{0};
+    std::atomic<int> most{0};
+    runpieces(5000, [&](long) {
+        if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
+        if (threadsnow() > most.load()) most.store(threadsnow());
+    });
+    EXPECT_EQ(elsewhere.load(), 0);
+    EXPECT_EQ(most.load(), before);
+    EXPECT_EQ(threadsnow(), before);
+}
+
+TEST_F(Workers, WorkersRunBesideTheCaller)
+{
+    // Pieces that each wait until all have started end only if they run on threads at once.
+    for (int threads : {2, 4}) {
+        setworkercount(threads);
+        std::atomic<int> started{0};
+        std::vector<std::thread::id> where(static_cast<size_t>(threads));
+        runpieces(threads, [&](long k) {
+            started.fetch_add(1);
+            where[static_cast<size_t>(k)] = std::this_thread::get_id();
+            until([&] { return started.load() == threads; });
+        });
+        std::sort(where.begin(), where.end());
+        EXPECT_EQ(std::unique(where.begin(), where.end()) - where.begin(), threads) << threads << " threads";
     }
 }
 
-TEST_F(Workers, JobsFromInsidePiecesRunThereAndComplete)
+TEST_F(Workers, JobsFromInsidePiecesComplete)
 {
     setworkercount(4);
     const long outer = 40, inner = 25;
     Tally t(outer * inner);
-    runpieces(outer, [&](long i) {
-        runpieces(inner, [&](long j) { t.hit(i * inner + j); });
-        // A job that needs the caller beside the workers cannot have them from a piece.
-        bool ran = false;
-        EXPECT_FALSE(runbeside(3, [&](long) { ran = true; }, [&] { ran = true; }));
-        EXPECT_FALSE(ran);
-    });
+    runpieces(outer, [&](long i) { runpieces(inner, [&](long j) { t.hit(i * inner + j); }); });
     EXPECT_EQ(t.wrong(), -1);
-
-    // Ranges within ranges.
-    Tally r(100 * 50);
-    runranges(100, 1, [&](long b, long e) {
-        for (long i = b; i < e; ++i)
-            runranges(50, 1, [&](long b2, long e2) {
-                for (long j = b2; j < e2; ++j) r.hit(i * 50 + j);
-            });
-    });
-    EXPECT_EQ(r.wrong(), -1);
 }
 
-TEST_F(Workers, ExceptionFromAPieceReachesTheCallerAndThePoolGoesOn)
+TEST_F(Workers, ExceptionFromAPieceReachesTheCallerAndTheNextJobRuns)
 {
     // One piece failing, and every piece failing (on the workers and the caller at once).
     struct Case {
@@ -188,6 +217,7 @@ TEST_F(Workers, ExceptionFromAPieceReachesTheCallerAndThePoolGoesOn)
         long bad;   // the failing piece, or -1 for all
     };
     const Case cases[] = {{1, 100, 50}, {4, 100, 0}, {4, 100, 99}, {4, 1000, 500}, {8, 1000, -1}, {8, 3, -1}};
+    const int before = threadsnow();
     for (const Case& c : cases) {
         setworkercount(c.threads);
         std::atomic<long> ran{0};
@@ -199,128 +229,11 @@ TEST_F(Workers, ExceptionFromAPieceReachesTheCallerAndThePoolGoesOn)
                      std::runtime_error)
             << c.threads << " threads, piece " << c.bad;
         EXPECT_LE(ran.load(), c.pieces);
+        EXPECT_EQ(threadsnow(), before) << "every worker ended after a failure";
         // The next job runs in full.
         Tally t(5000);
         runpieces(5000, [&](long k) { t.hit(k); });
         EXPECT_EQ(t.wrong(), -1) << "after a failure with " << c.threads << " threads";
-    }
-
-    // A failing alongside, with the pieces still running on the workers.
-    setworkercount(4);
-    Tally t(200);
-    EXPECT_THROW(runbeside(200, [&](long k) { t.hit(k); }, [] { throw std::logic_error("alongside failed"); }),
-                 std::logic_error);
-    Tally after(300);
-    runpieces(300, [&](long k) { after.hit(k); });
-    EXPECT_EQ(after.wrong(), -1);
-}
-
-TEST_F(Workers, BesideRunsTheCallerAlongsideThePieces)
-{
-    const std::thread::id caller = std::this_thread::get_id();
-    for (int threads : {2, 4, 8}) {
-        setworkercount(threads);
-        for (long pieces : {0L, 1L, 3L, 50L, 5000L}) {
-            Tally t(pieces);
-            std::atomic<long> done{0}, oncaller{0};
-            bool besideran = false;
-            // The alongside waits for every piece: this ends only if the workers run them.
-            const bool shared = runbeside(
-                pieces,
-                [&](long k) {
-                    if (std::this_thread::get_id() == caller) oncaller.fetch_add(1);
-                    t.hit(k);
-                    done.fetch_add(1, std::memory_order_release);
-                },
-                [&] {
-                    besideran = std::this_thread::get_id() == caller;
-                    until([&] { return done.load(std::memory_order_acquire) == pieces; });
-                });
-            EXPECT_TRUE(shared) << threads << " threads, " << pieces << " pieces";
-            EXPECT_TRUE(besideran);
-            EXPECT_EQ(oncaller.load(), 0);
-            EXPECT_EQ(t.wrong(), -1) << threads << " threads, " << pieces << " pieces";
-        }
-    }
-
-    // Only the caller allowed: nothing runs and the caller is told to do the work.
-    setworkercount(1);
-    bool ran = false;
-    EXPECT_FALSE(runbeside(10, [&](long) { ran = true; }, [&] { ran = true; }));
-    EXPECT_FALSE(ran);
-}
-
-TEST_F(Workers, SecondThreadsJobRunsOnThatThreadMeanwhile)
-{
-    setworkercount(4);
-    std::atomic<bool> otherdone{false};
-    Tally mine(100), theirs(1000);
-    std::thread::id theirthread;
-    bool theirbeside = true, theirbesideran = false;
-    std::atomic<long> theirsoff{0};
-    const bool shared = runbeside(
-        100, [&](long k) { mine.hit(k); },
-        [&] {
-            // While this job holds the workers another thread asks for two jobs of its own.
-            std::thread other([&] {
-                theirthread = std::this_thread::get_id();
-                runpieces(1000, [&](long k) {
-                    if (std::this_thread::get_id() != theirthread) theirsoff.fetch_add(1);
-                    theirs.hit(k);
-                });
-                theirbeside = runbeside(5, [&](long) { theirbesideran = true; }, [&] { theirbesideran = true; });
-                otherdone.store(true);
-            });
-            until([&] { return otherdone.load(); });
-            other.join();
-        });
-    EXPECT_TRUE(shared);
-    EXPECT_EQ(mine.wrong(), -1);
-    EXPECT_EQ(theirs.wrong(), -1);
-    EXPECT_EQ(theirsoff.load(), 0) << "the second job ran on its own thread";
-    EXPECT_FALSE(theirbeside);
-    EXPECT_FALSE(theirbesideran);
-}
-
-TEST_F(Workers, RangesCoverTheLoopOnceInOrder)
-{
-    const std::thread::id caller = std::this_thread::get_id();
-    struct Case {
-        long n, grain;
-    };
-    // Empty, shorter than two grains (one range), exactly two grains, grain 0 taken as 1, long.
-    const Case cases[] = {{0, 10},  {-4, 1},  {1, 1},    {5, 10},   {19, 10},   {20, 10},
-                          {21, 10}, {7, 0},   {1000, 1}, {1000, 3}, {100003, 7}, {1L << 20, 4096}};
-    for (int threads : {1, 3, 8}) {
-        setworkercount(threads);
-        for (const Case& c : cases) {
-            std::mutex m;
-            std::vector<std::pair<long, long>> ranges;
-            std::vector<std::thread::id> where;
-            runranges(c.n, c.grain, [&](long b, long e) {
-                std::lock_guard<std::mutex> lk(m);
-                ranges.emplace_back(b, e);
-                where.push_back(std::this_thread::get_id());
-            });
-            std::sort(ranges.begin(), ranges.end());
-            const long grain = std::max(c.grain, 1L);
-            const std::string what = std::to_string(c.n) + "/" + std::to_string(c.grain) + " on " + std::to_string(threads);
-            if (c.n <= 0) {
-                EXPECT_TRUE(ranges.empty()) << what;
-                continue;
-            }
-            long at = 0;
-            for (const auto& r : ranges) {
-                EXPECT_EQ(r.first, at) << what;
-                EXPECT_GE(r.second - r.first, std::min(grain, c.n)) << what;
-                at = r.second;
-            }
-            EXPECT_EQ(at, c.n) << what;
-            if (c.n < 2 * grain) {
-                ASSERT_EQ(ranges.size(), 1u) << what;
-                EXPECT_EQ(where[0], caller) << what << ": a short loop runs on the caller";
-            }
-        }
     }
 }
 
@@ -328,7 +241,6 @@ TEST_F(Workers, WithNoThreadsToBeHadTheCallerDoesTheWork)
 {
     if (!threadscanbedenied()) GTEST_SKIP() << "new threads cannot be refused here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // In a fresh child that may start no thread: the jobs run on the caller, in full, and a job
-    // needing the caller beside the workers is refused with nothing run.
+    // In a fresh child that may start no thread: the job runs on the caller, in full.
     EXPECT_EXIT(withoutthreads(), ::testing::ExitedWithCode(0), "");
 }

@@ -1,29 +1,23 @@
-// Large things given back off the caller's path: blocks freed later (once, in full), and files
-// written anew (the old contents of a large one dropped on the background thread): the new text
-// alone at the same path, the mode, the links and the owner as they were, and no descriptor left
-// open.
-#include "framework/bigblock.h"
+// Files written anew, large old ones among them: the new text alone at the same path, the mode,
+// the links and the owner as they were, and no descriptor left open.
 #include "framework/filereplace.h"   // writewholefile
-#include "framework/release.h"
 
-#include "tests/support/nothreads.h"
 #include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <ftw.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -95,7 +89,7 @@ void beunprivileged()
 // A scratch directory of the child's own, with a large file of the child's own in it.
 std::string childdir()
 {
-    char tmpl[] = "/tmp/veldrix-release-XXXXXX";
+    char tmpl[] = "/tmp/veldrix-rewrite-XXXXXX";
     need(mkdtemp(tmpl) != nullptr, "making a scratch directory");
     return tmpl;
 }
@@ -135,62 +129,9 @@ void unprivilegedrewrites()
     _exit(0);
 }
 
-// With no thread to be had, blocks are freed and old files dropped at once.
-void withoutthreads()
-{
-    beunprivileged();
-    const rlimit none{0, 0};
-    need(setrlimit(RLIMIT_NPROC, &none) == 0, "refusing new threads");
-    for (size_t bytes : {size_t(100), 8 * MIB}) {
-        void* p = malloc(bytes);
-        need(p != nullptr, "a block");
-        memset(p, 1, bytes);
-        freelater(p);
-    }
-    const std::string dir = childdir();
-    const std::string path = dir + "/big.txt";
-    childfile(path, 3 * MIB, 0640);
-    const int before = opendescriptors();
-    need(rewrite(path, "short\n"), "a rewrite without a thread");
-    releasewait();
-    need(readWholeFile(path) == "short\n", "the new text alone");
-    need(modeof(path) == 0640, "the mode kept");
-    need(opendescriptors() == before, "the old file's descriptor closed");
-    removetree(dir);
-    _exit(0);
-}
-
 } // namespace
 
-TEST(Release, BlocksFreedLaterAreFreedOnce)
-{
-    // Null, small blocks and blocks of several megabytes, from each allocator, from several
-    // threads at once; the sanitizer reports a block freed twice, or never.
-    freelater(nullptr);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([t] {
-            for (int i = 0; i < 6; ++i) {
-                const size_t bytes = i % 2 ? (size_t(5) + static_cast<size_t>(t)) * MIB : size_t(64) << (i + t);
-                auto* a = static_cast<char*>(malloc(bytes));
-                auto* b = static_cast<char*>(calloc(bytes / 8, 8));
-                auto* c = static_cast<char*>(bigmalloc(bytes));
-                ASSERT_TRUE(a && b && c);
-                memset(a, 'a', bytes);
-                memset(c, 'c', bytes);
-                b[bytes - 1] = 'b';
-                freelater(a);
-                freelater(b);
-                freelater(c);
-                freelater(nullptr);
-            }
-        });
-    for (std::thread& t : threads) t.join();
-    releasewait();
-    releasewait();   // with nothing handed over it returns at once
-}
-
-TEST(Release, RewriteGivesWhatFopenWGives)
+TEST(Rewrite, RewriteGivesWhatFopenWGives)
 {
     const std::string dir = scratchDir();
     const mode_t mask = umask(022);
@@ -210,7 +151,6 @@ TEST(Release, RewriteGivesWhatFopenWGives)
         if (c.bytes) makefile(path, c.bytes, c.mode);
         const int before = opendescriptors();
         ASSERT_TRUE(rewrite(path, text)) << c.name << ": " << strerror(errno);
-        releasewait();
         EXPECT_EQ(opendescriptors(), before) << c.name << ": the old file's descriptor is closed";
         EXPECT_TRUE(readWholeFile(path) == text) << c.name << ": the new text alone";
         struct stat st;
@@ -220,7 +160,7 @@ TEST(Release, RewriteGivesWhatFopenWGives)
         EXPECT_EQ(st.st_uid, geteuid()) << c.name;
     }
 
-    // Opened again at once, before the old contents of the last time are gone.
+    // Written again at once, over and over.
     const std::string again = dir + "/again.txt";
     makefile(again, 4 * MIB, 0640);
     for (int i = 0; i < 5; ++i) {
@@ -228,12 +168,11 @@ TEST(Release, RewriteGivesWhatFopenWGives)
         ASSERT_TRUE(rewrite(again, t)) << i;
         EXPECT_TRUE(readWholeFile(again) == t) << i;
     }
-    releasewait();
     umask(mask);
     removetree(dir);
 }
 
-TEST(Release, RewriteThroughLinksAndOfOthersFiles)
+TEST(Rewrite, RewriteThroughLinksAndOfOthersFiles)
 {
     const std::string dir = scratchDir();
     const std::string text = "through the link\n";
@@ -284,19 +223,58 @@ TEST(Release, RewriteThroughLinksAndOfOthersFiles)
     EXPECT_TRUE(rewrite(inro, text));
     EXPECT_EQ(readWholeFile(inro), text);
     chmod(ro.c_str(), 0755);
-    releasewait();
     removetree(dir);
 }
 
-TEST(Release, RewriteKeepsToThePermissionsOfAnOrdinaryUser)
+TEST(Rewrite, RewriteKeepsToThePermissionsOfAnOrdinaryUser)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(unprivilegedrewrites(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(Release, WithNoThreadToBeHadEverythingIsGivenBackAtOnce)
+TEST(Rewrite, ListingReplacesTheOldOneAndLeavesNothingBeside)
 {
-    if (!threadscanbedenied()) GTEST_SKIP() << "new threads cannot be refused here";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(withoutthreads(), ::testing::ExitedWithCode(0), "");
+    // A listing (written without a flush to the disk) over an old listing of every kind: the
+    // name holds the new text alone with the old file's mode, a second name of the old file
+    // keeps it, and the folder holds nothing else: the old text is removed, not left under a
+    // name of its own.
+    const std::string dir = scratchDir();
+    struct Case {
+        const char* name;
+        size_t bytes;   // of the old listing; 0 for none
+        mode_t mode;
+        bool linked;    // the old listing has a second name
+    };
+    const Case cases[] = {{"none", 0, 0, false},    {"small", 100, 0640, false}, {"large", 3 * MIB, 0600, false},
+                          {"wide", 2 * MIB, 0666, false}, {"linked", 2 * MIB, 0644, true}};
+    const std::string text = "new listing\n" + std::string(300000, 'l') + "\n";
+    for (const Case& c : cases) {
+        const std::string sub = dir + "/" + c.name;
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+        const std::string path = sub + "/Listing.vlt", second = sub + "/second.vlt";
+        if (c.bytes) makefile(path, c.bytes, c.mode);
+        if (c.linked) ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+        const int before = opendescriptors();
+        {
+            ListingFile lf;
+            ASSERT_TRUE(lf.open(path.c_str(), "open failed")) << c.name;
+            ASSERT_EQ(fwrite(text.data(), 1, text.size(), lf.fp()), text.size()) << c.name;
+            ASSERT_TRUE(lf.finish("write failed")) << c.name;
+        }
+        EXPECT_EQ(opendescriptors(), before) << c.name;
+        EXPECT_TRUE(readWholeFile(path) == text) << c.name << ": the new text alone";
+        if (c.bytes) EXPECT_EQ(modeof(path), c.mode) << c.name;
+        if (c.linked) EXPECT_TRUE(readWholeFile(second) == text) << c.name << ": both names keep one file";
+        std::vector<std::string> names;
+        if (DIR* d = opendir(sub.c_str())) {
+            while (const dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> want = c.linked ? std::vector<std::string>{"Listing.vlt", "second.vlt"}
+                                                       : std::vector<std::string>{"Listing.vlt"};
+        EXPECT_EQ(names, want) << c.name;
+    }
+    removetree(dir);
 }
