@@ -66,14 +66,21 @@ bool drawn(const PowderLayout& L, const Refl& f, int j)
     return !(j == 1 && t >= UNDEFINED_2TH && !(f.inten[j] > 0.0));
 }
 
-// "h k l" of a label, as "%d %d %d" gives it (a large cell asks for it tens of thousands of
-// times). buf holds at least 36 characters.
+// "h k l" of a label. Three indices of one digit each and no sign read apart one blank from
+// another ("1 0 0"); any other label has them two blanks apart, so that in a proportional face,
+// where a blank is narrower than a digit, no minus sign touches the index before it and no two
+// indices read as one ("1  -1  0" and "1  1  11", never "1-10" or "11 11"). A large cell asks
+// for it tens of thousands of times. buf holds at least 38 characters.
 void hkltext(char* buf, int h, int k, int l)
 {
     char* p = buf;
     const int v[3] = {h, k, l};
+    const bool plain = h >= 0 && h <= 9 && k >= 0 && k <= 9 && l >= 0 && l <= 9;
     for (int i = 0; i < 3; ++i) {
-        if (i) *p++ = ' ';
+        if (i) {
+            *p++ = ' ';
+            if (!plain) *p++ = ' ';
+        }
         long n = v[i];
         if (n < 0) {
             *p++ = '-';
@@ -590,7 +597,12 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
     area.y2 = L.y0;
     // The labels of a stack stand a whole label size apart: four blanks' room, where one blank
     // parts the indices within a label.
-    const std::vector<LabelPlace> placed = placejoinedlabels(wishes, order, hs, area, keepout, std::ceil(S));
+    // What is drawn, column by column: a label that has to step aside stands above it there.
+    drawroom(reach.size(), sizeof(double));
+    std::vector<double> ground(reach.size());
+    for (size_t c = 0; c < reach.size(); ++c) ground[c] = std::min(reach[c], L.y0);
+    const std::vector<LabelPlace> placed =
+        placejoinedlabels(wishes, order, hs, area, keepout, std::ceil(S), ground, clear);
     // The strongest reflection is labelled first, or no label is drawn: a weaker one's label
     // alone would be taken for the strongest's.
     if (placed.empty() || !std::isfinite(placed[0].foot)) return;
@@ -601,7 +613,7 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
         char lab[48];
         hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
         // Reading upwards, centred on the bar: the baseline a third of the size right.
-        d.text(xs[i] + rnd(S / 3.0), at[i].foot, lab, 90.0, DRAW_LEFT);
+        d.text(rnd(at[i].x) + rnd(S / 3.0), at[i].foot, lab, 90.0, DRAW_LEFT);
     }
     // The leaders of the labels that had to be lifted, from just above their peak's top up to
     // the label, in a pen of their own: grey, dashed and thinner than the data, so that a
@@ -611,7 +623,7 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
         if (!std::isfinite(at[i].foot) || !at[i].leader) continue;
         if (!leaders) leaderpen(d, L, lw);
         leaders = true;
-        d.line(xs[i], at[i].leaderfrom, xs[i], at[i].leaderto);
+        d.line(rnd(at[i].x), at[i].leaderfrom, xs[i], at[i].leaderto);
     }
     if (leaders) {
         d.grey(0.0);

@@ -770,7 +770,7 @@ TEST_F(PowderPlot, CrowdedLabelsNeverOverprintEachOtherOrTheHeading)
     for (size_t i = 1; i < p.size(); ++i)
         if (p[i].second > p[best].second) best = i;
     char want[16];
-    snprintf(want, sizeof want, "%d 0 0", static_cast<int>(best) + 1);
+    snprintf(want, sizeof want, "%d  0  0", static_cast<int>(best) + 1);
     bool kept = false;
     for (const auto* t : labels) kept |= t->s == want;
     EXPECT_TRUE(kept) << want;
@@ -1021,8 +1021,11 @@ TEST_F(PowderPlot, LabelsStandClearOfTheCurveTheFrameTheHeadingAndOneAnother)
             int best = 0;
             for (int i = 1; i < bc.nrefl[0]; ++i)
                 if (form[0][i].inten[0] > form[0][best].inten[0]) best = i;
+            // One blank apart for three one-digit indices, two where any has a sign or digits more.
+            const _hklrec& sb = form[0][best];
+            const bool plain = sb.h >= 0 && sb.h <= 9 && sb.k >= 0 && sb.k <= 9 && sb.l >= 0 && sb.l <= 9;
             char want[40];
-            snprintf(want, sizeof want, "%d %d %d", form[0][best].h, form[0][best].k, form[0][best].l);
+            snprintf(want, sizeof want, plain ? "%d %d %d" : "%d  %d  %d", sb.h, sb.k, sb.l);
             bool named = false;
             for (const auto* t : labels) named |= t->s == want;
             EXPECT_TRUE(named) << note << ": " << want;
@@ -1185,14 +1188,17 @@ TEST_F(PowderPlot, OlivineLabelsReadAsTheirOwnPeaks)
                 ASSERT_GE(own, 0) << t->s;
                 const double x = static_cast<double>(xof(form[0][own].tth[0]));
                 const std::string what = note + ": " + t->s;
-                EXPECT_EQ(t->x - std::lround(t->size / 3.0), x) << what << " centred on its own peak";
+                const double at = t->x - std::lround(t->size / 3.0);
                 const double ownTop = drawntop(d, x, y0);
+                // A leader from just below the label, straight down or slanting from where the
+                // label stood aside, to its own peak.
                 bool leader = false;
                 for (const auto& ln : d.lines)
-                    if (ln.x1 == x && ln.x2 == x && ln.y1 > t->y && ln.y1 - t->y <= t->size && ln.y2 <= ownTop &&
+                    if (ln.x1 == at && ln.x2 == x && ln.y1 > t->y && ln.y1 - t->y <= t->size && ln.y2 <= ownTop &&
                         ln.y2 > ln.y1)
                         leader = true;
                 if (leader) continue;
+                EXPECT_EQ(at, x) << what << " centred on its own peak, or on a leader to it";
                 const double mine = peakdistance(x, t->y, x, ownTop);
                 for (const auto& p : peaks) {
                     if (static_cast<double>(p.first) == x) continue;
