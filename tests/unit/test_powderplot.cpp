@@ -499,7 +499,7 @@ TEST_F(PowderPlot, PostScriptDrawer)
     const std::string colour = page(1, 0);
     EXPECT_NE(colour.find("/Times-Roman findfont"), std::string::npos);
     EXPECT_NE(colour.find(" 1.000 0.000 0.000 q"), std::string::npos) << "Ka2 in red";
-    EXPECT_NE(colour.find("1 -1 scale 90 rotate (0 0 2) show -90 rotate 1 -1 scale "), std::string::npos);
+    EXPECT_NE(colour.find("1 -1 scale 90 rotate (2 0 0) show -90 rotate 1 -1 scale "), std::string::npos);
     EXPECT_NE(colour.find("(Lambda\\(1\\):  1.54051  Lambda\\(2\\):  1.54433  Magnif:   1.0  FWHM:  0.200)"), std::string::npos);
     const std::string bw = page(1, 1);
     EXPECT_NE(bw.find("[3] 0 setdash"), std::string::npos) << "Ka2 dashed in black and white";
@@ -513,7 +513,7 @@ TEST_F(PowderPlot, PostScriptDrawer)
              L.x0 + static_cast<int>(std::lround((L.tmax - L.tmin) * L.xsc + 1.0)));
     EXPECT_NE(land.find(frame), std::string::npos) << frame;
     EXPECT_NE(land.find("1 -1 scale -90 rotate (nacl) show 90 rotate 1 -1 scale "), std::string::npos);
-    EXPECT_NE(land.find("1 -1 scale (0 0 2) show 1 -1 scale "), std::string::npos);
+    EXPECT_NE(land.find("1 -1 scale (2 0 0) show 1 -1 scale "), std::string::npos);
 
     // Outside a PostScript page nothing is written; the job state is as it was.
     wxgen.outset.devcode = 4;
