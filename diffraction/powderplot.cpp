@@ -634,13 +634,47 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
 
 } // namespace
 
+bool powderholdsframe(Drawing& d, int W, int H, double dpi, int e, double scale)
+{
+    const PowderLayout L = powderlayout(W, H, dpi, e, scale);
+    if (L.y0 - L.top < 5 * L.F) return false;
+    // The numbered degrees stand apart, the widest of them and half a line between two.
+    d.font(L.F, false);
+    const int step = powdertickstep(L.tmin, L.tmax);
+    char num[8];
+    snprintf(num, sizeof num, "%d", std::min(179, static_cast<int>(std::floor(L.tmax + 0.1)) / step * step));
+    return L.xsc > 0.0 && step * L.xsc >= d.textwidth(num) + 0.5 * L.F && W - L.x0 - L.m > 0;
+}
+
+int powderheadingfit(Drawing& d, const char* line, double room)
+{
+    const int n = static_cast<int>(strnlen(line, 4096));
+    if (d.textwidth(line) <= room) return n;
+    // Word by word: the longest start that ends before a blank and fits.
+    std::string part;
+    int best = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (i < n && line[i] != ' ') continue;
+        if (line[i - 1] == ' ') continue;
+        part.assign(line, static_cast<size_t>(i));
+        if (d.textwidth(part.c_str()) > room) break;
+        best = i;
+    }
+    return best;
+}
+
 double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
                        const char* face)
 {
     d.face(face);
     const PowderLayout L1 = powderlayout(W, H, dpi, e, 1.0);
-    // The scale at which the text line is one device unit high.
-    const double smin = std::min(1.0, 1.0001 * 72.0 / (L1.pt * L1.dpi));
+    // The scale at which the text line is one device unit high, and the one at which it is as
+    // high as text that can be read: the page shrinks no further than that where the frame
+    // holds the pattern's frame and scale at that size, and the heading's words that do not
+    // fit are then left out (powderheadingfit).
+    double smin = std::min(1.0, 1.0001 * 72.0 / (L1.pt * L1.dpi));
+    const double sread = std::min(1.0, 1.0001 * POWDER_READTEXT * 72.0 / (L1.pt * L1.dpi));
+    if (powderholdsframe(d, W, H, dpi, e, sread)) smin = sread;
     double s = 1.0;
     for (int round = 0; round < 8; ++round) {
         const PowderLayout L = powderlayout(W, H, dpi, e, s);
@@ -758,7 +792,11 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.solid();
 
     const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
-    const double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;   // label font size
+    // The label font: four fifths of the text's, but where the page shrank to text that can
+    // just be read, never below that size (nor above the labels' own size).
+    double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;
+    if (L.scale < 1.0 && L.F >= POWDER_READTEXT)
+        S = std::max(S, std::min(static_cast<double>(POWDER_READTEXT), S / L.scale));
     const int hs = std::max(1, rnd(0.5 * S));                         // label grouping distance and gap
     bool labels = bc.powindex != 0;
     const int upper = L.top - L.m, lower = L.y0 + L.m;
@@ -784,6 +822,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.face(face);
     d.font(L.F, false);
     const int ascent = rnd(0.8 * L.F);
+    for (int i = 0; i < 3; ++i) head[i][powderheadingfit(d, head[i], W - L.x0 - L.m)] = '\0';
     std::vector<LabelBox> keepout;
     for (int i = 0; i < 3; ++i) {
         LabelBox b;

@@ -657,7 +657,11 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
         }
         EXPECT_EQ(heading[1]->y - heading[0]->y, L.F) << c.note;
         for (const auto* t : numbers) EXPECT_EQ(t->size, F) << c.note << ": the numbers alike";
-        for (const auto* t : d.labels()) EXPECT_NEAR(t->size, 0.8 * L.pt * c.dpi * scale / 72.0, 1e-9) << c.note;
+        // The labels shrink alike, but not below text that can be read where the page stops
+        // at that size.
+        double S = 0.8 * L.pt * c.dpi * scale / 72.0;
+        if (scale < 1.0 && L.F >= POWDER_READTEXT) S = std::max(S, std::min(6.0, 0.8 * L.pt * c.dpi / 72.0));
+        for (const auto* t : d.labels()) EXPECT_NEAR(t->size, S, 1e-9) << c.note;
         EXPECT_GE(L.y0 - L.top, 5 * L.F) << c.note << ": room for the data";
         // Nothing of the curve rises above the upper frame line, which lies below the heading.
         const double upper = L.top - L.m;
@@ -668,7 +672,7 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
 
     // A raster frame whose text would come out less than 4 dots high is refused with a message
     // when it is written; the 2 x 1 inch frame at 150 dpi and the default frame (3 x 3 inches
-    // at 72 dpi) are drawn (the dialog refuses the latter before, below).
+    // at 72 dpi, its text 6 dots high) are drawn.
     EXPECT_TRUE(powderframefits(300, 150, 150));
     EXPECT_TRUE(powderframefits(216, 216, 72));
     EXPECT_TRUE(sui.events.empty());
@@ -685,15 +689,17 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
     EXPECT_TRUE(sui.events.empty());
     EXPECT_EQ(bc.tthmax, 60.0);
 
-    // What the raster dialog says of a frame: nothing where the text can be read; that it is
-    // too small below 4 dots; that the text could not be read below 6, the default frame's
-    // text among them; with the side to make larger.
+    // What the raster dialog says of a frame: nothing where the text can be read, as in the
+    // default frame, whose page shrinks no further than text of 6 dots; that it is too small
+    // below 4 dots; that the text could not be read below 6, in a frame with no room for the
+    // pattern's frame and scale at 6 dots; with the side to make larger.
     struct Frame { int W, H; double dpi; const char* says; int side; const char* note; };
     const Frame frames[] = {
         {600, 400, 72, nullptr, 0, "the window's size"},
         {300, 150, 150, nullptr, 0, "2 x 1 inches at 150 dots per inch"},
         {320, 200, 72, nullptr, 0, "320 x 200 dots"},
-        {216, 216, 72, POWDER_UNREADABLE, 1, "the default frame, 3 x 3 inches at 72 dots per inch"},
+        {216, 216, 72, nullptr, 0, "the default frame, 3 x 3 inches at 72 dots per inch: text of 6 dots"},
+        {100, 80, 72, POWDER_SMALLFRAME, 1, "100 x 80 dots: no room for the frame and scale at 6 dots"},
         {2000, 60, 150, POWDER_UNREADABLE, 2, "a wide strip"},
         {150, 75, 150, POWDER_SMALLFRAME, 1, "1 x 0.5 inches at 150 dots per inch"},
     };
