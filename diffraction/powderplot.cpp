@@ -182,6 +182,16 @@ struct PowderStore {
     double h = 0.0;
     size_t ng = 0;
     PowderCurve curve;
+    unsigned samples = 0;   // counts the samplings of curve, so that what was drawn from it knows
+    // The curve as last drawn: its points on the target for one layout and height scale, kept
+    // until the samples, the layout or the scale change.
+    struct Drawn {
+        bool valid = false;
+        unsigned samples = 0;
+        int x0 = 0, y0 = 0;
+        double xsc = 0.0, ysc = 0.0, tmin = 0.0, K = 0.0;
+        std::vector<double> px, py;
+    } drawn;
     // The reflections of each wavelength that have a bar or mark, in order of 2-theta, and
     // the columns their bars or marks took in the last drawing's layout.
     std::vector<Peak> marks[2];
@@ -381,6 +391,7 @@ const PowderCurve& curveof(PowderStore& s, const PowderLayout& L)
     for (double v : C.c)
         if (v > C.cmax) C.cmax = v;
     s.sampled = true;
+    ++s.samples;
     s.h = h;
     s.ng = ng;
     return C;
@@ -606,24 +617,30 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
     // The strongest reflection is labelled first, or no label is drawn: a weaker one's label
     // alone would be taken for the strongest's.
     if (placed.empty() || !std::isfinite(placed[0].foot)) return;
-    std::vector<LabelPlace> at(static_cast<size_t>(n));
-    for (size_t w = 0; w < placed.size(); ++w) at[whose[w]] = placed[w];
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(at[i].foot)) continue;
+    // The placed labels in list order (the order of 2-theta), each with its reflection: a few
+    // hundred of a large cell's tens of thousands.
+    std::vector<std::pair<int, int>> shown;   // reflection, wish
+    for (size_t w = 0; w < placed.size(); ++w)
+        if (std::isfinite(placed[w].foot)) shown.push_back({whose[w], static_cast<int>(w)});
+    std::sort(shown.begin(), shown.end());
+    for (const auto& sw : shown) {
+        const int i = sw.first;
+        const LabelPlace& at = placed[static_cast<size_t>(sw.second)];
         char lab[48];
         hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
         // Reading upwards, centred on the bar: the baseline a third of the size right.
-        d.text(rnd(at[i].x) + rnd(S / 3.0), at[i].foot, lab, 90.0, DRAW_LEFT);
+        d.text(rnd(at.x) + rnd(S / 3.0), at.foot, lab, 90.0, DRAW_LEFT);
     }
     // The leaders of the labels that had to be lifted, from just above their peak's top up to
     // the label, in a pen of their own: grey, dashed and thinner than the data, so that a
     // leader never reads as a bar or a peak.
     bool leaders = false;
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(at[i].foot) || !at[i].leader) continue;
+    for (const auto& sw : shown) {
+        const LabelPlace& at = placed[static_cast<size_t>(sw.second)];
+        if (!at.leader) continue;
         if (!leaders) leaderpen(d, L, lw);
         leaders = true;
-        d.line(rnd(at[i].x), at[i].leaderfrom, xs[i], at[i].leaderto);
+        d.line(rnd(at.x), at.leaderfrom, xs[sw.first], at.leaderto);
     }
     if (leaders) {
         d.grey(0.0);
@@ -845,17 +862,34 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     };
 
     if (!empty && !bars) {
-        // The curve through its samples, clipped at the relative height 1.
-        std::vector<double> px, py;
-        px.reserve(C.t.size());
-        py.reserve(C.t.size());
-        for (size_t i = 0; i < C.t.size(); ++i) {
-            const double x = L.xof(C.t[i]);
-            const double y = L.y0 - rnd(std::min(C.c[i], K) * L.ysc / K);
-            if (!px.empty() && px.back() == x && py.back() == y) continue;
-            px.push_back(x);
-            py.push_back(y);
+        // The curve through its samples, clipped at the relative height 1: its points are worked
+        // out from the samples (a large cell's has one at every peak) only when the samples, the
+        // layout or the height scale changed since the last drawing.
+        PowderStore::Drawn& dc = st.drawn;
+        if (!dc.valid || dc.samples != st.samples || dc.x0 != L.x0 || dc.y0 != L.y0 || !samebits(dc.xsc, L.xsc) ||
+            !samebits(dc.ysc, L.ysc) || !samebits(dc.tmin, L.tmin) || !samebits(dc.K, K)) {
+            dc.valid = false;
+            dc.px.clear();
+            dc.py.clear();
+            drawroom(C.t.size(), 2 * sizeof(double));
+            for (size_t i = 0; i < C.t.size(); ++i) {
+                const double x = L.xof(C.t[i]);
+                const double y = L.y0 - rnd(std::min(C.c[i], K) * L.ysc / K);
+                if (!dc.px.empty() && dc.px.back() == x && dc.py.back() == y) continue;
+                dc.px.push_back(x);
+                dc.py.push_back(y);
+            }
+            dc.samples = st.samples;
+            dc.x0 = L.x0;
+            dc.y0 = L.y0;
+            dc.xsc = L.xsc;
+            dc.ysc = L.ysc;
+            dc.tmin = L.tmin;
+            dc.K = K;
+            dc.valid = true;
         }
+        const std::vector<double>& px = dc.px;
+        const std::vector<double>& py = dc.py;
         d.polyline(px.data(), py.data(), static_cast<int>(px.size()));
         for (size_t i = 0; i < px.size(); ++i) {
             const size_t j = i + 1 < px.size() ? i + 1 : i;
