@@ -155,7 +155,8 @@ private:
 };
 
 std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
-                              const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap, bool joined)
+                              const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap, bool joined,
+                              const std::vector<double>& ground, double clear)
 {
     const double lift = std::isfinite(stackgap) && stackgap > gap ? stackgap : gap;
     const double none = std::numeric_limits<double>::quiet_NaN();
@@ -217,6 +218,70 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
         return !joined || !std::isfinite(w.top) || peaks.reads(w.x, foot);
     };
 
+    // The columns kept by labels that found no place (one unit each from the area's x1): no
+    // weaker label stands across them.
+    const double ax0 = area.x1;
+    const double ncols = std::isfinite(area.x2 - area.x1) ? std::floor(area.x2 - area.x1) + 1.0 : 0.0;
+    std::vector<unsigned char> reserved(joined && ncols >= 1.0 && ncols < 1e7 ? static_cast<size_t>(ncols) : 0, 0);
+    auto colspan = [&](double x1, double x2, long& lo, long& hi) {
+        const long n = static_cast<long>(reserved.size());
+        lo = std::isfinite(x1) ? static_cast<long>(std::max(0.0, std::floor(x1 - ax0))) : 0;
+        hi = std::isfinite(x2) ? static_cast<long>(std::min(static_cast<double>(n), std::ceil(x2 - ax0))) - 1 : n - 1;
+    };
+    auto taken = [&](const LabelBox& g) {
+        long lo, hi;
+        colspan(g.x1, g.x2, lo, hi);
+        for (long c = lo; c <= hi; ++c)
+            if (reserved[static_cast<size_t>(c)]) return true;
+        return false;
+    };
+    auto reserve = [&](const LabelBox& g) {
+        long lo, hi;
+        colspan(g.x1, g.x2, lo, hi);
+        for (long c = lo; c <= hi; ++c) reserved[static_cast<size_t>(c)] = 1;
+    };
+    // The top of what is drawn across x1..x2 (the baseline where nothing is known).
+    const bool aside = joined && !ground.empty() && std::isfinite(clear);
+    auto groundtop = [&](double x1, double x2) {
+        double y = area.y2;
+        const long n = static_cast<long>(ground.size());
+        const long lo = static_cast<long>(std::max(0.0, std::floor(x1 - ax0)));
+        const long hi = static_cast<long>(std::min(static_cast<double>(n - 1), std::ceil(x2 - ax0)));
+        for (long c = lo; c <= hi; ++c) y = std::min(y, ground[static_cast<size_t>(c)]);
+        return y;
+    };
+    // Whether a straight leader from (xa, ya) to (xb, yb) runs clear of every label, leader and
+    // keepout, and above what is drawn between its ends: tested piece by piece, each a small box.
+    auto leaderclear = [&](double xa, double ya, double xb, double yb) {
+        const double len = std::hypot(xb - xa, yb - ya);
+        const int pieces = static_cast<int>(std::min(4096.0, std::ceil(len / 2.0) + 1.0));
+        for (int i = 0; i < pieces; ++i) {
+            const double s0 = static_cast<double>(i) / pieces, s1 = static_cast<double>(i + 1) / pieces;
+            LabelBox p;
+            p.x1 = std::min(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) - 0.5;
+            p.x2 = std::max(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) + 0.5;
+            p.y1 = std::min(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
+            p.y2 = std::max(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
+            if (kept(p) || !std::isinf(blocker(p))) return false;
+            if (aside && std::fabs(0.5 * (p.x1 + p.x2) - xb) >= 1.0 && p.y2 > groundtop(p.x1, p.x2) - pad) return false;
+        }
+        return true;
+    };
+    auto addleader = [&](double xa, double ya, double xb, double yb) {
+        const double len = std::hypot(xb - xa, yb - ya);
+        const int pieces = xa == xb ? 1 : static_cast<int>(std::min(4096.0, std::ceil(len / 2.0) + 1.0));
+        for (int i = 0; i < pieces; ++i) {
+            const double s0 = static_cast<double>(i) / pieces, s1 = static_cast<double>(i + 1) / pieces;
+            LabelBox p;
+            p.x1 = std::min(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) - 0.5;
+            p.x2 = std::max(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) + 0.5;
+            p.y1 = std::min(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
+            p.y2 = std::max(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
+            leaders.add(p);
+        }
+        anyleader = true;
+    };
+
     for (int id : order) {
         if (id < 0 || static_cast<size_t>(id) >= wishes.size() || !std::isnan(where[id].foot)) continue;
         const LabelWish& w = wishes[id];
@@ -224,7 +289,9 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
             continue;
         LabelBox b = labelbox(w, w.foot);
         LabelPlace at;
-        if (free(b) && reads(w, w.foot)) {
+        at.x = w.x;
+        bool onstack = true;   // it stands in its own column, where its group's stack may grow
+        if (free(b) && !taken(grown(b)) && reads(w, w.foot)) {
             at.foot = w.foot;
         } else {
             // Its own place is taken (or reads as another peak's): on top of its group's stack,
@@ -233,7 +300,7 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
             if (top != stacktop.end() && !std::isnan(top->second)) {
                 const double lifted = top->second - lift;
                 const LabelBox s = labelbox(w, lifted);
-                if (free(s) && reads(w, lifted)) {
+                if (free(s) && !taken(grown(s)) && reads(w, lifted)) {
                     at.foot = lifted;
                     b = s;
                 } else if (!free(s)) {
@@ -243,18 +310,18 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
         }
         if (std::isnan(at.foot) && joined && std::isfinite(w.top)) {
             // Lifted to the lowest free place above its own foot, hanging on a leader down to
-            // its peak.
+            // its peak; only a lift of no more than a stack's step leaves it on its own.
             const double ptop = peaks.topat(w.x);
             double f = w.foot;
             for (int step = 0; step < 256 && std::isnan(at.foot); ++step) {
                 const LabelBox c = labelbox(w, f);
-                if (!inside(c, area) || kept(c)) break;
+                if (!inside(c, area) || kept(c) || taken(grown(c))) break;
                 const double y = blocker(grown(c));
                 if (!std::isinf(y)) {
                     f = std::min(f - 1.0, y - along);   // just above the lowest box in the way
                     continue;
                 }
-                if (reads(w, f)) {
+                if (w.foot - f <= lift && reads(w, f)) {
                     at.foot = f;
                     b = c;
                     break;
@@ -275,13 +342,54 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
                 at.leaderfrom = line.y1;
                 at.leaderto = line.y2;
                 b = c;
-                leaders.add(line);
-                anyleader = true;
+                addleader(w.x, line.y1, w.x, line.y2);
             }
         }
-        if (std::isnan(at.foot)) continue;
+        if (std::isnan(at.foot) && aside && std::isfinite(w.top)) {
+            // Aside, as near as it finds room, on a leader slanting down to its peak.
+            const double ptop = peaks.topat(w.x);
+            const double stepx = std::max(1.0, std::round(0.25 * w.across));
+            const double farthest = 2.0 * w.across + gap;
+            for (double s = stepx; s <= farthest && std::isnan(at.foot); s += stepx) {
+                for (int sign = -1; sign <= 1 && std::isnan(at.foot); sign += 2) {
+                    LabelWish v = w;
+                    v.x = w.x + sign * s;
+                    double f = groundtop(v.x - 0.5 * v.across - pad, v.x + 0.5 * v.across + pad) - clear;
+                    for (int step = 0; step < 256; ++step) {
+                        const LabelBox c = labelbox(v, f);
+                        if (!inside(c, area) || kept(c) || taken(grown(c))) break;
+                        const double y = blocker(grown(c));
+                        if (!std::isinf(y)) {
+                            f = std::min(f - 1.0, y - along);
+                            continue;
+                        }
+                        const double from = f + pad, to = ptop - pad;
+                        if (!(to - from >= gap)) {
+                            f = std::min(f - 1.0, ptop - 2.0 * pad - gap);
+                            continue;
+                        }
+                        if (!leaderclear(v.x, from, w.x, to)) break;
+                        at.x = v.x;
+                        at.foot = f;
+                        at.leader = true;
+                        at.leaderfrom = from;
+                        at.leaderto = to;
+                        b = c;
+                        onstack = false;
+                        addleader(v.x, from, w.x, to);
+                        break;
+                    }
+                }
+            }
+        }
+        if (std::isnan(at.foot)) {
+            // Left out for the stronger labels: its column stays free of the weaker ones.
+            if (joined) reserve(grown(b));
+            continue;
+        }
         where[id] = at;
         placed.add(grown(b));
+        if (!onstack) continue;
         const auto top = stacktop.emplace(w.group, b.y1).first;
         if (!std::isnan(top->second)) top->second = std::min(top->second, b.y1);
     }
@@ -293,7 +401,7 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
 std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
                                 const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap)
 {
-    const std::vector<LabelPlace> p = place(wishes, order, gap, area, keepout, stackgap, false);
+    const std::vector<LabelPlace> p = place(wishes, order, gap, area, keepout, stackgap, false, {}, 0.0);
     std::vector<double> foot(p.size());
     for (size_t i = 0; i < p.size(); ++i) foot[i] = p[i].foot;
     return foot;
@@ -301,7 +409,7 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
 
 std::vector<LabelPlace> placejoinedlabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order,
                                           double gap, const LabelBox& area, const std::vector<LabelBox>& keepout,
-                                          double stackgap)
+                                          double stackgap, const std::vector<double>& ground, double clear)
 {
-    return place(wishes, order, gap, area, keepout, stackgap, true);
+    return place(wishes, order, gap, area, keepout, stackgap, true, ground, clear);
 }

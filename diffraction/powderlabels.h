@@ -30,9 +30,11 @@ struct LabelWish {
     double top = NAN;      // the y of its own peak's top as drawn; NaN where not known
 };
 
-// Where a label stands: the foot (NaN for a label left out) and whether a leader line joins it
-// to its peak, running down at x from leaderfrom to leaderto.
+// Where a label stands: its x across (its bar's x, or beside it where it had to step aside),
+// the foot (NaN for a label left out) and whether a leader line joins it to its peak, running
+// from (x, leaderfrom) below the label down to (the bar's x, leaderto) just above the peak.
 struct LabelPlace {
+    double x = NAN;
     double foot = NAN;
     bool leader = false;
     double leaderfrom = NAN, leaderto = NAN;
@@ -70,9 +72,19 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
 // and its foot is nearer to its own peak than to any other (peakdistance); else, lifted to the
 // lowest free place above its own foot, with a leader line of its own (free of every label, at
 // least gap from its ends) down to gap above its peak's top; else it is left out. Later labels
-// keep clear of the leaders.
+// keep clear of the leaders. A label lifted off its own place always hangs on a leader, but for
+// one lifted no more than a stack's step that still reads as its own peak's.
+//
+// Where what is drawn is known (ground: the top of the drawing, y down, in each column of the
+// area from its x1, one unit wide; clear: the room a label keeps above it), a label that finds
+// no place in its own column steps aside, as little as it can (up to two label widths and the
+// gap), to the lowest free place above the drawing there, on a leader slanting down to its peak
+// that crosses no label, no leader and nothing drawn. A label that finds no place at all keeps
+// its room: no weaker label stands across its column (the column of its text, with the gap), so
+// that a label is only ever left out for a stronger one.
 std::vector<LabelPlace> placejoinedlabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order,
                                           double gap, const LabelBox& area, const std::vector<LabelBox>& keepout,
-                                          double stackgap = 0.0);
+                                          double stackgap = 0.0, const std::vector<double>& ground = {},
+                                          double clear = 0.0);
 
 #endif

@@ -65,14 +65,21 @@ bool drawn(const PowderLayout& L, const Refl& f, int j)
     return !(j == 1 && t >= UNDEFINED_2TH && !(f.inten[j] > 0.0));
 }
 
-// "h k l" of a label, as "%d %d %d" gives it (a large cell asks for it tens of thousands of
-// times). buf holds at least 36 characters.
+// "h k l" of a label. Three indices of one digit each and no sign read apart one blank from
+// another ("1 0 0"); any other label has them two blanks apart, so that in a proportional face,
+// where a blank is narrower than a digit, no minus sign touches the index before it and no two
+// indices read as one ("1  -1  0" and "1  1  11", never "1-10" or "11 11"). A large cell asks
+// for it tens of thousands of times. buf holds at least 38 characters.
 void hkltext(char* buf, int h, int k, int l)
 {
     char* p = buf;
     const int v[3] = {h, k, l};
+    const bool plain = h >= 0 && h <= 9 && k >= 0 && k <= 9 && l >= 0 && l <= 9;
     for (int i = 0; i < 3; ++i) {
-        if (i) *p++ = ' ';
+        if (i) {
+            *p++ = ' ';
+            if (!plain) *p++ = ' ';
+        }
         long n = v[i];
         if (n < 0) {
             *p++ = '-';
@@ -174,6 +181,16 @@ struct PowderStore {
     double h = 0.0;
     size_t ng = 0;
     PowderCurve curve;
+    unsigned samples = 0;   // counts the samplings of curve, so that what was drawn from it knows
+    // The curve as last drawn: its points on the target for one layout and height scale, kept
+    // until the samples, the layout or the scale change.
+    struct Drawn {
+        bool valid = false;
+        unsigned samples = 0;
+        int x0 = 0, y0 = 0;
+        double xsc = 0.0, ysc = 0.0, tmin = 0.0, K = 0.0;
+        std::vector<double> px, py;
+    } drawn;
     // The reflections of each wavelength that have a bar or mark, in order of 2-theta, and
     // the columns their bars or marks took in the last drawing's layout.
     std::vector<Peak> marks[2];
@@ -375,6 +392,7 @@ const PowderCurve& curveof(PowderStore& s, const PowderLayout& L)
     for (double v : C.c)
         if (v > C.cmax) C.cmax = v;
     s.sampled = true;
+    ++s.samples;
     s.h = h;
     s.ng = ng;
     return C;
@@ -591,28 +609,39 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
     area.y2 = L.y0;
     // The labels of a stack stand a whole label size apart: four blanks' room, where one blank
     // parts the indices within a label.
-    const std::vector<LabelPlace> placed = placejoinedlabels(wishes, order, hs, area, keepout, std::ceil(S));
+    // What is drawn, column by column: a label that has to step aside stands above it there.
+    drawroom(reach.size(), sizeof(double));
+    std::vector<double> ground(reach.size());
+    for (size_t c = 0; c < reach.size(); ++c) ground[c] = std::min(reach[c], L.y0);
+    const std::vector<LabelPlace> placed =
+        placejoinedlabels(wishes, order, hs, area, keepout, std::ceil(S), ground, clear);
     // The strongest reflection is labelled first, or no label is drawn: a weaker one's label
     // alone would be taken for the strongest's.
     if (placed.empty() || !std::isfinite(placed[0].foot)) return;
-    std::vector<LabelPlace> at(static_cast<size_t>(n));
-    for (size_t w = 0; w < placed.size(); ++w) at[whose[w]] = placed[w];
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(at[i].foot)) continue;
+    // The placed labels in list order (the order of 2-theta), each with its reflection: a few
+    // hundred of a large cell's tens of thousands.
+    std::vector<std::pair<int, int>> shown;   // reflection, wish
+    for (size_t w = 0; w < placed.size(); ++w)
+        if (std::isfinite(placed[w].foot)) shown.push_back({whose[w], static_cast<int>(w)});
+    std::sort(shown.begin(), shown.end());
+    for (const auto& sw : shown) {
+        const int i = sw.first;
+        const LabelPlace& at = placed[static_cast<size_t>(sw.second)];
         char lab[48];
         hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
         // Reading upwards, centred on the bar: the baseline a third of the size right.
-        d.text(xs[i] + rnd(S / 3.0), at[i].foot, lab, 90.0, DRAW_LEFT);
+        d.text(rnd(at.x) + rnd(S / 3.0), at.foot, lab, 90.0, DRAW_LEFT);
     }
     // The leaders of the labels that had to be lifted, from just above their peak's top up to
     // the label, in a pen of their own: grey, dashed and thinner than the data, so that a
     // leader never reads as a bar or a peak.
     bool leaders = false;
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(at[i].foot) || !at[i].leader) continue;
+    for (const auto& sw : shown) {
+        const LabelPlace& at = placed[static_cast<size_t>(sw.second)];
+        if (!at.leader) continue;
         if (!leaders) leaderpen(d, L, lw);
         leaders = true;
-        d.line(xs[i], at[i].leaderfrom, xs[i], at[i].leaderto);
+        d.line(rnd(at.x), at.leaderfrom, xs[sw.first], at.leaderto);
     }
     if (leaders) {
         d.grey(0.0);
@@ -623,13 +652,47 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
 
 } // namespace
 
+bool powderholdsframe(Drawing& d, int W, int H, double dpi, int e, double scale)
+{
+    const PowderLayout L = powderlayout(W, H, dpi, e, scale);
+    if (L.y0 - L.top < 5 * L.F) return false;
+    // The numbered degrees stand apart, the widest of them and half a line between two.
+    d.font(L.F, false);
+    const int step = powdertickstep(L.tmin, L.tmax);
+    char num[8];
+    snprintf(num, sizeof num, "%d", std::min(179, static_cast<int>(std::floor(L.tmax + 0.1)) / step * step));
+    return L.xsc > 0.0 && step * L.xsc >= d.textwidth(num) + 0.5 * L.F && W - L.x0 - L.m > 0;
+}
+
+int powderheadingfit(Drawing& d, const char* line, double room)
+{
+    const int n = static_cast<int>(strnlen(line, 4096));
+    if (d.textwidth(line) <= room) return n;
+    // Word by word: the longest start that ends before a blank and fits.
+    std::string part;
+    int best = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (i < n && line[i] != ' ') continue;
+        if (line[i - 1] == ' ') continue;
+        part.assign(line, static_cast<size_t>(i));
+        if (d.textwidth(part.c_str()) > room) break;
+        best = i;
+    }
+    return best;
+}
+
 double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
                        const char* face)
 {
     d.face(face);
     const PowderLayout L1 = powderlayout(W, H, dpi, e, 1.0);
-    // The scale at which the text line is one device unit high.
-    const double smin = std::min(1.0, 1.0001 * 72.0 / (L1.pt * L1.dpi));
+    // The scale at which the text line is one device unit high, and the one at which it is as
+    // high as text that can be read: the page shrinks no further than that where the frame
+    // holds the pattern's frame and scale at that size, and the heading's words that do not
+    // fit are then left out (powderheadingfit).
+    double smin = std::min(1.0, 1.0001 * 72.0 / (L1.pt * L1.dpi));
+    const double sread = std::min(1.0, 1.0001 * POWDER_READTEXT * 72.0 / (L1.pt * L1.dpi));
+    if (powderholdsframe(d, W, H, dpi, e, sread)) smin = sread;
     double s = 1.0;
     for (int round = 0; round < 8; ++round) {
         const PowderLayout L = powderlayout(W, H, dpi, e, s);
@@ -747,7 +810,11 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.solid();
 
     const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
-    const double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;   // label font size
+    // The label font: four fifths of the text's, but where the page shrank to text that can
+    // just be read, never below that size (nor above the labels' own size).
+    double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;
+    if (L.scale < 1.0 && L.F >= POWDER_READTEXT)
+        S = std::max(S, std::min(static_cast<double>(POWDER_READTEXT), S / L.scale));
     const int hs = std::max(1, rnd(0.5 * S));                         // label grouping distance and gap
     bool labels = bc.powindex != 0;
     const int upper = L.top - L.m, lower = L.y0 + L.m;
@@ -773,6 +840,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.face(face);
     d.font(L.F, false);
     const int ascent = rnd(0.8 * L.F);
+    for (int i = 0; i < 3; ++i) head[i][powderheadingfit(d, head[i], W - L.x0 - L.m)] = '\0';
     std::vector<LabelBox> keepout;
     for (int i = 0; i < 3; ++i) {
         LabelBox b;
@@ -795,17 +863,34 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     };
 
     if (!empty && !bars) {
-        // The curve through its samples, clipped at the relative height 1.
-        std::vector<double> px, py;
-        px.reserve(C.t.size());
-        py.reserve(C.t.size());
-        for (size_t i = 0; i < C.t.size(); ++i) {
-            const double x = L.xof(C.t[i]);
-            const double y = L.y0 - rnd(std::min(C.c[i], K) * L.ysc / K);
-            if (!px.empty() && px.back() == x && py.back() == y) continue;
-            px.push_back(x);
-            py.push_back(y);
+        // The curve through its samples, clipped at the relative height 1: its points are worked
+        // out from the samples (a large cell's has one at every peak) only when the samples, the
+        // layout or the height scale changed since the last drawing.
+        PowderStore::Drawn& dc = st.drawn;
+        if (!dc.valid || dc.samples != st.samples || dc.x0 != L.x0 || dc.y0 != L.y0 || !samebits(dc.xsc, L.xsc) ||
+            !samebits(dc.ysc, L.ysc) || !samebits(dc.tmin, L.tmin) || !samebits(dc.K, K)) {
+            dc.valid = false;
+            dc.px.clear();
+            dc.py.clear();
+            drawroom(C.t.size(), 2 * sizeof(double));
+            for (size_t i = 0; i < C.t.size(); ++i) {
+                const double x = L.xof(C.t[i]);
+                const double y = L.y0 - rnd(std::min(C.c[i], K) * L.ysc / K);
+                if (!dc.px.empty() && dc.px.back() == x && dc.py.back() == y) continue;
+                dc.px.push_back(x);
+                dc.py.push_back(y);
+            }
+            dc.samples = st.samples;
+            dc.x0 = L.x0;
+            dc.y0 = L.y0;
+            dc.xsc = L.xsc;
+            dc.ysc = L.ysc;
+            dc.tmin = L.tmin;
+            dc.K = K;
+            dc.valid = true;
         }
+        const std::vector<double>& px = dc.px;
+        const std::vector<double>& py = dc.py;
         d.polyline(px.data(), py.data(), static_cast<int>(px.size()));
         for (size_t i = 0; i < px.size(); ++i) {
             const size_t j = i + 1 < px.size() ? i + 1 : i;

@@ -59,9 +59,20 @@ PowderLayout powderlayout(int W, int H, double dpi, int e, double scale);
 // text font of face as d measures them, fit between the x origin and the right margin and the
 // data area (between the frame lines' inner ends) is at least five text lines tall; else the
 // largest scale found (in a few rounds of measuring) at which both hold, never so small that the
-// text line height falls below one device unit. Sets d's font.
+// text line height falls below POWDER_READTEXT where the frame holds the pattern's frame and
+// scale at that size (powderholdsframe), nor below one device unit in any frame. Sets d's font.
 double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
                        const char* face);
+
+// Whether a W x H frame at dpi holds the pattern's frame and 2-theta scale at page scale: the
+// data area at least five text lines tall and the numbered degrees apart (the widest number and
+// half a line between two). Sets d's font.
+bool powderholdsframe(Drawing& d, int W, int H, double dpi, int e, double scale);
+
+// How many characters of a heading line fit room in d's font: the whole line where it fits,
+// else its longest start that ends with a word (before a blank); 0 where not even the first
+// word fits.
+int powderheadingfit(Drawing& d, const char* line, double room);
 
 // The smallest text line height, in device units, at which a pattern written to a file is
 // legible: a frame whose page scale takes the text below it is refused (powderframefits).
@@ -153,7 +164,10 @@ enum PowderSecondPen { POWDER_KA2_FIRST = 0, POWDER_KA2_RED = 1, POWDER_KA2_DASH
 // data area (the read-out follows it); where it would take less than half, no label is drawn.
 //
 // The page is laid out at the page scale (powderpagescale): where the heading does not fit the
-// width, or the data area would be too low, the texts, margins and ticks all shrink alike.
+// width, or the data area would be too low, the texts, margins and ticks all shrink alike, but
+// not below text that can be read (POWDER_READTEXT, the labels too) where the frame holds the
+// pattern's frame and scale at that size; a heading line still too wide keeps the words that
+// fit (powderheadingfit).
 // Bars and marks are drawn one to a column of the target: the tallest of the column's bars, one
 // mark for the column's reflections; the columns of a layout are kept for the next drawing.
 void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face);

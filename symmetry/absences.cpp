@@ -150,6 +150,33 @@ bool metBefore(const T_SgGroup& g, const HklRegion& main, int maxh, int maxk, in
     return false;
 }
 
+// The member of the class of (h, k, l) (every hR and -hR) by which the list names it: the one
+// with h >= k >= l >= 0 where the class has such a member (the first of them in decreasing
+// order of h, then k, then l), as crystallographers name 2 0 0 and 5 3 1 of a cubic class;
+// else (h, k, l) itself. The spacing and the multiplicity are those of the whole class.
+void namedmember(const T_SgGroup& g, int& h, int& k, int& l)
+{
+    int best[3] = {0, 0, 0};
+    bool found = false;
+    for (int i = 0; i < g.ListCount; ++i) {
+        int t[3];
+        hklTimesR(g.ListSeitzMx[i].Rot, h, k, l, t);
+        for (int sign = 1; sign >= -1; sign -= 2) {
+            const int a = sign * t[0], b = sign * t[1], c = sign * t[2];
+            if (!(a >= b && b >= c && c >= 0)) continue;
+            if (found && (a < best[0] || (a == best[0] && (b < best[1] || (b == best[1] && c <= best[2]))))) continue;
+            best[0] = a;
+            best[1] = b;
+            best[2] = c;
+            found = true;
+        }
+    }
+    if (!found) return;
+    h = best[0];
+    k = best[1];
+    l = best[2];
+}
+
 // Multiplicity of (h, k, l): twice the number of distinct hR, a triple and its negative
 // counting as one; 0 when the operations are inconsistent.
 int multiplicity(const T_SgGroup& g, int h, int k, int l)
@@ -247,6 +274,7 @@ void makehkl(int maxh, int maxk, int maxl)
                     one.h = h;
                     one.k = k;
                     one.l = l;
+                    namedmember(g, one.h, one.k, one.l);
                     one.mult = mult;
                     try {
                         // Cut back to the limit now and then, so a limited list stays small.

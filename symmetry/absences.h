@@ -23,7 +23,8 @@ int IsSuppressed_hkl(const T_SgGroup* SgGroup, int minh, int mink, int minl, int
                      int h, int k, int l);
 
 // Fills the current record's reflection list form with the symmetry-unique reflections up to
-// the indices given, within lambda1 and thmax of bc, by decreasing d-spacing. The absences and
+// the indices given, within lambda1 and thmax of bc, by decreasing d-spacing. Each is named by
+// the member of its class with h >= k >= l >= 0 where the class has one (2 0 0, not 0 0 2). The absences and
 // equivalents are those of the record's group as patterngroup (symmetry/sgrecord.h) builds it.
 void makehkl(int maxh, int maxk, int maxl);
 

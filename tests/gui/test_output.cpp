@@ -393,10 +393,11 @@ TEST_F(Output, RasterInDotsDrawsAtTheScreenResolution)
 TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
 {
     // A PCX of 2 x 1 inches at 150 dots per inch: the page shrinks alike, so the heading stays
-    // above the upper frame line, the curve between the frame lines. A frame of 1 x 0.5 inches
-    // would take the text below 4 dots, one of 3 x 3 inches at 72 (the default) below the 6 dots
-    // that can be read: each refused with its message in the dialog, which stays open on the
-    // field to correct; nothing written.
+    // above the upper frame line, the curve between the frame lines. The default frame, 3 x 3
+    // inches at 72, is written with text of 6 dots, which can be read. A frame of 1 x 0.5 inches
+    // or of 100 x 80 dots has no room for the pattern's frame and scale at that size and would
+    // take the text below 4 dots: each refused with its message in the dialog, which stays open
+    // on the field to correct; nothing written.
     ASSERT_EQ(rdfile(VELDRIX_SOURCE_DIR "/tests/data/diffraction/nacl.vlx"), 1);
     bc.irec = 0;
     bc.powgraph = 1;
@@ -406,15 +407,16 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
     ASSERT_TRUE(calcpowder());
     ASSERT_GE(bc.nrefl[0], 5);
     dcpatterns[1] = wxdmspec;
-    // The default frame, 3 x 3 inches at 72 dots per inch, is refused too: its text would be
-    // 4 dots high, too small to read.
+    // The default frame, 3 x 3 inches at 72 dots per inch, is written, its text 6 dots high;
+    // 100 x 80 dots has no room for the pattern's frame and scale at that size.
     struct Case { const char* w; const char* h; const char* dpu; const char* file; const char* refused; int W, H; };
     const Case cases[] = {{"2", "1", "150", "small.pcx", nullptr, 300, 150},
                           {"1", "0.5", "150", "tiny.pcx", POWDER_SMALLFRAME, 150, 75},
-                          {"3", "3", "72", "default.pcx", POWDER_UNREADABLE, 216, 216}};
+                          {"3", "3", "72", "default.png", nullptr, 216, 216},
+                          {"1.3889", "1.1111", "72", "low.png", POWDER_SMALLFRAME, 100, 80}};
     for (const Case& c : cases) {
         expect(answerDialog("Raster (Bitmap) File - ", [&](wxDialog* d) {
-            select(d, ID_OUT_RADIO1, 1);
+            select(d, ID_OUT_RADIO1, c.file[strlen(c.file) - 1] == 'g' ? 3 : 1);
             select(d, ID_OUT_UNITS, 1);
             setText(d, ID_RAS_WIDTH, wxString::FromUTF8(c.w));
             setText(d, ID_RAS_HEIGHT, wxString::FromUTF8(c.h));
@@ -440,6 +442,27 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
         pump(100);   // a poll without a modal window, so the next dialog at the same address is met anew
         struct stat st;
         EXPECT_EQ(stat((dir + "/" + c.file).c_str(), &st) == 0, !c.refused) << c.file;
+    }
+    ASSERT_EQ(imagesize(dir + "/default.png"), "216 216");
+    if (const char* keepdir = getenv("VELDRIX_SHOTS"))
+        run("cp '" + dir + "/default.png' '" + keepdir + "/default-raster.png'");
+    {
+        // A reader (tesseract) reads the default frame's heading and its strongest labels, the
+        // image enlarged four times (ImageMagick's Lanczos filter) as a reader looks closer; the
+        // labels, reading upwards, with the image turned.
+        const std::string png = "'" + dir + "/default.png'";
+        run("/usr/bin/convert " + png + " -colorspace Gray -crop 216x26+0+0 +repage -filter Lanczos -resize 400% '" +
+            dir + "/head.png'");
+        run("/usr/bin/convert " + png + " -colorspace Gray -rotate 90 -filter Lanczos -resize 400% '" + dir +
+            "/turned.png'");
+        const std::string heading = run("OMP_THREAD_LIMIT=1 tesseract '" + dir + "/head.png' - --psm 6 2>/dev/null");
+        std::string labels = run("OMP_THREAD_LIMIT=1 tesseract '" + dir + "/turned.png' - --psm 11 2>/dev/null");
+        labels.erase(std::remove(labels.begin(), labels.end(), ' '), labels.end());
+        for (const char* word : {"Lambda", "0.200", "Space"})
+            EXPECT_NE(heading.find(word), std::string::npos) << word << " not read in the heading: " << heading;
+        // Rock salt's strongest lines, 2 0 0 and 2 2 0 (the reader drops the blanks).
+        for (const char* label : {"200", "220"})
+            EXPECT_NE(labels.find(label), std::string::npos) << label << " not read among the labels: " << labels;
     }
     ASSERT_EQ(imagesize(dir + "/small.pcx"), "300 150");
     wxImage im;

@@ -40,6 +40,24 @@ for graph in 0 1; do
     /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_leaders.py" "$tmp/leaders$graph.eps" \
         "$tmp/leaders$graph.layout" || status=1
 done
+# Where labels compete for room the stronger keeps its label, every lifted label hangs on its
+# leader and the indices of a label stand apart: three structures whose strong lines crowd, a
+# vanadate (A c a m), kaolinite (C 1) and olivine (P n m a), Cu radiation, 0 to 60 degrees.
+"$VXPROBE" import cif "$data/ni3v2o8.cif" >"$tmp/ni3v2o8.vlx" 2>"$tmp/import.err" || { echo "FAIL: import ni3v2o8"; status=1; }
+"$VXPROBE" import cif "$VELDRIX_SOURCE_DIR/tests/data/real/avogadro/Al2Si2O9H4-Kaolinite.cif" >"$tmp/kaolinite.vlx" \
+    2>"$tmp/import.err" || { echo "FAIL: import kaolinite"; status=1; }
+cp "$data/olivine.vlx" "$tmp/olivine.vlx"
+for name in ni3v2o8 kaolinite olivine; do
+    "$VXPROBE" powder "$tmp/$name.vlx" --instdir "$VELDRIX_INSTDIR" --tthmax 60 >"$tmp/$name.list" 2>"$tmp/$name.err"
+    for graph in 1 0; do
+        "$VXPROBE" powdereps "$tmp/$name.vlx" "$tmp/$name$graph.eps" --graph $graph --index 1 --tthmax 60 \
+            >"$tmp/$name$graph.out" 2>"$tmp/$name$graph.err"
+        grep '^layout' "$tmp/$name$graph.out" >"$tmp/$name$graph.layout" || { echo "FAIL: $name $graph: no layout"; status=1; continue; }
+        /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_labels.py" "$tmp/$name.list" "$tmp/$name$graph.eps" \
+            "$tmp/$name$graph.layout" >"$tmp/labels.out" || { echo "  case: $name, graph $graph"; status=1; }
+        grep -v '^ok' "$tmp/labels.out"
+    done
+done
 grep -q '^\[3\] 0 setdash$' "$tmp/bars.eps" || { echo "FAIL: black and white Ka2 not dashed"; status=1; }
 grep -q ' 1.000 0.000 0.000 q$' "$tmp/landscape.eps" || { echo "FAIL: colour Ka2 not red"; status=1; }
 [ "$status" = 0 ] && echo "powder EPS: ok"

@@ -29,7 +29,7 @@ if not refl:
 lines = open(eps).read().splitlines()
 labels = 0
 for i, line in enumerate(lines):
-    m = re.match(r"1 -1 scale 90 rotate \((-?\d+) (-?\d+) (-?\d+)\) show", line)
+    m = re.match(r"1 -1 scale 90 rotate \((-?\d+) +(-?\d+) +(-?\d+)\) show", line)
     if not m:
         continue
     hkl = tuple(int(v) for v in m.groups())

@@ -2,7 +2,8 @@
 
 Arguments: the EPS page (portrait, labels on), the layout line of vxprobe powdereps. A leader is
 every vertical stroke that lies wholly within the data area without touching the baseline (the
-bars stand on the baseline, the ticks hang from the frame lines, the curve is one path). Each
+bars stand on the baseline, the ticks hang from the frame lines, the curve is one path), and
+every slanting stroke there that is not in the data's pen (the leader of a label set aside). Each
 leader must end above the top of the data drawn at its x (its own peak's top, not near the
 baseline) and be stroked in a pen that differs from the data's: grey or dashed where the bars
 and the curve are black and solid. Prints the number of leaders.
@@ -63,6 +64,11 @@ for pts, p in strokes:
             curve.extend(pts)
         continue
     if len(xs) != 1:
+        # A leader slanting down from a label that stepped aside: its lower end is at its peak.
+        if len(pts) == 2 and pen(p) != DATA and min(ys) > upper + tick and max(ys) < y0:
+            (xa, ya), (xb, yb) = pts
+            x, hi = (xa, ya) if ya > yb else (xb, yb)
+            leaders.append((x, min(ys), hi, p))
         continue
     x = pts[0][0]
     lo, hi = min(ys), max(ys)

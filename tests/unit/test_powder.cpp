@@ -396,7 +396,7 @@ TEST_F(Powder, ListingRows)
     const auto lines = listinglines("Powder1.vlt");
     // NaCl with Cu Ka: 1 1 1 first, 2 0 0 strongest.
     EXPECT_EQ(lines[6], "   1    1   1   1    3.2564     17.8   3.142    8       27.39        9");
-    EXPECT_EQ(lines[7], "   2    0   0   2    2.8201     82.4   0.000    6       31.73      100");
+    EXPECT_EQ(lines[7], "   2    2   0   0    2.8201     82.4   0.000    6       31.73      100");
 
     // Relative intensities round half up against the largest at the first wavelength.
     bc.nrefl[0] = 3;

@@ -249,3 +249,71 @@ TEST(PowderLabels, EveryLabelReadsAsItsOwnPeaks)
         }
     }
 }
+
+// Where labels compete for room the stronger keeps its label, and every label lifted off its
+// place hangs on a leader. Peaks stand on a baseline at 300; a label clears what is drawn by 3.
+// The ground is what is drawn in each column: each peak a line of one column up to its top.
+TEST(PowderLabels, StrongerKeepsItsLabelAndLiftedOnesHang)
+{
+    const double y0 = 300, gap = 4, clear = 3, across = 8;
+    const LabelBox area = box(0, 0, 400, y0);
+    struct Peak { double x, top, strength; };
+    struct Case {
+        std::vector<Peak> peaks;
+        const char* note;
+        // For each peak: 'o' at its own foot, 'v' lifted on a straight leader, 's' set aside on
+        // a slanting leader, '-' left out.
+        const char* want;
+    };
+    const Case cases[] = {
+        {{{100, 100, 10}, {106, 200, 5}}, "a stronger neighbour's label across its column: set aside, on a leader", "os"},
+        {{{100, 250, 10}, {108, 240, 5}}, "lifted past the corner of a stronger label: on a straight leader", "ov"},
+        {{{100, 220, 10}, {101, 280, 5}}, "a straight leader would cross the stronger label: set aside", "os"},
+        {{{100, 25, 10}, {106, 26, 5}, {104, 290, 1}},
+         "no room for the second anywhere: the weaker third does not stand in its column", "o--"},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> ground(401, y0);
+        for (const Peak& p : c.peaks) ground[static_cast<size_t>(p.x)] = std::min(ground[static_cast<size_t>(p.x)], p.top);
+        std::vector<LabelWish> wishes;
+        int group = 0;
+        for (const Peak& p : c.peaks) {
+            double top = y0;
+            for (double x = p.x - across / 2 - gap / 2; x <= p.x + across / 2 + gap / 2; ++x)
+                top = std::min(top, ground[static_cast<size_t>(x)]);
+            LabelWish w = wish(p.x, top - clear, 20, p.strength, group++);
+            w.top = p.top;
+            wishes.push_back(w);
+        }
+        std::vector<int> order(wishes.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return wishes[a].strength > wishes[b].strength; });
+        const std::vector<LabelPlace> at = placejoinedlabels(wishes, order, gap, area, {}, across, ground, clear);
+        ASSERT_EQ(at.size(), wishes.size()) << c.note;
+        std::string got;
+        for (size_t i = 0; i < at.size(); ++i) {
+            const LabelPlace& p = at[i];
+            const LabelWish& w = wishes[i];
+            if (std::isnan(p.foot)) {
+                got += '-';
+                continue;
+            }
+            if (!p.leader) {
+                got += p.x == w.x && p.foot == w.foot ? 'o' : '?';
+                continue;
+            }
+            got += p.x == w.x ? 'v' : 's';
+            // The leader runs from just below the label's foot down to just above its own peak.
+            EXPECT_GT(p.leaderfrom, p.foot) << c.note;
+            EXPECT_LE(p.leaderfrom - p.foot, gap) << c.note;
+            EXPECT_LT(p.leaderto, w.top) << c.note;
+            EXPECT_GE(p.leaderto, w.top - gap) << c.note;
+            // Set aside, the label stands above what is drawn across its own width.
+            LabelWish v = w;
+            v.x = p.x;
+            const LabelBox b = labelbox(v, p.foot);
+            for (double x = std::floor(b.x1); x <= std::ceil(b.x2); ++x) EXPECT_LT(b.y2, ground[static_cast<size_t>(x)]) << c.note;
+        }
+        EXPECT_EQ(got, c.want) << c.note;
+    }
+}

@@ -499,7 +499,7 @@ TEST_F(PowderPlot, PostScriptDrawer)
     const std::string colour = page(1, 0);
     EXPECT_NE(colour.find("/Times-Roman findfont"), std::string::npos);
     EXPECT_NE(colour.find(" 1.000 0.000 0.000 q"), std::string::npos) << "Ka2 in red";
-    EXPECT_NE(colour.find("1 -1 scale 90 rotate (0 0 2) show -90 rotate 1 -1 scale "), std::string::npos);
+    EXPECT_NE(colour.find("1 -1 scale 90 rotate (2 0 0) show -90 rotate 1 -1 scale "), std::string::npos);
     EXPECT_NE(colour.find("(Lambda\\(1\\):  1.54051  Lambda\\(2\\):  1.54433  Magnif:   1.0  FWHM:  0.200)"), std::string::npos);
     const std::string bw = page(1, 1);
     EXPECT_NE(bw.find("[3] 0 setdash"), std::string::npos) << "Ka2 dashed in black and white";
@@ -513,7 +513,7 @@ TEST_F(PowderPlot, PostScriptDrawer)
              L.x0 + static_cast<int>(std::lround((L.tmax - L.tmin) * L.xsc + 1.0)));
     EXPECT_NE(land.find(frame), std::string::npos) << frame;
     EXPECT_NE(land.find("1 -1 scale -90 rotate (nacl) show 90 rotate 1 -1 scale "), std::string::npos);
-    EXPECT_NE(land.find("1 -1 scale (0 0 2) show 1 -1 scale "), std::string::npos);
+    EXPECT_NE(land.find("1 -1 scale (2 0 0) show 1 -1 scale "), std::string::npos);
 
     // Outside a PostScript page nothing is written; the job state is as it was.
     wxgen.outset.devcode = 4;
@@ -657,7 +657,11 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
         }
         EXPECT_EQ(heading[1]->y - heading[0]->y, L.F) << c.note;
         for (const auto* t : numbers) EXPECT_EQ(t->size, F) << c.note << ": the numbers alike";
-        for (const auto* t : d.labels()) EXPECT_NEAR(t->size, 0.8 * L.pt * c.dpi * scale / 72.0, 1e-9) << c.note;
+        // The labels shrink alike, but not below text that can be read where the page stops
+        // at that size.
+        double S = 0.8 * L.pt * c.dpi * scale / 72.0;
+        if (scale < 1.0 && L.F >= POWDER_READTEXT) S = std::max(S, std::min(6.0, 0.8 * L.pt * c.dpi / 72.0));
+        for (const auto* t : d.labels()) EXPECT_NEAR(t->size, S, 1e-9) << c.note;
         EXPECT_GE(L.y0 - L.top, 5 * L.F) << c.note << ": room for the data";
         // Nothing of the curve rises above the upper frame line, which lies below the heading.
         const double upper = L.top - L.m;
@@ -668,7 +672,7 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
 
     // A raster frame whose text would come out less than 4 dots high is refused with a message
     // when it is written; the 2 x 1 inch frame at 150 dpi and the default frame (3 x 3 inches
-    // at 72 dpi) are drawn (the dialog refuses the latter before, below).
+    // at 72 dpi, its text 6 dots high) are drawn.
     EXPECT_TRUE(powderframefits(300, 150, 150));
     EXPECT_TRUE(powderframefits(216, 216, 72));
     EXPECT_TRUE(sui.events.empty());
@@ -685,15 +689,17 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
     EXPECT_TRUE(sui.events.empty());
     EXPECT_EQ(bc.tthmax, 60.0);
 
-    // What the raster dialog says of a frame: nothing where the text can be read; that it is
-    // too small below 4 dots; that the text could not be read below 6, the default frame's
-    // text among them; with the side to make larger.
+    // What the raster dialog says of a frame: nothing where the text can be read, as in the
+    // default frame, whose page shrinks no further than text of 6 dots; that it is too small
+    // below 4 dots; that the text could not be read below 6, in a frame with no room for the
+    // pattern's frame and scale at 6 dots; with the side to make larger.
     struct Frame { int W, H; double dpi; const char* says; int side; const char* note; };
     const Frame frames[] = {
         {600, 400, 72, nullptr, 0, "the window's size"},
         {300, 150, 150, nullptr, 0, "2 x 1 inches at 150 dots per inch"},
         {320, 200, 72, nullptr, 0, "320 x 200 dots"},
-        {216, 216, 72, POWDER_UNREADABLE, 1, "the default frame, 3 x 3 inches at 72 dots per inch"},
+        {216, 216, 72, nullptr, 0, "the default frame, 3 x 3 inches at 72 dots per inch: text of 6 dots"},
+        {100, 80, 72, POWDER_SMALLFRAME, 1, "100 x 80 dots: no room for the frame and scale at 6 dots"},
         {2000, 60, 150, POWDER_UNREADABLE, 2, "a wide strip"},
         {150, 75, 150, POWDER_SMALLFRAME, 1, "1 x 0.5 inches at 150 dots per inch"},
     };
@@ -770,7 +776,7 @@ TEST_F(PowderPlot, CrowdedLabelsNeverOverprintEachOtherOrTheHeading)
     for (size_t i = 1; i < p.size(); ++i)
         if (p[i].second > p[best].second) best = i;
     char want[16];
-    snprintf(want, sizeof want, "%d 0 0", static_cast<int>(best) + 1);
+    snprintf(want, sizeof want, "%d  0  0", static_cast<int>(best) + 1);
     bool kept = false;
     for (const auto* t : labels) kept |= t->s == want;
     EXPECT_TRUE(kept) << want;
@@ -1021,8 +1027,11 @@ TEST_F(PowderPlot, LabelsStandClearOfTheCurveTheFrameTheHeadingAndOneAnother)
             int best = 0;
             for (int i = 1; i < bc.nrefl[0]; ++i)
                 if (form[0][i].inten[0] > form[0][best].inten[0]) best = i;
+            // One blank apart for three one-digit indices, two where any has a sign or digits more.
+            const _hklrec& sb = form[0][best];
+            const bool plain = sb.h >= 0 && sb.h <= 9 && sb.k >= 0 && sb.k <= 9 && sb.l >= 0 && sb.l <= 9;
             char want[40];
-            snprintf(want, sizeof want, "%d %d %d", form[0][best].h, form[0][best].k, form[0][best].l);
+            snprintf(want, sizeof want, plain ? "%d %d %d" : "%d  %d  %d", sb.h, sb.k, sb.l);
             bool named = false;
             for (const auto* t : labels) named |= t->s == want;
             EXPECT_TRUE(named) << note << ": " << want;
@@ -1185,14 +1194,17 @@ TEST_F(PowderPlot, OlivineLabelsReadAsTheirOwnPeaks)
                 ASSERT_GE(own, 0) << t->s;
                 const double x = static_cast<double>(xof(form[0][own].tth[0]));
                 const std::string what = note + ": " + t->s;
-                EXPECT_EQ(t->x - std::lround(t->size / 3.0), x) << what << " centred on its own peak";
+                const double at = t->x - std::lround(t->size / 3.0);
                 const double ownTop = drawntop(d, x, y0);
+                // A leader from just below the label, straight down or slanting from where the
+                // label stood aside, to its own peak.
                 bool leader = false;
                 for (const auto& ln : d.lines)
-                    if (ln.x1 == x && ln.x2 == x && ln.y1 > t->y && ln.y1 - t->y <= t->size && ln.y2 <= ownTop &&
+                    if (ln.x1 == at && ln.x2 == x && ln.y1 > t->y && ln.y1 - t->y <= t->size && ln.y2 <= ownTop &&
                         ln.y2 > ln.y1)
                         leader = true;
                 if (leader) continue;
+                EXPECT_EQ(at, x) << what << " centred on its own peak, or on a leader to it";
                 const double mine = peakdistance(x, t->y, x, ownTop);
                 for (const auto& p : peaks) {
                     if (static_cast<double>(p.first) == x) continue;

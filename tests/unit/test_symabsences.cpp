@@ -376,3 +376,38 @@ TEST_F(Absences, ListGrowsPastItsRecordsInPlaceAndLimitsCutByAngle)
     EXPECT_EQ(bc.nrefl[0], 13);
     EXPECT_DOUBLE_EQ(form[0][0].dsp, 50.0);
 }
+
+// The list names each class by its member with h >= k >= l >= 0 where it has one, as the
+// crystallographer reads a cubic pattern (2 0 0, 5 3 1, not 0 0 2, 1 3 5); a class without such
+// a member keeps the member the walk meets first. Spacing and multiplicity are the class's.
+TEST_F(Absences, EachClassNamedByItsMemberInDecreasingOrder)
+{
+    struct Case {
+        const char* hall;
+        double a, c, gamma;
+        std::vector<Hkl> named;    // in the list
+        std::vector<Hkl> absent;   // not in it, another member named in their place
+        const char* note;
+    };
+    const Case cases[] = {
+        {"-F 4 2 3", 5.64, 5.64, 90, {{2, 0, 0}, {2, 2, 0}, {3, 1, 1}, {4, 2, 0}}, {{0, 0, 2}, {0, 2, 2}, {1, 1, 3}},
+         "F m -3 m"},
+        {"-P 4 2 3", 4.0, 4.0, 90, {{1, 0, 0}, {5, 3, 1}, {2, 1, 0}}, {{0, 0, 1}, {1, 3, 5}, {0, 1, 2}}, "P m -3 m"},
+        {"-P 6 2", 3.0, 5.0, 120, {{1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {0, 1, 1}}, {{0, 1, 0}, {1, 2, 0}, {1, 0, 1}},
+         "P 6/m m m: 1 0 1 is not in order (k < l), the walk's 0 1 1 kept"},
+        {"-P 4 2", 4.0, 6.0, 90, {{2, 1, 0}, {1, 1, 1}, {0, 0, 1}}, {{1, 2, 0}}, "P 4/m m m"},
+        {"-P 4", 4.0, 6.0, 90, {{1, 2, 0}, {2, 1, 0}, {0, 0, 1}, {0, 1, 2}}, {},
+         "P 4/m: 1 2 0 has no member in order and is kept beside the class of 2 1 0"},
+        {"-P 2 2", 4.0, 6.0, 90, {{0, 2, 1}, {1, 2, 3}}, {}, "P m m m: the walk's own members"},
+    };
+    for (const Case& c : cases) {
+        setrecord(c.hall, c.a, c.a, c.c, 90, 90, c.gamma);
+        sui.clear();
+        makehkl(5, 5, 5);
+        ASSERT_TRUE(sui.texts().empty()) << c.note;
+        std::set<Hkl> got;
+        for (int i = 0; i < bc.nrefl[0]; ++i) got.insert({form[0][i].h, form[0][i].k, form[0][i].l});
+        for (const Hkl& h : c.named) EXPECT_EQ(got.count(h), 1u) << c.note << ": " << h[0] << " " << h[1] << " " << h[2];
+        for (const Hkl& h : c.absent) EXPECT_EQ(got.count(h), 0u) << c.note << ": " << h[0] << " " << h[1] << " " << h[2];
+    }
+}

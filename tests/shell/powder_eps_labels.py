@@ -1,0 +1,171 @@
+"""Checks the h k l labels of a powder EPS page against the reflection list of the same structure.
+
+Arguments: the reflection list as vxprobe powder prints it, the EPS page (portrait, one
+wavelength, labels on), the layout line of vxprobe powdereps. Checks:
+- the stronger keeps its label: no reflection of at least 10 % of the strongest drawn is without
+  a label where the label of a weaker reflection stands across its label's room (the column its
+  label would take, with the gap the labels keep);
+- no label floats: each stands on what is drawn below it across its width (the data or a label
+  of its stack) or hangs on a leader that runs from just below its foot down to its own peak
+  (straight down, or slanting where the label stood aside);
+- every label is the text of a listed reflection, its indices apart: two blanks between them
+  where any has a minus sign or two digits, so that none runs into the next.
+Prints the counts.
+"""
+import re
+import sys
+
+TIMES = {" ": 250, "-": 333}   # thousandths of an em; digits are 500
+
+
+def fail(msgs):
+    for m in msgs:
+        print("FAIL: " + m)
+    sys.exit(1)
+
+
+listing, eps, layout = sys.argv[1:4]
+lay = dict(zip(*[iter(open(layout).read().split()[1:])] * 2))
+x0, y0, upper, tick = int(lay["x0"]), int(lay["y0"]), int(lay["upper"]), int(lay["tick"])
+xsc, tmin, S = float(lay["xsc"]), float(lay["tmin"]), float(lay["label"])
+tmax = float(lay.get("tmax", "1e9"))
+hs = max(1, round(0.5 * S))
+
+refl = {}
+for line in open(listing):
+    f = line.split()
+    if len(f) >= 15 and f[3] == "d" and f[11] == "tth":
+        hkl = (int(f[0]), int(f[1]), int(f[2]))
+        refl[hkl] = (float(f[12]), float(f[14]))
+if not refl:
+    fail(["the reflection list is empty"])
+
+
+def xof(t):
+    return x0 + round((t - tmin) * xsc)
+
+
+def length(text):
+    return sum(TIMES.get(c, 500) for c in text) * S / 1000.0
+
+
+# The page: strokes with their pens, the labels with their feet.
+grey, rgb, dashed = 0.0, None, False
+path, strokes, labels = [], [], []
+lines = open(eps).read().splitlines()
+for i, line in enumerate(lines):
+    m = re.match(r"1 -1 scale 90 rotate \((.*)\) show", line)
+    if m:
+        mx, my = (int(v) for v in lines[i - 1].split()[:2])
+        labels.append((m.group(1), mx - round(S / 3), my))
+        continue
+    f = line.split()
+    if not f:
+        continue
+    op = f[-1]
+    if op == "g" and len(f) == 2:
+        grey, rgb = float(f[0]), None
+    elif op == "q" and len(f) == 4:
+        rgb = tuple(float(v) for v in f[:3])
+    elif line.startswith("[") and op in ("setdash", "d"):
+        dashed = not line.startswith("[]")
+    elif op == "m" and len(f) == 3:
+        path = [(int(f[0]), int(f[1]))]
+    elif op == "l" and len(f) == 3:
+        path.append((int(f[0]), int(f[1])))
+    elif op == "s":
+        if len(path) >= 2:
+            strokes.append((path, (grey, rgb, dashed)))
+        path = []
+
+DATA = (0.0, None, False)
+bars, curve, leaders = {}, [], []
+for pts, p in strokes:
+    ys = [y for _, y in pts]
+    if len(pts) > 2:
+        if p == DATA:
+            curve.extend(pts)
+        continue
+    (xa, ya), (xb, yb) = sorted(pts, key=lambda q: q[1])
+    if xa == xb and yb == y0 and ya < y0 and p == DATA:
+        bars[xa] = min(bars.get(xa, y0), ya)
+    elif ya > upper + tick and yb < y0 and p != DATA:
+        leaders.append((xa, ya, xb, yb))   # from below a label down to its peak
+
+top = {}   # column -> top of the data drawn there
+
+
+def segments():
+    for (xa, ya), (xb, yb) in zip(curve, curve[1:]):
+        yield xa, ya, xb, yb
+
+
+for x, y in bars.items():
+    top[x] = min(top.get(x, y0), y)
+for xa, ya, xb, yb in segments():
+    for x in range(min(xa, xb), max(xa, xb) + 1):
+        y = min(ya, yb) if xa == xb else round(ya + (yb - ya) * (x - xa) / (xb - xa))
+        top[x] = min(top.get(x, y0), y)
+
+
+def datatop(xa, xb):
+    return min([top.get(x, y0) for x in range(int(xa), int(xb) + 1)] + [y0])
+
+
+errors = []
+placed = []   # (hkl, x, foot, head, intensity)
+for text, x, foot in labels:
+    parts = text.split()
+    if len(parts) != 3 or not all(re.fullmatch(r"-?\d+", v) for v in parts):
+        errors.append("label '%s' is no h k l" % text)
+        continue
+    plain = all(re.fullmatch(r"\d", v) for v in parts)
+    if not plain and re.search(r"\S \S", text):
+        errors.append("label '%s': indices one blank apart where one has a sign or two digits" % text)
+    hkl = tuple(int(v) for v in parts)
+    if hkl not in refl:
+        errors.append("label %s is no listed reflection" % (hkl,))
+        continue
+    placed.append((hkl, x, foot, foot - length(text), refl[hkl][1]))
+
+drawn = {h: v for h, v in refl.items() if tmin <= v[0] <= tmax and x0 <= xof(v[0])}
+strongest = max(v[1] for v in drawn.values())
+named = {p[0] for p in placed}
+
+# The stronger keeps its label.
+missing = 0
+for hkl, (t, I) in sorted(drawn.items(), key=lambda kv: -kv[1][1]):
+    if I < 0.1 * strongest or hkl in named:
+        continue
+    x = xof(t)
+    lo, hi = x - 0.5 * S - hs, x + 0.5 * S + hs
+    for q, qx, qfoot, qhead, qI in placed:
+        if qI < I and qx + 0.5 * S > lo and qx - 0.5 * S < hi:
+            errors.append("%s (%.1f %% of the strongest) has no label, the weaker %s (%.2f %%) has one at x %d beside"
+                          " its x %d" % (hkl, 100 * I / strongest, q, 100 * qI / strongest, qx, x))
+            missing += 1
+            break
+
+# No label floats: what is below its foot, across its width, is near, or a leader joins it.
+lifted = 0
+for hkl, x, foot, head, I in placed:
+    xa, xb = x - 0.5 * S - hs, x + 0.5 * S + hs
+    below = datatop(xa, xb)
+    for q, qx, qfoot, qhead, qI in placed:
+        if q != hkl and abs(qx - x) < S and qhead >= foot - 1:
+            below = min(below, qhead)
+    gap = below - foot
+    if gap <= 2 * S + 2:
+        continue
+    lifted += 1
+    t = refl[hkl][0]
+    own = datatop(xof(t), xof(t))
+    if not any(abs(lx - x) <= 1 and abs(lo - foot) <= S and px == xof(t) and hi < own and own - hi <= 2 * S
+               for lx, lo, px, hi in leaders):
+        errors.append("label %s at x %d stands %d dots above what is drawn below it with no leader to its peak"
+                      " (top %d)" % (hkl, x, gap, own))
+
+if errors:
+    fail(errors)
+print("ok: %d labels, %d lifted on leaders, every reflection of 10 %% or more labelled or alone in its room"
+      % (len(placed), lifted))
