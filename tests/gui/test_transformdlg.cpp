@@ -17,6 +17,7 @@
 #include "symmetry/assignsym.h"    // setisyst
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"       // dosggroup
+#include "symmetry/symbolshow.h"     // shownsymbol
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>   // g_object_ref
@@ -174,7 +175,7 @@ TEST_F(TransformDlg, FToPGivesTheTransformedDataWindow)
     drive([shot](wxDialog* d) {
         wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->GetString(1).utf8_string(), std::string("Use specified symmetry - Space group: ") + symm[1].hmsym);
+        EXPECT_EQ(r->GetString(1).utf8_string(), std::string("Use specified symmetry - Space group: ") + shownsymbol(symm[1].hmsym));
         Validialog* v = dynamic_cast<Validialog*>(d);
         EXPECT_EQ(v ? v->helppage.utf8_string() : "", "convert.htm");
         expect(held(answerMessage("Do you want to replace the current matrix with F -> P          ?", wxID_OK)));

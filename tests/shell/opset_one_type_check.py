@@ -241,6 +241,9 @@ ALLOWED = [
      "the engine's lattice of a symbol, referred to another basis"),
     ("symmetry/sglookup.cpp", "a product of two operations", ("changedOp", "buildTetragonalCentred"), None,
      "the engine's change of basis of a symbol's group (V W V^-1)"),
+    ("symmetry/sglookup.cpp", "an operation type of its own", "BasisChange", r"int n\[9\];",
+     "the change of basis written in a Hall symbol (in twelfths, with its adjugate for the inverse), no operation "
+     "of a group"),
     ("symmetry/sglookup.cpp", "a table of centring vectors", "buildTetragonalCentred", r"const T_RTMx half = ",
      "the engine's group of a centred tetragonal symbol: the translation of the smaller cell in the larger"),
     # The type finder, which closes a group in its own basis (translations over any denominator).
