@@ -250,35 +250,35 @@ std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::v
         for (long c = lo; c <= hi; ++c) y = std::min(y, ground[static_cast<size_t>(c)]);
         return y;
     };
-    // Whether a straight leader from (xa, ya) to (xb, yb) runs clear of every label, leader and
-    // keepout, and above what is drawn between its ends: tested piece by piece, each a small box.
-    auto leaderclear = [&](double xa, double ya, double xb, double yb) {
+    // A straight leader from (xa, ya) to (xb, yb) as small boxes, one every two dots (a vertical
+    // one as one box where whole is set), each handed to each until it answers false.
+    auto pieces = [](double xa, double ya, double xb, double yb, bool whole, auto&& each) {
         const double len = std::hypot(xb - xa, yb - ya);
-        const int pieces = static_cast<int>(std::min(4096.0, std::ceil(len / 2.0) + 1.0));
-        for (int i = 0; i < pieces; ++i) {
-            const double s0 = static_cast<double>(i) / pieces, s1 = static_cast<double>(i + 1) / pieces;
+        const int n = whole && xa == xb ? 1 : static_cast<int>(std::min(4096.0, std::ceil(len / 2.0) + 1.0));
+        for (int i = 0; i < n; ++i) {
+            const double s0 = static_cast<double>(i) / n, s1 = static_cast<double>(i + 1) / n;
             LabelBox p;
             p.x1 = std::min(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) - 0.5;
             p.x2 = std::max(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) + 0.5;
             p.y1 = std::min(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
             p.y2 = std::max(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
-            if (kept(p) || !std::isinf(blocker(p))) return false;
-            if (aside && std::fabs(0.5 * (p.x1 + p.x2) - xb) >= 1.0 && p.y2 > groundtop(p.x1, p.x2) - pad) return false;
+            if (!each(p)) return false;
         }
         return true;
     };
+    // Whether a straight leader from (xa, ya) to (xb, yb) runs clear of every label, leader and
+    // keepout, and above what is drawn between its ends: tested piece by piece.
+    auto leaderclear = [&](double xa, double ya, double xb, double yb) {
+        return pieces(xa, ya, xb, yb, false, [&](const LabelBox& p) {
+            if (kept(p) || !std::isinf(blocker(p))) return false;
+            return !(aside && std::fabs(0.5 * (p.x1 + p.x2) - xb) >= 1.0 && p.y2 > groundtop(p.x1, p.x2) - pad);
+        });
+    };
     auto addleader = [&](double xa, double ya, double xb, double yb) {
-        const double len = std::hypot(xb - xa, yb - ya);
-        const int pieces = xa == xb ? 1 : static_cast<int>(std::min(4096.0, std::ceil(len / 2.0) + 1.0));
-        for (int i = 0; i < pieces; ++i) {
-            const double s0 = static_cast<double>(i) / pieces, s1 = static_cast<double>(i + 1) / pieces;
-            LabelBox p;
-            p.x1 = std::min(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) - 0.5;
-            p.x2 = std::max(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) + 0.5;
-            p.y1 = std::min(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
-            p.y2 = std::max(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
+        pieces(xa, ya, xb, yb, true, [&](const LabelBox& p) {
             leaders.add(p);
-        }
+            return true;
+        });
         anyleader = true;
     };
 
