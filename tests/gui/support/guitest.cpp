@@ -26,6 +26,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <cctype>
 #include <chrono>
@@ -47,6 +48,13 @@ const void* lastHandled = nullptr;     // the window the last handler dealt with
 const void* waitingKey = nullptr;      // a window met without a handler, and since when
 Clock::time_point waitingSince;
 bool inPoll = false;
+// When the last handled window was handed to its handler, its title, and whether it was closed
+// for not ending after its answer. A handler's answer that does not end the window within
+// this time fails the test that gave it: nothing waits without a bound.
+Clock::time_point handledSince;
+std::string handledTitle;
+bool handledForced = false;
+const auto ANSWER_BOUND = std::chrono::seconds(45);
 
 // A file chooser that was told its file and is accepted once it shows it as chosen.
 GtkWidget* pendingChooser = nullptr;
@@ -141,8 +149,10 @@ int gtkResponse(int id)
 void markHandled(Modal& m, const void* key);
 
 // Ends a file chooser. Accepting may open a modal window over it (a save chooser asks before
-// it replaces a file), whose loop runs inside the response: the response is given from an idle
-// call, because the watcher's timer is not called again while it is inside its own call.
+// it replaces a file), whose loop runs inside the response: the response is given from a call
+// of its own, because the watcher's timer is not called again while it is inside its own call.
+// That call is a timeout of the default priority, not an idle call: on a busy machine the loop
+// may go without idle time for many seconds (a redraw or a timer is always due).
 void chooserResponse(GtkWidget* w, int response)
 {
     struct Answer {
@@ -151,7 +161,7 @@ void chooserResponse(GtkWidget* w, int response)
     };
     g_object_ref(G_OBJECT(w));
     ++pendingResponses;
-    g_idle_add(+[](gpointer p) -> gboolean {
+    g_timeout_add(0, +[](gpointer p) -> gboolean {
         Answer* a = static_cast<Answer*>(p);
         --pendingResponses;
         if (gtk_widget_get_visible(a->w)) gtk_dialog_response(GTK_DIALOG(a->w), a->response);
@@ -187,6 +197,17 @@ void poll()
     }
     Modal m;
     const void* key = nullptr;
+    if (topModal(m, key) && key == lastHandled && !handledForced && Clock::now() - handledSince > ANSWER_BOUND) {
+        // Answered, and still open: the answer never reached it. Ended with Cancel here and now.
+        handledForced = true;
+        ADD_FAILURE() << "the window '" << handledTitle << "' was answered by its handler "
+                      << std::chrono::duration_cast<std::chrono::seconds>(ANSWER_BOUND).count()
+                      << " s ago and is still open: ended with Cancel";
+        if (m.kind == Modal::DIALOG) m.dialog->EndModal(wxID_CANCEL);
+        else gtk_dialog_response(GTK_DIALOG(m.native), GTK_RESPONSE_CANCEL);
+        inPoll = false;
+        return;
+    }
     if (!topModal(m, key) || key == lastHandled) {
         if (!key) lastHandled = nullptr;
         // A handled dialog that is no longer modal (ended, perhaps to be shown again) is forgotten.
@@ -229,6 +250,9 @@ void forgetNative(gpointer, GObject* gone)
 void markHandled(Modal& m, const void* key)
 {
     lastHandled = key;
+    handledSince = Clock::now();
+    handledTitle = m.title;
+    handledForced = false;
     if (m.kind != Modal::DIALOG) {
         g_object_weak_ref(G_OBJECT(m.native), forgetNative, nullptr);
         g_signal_connect(m.native, "hide", G_CALLBACK(+[](GtkWidget* w, gpointer) {
@@ -244,9 +268,17 @@ void markHandled(Modal& m, const void* key)
     }
 }
 
+// Looks for modal windows every 50 ms. A one-shot timer started again after each look: a timer
+// that repeats is due again at once where a look takes 50 ms or more (a busy machine), and
+// then the loop never reaches its idle time, in which the program's own queued calls run.
 class Watcher : public wxTimer {
 public:
-    void Notify() override { poll(); }
+    void Notify() override
+    {
+        poll();
+        if (running) StartOnce(50);
+    }
+    bool running = true;
 };
 
 Watcher* watcher = nullptr;
@@ -283,17 +315,28 @@ void respond(Modal& m, int id)
         else gtk_dialog_response(GTK_DIALOG(w), r);
         return;
     }
-    wxDialog* d = m.dialog;
-    wxWindow* b = find(d, id);
-    if (b) {
-        // Queued, so the handler returns before the dialog acts on the press (a message box
-        // the press opens is then met by the watcher in its own loop).
-        wxCommandEvent ev(wxEVT_BUTTON, id);
-        ev.SetEventObject(b);
-        b->GetEventHandler()->QueueEvent(ev.Clone());
-    } else {
-        d->CallAfter([d, id]() { d->EndModal(id); });
-    }
+    // Given from a call of its own, so the handler returns before the dialog acts on the press
+    // (a message box the press opens is then met by the watcher in its own loop): a timeout of
+    // the default priority, which a busy machine does not hold back as it holds back the
+    // program's queued events (they wait for the loop's idle time).
+    struct Press {
+        wxWeakRef<wxDialog> dialog;
+        int id;
+    };
+    g_timeout_add(0, +[](gpointer p) -> gboolean {
+        Press* a = static_cast<Press*>(p);
+        if (wxDialog* d = a->dialog.get()) {
+            if (wxWindow* b = find(d, a->id)) {
+                wxCommandEvent ev(wxEVT_BUTTON, a->id);
+                ev.SetEventObject(b);
+                b->GetEventHandler()->ProcessEvent(ev);
+            } else if (d->IsModal()) {
+                d->EndModal(a->id);
+            }
+        }
+        delete a;
+        return G_SOURCE_REMOVE;
+    }, new Press{m.dialog, id});
 }
 
 void acceptFile(Modal& m, const std::string& path)
@@ -883,7 +926,7 @@ int main(int argc, char** argv)
     wxGUIEventLoop loop;
     wxEventLoopActivator activate(&loop);
     guitest::watcher = new guitest::Watcher;
-    guitest::watcher->Start(50);
+    guitest::watcher->StartOnce(50);
     wxEvtHandler::AddFilter(new guitest::KeyCheck);
     if (!wxTheApp->CallOnInit()) {
         fprintf(stderr, "guitest: the program's start-up failed\n");
@@ -897,6 +940,7 @@ int main(int argc, char** argv)
     }
     const int rc = RUN_ALL_TESTS();
 
+    guitest::watcher->running = false;
     guitest::watcher->Stop();
     // Close every window without the close questions, then shut down as the program does.
     for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it)
