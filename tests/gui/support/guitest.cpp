@@ -148,11 +148,18 @@ int gtkResponse(int id)
 
 void markHandled(Modal& m, const void* key);
 
+// Runs an answer from the loop as soon as it comes round: a timeout of no delay, at a priority
+// just below that of the timers and the X events. Below them, so that the watcher's look never
+// runs in the same pass of the loop as the answer, between a window's end and what the program
+// opens next; above the redraws and the idle time, which a busy machine holds back for many
+// seconds (a redraw or a timer is always due).
+void answercall(GSourceFunc f, gpointer data) { g_timeout_add_full(G_PRIORITY_DEFAULT + 1, 0, f, data, nullptr); }
+
 // Ends a file chooser. Accepting may open a modal window over it (a save chooser asks before
 // it replaces a file), whose loop runs inside the response: the response is given from a call
-// of its own, because the watcher's timer is not called again while it is inside its own call.
-// That call is a timeout of the default priority, not an idle call: on a busy machine the loop
-// may go without idle time for many seconds (a redraw or a timer is always due).
+// of its own (answercall's), because the watcher's timer is not called again while it is
+// inside its own call.
+
 void chooserResponse(GtkWidget* w, int response)
 {
     struct Answer {
@@ -161,7 +168,7 @@ void chooserResponse(GtkWidget* w, int response)
     };
     g_object_ref(G_OBJECT(w));
     ++pendingResponses;
-    g_timeout_add(0, +[](gpointer p) -> gboolean {
+    answercall(+[](gpointer p) -> gboolean {
         Answer* a = static_cast<Answer*>(p);
         --pendingResponses;
         if (gtk_widget_get_visible(a->w)) gtk_dialog_response(GTK_DIALOG(a->w), a->response);
@@ -316,14 +323,14 @@ void respond(Modal& m, int id)
         return;
     }
     // Given from a call of its own, so the handler returns before the dialog acts on the press
-    // (a message box the press opens is then met by the watcher in its own loop): a timeout of
-    // the default priority, which a busy machine does not hold back as it holds back the
-    // program's queued events (they wait for the loop's idle time).
+    // (a message box the press opens is then met by the watcher in its own loop): answercall's,
+    // which a busy machine does not hold back as it holds back the program's queued events
+    // (they wait for the loop's idle time).
     struct Press {
         wxWeakRef<wxDialog> dialog;
         int id;
     };
-    g_timeout_add(0, +[](gpointer p) -> gboolean {
+    answercall(+[](gpointer p) -> gboolean {
         Press* a = static_cast<Press*>(p);
         if (wxDialog* d = a->dialog.get()) {
             if (wxWindow* b = find(d, a->id)) {
