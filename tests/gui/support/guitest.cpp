@@ -157,9 +157,10 @@ void answercall(GSourceFunc f, gpointer data) { g_timeout_add_full(G_PRIORITY_DE
 
 // Ends a file chooser. Accepting may open a modal window over it (a save chooser asks before
 // it replaces a file), whose loop runs inside the response: the response is given from a call
-// of its own (answercall's), because the watcher's timer is not called again while it is
-// inside its own call.
-
+// of its own, because the watcher's timer is not called again while it is inside its own call.
+// An idle call, not answercall's: the chooser takes the file it was told only once the
+// toolkit's own layout and drawing calls have run, which come before the idle time. The
+// watcher no longer holds back the idle time, and the chooser's wait is bounded.
 void chooserResponse(GtkWidget* w, int response)
 {
     struct Answer {
@@ -168,7 +169,7 @@ void chooserResponse(GtkWidget* w, int response)
     };
     g_object_ref(G_OBJECT(w));
     ++pendingResponses;
-    answercall(+[](gpointer p) -> gboolean {
+    g_idle_add(+[](gpointer p) -> gboolean {
         Answer* a = static_cast<Answer*>(p);
         --pendingResponses;
         if (gtk_widget_get_visible(a->w)) gtk_dialog_response(GTK_DIALOG(a->w), a->response);
