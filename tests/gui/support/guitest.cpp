@@ -28,6 +28,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -55,6 +56,14 @@ Clock::time_point handledSince;
 std::string handledTitle;
 bool handledForced = false;
 const auto ANSWER_BOUND = std::chrono::seconds(45);
+// Dialogs handed to a handler before, while they live. Such a dialog on top again is met anew
+// (it came back after the window over it closed) only once it has stayed on top for a while:
+// between two windows the program opens over it one after the other, it is on top for a
+// moment, and on a busy machine the watcher may look just then.
+std::vector<const void*> handledDialogs;
+const void* backKey = nullptr;
+Clock::time_point backSince;
+const auto BACK_STEADY = std::chrono::milliseconds(700);
 
 // A file chooser that was told its file and is accepted once it shows it as chosen.
 GtkWidget* pendingChooser = nullptr;
@@ -226,6 +235,18 @@ void poll()
         inPoll = false;
         return;
     }
+    if (m.kind == Modal::DIALOG &&
+        std::find(handledDialogs.begin(), handledDialogs.end(), key) != handledDialogs.end()) {
+        if (backKey != key) {
+            backKey = key;
+            backSince = Clock::now();
+        }
+        if (Clock::now() - backSince < BACK_STEADY) {
+            inPoll = false;
+            return;
+        }
+    }
+    backKey = nullptr;
     if (!handlers.empty()) {
         Handler h = handlers.front();
         handlers.pop_front();
@@ -268,11 +289,16 @@ void markHandled(Modal& m, const void* key)
         }), nullptr);
     } else {
         wxDialog* d = m.dialog;
-        d->Bind(wxEVT_DESTROY, [d](wxWindowDestroyEvent& e) {
-            if (lastHandled == d) lastHandled = nullptr;
-            if (waitingKey == d) waitingKey = nullptr;
-            e.Skip();
-        });
+        if (std::find(handledDialogs.begin(), handledDialogs.end(), d) == handledDialogs.end()) {
+            handledDialogs.push_back(d);
+            d->Bind(wxEVT_DESTROY, [d](wxWindowDestroyEvent& e) {
+                if (lastHandled == d) lastHandled = nullptr;
+                if (waitingKey == d) waitingKey = nullptr;
+                if (backKey == d) backKey = nullptr;
+                handledDialogs.erase(std::remove(handledDialogs.begin(), handledDialogs.end(), d), handledDialogs.end());
+                e.Skip();
+            });
+        }
     }
 }
 
