@@ -4,17 +4,35 @@
 # window's own paint is timed at three sizes: repaints, and the paints after resizes, in wall
 # time, the program's CPU time and the X server's CPU time. Prints each figure and whether the
 # large cell's resize (program and server) stays within twice rock salt's and under 50 ms. The
-# program (bench/powderpaint.cpp) is built in BUILD_DIR on request; a Release or RelWithDebInfo
-# build gives the real times.
-# Usage: bench/powder_bench.sh [BUILD_DIR]   (needs Xvfb)
+# program (bench/powderpaint.cpp) is built with the GUI tests' support, so in a tree configured
+# with the tests: by default build/bench-gui, which is configured here (RelWithDebInfo, which
+# gives the real times) and in which only this program and what it needs are built; or a
+# BUILD_DIR given, such as the test command's build-test. The tree scripts/run.sh makes (build/)
+# has no tests and is not used. Needs the test packages (scripts/install-deps.sh tests: Xvfb).
+# Usage: bench/powder_bench.sh [BUILD_DIR]
 # POWDER_BENCH_SHOT=file.png keeps a screenshot of the window; POWDER_BENCH_RUNS sets the runs.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
+build=${1:-$here/build/bench-gui}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-cmake --build "$build" --target powderpaint_bench -- -j4 > "$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; exit 1; }
+if [ -z "${1:-}" ] && [ ! -f "$build/CMakeCache.txt" ]; then
+    mkdir -p "$build"
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON > "$tmp/build.log" 2>&1 ||
+        { cat "$tmp/build.log"; exit 1; }
+fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    echo "powder_bench: no build tree in $build (run without BUILD_DIR to make build/bench-gui)" >&2
+    exit 1
+fi
+if ! grep -q '^BUILD_TESTING:BOOL=ON' "$build/CMakeCache.txt" || grep -q '^VELDRIX_GUI:BOOL=OFF' "$build/CMakeCache.txt"; then
+    echo "powder_bench: $build is configured without the tests or the GUI (as scripts/run.sh makes build/);" \
+        "the benchmark program is built with the GUI tests' support: run without BUILD_DIR (it makes" \
+        "build/bench-gui) or name a tree configured with the tests, such as build-test" >&2
+    exit 1
+fi
+cmake --build "$build" --target powderpaint_bench -- -j4 >> "$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; exit 1; }
 
 # Sites spread by a low-discrepancy sequence, so that no two of them coincide.
 {

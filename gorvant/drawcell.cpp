@@ -7,6 +7,7 @@
 #include "fortio.h"
 #include "search.h"
 #include "tables.h"
+#include "writefile.h"
 #include "wyckoff.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 
 namespace {
 
@@ -88,12 +88,19 @@ std::string line_text(const std::array<double, 3>& a, const std::array<double, 3
     return "Line[{{" + xyz_text(a) + "},{" + xyz_text(b) + (last ? "}}]}," : "}}],");
 }
 
+// By gorvant's write rule (writefile.h), as its log.
 void write_file(const std::string& path, const std::string& text)
 {
-    std::ofstream f(path, std::ios::out | std::ios::trunc);
-    if (f.is_open()) f << text;
-    if (!f.is_open() || !f.good()) {
-        write_out(free_line("Error: cannot open file ", path));
+    OutFile f;
+    std::string why;
+    if (!f.open(path, why)) {
+        write_out(why.empty() ? free_line("Error: cannot open file ", path)
+                              : free_line("Error: cannot open file ", path, ": ", why));
+        bomb();
+    }
+    f << text;
+    if (!f.close()) {
+        write_out(free_line("Error: cannot write file ", path));
         bomb();
     }
 }

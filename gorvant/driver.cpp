@@ -9,12 +9,12 @@
 #include "linalg.h"
 #include "search.h"
 #include "tables.h"
+#include "writefile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 namespace {
@@ -76,13 +76,16 @@ void load_tables(const std::string& dir)
 // Opens the log. When standard output already goes to that very file (the GUI runs the finder
 // with its standard output on the log of the run's folder, which QEVPWD names), a second writer would overwrite it at its own offsets, so the
 // log lines are not written again: standard output carries them already, in the same order.
-std::ostream* open_log(const std::string& path, std::ofstream& log)
+// The log is written by gorvant's write rule (writefile.h): started on its own in a shared folder,
+// gorvant writes through no link another user placed there.
+std::ostream* open_log(const std::string& path, OutFile& log)
 {
     std::error_code ec;
     if (std::filesystem::equivalent("/proc/self/fd/1", path, ec) && !ec) return nullptr;
-    log.open(path, std::ios::out | std::ios::trunc);
-    if (!log.is_open()) {
-        write_out(free_line("Error: cannot open file ", path));
+    std::string why;
+    if (!log.open(path, why)) {
+        write_out(why.empty() ? free_line("Error: cannot open file ", path)
+                              : free_line("Error: cannot open file ", path, ": ", why));
         bomb();
     }
     return &log;
@@ -271,7 +274,7 @@ void read_keywords(DeckReader& deck)
     }
 }
 
-void run(int argc, std::istream& in, std::ofstream& logfile)
+void run(int argc, std::istream& in, OutFile& logfile)
 {
     const bool drawing = argc > 1;
 
@@ -330,7 +333,7 @@ void uppercase(std::string& s, int n)
 int gorvant_main(int argc, char** argv, std::istream& in)
 {
     (void)argv; // only the presence of arguments counts
-    std::ofstream logfile;
+    OutFile logfile;
     set_channels(&std::cout, nullptr);
     try {
         run(argc, in, logfile);

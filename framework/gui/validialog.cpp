@@ -184,10 +184,12 @@ wxWindow* Validialog::firstfocus()
     return ok && ok->IsShown() && ok->IsEnabled() ? ok : nullptr;
 }
 
-void Validialog::OnInitFocus(wxInitDialogEvent& event)
+void Validialog::OnInitFocus(wxInitDialogEvent&)
 {
-    // The toolkit's own transfer of the bound values follows.
-    event.Skip();
+    // What the toolkit's own handler of this event does, the transfer of the bound values into
+    // the controls, done first: it sets each text anew, which would drop the selection below.
+    TransferDataToWindow();
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
     // Else the toolkit focuses the first button, Help in most dialogs, and Enter opens the
     // help page instead of pressing OK. The dialog is up by now: a radio box or a choice
     // takes the focus only once it is shown.
@@ -195,13 +197,15 @@ void Validialog::OnInitFocus(wxInitDialogEvent& event)
     if (!w) return;
     w->SetFocus();
     // A field that opens with the focus has its text selected, as a field reached by Tab has,
-    // so that typing replaces what it shows ("P1") instead of joining it. The transfer that
-    // follows sets the text anew, which drops a selection made now: it is made after it.
+    // so that typing replaces what it shows ("P1") instead of joining it. It is selected here,
+    // before the dialog's loop runs: a later call (from the idle time of the loop) comes late
+    // on a busy machine, after the window is on the screen and keys may have been typed.
     // The focus itself may come later than this: the window manager gives the window the
     // input focus only once it is mapped, which takes longest for the first dialog of a
     // session, and a field that gets the focus then keeps its text unselected. So the text is
-    // selected when the focus is there, and else when it first arrives.
+    // selected again when the focus is there, and else when it first arrives.
     if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(w)) {
+        t->SelectAll();
         const int id = w->GetId();
         t->Bind(wxEVT_SET_FOCUS, &Validialog::OnFirstFocus, this);
         CallAfter([this, id] {

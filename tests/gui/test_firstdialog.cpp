@@ -24,16 +24,28 @@ using namespace guitest;
 
 namespace {
 
-// A dialog handler that waits ms before it looks (the window manager gives the first window of
-// a session its focus late), runs check, then presses the button id.
-Handler after(int ms, const std::string& titlePiece, std::function<void(wxDialog*)> check, int id)
+// A dialog handler that waits, up to 30 s, until the dialog holds the focus on the symbol field
+// (the window manager gives the first window of a session its focus late, the later the busier
+// the machine), runs check, then presses the button id. A focus that does not come fails the
+// test, saying so, and the check runs all the same.
+const int SYMBOL_FIELD = 6010;
+
+Handler whenfocused(const std::string& titlePiece, std::function<void(wxDialog*)> check, int id)
 {
     return [=](Modal& m) {
         ASSERT_EQ(m.kind, Modal::DIALOG) << "met '" << m.title << "'";
         EXPECT_NE(m.title.find(titlePiece), std::string::npos) << m.title;
         wxDialog* d = m.dialog;
         wxTimer* t = new wxTimer();
-        t->Bind(wxEVT_TIMER, [t, d, id, check](wxTimerEvent&) {
+        const wxLongLong start = wxGetLocalTimeMillis();
+        t->Bind(wxEVT_TIMER, [t, d, id, check, start, titlePiece](wxTimerEvent&) {
+            // Active: the toolkit has met the window's focus event, not only its own request.
+            const bool focused = d->IsActive() && focusedid(d) == SYMBOL_FIELD;
+            const bool late = wxGetLocalTimeMillis() - start > 30000;
+            if (!focused && !late) return;
+            t->Stop();
+            EXPECT_TRUE(focused) << "'" << titlePiece << "' did not get the focus on its symbol field within 30 s (active: "
+                                 << d->IsActive() << ", focus on control " << focusedid(d) << ")";
             if (check) check(d);
             if (wxWindow* b = find(d, id)) {
                 wxCommandEvent ev(wxEVT_BUTTON, id);
@@ -42,17 +54,17 @@ Handler after(int ms, const std::string& titlePiece, std::function<void(wxDialog
             }
             wxTheApp->CallAfter([t]() { delete t; });
         });
-        t->StartOnce(ms);
+        t->Start(100);
     };
 }
 
 // The H-M field: focused, its whole text selected.
 void expectselected(wxDialog* d, const wxString& text, const char* when)
 {
-    wxTextCtrl* f = findAs<wxTextCtrl>(d, 6010);
+    wxTextCtrl* f = findAs<wxTextCtrl>(d, SYMBOL_FIELD);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->GetValue(), text) << when;
-    EXPECT_EQ(focusedid(d), 6010) << when << ": the symbol field has the focus";
+    EXPECT_EQ(focusedid(d), SYMBOL_FIELD) << when << ": the symbol field has the focus";
     long from = -1, to = -1;
     f->GetSelection(&from, &to);
     EXPECT_EQ(from, 0) << when;
@@ -73,18 +85,20 @@ TEST(FirstDialog, TheSpaceGroupFieldOpensSelectedAndARefusedSymbolStays)
     v.source = 0;
     ASSERT_EQ(sgchoice_store(v), 1);
 
-    expect(after(1000, "Space Group Symmetry", [](wxDialog* d) {
+    expect(whenfocused("Space Group Symmetry", [](wxDialog* d) {
         expectselected(d, wxT("P 63/m"), "first opening");
-        if (const char* dir = getenv("VELDRIX_SHOTS")) EXPECT_TRUE(screenshot(d, std::string(dir) + "/spacegroup-first.png"));
-        setText(d, 6010, wxT("Q 9 9"));
+        if (const char* dir = getenv("VELDRIX_SHOTS")) {
+            EXPECT_TRUE(screenshot(d, std::string(dir) + "/spacegroup-first.png"));
+        }
+        setText(d, SYMBOL_FIELD, wxT("Q 9 9"));
     }, ID_DLG_OK));
     expect(answer(wxID_OK));   // the engine's "not found"
-    expect(after(500, "Space Group Symmetry", [](wxDialog* d) {
+    expect(whenfocused("Space Group Symmetry", [](wxDialog* d) {
         expectselected(d, wxT("Q 9 9"), "after the refusal");
     }, ID_DLG_CANCEL));
     Cpropsymbasic dlg;
     EXPECT_EQ(dlg.dodialog(nullptr), 0);
-    EXPECT_TRUE(waitHandled());
+    EXPECT_TRUE(waitHandled(60000));
     ASSERT_GE(seen().size(), 2u);
     EXPECT_EQ(seen()[1].kind, Modal::MESSAGE);
     EXPECT_EQ(seen().size(), 3u) << "the dialog came back after the message";

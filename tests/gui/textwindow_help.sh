@@ -34,6 +34,27 @@ waitwin() {
     return 1
 }
 
+# Waits for the help viewer to show the book's start page (a window titled as the pattern), as
+# long as waitwin waits for the program's own windows (WAITWIN_TRIES half seconds) and only
+# while wxVeldrix runs; prints its id. On a busy machine the viewer may take longer to answer
+# than the program waits before it asks "Failed to make connection to Help server. Retry?":
+# that question is answered Yes, as a user who waits for the viewer answers it.
+waithelp() {
+    local w q
+    for _ in $(seq 1 "$WAITWIN_TRIES"); do
+        w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        q="$(xdotool search --onlyvisible --name '^Help Connection Error$' 2>/dev/null | head -1)"
+        if [ -n "$q" ]; then
+            echo "the viewer did not answer at once: Retry" >&2
+            keys "$q" Return >&2
+        fi
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.5
+    done
+    return 1
+}
+
 # Waits up to 30 s for the help viewer that wxVeldrix started; prints its process id.
 waitviewer() {
     local v=""
@@ -73,7 +94,8 @@ h="$(printf '%s' "$geom" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')"
 # Help Topics of the text window.
 sleep 1
 keys "$txt" ctrl+h
-help="$(waitwin '^VELDRIX Help: Help Topics$')" || fail "help viewer did not show main_index.htm"
+help="$(waithelp '^VELDRIX Help: Help Topics$')" ||
+    fail "help viewer did not show main_index.htm within $((WAITWIN_TRIES / 2)) s of Ctrl+H"
 viewer="$(waitviewer)" || fail "no help viewer process under wxVeldrix"
 tr '\0' ' ' < "/proc/$viewer/cmdline" | grep -qF "helpview $service VELDRIX_Help ./html/wxVeldrix.hhp" ||
     fail "viewer started as '$(tr '\0' ' ' < "/proc/$viewer/cmdline")', wanted the service $service"
@@ -88,7 +110,8 @@ gone "$viewer" || fail "help viewer still running after its window was closed"
 [ ! -e "$service" ] || fail "the closed viewer left its socket $service"
 sleep 1
 keys "$txt" ctrl+h
-help2="$(waitwin '^VELDRIX Help: Help Topics$')" || fail "no new help viewer after the first was closed"
+help2="$(waithelp '^VELDRIX Help: Help Topics$')" ||
+    fail "no new help viewer within $((WAITWIN_TRIES / 2)) s after the first was closed"
 viewer2="$(waitviewer)" || fail "no second help viewer process"
 [ "$viewer2" != "$viewer" ] || fail "the closed viewer's process answered again"
 

@@ -19,17 +19,23 @@
 
 namespace {
 
+// A file request as the dialog was asked for it: its texts copied, since the caller's own
+// point into its stack, which is gone once it has returned.
+struct SeenFileRequest {
+    std::string title, dir, name, ext, filter;
+    bool save = false;
+};
+
 // Records the file requests and the data-set names besides what ScriptedUi does.
 class RecordingUi : public ScriptedUi {
 public:
-    std::vector<UiFileRequest> requests;
-    std::vector<std::string> filters;
+    std::vector<SeenFileRequest> requests;
     std::vector<std::string> names;
 
     bool chooseFile(const UiFileRequest& req, char* path, size_t size) override
     {
-        requests.push_back(req);
-        filters.push_back(req.filter);
+        auto text = [](const char* p) { return std::string(p ? p : ""); };
+        requests.push_back({text(req.title), text(req.dir), text(req.name), text(req.ext), text(req.filter), req.save});
         return ScriptedUi::chooseFile(req, path, size);
     }
     int chooseDataSet(const char (*n)[32], int count) override
@@ -183,8 +189,8 @@ TEST_F(Formats, ImportFileDialog)
     sui.files.push_back(path);
     ASSERT_EQ(getimpname(1), 1);
     ASSERT_EQ(sui.requests.size(), 1u);
-    EXPECT_STREQ(sui.requests[0].title, "Import CIF File");
-    EXPECT_EQ(sui.filters[0], "CIF files (*.txt)|*.txt;*.TXT|All files (*.*)|*.*");
+    EXPECT_EQ(sui.requests[0].title, "Import CIF File");
+    EXPECT_EQ(sui.requests[0].filter, "CIF files (*.txt)|*.txt;*.TXT|All files (*.*)|*.*");
     EXPECT_FALSE(sui.requests[0].save);
     EXPECT_STREQ(wxgen.imppath, path.c_str());
     EXPECT_NE(limpfile, nullptr);

@@ -26,7 +26,9 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +49,21 @@ const void* lastHandled = nullptr;     // the window the last handler dealt with
 const void* waitingKey = nullptr;      // a window met without a handler, and since when
 Clock::time_point waitingSince;
 bool inPoll = false;
+// When the last handled window was handed to its handler, its title, and whether it was closed
+// for not ending after its answer. A handler's answer that does not end the window within
+// this time fails the test that gave it: nothing waits without a bound.
+Clock::time_point handledSince;
+std::string handledTitle;
+bool handledForced = false;
+const auto ANSWER_BOUND = std::chrono::seconds(45);
+// Dialogs handed to a handler before, while they live. Such a dialog on top again is met anew
+// (it came back after the window over it closed) only once it has stayed on top for a while:
+// between two windows the program opens over it one after the other, it is on top for a
+// moment, and on a busy machine the watcher may look just then.
+std::vector<const void*> handledDialogs;
+const void* backKey = nullptr;
+Clock::time_point backSince;
+const auto BACK_STEADY = std::chrono::milliseconds(700);
 
 // A file chooser that was told its file and is accepted once it shows it as chosen.
 GtkWidget* pendingChooser = nullptr;
@@ -140,9 +157,19 @@ int gtkResponse(int id)
 
 void markHandled(Modal& m, const void* key);
 
+// Runs an answer from the loop as soon as it comes round: a timeout of no delay, at a priority
+// just below that of the timers and the X events. Below them, so that the watcher's look never
+// runs in the same pass of the loop as the answer, between a window's end and what the program
+// opens next; above the redraws and the idle time, which a busy machine holds back for many
+// seconds (a redraw or a timer is always due).
+void answercall(GSourceFunc f, gpointer data) { g_timeout_add_full(G_PRIORITY_DEFAULT + 1, 0, f, data, nullptr); }
+
 // Ends a file chooser. Accepting may open a modal window over it (a save chooser asks before
-// it replaces a file), whose loop runs inside the response: the response is given from an idle
-// call, because the watcher's timer is not called again while it is inside its own call.
+// it replaces a file), whose loop runs inside the response: the response is given from a call
+// of its own, because the watcher's timer is not called again while it is inside its own call.
+// An idle call, not answercall's: the chooser takes the file it was told only once the
+// toolkit's own layout and drawing calls have run, which come before the idle time. The
+// watcher no longer holds back the idle time, and the chooser's wait is bounded.
 void chooserResponse(GtkWidget* w, int response)
 {
     struct Answer {
@@ -187,6 +214,17 @@ void poll()
     }
     Modal m;
     const void* key = nullptr;
+    if (topModal(m, key) && key == lastHandled && !handledForced && Clock::now() - handledSince > ANSWER_BOUND) {
+        // Answered, and still open: the answer never reached it. Ended with Cancel here and now.
+        handledForced = true;
+        ADD_FAILURE() << "the window '" << handledTitle << "' was answered by its handler "
+                      << std::chrono::duration_cast<std::chrono::seconds>(ANSWER_BOUND).count()
+                      << " s ago and is still open: ended with Cancel";
+        if (m.kind == Modal::DIALOG) m.dialog->EndModal(wxID_CANCEL);
+        else gtk_dialog_response(GTK_DIALOG(m.native), GTK_RESPONSE_CANCEL);
+        inPoll = false;
+        return;
+    }
     if (!topModal(m, key) || key == lastHandled) {
         if (!key) lastHandled = nullptr;
         // A handled dialog that is no longer modal (ended, perhaps to be shown again) is forgotten.
@@ -197,6 +235,18 @@ void poll()
         inPoll = false;
         return;
     }
+    if (m.kind == Modal::DIALOG &&
+        std::find(handledDialogs.begin(), handledDialogs.end(), key) != handledDialogs.end()) {
+        if (backKey != key) {
+            backKey = key;
+            backSince = Clock::now();
+        }
+        if (Clock::now() - backSince < BACK_STEADY) {
+            inPoll = false;
+            return;
+        }
+    }
+    backKey = nullptr;
     if (!handlers.empty()) {
         Handler h = handlers.front();
         handlers.pop_front();
@@ -229,6 +279,9 @@ void forgetNative(gpointer, GObject* gone)
 void markHandled(Modal& m, const void* key)
 {
     lastHandled = key;
+    handledSince = Clock::now();
+    handledTitle = m.title;
+    handledForced = false;
     if (m.kind != Modal::DIALOG) {
         g_object_weak_ref(G_OBJECT(m.native), forgetNative, nullptr);
         g_signal_connect(m.native, "hide", G_CALLBACK(+[](GtkWidget* w, gpointer) {
@@ -236,17 +289,30 @@ void markHandled(Modal& m, const void* key)
         }), nullptr);
     } else {
         wxDialog* d = m.dialog;
-        d->Bind(wxEVT_DESTROY, [d](wxWindowDestroyEvent& e) {
-            if (lastHandled == d) lastHandled = nullptr;
-            if (waitingKey == d) waitingKey = nullptr;
-            e.Skip();
-        });
+        if (std::find(handledDialogs.begin(), handledDialogs.end(), d) == handledDialogs.end()) {
+            handledDialogs.push_back(d);
+            d->Bind(wxEVT_DESTROY, [d](wxWindowDestroyEvent& e) {
+                if (lastHandled == d) lastHandled = nullptr;
+                if (waitingKey == d) waitingKey = nullptr;
+                if (backKey == d) backKey = nullptr;
+                handledDialogs.erase(std::remove(handledDialogs.begin(), handledDialogs.end(), d), handledDialogs.end());
+                e.Skip();
+            });
+        }
     }
 }
 
+// Looks for modal windows every 50 ms. A one-shot timer started again after each look: a timer
+// that repeats is due again at once where a look takes 50 ms or more (a busy machine), and
+// then the loop never reaches its idle time, in which the program's own queued calls run.
 class Watcher : public wxTimer {
 public:
-    void Notify() override { poll(); }
+    void Notify() override
+    {
+        poll();
+        if (running) StartOnce(50);
+    }
+    bool running = true;
 };
 
 Watcher* watcher = nullptr;
@@ -283,17 +349,28 @@ void respond(Modal& m, int id)
         else gtk_dialog_response(GTK_DIALOG(w), r);
         return;
     }
-    wxDialog* d = m.dialog;
-    wxWindow* b = find(d, id);
-    if (b) {
-        // Queued, so the handler returns before the dialog acts on the press (a message box
-        // the press opens is then met by the watcher in its own loop).
-        wxCommandEvent ev(wxEVT_BUTTON, id);
-        ev.SetEventObject(b);
-        b->GetEventHandler()->QueueEvent(ev.Clone());
-    } else {
-        d->CallAfter([d, id]() { d->EndModal(id); });
-    }
+    // Given from a call of its own, so the handler returns before the dialog acts on the press
+    // (a message box the press opens is then met by the watcher in its own loop): answercall's,
+    // which a busy machine does not hold back as it holds back the program's queued events
+    // (they wait for the loop's idle time).
+    struct Press {
+        wxWeakRef<wxDialog> dialog;
+        int id;
+    };
+    answercall(+[](gpointer p) -> gboolean {
+        Press* a = static_cast<Press*>(p);
+        if (wxDialog* d = a->dialog.get()) {
+            if (wxWindow* b = find(d, a->id)) {
+                wxCommandEvent ev(wxEVT_BUTTON, a->id);
+                ev.SetEventObject(b);
+                b->GetEventHandler()->ProcessEvent(ev);
+            } else if (d->IsModal()) {
+                d->EndModal(a->id);
+            }
+        }
+        delete a;
+        return G_SOURCE_REMOVE;
+    }, new Press{m.dialog, id});
 }
 
 void acceptFile(Modal& m, const std::string& path)
@@ -883,7 +960,7 @@ int main(int argc, char** argv)
     wxGUIEventLoop loop;
     wxEventLoopActivator activate(&loop);
     guitest::watcher = new guitest::Watcher;
-    guitest::watcher->Start(50);
+    guitest::watcher->StartOnce(50);
     wxEvtHandler::AddFilter(new guitest::KeyCheck);
     if (!wxTheApp->CallOnInit()) {
         fprintf(stderr, "guitest: the program's start-up failed\n");
@@ -897,6 +974,7 @@ int main(int argc, char** argv)
     }
     const int rc = RUN_ALL_TESTS();
 
+    guitest::watcher->running = false;
     guitest::watcher->Stop();
     // Close every window without the close questions, then shut down as the program does.
     for (wxWindowList::const_iterator it = wxTopLevelWindows.begin(); it != wxTopLevelWindows.end(); ++it)
