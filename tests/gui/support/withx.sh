@@ -13,17 +13,38 @@ tmp="$(mktemp -d)"
 export HOME="$tmp/home"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 mkdir -p "$HOME"
-exec 3> "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 1 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
+# The server is up once it has named its display and a client can talk to it there: on a loaded
+# machine beside other servers coming and going, a display that was named may still refuse a
+# client (the program then fails with "Unable to initialize GTK+"). Such a server is stopped and
+# another started, up to three times.
+xpid=""
+served=""
+for _ in 1 2 3; do
+    : > "$tmp/display"
+    exec 3> "$tmp/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+    xpid=$!
+    exec 3>&-
+    for _ in $(seq 1 100); do
+        [ -s "$tmp/display" ] && break
+        sleep 0.1
+    done
+    if [ -s "$tmp/display" ]; then
+        export DISPLAY=":$(head -1 "$tmp/display")"
+        for _ in $(seq 1 50); do
+            if xprop -root > /dev/null 2>&1; then served=1; break; fi
+            kill -0 "$xpid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+    [ -n "$served" ] && break
+    kill "$xpid" 2>/dev/null
+    wait "$xpid" 2>/dev/null
+    sleep 0.5
 done
-if [ ! -s "$tmp/display" ]; then
+if [ -z "$served" ]; then
     echo "Xvfb did not start"; cat "$tmp/xvfb.log"; kill "$xpid" 2>/dev/null; exit 1
 fi
-export DISPLAY=":$(head -1 "$tmp/display")"
 wpid=""
 if [ -n "$wm" ]; then
     # A configuration of its own (in the fresh HOME), and no session autostart. On a loaded
