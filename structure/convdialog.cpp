@@ -3,7 +3,6 @@
 
 #include "framework/filedlg.h"   // getfilename
 #include "framework/jobstate.h"
-#include "framework/numvalid.h"   // numshow
 #include "framework/runcommand.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"   // degrad
@@ -51,17 +50,6 @@ void newsymlabel(char* out, size_t size)
         snprintf(out, size, "%s", "P 1 - no symmetry");
     else
         snprintf(out, size, "%s", "Original atoms");
-}
-
-bool convkeepsvalue(const char* text, double v)
-{
-    if (!text) return false;
-    // The field may carry blanks around the number it showed.
-    std::string t(text);
-    const size_t b = t.find_first_not_of(" \t");
-    const size_t e = t.find_last_not_of(" \t");
-    t = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-    return t == numshow(v);
 }
 
 bool convclear(_convfields& f)

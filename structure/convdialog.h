@@ -17,11 +17,6 @@
 // "Original atoms".
 void newsymlabel(char* out, size_t size);
 
-// A real field of the dialog shows its value with six significant digits; on OK a field whose
-// text still reads as it was shown for v keeps v exactly, so a third or a half of a standard
-// matrix is not replaced by its rounded display. True when text is that display of v.
-bool convkeepsvalue(const char* text, double v);
-
 // The questions of the commands.
 extern const char* const CONV_CLEARQ;    // Clear
 extern const char* const CONV_INVERTQ;   // Invert Matrix

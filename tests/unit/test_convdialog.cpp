@@ -255,24 +255,6 @@ TEST_F(ConvDialog, SymmetryButtonWorksOnTheNewRecord)
     EXPECT_EQ(bc.irec, 0);
 }
 
-TEST(ConvFields, ShownValueKeptExactly)
-{
-    struct {
-        const char* text;
-        double v;
-        bool keeps;
-        const char* note;
-    } cases[] = {
-        {"0.333333", 1.0 / 3.0, true, "a third as the field shows it stays a third"},
-        {" -0.666667 ", -2.0 / 3.0, true, "blanks around the shown text"},
-        {"0.3333333", 1.0 / 3.0, false, "a digit more was typed: the typed number counts"},
-        {"0.5", 1.0 / 3.0, false, "another number"},
-        {"", 0.0, false, "an empty field is read (and refused) as typed"},
-        {"1", 1.0, true, "whole numbers"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(convkeepsvalue(c.text, c.v), c.keeps) << c.note;
-    EXPECT_FALSE(convkeepsvalue(nullptr, 0.0));
-}
 
 TEST_F(ConvDialog, FinderToleranceSmallAgainstTheNewCell)
 {
