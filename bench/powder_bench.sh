@@ -59,10 +59,11 @@ cmake --build "$build" --target powderpaint_bench -- -j4 >> "$tmp/build.log" 2>&
 } > "$tmp/bench.vlx"
 
 # Its own X server, so that the server's CPU time can be read from its process.
+# (-noreset: a server left by its last client resets and drops connections being set up.)
 export HOME="$tmp/home" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 mkdir -p "$HOME"
 exec 3> "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$tmp/xvfb.log" 2>&1 &
 xpid=$!
 trap 'kill "$xpid" 2>/dev/null; rm -rf "$tmp"' EXIT
 for _ in $(seq 1 100); do

@@ -13,16 +13,17 @@ tmp="$(mktemp -d)"
 export HOME="$tmp/home"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 mkdir -p "$HOME"
-# The server is up once it has named its display and a client can talk to it there: on a loaded
-# machine beside other servers coming and going, a display that was named may still refuse a
-# client (the program then fails with "Unable to initialize GTK+"). Such a server is stopped and
-# another started, up to three times.
+# The server is up once it has named its display and a client can talk to it there; one that
+# does not answer is stopped and another started, up to three times. -noreset: by default the
+# server resets itself each time its last client leaves, dropping every connection still being
+# set up; a short client (the check below, an xdotool call of a script) that leaves while the
+# program connects would then end the program with "Unable to initialize GTK+".
 xpid=""
 served=""
 for _ in 1 2 3; do
     : > "$tmp/display"
     exec 3> "$tmp/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$tmp/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$tmp/xvfb.log" 2>&1 &
     xpid=$!
     exec 3>&-
     for _ in $(seq 1 100); do
