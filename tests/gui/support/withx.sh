@@ -73,6 +73,9 @@ if [ -n "$wm" ]; then
 fi
 "$@"
 rc=$?
+if [ "$rc" -ne 0 ] && ! kill -0 "$xpid" 2>/dev/null; then
+    echo "withx.sh: the X server ended before the test did; its log:"; tail -20 "$tmp/xvfb.log"
+fi
 [ -n "$wpid" ] && { kill "$wpid" 2>/dev/null; wait "$wpid" 2>/dev/null; }
 kill "$xpid" 2>/dev/null
 wait "$xpid" 2>/dev/null
