@@ -13,36 +13,28 @@ tmp="$(mktemp -d)"
 export HOME="$tmp/home"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 mkdir -p "$HOME"
-# The server is up once it has named its display and a client can talk to it there; one that
-# does not answer is stopped and another started, up to three times. -noreset: by default the
-# server resets itself each time its last client leaves, dropping every connection still being
-# set up; a short client (the check below, an xdotool call of a script) that leaves while the
-# program connects would then end the program with "Unable to initialize GTK+".
-xpid=""
+# The server is up once it has named its display and a client can talk to it there. -noreset:
+# by default the server resets itself each time its last client leaves, dropping every
+# connection still being set up; a short client (the check below, an xdotool call of a script)
+# that leaves while the program connects would then end the program with "Unable to initialize
+# GTK+".
+exec 3> "$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$tmp/xvfb.log" 2>&1 &
+xpid=$!
+exec 3>&-
+for _ in $(seq 1 100); do
+    [ -s "$tmp/display" ] && break
+    sleep 0.1
+done
 served=""
-for _ in 1 2 3; do
-    : > "$tmp/display"
-    exec 3> "$tmp/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset > "$tmp/xvfb.log" 2>&1 &
-    xpid=$!
-    exec 3>&-
-    for _ in $(seq 1 100); do
-        [ -s "$tmp/display" ] && break
+if [ -s "$tmp/display" ]; then
+    export DISPLAY=":$(head -1 "$tmp/display")"
+    for _ in $(seq 1 300); do
+        if xprop -root > /dev/null 2>&1; then served=1; break; fi
+        kill -0 "$xpid" 2>/dev/null || break
         sleep 0.1
     done
-    if [ -s "$tmp/display" ]; then
-        export DISPLAY=":$(head -1 "$tmp/display")"
-        for _ in $(seq 1 50); do
-            if xprop -root > /dev/null 2>&1; then served=1; break; fi
-            kill -0 "$xpid" 2>/dev/null || break
-            sleep 0.1
-        done
-    fi
-    [ -n "$served" ] && break
-    kill "$xpid" 2>/dev/null
-    wait "$xpid" 2>/dev/null
-    sleep 0.5
-done
+fi
 if [ -z "$served" ]; then
     echo "Xvfb did not start"; cat "$tmp/xvfb.log"; kill "$xpid" 2>/dev/null; exit 1
 fi
