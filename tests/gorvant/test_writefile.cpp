@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -41,20 +43,18 @@ void put_file(const std::string& path, const std::string& text)
     f << text;
 }
 
-// The names in a folder.
+// The names in a folder, sorted.
 std::vector<std::string> names_in(const std::string& dir)
 {
     std::vector<std::string> n;
-    std::string cmd = "ls -A '" + dir + "'";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char line[512];
-        while (fgets(line, sizeof line, p)) {
-            std::string s = line;
-            if (!s.empty() && s.back() == '\n') s.pop_back();
-            n.push_back(s);
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") n.push_back(name);
         }
-        pclose(p);
+        closedir(d);
     }
+    std::sort(n.begin(), n.end());
     return n;
 }
 
