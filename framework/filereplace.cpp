@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>   // flock
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 void (*inplacecopyhook)(long written) = nullptr;
+void (*exchangehook)() = nullptr;
 
 namespace {
 
@@ -174,11 +176,22 @@ std::string freshsuffix()
     return s;
 }
 
-// Makes a new file of a fresh name in the folder; -1 when the folder takes none.
-int createnamed(int dirfd, const std::string& base, std::string& made)
+// The name part of the complete new text of a save, which a later look may offer as the user's
+// unsaved work (keptnewtext).
+const char KEPTPART[] = ".new-";
+// A listing's working file never holds such work. It is named after the listing with ".tmp",
+// a name that the next write of the listing clears where a write stopped part way left it, or,
+// where a write of the same listing still running holds that name, with ".tmp-" and six letters
+// or digits.
+const char SCRATCHNAME[] = ".tmp";
+const char SCRATCHPART[] = ".tmp-";
+
+// Makes a new file of a fresh name (base, part and six letters or digits) in the folder; -1
+// when the folder takes none.
+int createnamed(int dirfd, const std::string& base, std::string& made, const char* part = KEPTPART)
 {
     for (int k = 0; k < 100; ++k) {
-        const std::string cand = base + ".new-" + freshsuffix();
+        const std::string cand = base + part + freshsuffix();
         const int fd = openat(dirfd, cand.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             made = cand;
@@ -228,6 +241,43 @@ bool reserve(int fd, off_t len)
     return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 }
 
+// Removes the listing's working file own that a write stopped part way left: only the user's
+// own regular file of one link, and none that a write still running holds (each holds a lock on
+// its working file from its making to its end). True when the name is free.
+bool clearscratch(int dirfd, const char* own)
+{
+    struct stat st;
+    if (fstatat(dirfd, own, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) return false;
+    const int fd = openat(dirfd, own, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat now;
+    const bool gone = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstatat(dirfd, own, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == st.st_dev && now.st_ino == st.st_ino && unlinkat(dirfd, own, 0) == 0;
+    close(fd);
+    return gone;
+}
+
+// Puts a listing's working file, locked already, at its own name by put (a link or a rename
+// that fails with EEXIST where the name is taken), clearing what a stopped write left there.
+template <class Put>
+bool atownname(int dirfd, const std::string& own, Put put)
+{
+    if (put(own.c_str())) return true;
+    return errno == EEXIST && clearscratch(dirfd, own.c_str()) && put(own.c_str());
+}
+
+// Renames from to to in the folder where nothing is at to.
+bool renamefresh(int dirfd, const char* from, const char* to)
+{
+#ifdef RENAME_NOREPLACE
+    return renameat2(dirfd, from, dirfd, to, RENAME_NOREPLACE) == 0;
+#else
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
 } // namespace
 
 WriteTarget::~WriteTarget() { reset(); }
@@ -270,6 +320,20 @@ void FileReplacement::discard()
     newname_.clear();
     if (newdir_ >= 0 && newdir_ != target_.dirfd) close(newdir_);
     newdir_ = -1;
+    if (lockfd_ >= 0) close(lockfd_);   // the working file is gone or in place: its lock goes
+    lockfd_ = -1;
+}
+
+// The lock is taken on a descriptor of its own, which outlives the stream, so that no other
+// write's clearscratch takes the file before it is in place.
+void FileReplacement::lockscratch(int fd)
+{
+    if (lockfd_ >= 0) close(lockfd_);
+    lockfd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lockfd_ >= 0 && flock(lockfd_, LOCK_EX | LOCK_NB) != 0) {
+        close(lockfd_);
+        lockfd_ = -1;
+    }
 }
 
 bool FileReplacement::newfile(int dirfd, const std::string& folder, const std::string& base, mode_t mode)
@@ -277,8 +341,16 @@ bool FileReplacement::newfile(int dirfd, const std::string& folder, const std::s
     // Unnamed where the file system allows, so that a save stopped part way leaves nothing.
     int fd = openat(dirfd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     std::string named;
-    if (fd < 0) fd = createnamed(dirfd, base, named);
+    if (fd < 0) fd = createnamed(dirfd, base, named, scratch_ ? SCRATCHPART : KEPTPART);
     if (fd < 0) return false;
+    if (scratch_) {
+        // Locked while this write may still use it, and at its own name where it has one.
+        lockscratch(fd);
+        const std::string own = base + SCRATCHNAME;
+        if (!named.empty() &&
+            atownname(dirfd, own, [&](const char* n) { return renamefresh(dirfd, named.c_str(), n); }))
+            named = own;
+    }
     // The new file is private until it is complete; a file that becomes the document takes
     // the old file's mode (a failure leaves it private, which only keeps it safer).
     if (fchmod(fd, mode) != 0) {
@@ -309,6 +381,7 @@ bool FileReplacement::open(const char* path, std::string& why, bool devices, Flu
     direct_ = false;
     reserved_ = false;
     sync_ = flush == Flush::ToDisk;
+    scratch_ = false;
     kept_.clear();
     why.clear();
     if (!resolvewrite(path, target_, why)) return false;
@@ -340,7 +413,14 @@ bool FileReplacement::open(const char* path, std::string& why, bool devices, Flu
         mode_ = 0666 & ~mask;
     }
     if (!inplace_) {
+        // A listing's new text is no work of the user's: a working file of its own kind, which
+        // the next write of the listing clears where a write stopped part way left it.
+        if (!sync_) {
+            scratch_ = true;
+            clearscratch(target_.dirfd, (target_.name + SCRATCHNAME).c_str());
+        }
         if (newfile(target_.dirfd, target_.folder, target_.name, mode_)) return true;
+        scratch_ = false;
         // A folder that takes no new file: an existing file is written in place.
         if (!target_.exists) return false;
         inplace_ = true;
@@ -366,8 +446,16 @@ bool FileReplacement::namenew()
     char proc[64];
     snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
     const std::string base = newdir_ == target_.dirfd ? target_.name : "veldrix-save-" + target_.name;
+    const std::string own = base + SCRATCHNAME;
+    if (scratch_ && atownname(newdir_, own, [&](const char* n) {
+            return linkat(AT_FDCWD, proc, newdir_, n, AT_SYMLINK_FOLLOW) == 0;
+        })) {
+        newname_ = own;
+        return true;
+    }
+    const char* part = scratch_ ? SCRATCHPART : KEPTPART;
     for (int k = 0; k < 100; ++k) {
-        const std::string cand = base + ".new-" + freshsuffix();
+        const std::string cand = base + part + freshsuffix();
         if (linkat(AT_FDCWD, proc, newdir_, cand.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             newname_ = cand;
             return true;
@@ -376,17 +464,20 @@ bool FileReplacement::namenew()
     }
     // No /proc: the contents go into a named file of the same folder.
     std::string named;
-    const int nfd = createnamed(newdir_, base, named);
+    const int nfd = createnamed(newdir_, base, named, part);
     if (nfd < 0) return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && copyrange(fd, nfd, st.st_size, false) && (!sync_ || fsync(nfd) == 0);
     if (fchmod(nfd, inplace_ ? 0600 : mode_) != 0) {
     }
+    if (scratch_) lockscratch(nfd);
     ok = close(nfd) == 0 && ok;
     if (!ok) {
         unlinkat(newdir_, named.c_str(), 0);
         return false;
     }
+    if (scratch_ && atownname(newdir_, own, [&](const char* n) { return renamefresh(newdir_, named.c_str(), n); }))
+        named = own;
     newname_ = named;
     return true;
 }
@@ -469,7 +560,10 @@ bool FileReplacement::putinplace()
 #ifdef RENAME_EXCHANGE
     if (!sync_ && target_.exists && S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 && newdir_ == target_.dirfd &&
         renameat2(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str(), RENAME_EXCHANGE) == 0) {
-        unlinkat(newdir_, newname_.c_str(), 0);   // the old text, now under the new file's name
+        // The old text, now under the working file's name, which is no kept new text: a stop
+        // before its removal leaves it for the next write of the listing to clear.
+        if (exchangehook) exchangehook();
+        unlinkat(newdir_, newname_.c_str(), 0);
         return true;
     }
 #endif
@@ -545,9 +639,17 @@ FILE* ListingFile::ownstream() const
     return f;
 }
 
-bool ListingFile::finish(const char* writetext)
+bool ListingFile::finish(const char* writetext, FILE* own)
 {
-    if (rep_.commit()) return true;
+    // A stream's error flag holds a write that failed even where its close then has nothing left
+    // to write (a long write cut short by a full disk), so both are looked at.
+    bool written = true;
+    if (own) {
+        written = ferror(own) == 0;
+        written = fclose(own) == 0 && written;
+    }
+    if (written && rep_.commit()) return true;
+    if (!written) rep_.discard();   // an incomplete listing does not replace the old one
     ui().message(rep_.failtext(writetext).c_str(), "Message");
     return false;
 }

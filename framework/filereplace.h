@@ -46,10 +46,16 @@ bool resolvefolder(const char* path, std::string& physical, std::string& why);
 // length (with its whole length): a test stops the program there. Null in the program.
 extern void (*inplacecopyhook)(long written);
 
+// Called when a listing has traded places with its old text, before the old text (now under the
+// listing's working-file name) is removed: a test stops the program there. Null in the program.
+extern void (*exchangehook)();
+
 // The complete new text that a save of the file at path left when it did not finish: a regular
 // file named after it with ".new-" and six letters or digits, beside it or (for a copy into a
 // file that keeps its identity) as "veldrix-save-" and that name in the user's temporary
-// folder; the most recent of them, as a path, or empty when there is none.
+// folder; the most recent of them, as a path, or empty when there is none. A listing's working
+// file (named after it with ".tmp") is never such a text: it holds the listing's new text or
+// its old one, and the next write of that listing removes it.
 std::string keptnewtext(const char* path);
 
 // Whether commit() flushes the new text to the disk before it puts it in place. A document or an
@@ -108,6 +114,7 @@ public:
 
 private:
     bool newfile(int dirfd, const std::string& folder, const std::string& base, mode_t mode);
+    void lockscratch(int fd);
     bool namenew();
     bool putinplace();
     bool copyinto();
@@ -121,6 +128,8 @@ private:
     bool direct_ = false;    // a special file written directly
     bool sync_ = true;       // flushed to the disk before it is put in place
     bool reserved_ = false;  // room asked for ahead of the writes, some of it perhaps unused
+    bool scratch_ = false;   // a listing's working file (not a kept new text) beside the old one
+    int lockfd_ = -1;        // holds its lock while it is used
     std::string kept_;
 };
 
@@ -133,16 +142,19 @@ bool writewholefile(const char* path, const void* data, size_t len, const char* 
 // A listing the program writes under a fixed name (the bond and powder listings, the
 // transformation listing), under the rule of FileReplacement without the flush to the disk
 // (Flush::NoSync): the next run writes it again. open() shows the refusal's own message or, for a failure, opentext;
-// finish() puts the complete listing in place and shows writetext where that failed (naming
-// where the new text was kept). Both with the caption "Message"; false after the message.
+// finish() puts the complete listing in place and shows writetext where any write failed or it
+// could not be put in place (naming where the new text was kept); the old listing then stays.
+// Both with the caption "Message"; false after the message.
 class ListingFile {
 public:
     bool open(const char* path, const char* opentext);
     FILE* fp() const { return rep_.fp(); }
-    // A stream of its own on the same new file (for a writer that closes what it writes to);
-    // closing it leaves the listing open. Null where none can be had.
+    // A stream of its own on the same new file, for a writer that hands the listing to code that
+    // writes to it while it is open; given to finish(), which closes it and counts its writes
+    // as the listing's. Null where none can be had.
     FILE* ownstream() const;
-    bool finish(const char* writetext);
+    // own: the stream of ownstream() written to, or null; closed here in either case.
+    bool finish(const char* writetext, FILE* own = nullptr);
     void discard() { rep_.discard(); }
     // Room for the first bytes bytes of the listing, asked for ahead (FileReplacement::makeroom).
     void makeroom(long long bytes) { rep_.makeroom(bytes); }

@@ -28,10 +28,11 @@ void RowsAhead::start(long n, size_t width)
     }
 }
 
-void RowsAhead::write(FILE* f)
+bool RowsAhead::write(FILE* f)
 {
-    if (used_ > 0) fwrite(text_, 1, used_, f);
+    const bool whole = used_ == 0 || fwrite(text_, 1, used_, f) == used_;
     clear();
+    return whole;
 }
 
 void RowsAhead::clear()

@@ -25,8 +25,9 @@ public:
     size_t& used() { return used_; }
     // The rows made: start's n.
     long rows() const { return n_; }
-    // Writes the text to f and drops it.
-    void write(FILE* f);
+    // Writes the text to f and drops it. False when not all of it was written; f's error flag
+    // then says so too, to whoever closes f.
+    bool write(FILE* f);
     // Drops the text, keeping its room (within a bound).
     void clear();
 

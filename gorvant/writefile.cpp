@@ -1,9 +1,11 @@
-// The files gorvant writes, opened by one rule (see writefile.h). gorvant shares no code with
+// The files gorvant writes, written by one rule (see writefile.h). gorvant shares no code with
 // the program, so it keeps its own copy of the rule the program follows for its files.
 #include "writefile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +40,7 @@ struct Target {
     int dir = -1;
     std::string name;
     bool exists = false;
+    struct stat st = {};
 };
 
 bool find_target(const std::string& path, Target& t, std::string& why)
@@ -65,7 +68,7 @@ bool find_target(const std::string& path, Target& t, std::string& why)
         struct stat st, ds;
         if (fstatat(dir, c.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || !last) break;
-            t = Target{dir, c, false};
+            t = Target{dir, c, false, {}};
             return true;
         }
         if (fstat(dir, &ds) != 0) break;
@@ -89,12 +92,17 @@ bool find_target(const std::string& path, Target& t, std::string& why)
             continue;
         }
         if (last) {
-            if (S_ISDIR(st.st_mode)) break;
+            // A pipe would stop the run until someone reads it, a device takes no log, and a
+            // folder is no file.
+            if (!S_ISREG(st.st_mode)) {
+                why = "it is not a regular file";
+                break;
+            }
             if (shared_folder(ds) && st.st_uid != me) {
                 why = "it belongs to another user in a shared folder";
                 break;
             }
-            t = Target{dir, c, true};
+            t = Target{dir, c, true, st};
             return true;
         }
         if (!S_ISDIR(st.st_mode)) break;
@@ -107,29 +115,68 @@ bool find_target(const std::string& path, Target& t, std::string& why)
     return false;
 }
 
-// Opens the file the target names: an old one without following a link that took its place
-// since it was checked, a new one only where nothing is (O_EXCL refuses a link made meanwhile).
-int open_target(const Target& t, std::string& why, bool& raced)
+// A name for the new text beside name that no file has yet: name, ".tmp-" and six letters or
+// digits from the process, the time and a count.
+std::string fresh_name(const std::string& name)
 {
-    int fd;
-    raced = false;
-    if (t.exists) fd = openat(t.dir, t.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    else fd = openat(t.dir, t.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        raced = !t.exists && errno == EEXIST;
-        return -1;
+    static unsigned long count = 0;
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned long long v = static_cast<unsigned long long>(getpid()) * 1000003ULL ^
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (++count * 0x9E3779B97F4A7C15ULL);
+    std::string s = name + ".tmp-";
+    for (int i = 0; i < 6; ++i) {
+        s.push_back(digits[v % 36]);
+        v /= 36;
     }
-    struct stat st, ds;
-    if (fstat(fd, &st) != 0 || fstat(t.dir, &ds) != 0 || (shared_folder(ds) && st.st_uid != geteuid())) {
-        why = "it belongs to another user in a shared folder";
-        close(fd);
-        return -1;
+    return s;
+}
+
+// Makes the file of the new text in the folder: unnamed where the file system allows (a run
+// stopped part way then leaves nothing), else under a fresh name (made). -1 when the folder
+// takes no new file.
+int new_file(int dir, const std::string& name, std::string& made)
+{
+    int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    for (int k = 0; k < 100; ++k) {
+        const std::string cand = fresh_name(name);
+        fd = openat(dir, cand.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            made = cand;
+            return fd;
+        }
+        if (errno != EEXIST) break;
     }
-    if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
-        close(fd);
-        return -1;
+    return -1;
+}
+
+// Gives the unnamed file of fd a fresh name beside name.
+bool name_file(int dir, int fd, const std::string& name, std::string& made)
+{
+    char proc[64];
+    snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    for (int k = 0; k < 100; ++k) {
+        const std::string cand = fresh_name(name);
+        if (linkat(AT_FDCWD, proc, dir, cand.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            made = cand;
+            return true;
+        }
+        if (errno != EEXIST) break;
     }
-    return fd;
+    return false;
+}
+
+bool write_all(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
 }
 
 } // namespace
@@ -140,6 +187,10 @@ bool FdBuf::flushall()
 {
     const char* p = pbase();
     size_t n = static_cast<size_t>(pptr() - pbase());
+    if (sink_ && !failed_) {
+        sink_->append(p, n);
+        n = 0;
+    }
     while (n > 0 && !failed_) {
         const ssize_t w = fd_ >= 0 ? write(fd_, p, n) : -1;
         if (w < 0 && errno == EINTR) continue;
@@ -175,26 +226,72 @@ bool OutFile::open(const std::string& path, std::string& why)
     close();
     clear();
     Target t;
-    // A name that changes between the check and the open is checked again, a few times.
-    for (int tries = 0; tries < 3; ++tries) {
-        if (!find_target(path, t, why)) return false;
-        bool raced = false;
-        const int fd = open_target(t, why, raced);
-        ::close(t.dir);
-        if (fd >= 0) {
-            buf_.attach(fd);
-            return true;
+    if (!find_target(path, t, why)) return false;
+    std::string made;
+    const int fd = new_file(t.dir, t.name, made);
+    if (fd < 0) {
+        // A folder that takes no new file: a file of one link there is written over on close,
+        // once its text is whole (it is kept in memory till then).
+        const bool over = t.exists && t.st.st_nlink == 1 && (errno == EACCES || errno == EPERM) &&
+            faccessat(t.dir, t.name.c_str(), W_OK, 0) == 0;
+        if (!over) {
+            ::close(t.dir);
+            return false;
         }
-        if (!raced) return false;
+        dir_ = t.dir;
+        name_ = t.name;
+        over_ = true;
+        text_.clear();
+        dev_ = t.st.st_dev;
+        ino_ = t.st.st_ino;
+        buf_.attach(-1, &text_);
+        return true;
     }
-    return false;
+    // The new file takes the mode of the old one (as far as a file of the user can).
+    if (t.exists && fchmod(fd, t.st.st_mode & 0777) != 0) {
+    }
+    dir_ = t.dir;
+    name_ = t.name;
+    newname_ = made;
+    buf_.attach(fd);
+    return true;
+}
+
+void OutFile::drop()
+{
+    if (buf_.fd() >= 0) ::close(buf_.fd());
+    if (!newname_.empty()) unlinkat(dir_, newname_.c_str(), 0);
+    if (dir_ >= 0) ::close(dir_);
+    buf_.attach(-1);
+    dir_ = -1;
+    name_.clear();
+    newname_.clear();
+    over_ = false;
+    text_.clear();
 }
 
 bool OutFile::close()
 {
     if (!is_open()) return false;
     bool ok = buf_.flushall() && good();
-    ok = ::close(buf_.fd()) == 0 && ok;
+    if (over_) {
+        // Written over the old text, then cut to the new length, so that the file is never
+        // shorter than the text that reached it.
+        const int fd = ok ? openat(dir_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+        struct stat st;
+        ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ && st.st_ino == ino_ &&
+            write_all(fd, text_.data(), text_.size()) && ftruncate(fd, static_cast<off_t>(text_.size())) == 0;
+        if (fd >= 0) ok = ::close(fd) == 0 && ok;
+        drop();
+        return ok;
+    }
+    const int fd = buf_.fd();
+    if (ok && newname_.empty()) ok = name_file(dir_, fd, name_, newname_);
+    ok = ::close(fd) == 0 && ok;
     buf_.attach(-1);
+    // The rename replaces the name, whatever now holds it, and never writes through it.
+    if (ok) ok = renameat(dir_, newname_.c_str(), dir_, name_.c_str()) == 0;
+    if (ok) newname_.clear();
+    drop();
     return ok;
 }

@@ -1142,10 +1142,11 @@ void listunique()
     fputs("\n Symmetry-unique atoms in new unit cell (crystal coordinates)\n               Type              Coordinates      No. avd.", f);
     if (anyvec) fputs("      Vector        Length", f);
     fputs("\n\n", f);
-    // Rows the reduction made with the atoms are written as they are.
+    // Rows the reduction made with the atoms are written as they are. A write that fails stays
+    // in the stream's error flag, for the listing's close (closelisting) to say.
     if (uniqueahead && uniquerows.rows() == bc.newcnt && uniqueformat == bc.fmtnum) {
         uniqueahead = false;
-        uniquerows.write(f);
+        (void)uniquerows.write(f);
         return;
     }
     uniqueahead = false;
@@ -1267,14 +1268,10 @@ struct Reduction {
 void closelisting()
 {
     if (bc.listfile) {
-        const bool written = fclose(bc.listfile) == 0;
+        // Closes the listing's stream; a listing with any write failed leaves the old one.
+        FILE* f = bc.listfile;
         bc.listfile = nullptr;
-        if (written) {
-            listingfile.finish("File write failed");
-        } else {
-            listingfile.discard();   // an incomplete listing does not replace the old one
-            ui().message("File write failed", "Message");
-        }
+        listingfile.finish("File write failed", f);
     }
     bc.liston = 0;
 }

@@ -349,9 +349,10 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
         if (sites[i].ivec) anyvec = true;
     if (anyvec) fputs("               Vector         Length", f);
     fputs("\n\n", f);
-    // Rows made as the positions were placed are written as they are.
+    // Rows made as the positions were placed are written as they are. A write that fails stays
+    // in the stream's error flag, for the listing's close to say.
     if (ahead) {
-        fillrows.write(f);
+        (void)fillrows.write(f);
         return;
     }
     const NumFormat num(bc.fmtnum);

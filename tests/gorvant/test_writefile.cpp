@@ -3,18 +3,27 @@
 // file), while the user's own links, links elsewhere and new files are written as before. A run
 // started in such a folder with another user's link at gorvant.log leaves the linked file alone.
 // The other user's links and files need root (lchown); without it those cases are skipped.
+// A pipe, a device or a folder at the name is refused; a name of several links is replaced, not
+// written through; the new text replaces the old only when it is whole.
 #include "gorvant/driver.h"
 #include "gorvant/writefile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,6 +41,32 @@ void put_file(const std::string& path, const std::string& text)
 {
     std::ofstream f(path);
     f << text;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& dir)
+{
+    std::vector<std::string> n;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") n.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+// Runs fn in a child process: its result, or -1 when it did not end by itself.
+template <class F>
+int in_child(F fn)
+{
+    const pid_t pid = fork();
+    if (pid == 0) _exit(fn());
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 bool exists_nofollow(const std::string& path)
@@ -153,6 +188,145 @@ TEST_F(WriteRule, AFileThatCannotBeMadeSaysNothingOfTheRule)
     EXPECT_EQ(why, "");
     EXPECT_FALSE(f.open(priv + "/", why));
     EXPECT_FALSE(f.open(priv, why)) << "a folder is no file";
+}
+
+// What is at the name before the write: only a regular file is written, and a new text replaces
+// the name rather than going through it to the file's further links.
+TEST_F(WriteRule, OnlyRegularFilesAreWrittenAndNeverThrough)
+{
+    const std::string name = priv + "/gorvant.log", other = priv + "/other-link";
+    enum class At { fifo, folder, device_link, hard_link, private_mode };
+    struct Special {
+        const char* note;
+        At at;
+    };
+    for (const Special& c : {Special{"a pipe", At::fifo}, Special{"a folder", At::folder},
+                             Special{"the user's link to a device", At::device_link},
+                             Special{"a file of two links", At::hard_link},
+                             Special{"a file only its owner reads", At::private_mode}}) {
+        SCOPED_TRACE(c.note);
+        std::system(("rm -rf '" + name + "' '" + other + "'").c_str());
+        int reader = -1;
+        switch (c.at) {
+        case At::fifo:
+            ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+            // A reader, so that a write into the pipe would go ahead rather than wait for ever.
+            reader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+            break;
+        case At::folder:
+            ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+            break;
+        case At::device_link:
+            ASSERT_EQ(symlink("/dev/null", name.c_str()), 0);
+            break;
+        case At::hard_link:
+            put_file(name, "old text\n");
+            ASSERT_EQ(link(name.c_str(), other.c_str()), 0);
+            break;
+        case At::private_mode:
+            put_file(name, "old text\n");
+            ASSERT_EQ(chmod(name.c_str(), 0600), 0);
+            break;
+        }
+        OutFile f;
+        std::string why;
+        const bool opened = f.open(name, why);
+        if (opened) {
+            f << "new text\n";
+            EXPECT_TRUE(f.close());
+        }
+        if (reader >= 0) ::close(reader);
+        const bool regular = c.at == At::hard_link || c.at == At::private_mode;
+        EXPECT_EQ(opened, regular) << why;
+        if (!regular) {
+            EXPECT_EQ(why, "it is not a regular file");
+            continue;
+        }
+        EXPECT_EQ(read_file(name), "new text\n");
+        struct stat st;
+        ASSERT_EQ(stat(name.c_str(), &st), 0);
+        if (c.at == At::hard_link) {
+            EXPECT_EQ(read_file(other), "old text\n") << "written through the name to its other link";
+            EXPECT_EQ(st.st_nlink, 1u);
+        } else {
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << "the new file keeps the old one's mode";
+        }
+    }
+    EXPECT_EQ(names_in(priv), std::vector<std::string>{"gorvant.log"}) << "nothing left beside";
+}
+
+// The old text stays at the name till the new one is whole, and a write that fails (past a
+// file-size limit) leaves it as it was and nothing beside it. A folder that takes no new file has
+// its file written over on close.
+TEST_F(WriteRule, TheNewTextReplacesTheOldOnlyWhenWhole)
+{
+    const std::string name = priv + "/gorvant.log";
+    put_file(name, "old text\n");
+    {
+        OutFile f;
+        std::string why;
+        ASSERT_TRUE(f.open(name, why)) << why;
+        f << std::string(20000, 'x') << std::flush;
+        EXPECT_EQ(read_file(name), "old text\n") << "cut before the new text is whole";
+        EXPECT_TRUE(f.close());
+        EXPECT_TRUE(read_file(name) == std::string(20000, 'x'));
+    }
+    put_file(name, "old text\n");
+    const int r = in_child([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit lim = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 1;
+        OutFile f;
+        std::string why;
+        if (!f.open(name, why)) return 2;
+        f << std::string(20000, 'y');
+        if (f.close()) return 3;   // a failed write reported as written
+        return 0;
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(read_file(name), "old text\n");
+    EXPECT_EQ(names_in(priv), std::vector<std::string>{"gorvant.log"});
+
+    if (geteuid() != 0) return;   // the folder no user but its owner writes needs root to make
+    const std::string locked = root + "/locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    put_file(locked + "/gorvant.log", "old text\n");
+    ASSERT_EQ(chown((locked + "/gorvant.log").c_str(), other_uid, other_uid), 0);
+    chmod(root.c_str(), 0755);
+    const int w = in_child([&] {
+        if (setgid(other_uid) != 0 || setuid(other_uid) != 0) return 1;
+        OutFile f;
+        std::string why;
+        if (!f.open(locked + "/gorvant.log", why)) return 2;
+        f << "new text\n";
+        return f.close() ? 0 : 3;
+    });
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(read_file(locked + "/gorvant.log"), "new text\n");
+    EXPECT_EQ(names_in(locked), std::vector<std::string>{"gorvant.log"});
+}
+
+// A run with a pipe at gorvant.log says so and ends, where it once waited for a reader for ever.
+TEST_F(WriteRule, ARunWithAPipeAtTheLogSaysSo)
+{
+    ASSERT_EQ(mkfifo((priv + "/gorvant.log").c_str(), 0644), 0);
+    const int reader = ::open((priv + "/gorvant.log").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    setenv("QEVDATA", (std::string(VELDRIX_INSTDIR) + "/").c_str(), 1);
+    setenv("QEVPWD", (priv + "/").c_str(), 1);
+    std::ostringstream out;
+    std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+    std::istringstream in("rock salt\n0.01\n2\n5.64 5.64 5.64 90 90 90\n2\nF\n2\n1 2\n0 0 0\n0.5 0.5 0.5\n");
+    char prog[] = "gorvant";
+    char* argv[] = {prog, nullptr};
+    EXPECT_EQ(gorvant_main(1, argv, in), 0);
+    std::cout.rdbuf(old);
+    ::close(reader);
+    unsetenv("QEVPWD");
+    EXPECT_NE(out.str().find(" Error: cannot open file " + priv + "/gorvant.log: it is not a regular file"),
+              std::string::npos)
+        << out.str();
 }
 
 // The whole run, as started by hand in a shared folder where another user placed gorvant.log as a

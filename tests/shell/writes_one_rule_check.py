@@ -54,8 +54,11 @@ ALLOWED = [
     ("output/pspage.cpp", "fdopen for writing", r"fdopen\(fd,", "the stream of that print job"),
     ("files/importback.cpp", "creat or a temporary file", r"tmpfile\(\)",
      "an unnamed scratch copy of an import (tmpfile), which no name reaches and which goes when closed"),
-    ("gorvant/writefile.cpp", "open flags for writing", r"openat\(t\.dir, t\.name\.c_str\(\), O_WRONLY \|.* O_NOFOLLOW",
-     "gorvant shares no code: its own copy of the rule, which opens the file it checked in the folder it holds"),
+    ("gorvant/writefile.cpp", "open flags for writing", None,
+     "gorvant shares no code: its own copy of the rule, which makes the new text's file in the folder it holds "
+     "(or, where that folder takes none, writes the whole text over the one-link file it checked)"),
+    ("gorvant/writefile.cpp", "rename or link", None,
+     "that copy of the rule names the new text's file beside the old one and renames it over the old one when whole"),
     ("output/gui/rasterout.cpp", "toolkit file writer", r"SaveFile\(mem,",
      "the toolkit encodes the image into memory; the file is written by the rule"),
     ("framework/regularfile.cpp", "open flags for writing", r"O_RDONLY \| O_CLOEXEC \| O_NONBLOCK \| flags\)",
