@@ -43,7 +43,9 @@ GORVANT = os.path.join(INST, "gorvant")
 WORK = tempfile.mkdtemp(prefix="scale_bench.")
 MANIFEST = json.load(open(os.path.join(DATA, "manifest.json")))
 
-CORE = int(os.environ.get("BENCH_CORE", "0"))   # the core of the one-core rows
+# The core of the one-core rows: BENCH_CORE, else the first of the cores this process may run on
+# (inside an outer taskset, one of those, never a core the caller kept it off).
+CORE = int(os.environ.get("BENCH_CORE", min(os.sched_getaffinity(0))))
 BOND_MAX = 2.6                 # the bond dialog's default largest distance
 TTH_MAX = 120.0
 LAMBDA = 1.5417833333          # the powder dialog's default X-ray wavelength (Cu K-alpha mean)

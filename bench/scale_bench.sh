@@ -9,7 +9,7 @@
 #        in seconds (default 60). Needs python3-gemmi, python3-spglib, python3-numpy and
 #        python3-shelxfile for /usr/bin/python3. BENCH_ONLY=one-core runs only the rows on one core
 #        (the listings' cost: mode-2 supercell against numpy, bonds against gemmi's contacts); BENCH_CORE
-#        sets their core (default 0).
+#        sets their core (default the first core this script may run on).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/bench-rel}

@@ -468,10 +468,7 @@ int powdertickstep(double tmin, double tmax)
     return 20;
 }
 
-namespace {
-
-// The three heading lines: the title, the radiation and the cell.
-void headinglines(char (&head)[3][200], const _symm& r)
+void powderheadinglines(char (&head)[3][200], const _symm& r)
 {
     const double dg = wxgen.degrad;
     fieldtext(head[0], sizeof head[0], bc.title, sizeof bc.title);
@@ -486,6 +483,8 @@ void headinglines(char (&head)[3][200], const _symm& r)
     snprintf(head[2], sizeof head[2], "Space grp: %s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f", hm, r.cell[0],
              r.cell[1], r.cell[2], r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
 }
+
+namespace {
 
 // The length of the label of the strongest reflection drawn in layout L (the first drawn of the
 // labels' order), in the label font of size S; 0 when none is drawn.
@@ -681,6 +680,33 @@ int powderheadingfit(Drawing& d, const char* line, double room)
     return best;
 }
 
+void powderheadingkeep(Drawing& d, char* line, size_t size, double room)
+{
+    if (size == 0 || d.textwidth(line) <= room) return;
+    // The padding of the number formats first: one blank between two fields.
+    std::string s;
+    for (const char* p = line; *p; ++p)
+        if (*p != ' ' || (!s.empty() && s.back() != ' ')) s.push_back(*p);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    static const char* const shorter[][2] = {{"Space grp:", "SG:"}, {"Direct cell:", "Cell:"}};
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            for (const auto& w : shorter) {
+                const size_t at = s.find(w[0]);
+                if (at != std::string::npos) s.replace(at, strlen(w[0]), w[1]);
+            }
+        if (d.textwidth(s.c_str()) <= room) {
+            snprintf(line, size, "%s", s.c_str());
+            return;
+        }
+    }
+    // Still too wide: the words that fit, and a mark that the line goes on.
+    static const char more[] = " ...";
+    const double left = room - d.textwidth(more);
+    const int n = left > 0.0 ? powderheadingfit(d, s.c_str(), left) : 0;
+    snprintf(line, size, "%.*s%s", n, s.c_str(), n > 0 ? more : "");
+}
+
 double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
                        const char* face)
 {
@@ -728,7 +754,7 @@ int powdertextheight(int W, int H, double dpi)
     char head[3][200];
     std::unique_ptr<_bc> saved(new _bc(bc));
     powderlayout(W, H, dpi, 0);   // the settings' corrections, undone below
-    headinglines(head, r);
+    powderheadinglines(head, r);
     const char* const lines[3] = {head[0], head[1], head[2]};
     NullDrawing d;
     const double s = powderpagescale(d, W, H, dpi, 0, lines, 3, nullptr);
@@ -790,7 +816,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     // The settings' corrections first: the heading shows the corrected values.
     powderlayout(W, H, dpi, e);
     char head[3][200];
-    headinglines(head, symm[k]);
+    powderheadinglines(head, symm[k]);
     const char* const headlines[3] = {head[0], head[1], head[2]};
     const double scale = powderpagescale(d, W, H, dpi, e, headlines, 3, face);
     PowderLayout L = powderlayout(W, H, dpi, e, scale);
@@ -840,7 +866,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.face(face);
     d.font(L.F, false);
     const int ascent = rnd(0.8 * L.F);
-    for (int i = 0; i < 3; ++i) head[i][powderheadingfit(d, head[i], W - L.x0 - L.m)] = '\0';
+    for (int i = 0; i < 3; ++i) powderheadingkeep(d, head[i], sizeof head[i], W - L.x0 - L.m);
     std::vector<LabelBox> keepout;
     for (int i = 0; i < 3; ++i) {
         LabelBox b;

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <vector>
 
+struct _symm;
+
 class Drawing;
 
 // Sigma of the Gaussian peaks from the peak-width setting, which is their full width at half
@@ -73,6 +75,14 @@ bool powderholdsframe(Drawing& d, int W, int H, double dpi, int e, double scale)
 // else its longest start that ends with a word (before a blank); 0 where not even the first
 // word fits.
 int powderheadingfit(Drawing& d, const char* line, double room);
+// The three heading lines of record r as the pattern writes them before they are fitted to a
+// frame: the title, the radiation and the cell (after the settings' corrections).
+void powderheadinglines(char (&head)[3][200], const _symm& r);
+// A heading line (a C string in a buffer of size bytes) made to fit room in d's font without
+// losing a value: as it stands where it fits, else with single blanks between its fields and
+// then with the shorter words "SG:" and "Cell:" (the cell's angles are lost otherwise); where
+// even that is too wide, its longest start that fits followed by " ...", so that the cut shows.
+void powderheadingkeep(Drawing& d, char* line, size_t size, double room);
 
 // The smallest text line height, in device units, at which a pattern written to a file is
 // legible: a frame whose page scale takes the text below it is refused (powderframefits).
@@ -166,8 +176,8 @@ enum PowderSecondPen { POWDER_KA2_FIRST = 0, POWDER_KA2_RED = 1, POWDER_KA2_DASH
 // The page is laid out at the page scale (powderpagescale): where the heading does not fit the
 // width, or the data area would be too low, the texts, margins and ticks all shrink alike, but
 // not below text that can be read (POWDER_READTEXT, the labels too) where the frame holds the
-// pattern's frame and scale at that size; a heading line still too wide keeps the words that
-// fit (powderheadingfit).
+// pattern's frame and scale at that size; a heading line still too wide is written shorter
+// with every value kept, or cut with a mark that it goes on (powderheadingkeep).
 // Bars and marks are drawn one to a column of the target: the tallest of the column's bars, one
 // mark for the column's reflections; the columns of a layout are kept for the next drawing.
 void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face);

@@ -59,6 +59,20 @@ static void putline(const char* text)
     psopt();
 }
 
+// The creator, creation time and title comments of a page.
+static void namecomments()
+{
+    // The name and date are text, not a format: a '%' in them is written as it stands.
+    psline("%%%%Creator: %s%s", wxgen.verstr, wxgen.blddate);
+    psopt();
+    char time[12], date[12];
+    timeanddate(time, date);
+    psline("%%%%CreationDate: %9s  Time: %9s", date, time);
+    psopt();
+    psline("%%%%Title: %-63s", wxgen.epstitle);
+    psopt();
+}
+
 // The four EPS comment lines: bounding box in points, creator, creation time and title.
 // llx and lly before rounding are left for the caller.
 static void epscomments(double xoff, double yoff, double width, double height, double& llx, double& lly)
@@ -77,15 +91,7 @@ static void epscomments(double xoff, double yoff, double width, double height, d
     double ury = 72.0 * ((o.paperh - o.marginy) - yoff / res);
     psline("%%%%BoundingBox: %d %d %d %d", psround(llx), psround(lly), psround(urx), psround(ury));
     psopt();
-    // The name and date are text, not a format: a '%' in them is written as it stands.
-    psline("%%%%Creator: %s%s", wxgen.verstr, wxgen.blddate);
-    psopt();
-    char time[12], date[12];
-    timeanddate(time, date);
-    psline("%%%%CreationDate: %9s  Time: %9s", date, time);
-    psopt();
-    psline("%%%%Title: %-63s", wxgen.epstitle);
-    psopt();
+    namecomments();
 }
 
 // The EPS file being written: it replaces the chosen file only once it is complete.
@@ -186,10 +192,18 @@ void psout(double xoff, double yoff, double width, double height, int view)
     setarrow();
     stpeep();
 
-    putline("%!PS-Adobe-3.0 EPSF-3.0");
     if (eps) {
+        putline("%!PS-Adobe-3.0 EPSF-3.0");
         double llx, lly;
         epscomments(xoff, yoff, width, height, llx, lly);
+    } else {
+        // A print job is one page on the paper, no encapsulated figure: it carries the page
+        // comments a spooler reads, and no bounding box.
+        putline("%!PS-Adobe-3.0");
+        namecomments();
+        putline("%%Pages: 1");
+        putline("%%EndComments");
+        putline("%%Page: 1 1");
     }
     putline("true setstrokeadjust");
     atdict();
@@ -205,6 +219,10 @@ void psout(double xoff, double yoff, double width, double height, int view)
     prsets(xoff, yoff, width, height, W, H, X, Y);
     if (drawforpostsc) drawforpostsc(view, xoff, yoff, width, height);
     putline("end showpage");
+    if (!eps) {
+        putline("%%Trailer");
+        putline("%%EOF");
+    }
     bool written = closepage();
 
     if (!eps) {

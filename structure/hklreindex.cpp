@@ -37,7 +37,8 @@ const int NAMED = 5;
 
 // Lines of a file read in blocks: each line's first MAXLINE characters are handed out, and the
 // rest of a longer one is passed on (or over) in blocks as it is read, so a line of any length
-// costs no more memory than that. Lines end in LF, CR or CR LF.
+// costs no more memory than that. Lines end in LF, CR or CR LF, and each line's ending is kept,
+// so that the output ends its lines as the input does.
 class LineReader {
 public:
     explicit LineReader(FILE* f) : f_(f) {}
@@ -48,6 +49,7 @@ public:
     {
         line.clear();
         more = false;
+        ending_ = "";
         if (!fill()) return false;
         for (;;) {
             const char* from = buf_ + pos_;
@@ -74,6 +76,7 @@ public:
     // with out null; false when a write failed.
     bool restto(FILE* out)
     {
+        ending_ = "";
         while (fill()) {
             const char* from = buf_ + pos_;
             const char* lf = static_cast<const char*>(memchr(from, '\n', end_ - pos_));
@@ -90,12 +93,20 @@ public:
         return true;
     }
 
+    // The ending of the line last read (by next, or by restto for a line that went on): LF,
+    // CR LF, CR, or none for a last line without one.
+    const char* ending() const { return ending_; }
+
 private:
     // Passes over the line end at pos_ (a CR LF is one).
     void endline()
     {
         const char c = buf_[pos_++];
-        if (c == '\r' && fill() && buf_[pos_] == '\n') ++pos_;
+        ending_ = c == '\r' ? "\r" : "\n";
+        if (c == '\r' && fill() && buf_[pos_] == '\n') {
+            ++pos_;
+            ending_ = "\r\n";
+        }
     }
     // Characters at pos_; false at the end of the file.
     bool fill()
@@ -108,6 +119,7 @@ private:
     FILE* f_;
     char buf_[65536];
     size_t pos_ = 0, end_ = 0;
+    const char* ending_ = "";
 };
 
 void say(const char* text) { ui().message(text, "Message"); }
@@ -354,31 +366,37 @@ size_t trimmedlength(const char* line)
 
 std::string start40(const char* line) { return std::string(line, std::min<size_t>(trimmedlength(line), 40)); }
 
+HklLine scaled(const double* m, const double* hkl, int* out);
+
 // What the re-indexing makes of (h, k, l): the kind of result, the new integers for
 // HKL_REINDEXED and HKL_SCALED, the unscaled fractions in x.
 HklLine newindices(const double* m, const double* hkl, int fractions, double* x, int* nw)
 {
     multiply(m, hkl, x);
     nw[0] = nw[1] = nw[2] = 0;
-    if (!(biggest(x) <= MAXINDEX)) return HKL_NOINDEX;
+    if (!(biggest(x) <= MAXINDEX)) return HKL_BEYOND;
     double f = 0.0;
     if (firstfraction(x, f) < 0) {
         for (int i = 0; i < 3; ++i) nw[i] = static_cast<int>(nearbyint(x[i]));
         return HKL_REINDEXED;
     }
     if (fractions != HKL_FACES) return HKL_FRACTIONAL;
-    return reindex(m, hkl, nw) ? HKL_SCALED : HKL_NOINDEX;
+    return scaled(m, hkl, nw);
 }
 
 // The note of a line re-indexed from old (the indices as the line gives them) that was not
 // simply re-indexed; empty for one that was.
 std::string linenote(HklLine kind, const std::string& old, const double* x, const int* nw)
 {
-    if (kind == HKL_NOINDEX) return old;
-    if (kind == HKL_FRACTIONAL) return old + " -> " + shortnum(x[0]) + " " + shortnum(x[1]) + " " + shortnum(x[2]);
+    if (kind == HKL_NOINDEX || kind == HKL_NODENOMINATOR) return old;
+    if (kind == HKL_FRACTIONAL || kind == HKL_BEYOND)
+        return old + " -> " + shortnum(x[0]) + " " + shortnum(x[1]) + " " + shortnum(x[2]);
     if (kind == HKL_SCALED) return old + " -> " + triple(nw);
     return std::string();
 }
+
+// True for the results that are written: re-indexed, scaled or copied lines.
+bool written(HklLine kind) { return kind == HKL_REINDEXED || kind == HKL_SCALED || kind == HKL_COPIED; }
 
 // A line written by its columns: the new indices in 3I4, the rest of the line as it stands.
 HklLine bycolumns(const char* line, const int* iv, const double* m, int fractions, std::string& out,
@@ -389,7 +407,7 @@ HklLine bycolumns(const char* line, const int* iv, const double* m, int fraction
     int nw[3];
     const HklLine kind = newindices(m, hkl, fractions, x, nw);
     if (kind != HKL_REINDEXED) note = linenote(kind, triple(iv), x, nw);
-    if (kind == HKL_NOINDEX || kind == HKL_FRACTIONAL) return kind;
+    if (!written(kind)) return kind;
     for (int v : nw) appendint(out, v, 4);
     out.append(line + 12);
     return kind;
@@ -397,36 +415,57 @@ HklLine bycolumns(const char* line, const int* iv, const double* m, int fraction
 
 } // namespace
 
-bool reindex(const double* m, const double* hkl, int* out)
+namespace {
+
+// h' = m h scaled to the smallest integers on its line: HKL_REINDEXED when h' is integral as
+// it stands, HKL_SCALED when it was scaled, and why there are none otherwise: the indices pass
+// the limit of 500 (HKL_BEYOND), no denominator up to 144 clears the matrix
+// (HKL_NODENOMINATOR), or the cleared line holds no integers (HKL_NOINDEX: indices that were
+// fractions themselves).
+HklLine scaled(const double* m, const double* hkl, int* out)
 {
     double x[3];
     multiply(m, hkl, x);
     out[0] = out[1] = out[2] = 0;
     // All three indices are held to the limit.
-    if (!(biggest(x) <= MAXINDEX)) return false;
+    if (!(biggest(x) <= MAXINDEX)) return HKL_BEYOND;
     double f = 0.0;
     if (firstfraction(x, f) < 0) {
         for (int i = 0; i < 3; ++i) out[i] = static_cast<int>(nearbyint(x[i]));
-        return true;
+        return HKL_REINDEXED;
     }
     // Fractions: the denominators cleared with the integral matrix D m, then the three
     // divided by their greatest common divisor.
     double n[9];
-    if (!denominator(m, n)) return false;
+    if (!denominator(m, n)) return HKL_NODENOMINATOR;
     long long v[3];
     for (int i = 0; i < 3; ++i) {
         const double y = n[3 * i] * hkl[0] + n[3 * i + 1] * hkl[1] + n[3 * i + 2] * hkl[2];
-        if (!(fabs(y) <= 1e9) || fabs(y - nearbyint(y)) > INTEGRAL) return false;
+        if (!(fabs(y) <= 1e9) || fabs(y - nearbyint(y)) > INTEGRAL) return HKL_NOINDEX;
         v[i] = static_cast<long long>(nearbyint(y));
     }
     const long long g = gcd(gcd(v[0], v[1]), v[2]);
-    if (g == 0) return false;
+    if (g == 0) return HKL_NOINDEX;
     for (long long& w : v) {
         w /= g;
-        if (w > MAXINDEX || w < -MAXINDEX) return false;
+        if (w > MAXINDEX || w < -MAXINDEX) return HKL_BEYOND;
     }
     for (int i = 0; i < 3; ++i) out[i] = static_cast<int>(v[i]);
-    return true;
+    return HKL_SCALED;
+}
+
+} // namespace
+
+bool reindex(const double* m, const double* hkl, int* out)
+{
+    const HklLine kind = scaled(m, hkl, out);
+    return kind == HKL_REINDEXED || kind == HKL_SCALED;
+}
+
+bool hklterminator(const char* line)
+{
+    int v[3];
+    return fixedprefix(line, v) && v[0] == 0 && v[1] == 0 && v[2] == 0;
 }
 
 bool hklfixedline(const char* line)
@@ -448,9 +487,8 @@ HklLayoutScan::HklLayoutScan(const int* cols) : possible_(columns123(cols)) {}
 void HklLayoutScan::line(const char* text)
 {
     if (decided() || blankline(text)) return;
-    int v[3];
     // What follows the terminating 0 0 0 is no reflection data.
-    if (fixedprefix(text, v) && v[0] == 0 && v[1] == 0 && v[2] == 0) {
+    if (hklterminator(text)) {
         ended_ = true;
         return;
     }
@@ -495,15 +533,15 @@ HklLine reindexline(const char* line, const double* m, const int* cols, int layo
         int nw[3];
         const HklLine kind = newindices(m, v, fractions, x, nw);
         if (kind != HKL_REINDEXED) note = linenote(kind, triple(iv), x, nw);
-        if (kind == HKL_NOINDEX || kind == HKL_FRACTIONAL) return kind;
+        if (!written(kind)) return kind;
         for (int i = 0; i < 3; ++i) {
+            if (i) out.push_back(' ');
             appendint(out, nw[i], 0);
-            out.push_back(' ');
         }
         const int rest = splitfields(line + 12, fields);
         for (int f = 0; f < rest; ++f) {
-            out.append(fields[f].p, fields[f].n);
             out.push_back(' ');
+            out.append(fields[f].p, fields[f].n);
         }
         return kind;
     }
@@ -528,14 +566,14 @@ HklLine reindexline(const char* line, const double* m, const int* cols, int layo
         }
         note = linenote(kind, old, x, nw);
     }
-    if (kind == HKL_NOINDEX || kind == HKL_FRACTIONAL) return kind;
+    if (!written(kind)) return kind;
     for (int f = 0; f < nf; ++f) {
         int which = -1;
         for (int i = 0; i < 3; ++i)
             if (cols[i] == f + 1) which = i;
+        if (f) out.push_back(' ');
         if (which >= 0) appendint(out, nw[which], 0);
         else out.append(fields[f].p, fields[f].n);
-        out.push_back(' ');
     }
     return kind;
 }
@@ -567,6 +605,11 @@ std::string hklsummary(const HklReport& r)
               " line(s) had fractional indices in the new cell and were scaled to the smallest integers "
               "(face indices): ");
     paragraph(text, r.fractional, " reflection(s) have fractional indices in the new cell and were left out: ");
+    paragraph(text, r.beyond, " reflection(s) have indices beyond 500 in the new cell, the largest the re-indexing "
+                              "writes, and were left out: ");
+    paragraph(text, r.nodenominator,
+              " line(s) could not be scaled to integers: the matrix's fractions have no common denominator up to 144; "
+              "they were left out: ");
     paragraph(text, r.noindex, " reflection(s) have no integer indices in the new cell and were left out: ");
     paragraph(text, r.unreadable, " line(s) begin as reflections, but their h, k and l could not be read; they were left out: ");
     paragraph(text, r.outofcolumns,
@@ -591,9 +634,10 @@ namespace {
 class HklRun {
 public:
     HklRun(LineReader& reader, FILE* out, HklReport& r) : reader_(reader), out_(out), r_(r) {}
-    // The line read (its first MAXLINE characters; more when it goes on); false when the run
-    // ends: result() then says why.
-    bool line(const std::string& line, bool more);
+    // The line read (its first MAXLINE characters; more when it goes on) with its ending (of a
+    // line that goes on, the reader gives it when the rest is read); false when the run ends:
+    // result() then says why.
+    bool line(const std::string& line, bool more, const std::string& ending);
     int result() const { return result_; }
     int reindexed() const { return n_; }
 
@@ -601,14 +645,32 @@ private:
     LineReader& reader_;
     FILE* out_;
     HklReport& r_;
+    // The line as it stands and the rest of it, with its ending.
+    bool copy(const std::string& line, bool more, const std::string& ending);
     std::string head_, res_, note_;
     long lineno_ = 0;
     int n_ = 0, result_ = 0;
+    bool ended_ = false;   // past the terminating 0 0 0
 };
 
-bool HklRun::line(const std::string& line, bool more)
+bool HklRun::copy(const std::string& line, bool more, const std::string& ending)
+{
+    if (fwrite(line.data(), 1, line.size(), out_) != line.size()) return false;
+    if (more && !reader_.restto(out_)) return false;
+    const char* end = more ? reader_.ending() : ending.c_str();
+    return !*end || fputs(end, out_) != EOF;
+}
+
+bool HklRun::line(const std::string& line, bool more, const std::string& ending)
 {
     ++lineno_;
+    // What follows the terminating 0 0 0 is no reflection data: copied as it stands.
+    if (ended_) {
+        if (!copy(line, more, ending)) result_ = HKL_WRITEFAILED;
+        return result_ == 0;
+    }
+    // (SHELX's fixed columns end the data so; a free-format file is re-indexed to its end.)
+    ended_ = r_.layout == HKL_FIXED && hklterminator(line.c_str());
     // A longer line is split into fields up to its last blank in the part read; the rest
     // from that blank on is copied as it stands. A line read by its columns is taken whole.
     int iv[3];
@@ -633,33 +695,26 @@ bool HklRun::line(const std::string& line, bool more)
         r_.fractions = a == UI_YES ? HKL_FACES : HKL_REFLECTIONS;
         if (a == UI_YES) did = reindexline(text, bc.xmat, bc.hklcol, r_.layout, r_.fractions, res_, note_);
     }
-    HklNamed* named = did == HKL_SCALED         ? &r_.scaled
-                      : did == HKL_FRACTIONAL   ? &r_.fractional
-                      : did == HKL_NOINDEX      ? &r_.noindex
-                      : did == HKL_UNREADABLE   ? &r_.unreadable
-                      : did == HKL_OUTOFCOLUMNS ? &r_.outofcolumns
-                                                : nullptr;
+    HklNamed* named = did == HKL_SCALED           ? &r_.scaled
+                      : did == HKL_FRACTIONAL     ? &r_.fractional
+                      : did == HKL_BEYOND         ? &r_.beyond
+                      : did == HKL_NODENOMINATOR  ? &r_.nodenominator
+                      : did == HKL_NOINDEX        ? &r_.noindex
+                      : did == HKL_UNREADABLE     ? &r_.unreadable
+                      : did == HKL_OUTOFCOLUMNS   ? &r_.outofcolumns
+                                                  : nullptr;
     if (named) named->add(lineno_, note_);
-    bool written = true;
-    if (did != HKL_REINDEXED && did != HKL_SCALED && did != HKL_COPIED) {
-        if (more && !reader_.restto(nullptr)) written = false;
+    bool ok = true;
+    if (!written(did)) {
+        if (more && !reader_.restto(nullptr)) ok = false;
     } else {
         if (did != HKL_COPIED) ++n_;
-        if (more) {
-            if (did == HKL_COPIED) res_ = line;   // a line copied is copied as it stands
-            else if (!whole) {
-                if (!res_.empty() && res_.back() == ' ') res_.pop_back();
-                res_.append(line, cut, std::string::npos);
-            }
-            written = fwrite(res_.data(), 1, res_.size(), out_) == res_.size() && reader_.restto(out_) &&
-                      fputc('\n', out_) != EOF;
-        } else {
-            res_.push_back('\n');
-            written = fwrite(res_.data(), 1, res_.size(), out_) == res_.size();
-        }
+        if (more && did == HKL_COPIED) res_ = line;   // a line copied is copied as it stands
+        else if (more && !whole) res_.append(line, cut, std::string::npos);
+        ok = copy(res_, more, ending);
     }
-    if (!written) result_ = HKL_WRITEFAILED;
-    return written;
+    if (!ok) result_ = HKL_WRITEFAILED;
+    return ok;
 }
 
 // Lines read ahead at most to decide the layout (headings before the reflections included).
@@ -675,7 +730,7 @@ int reindexhkl(FILE* in, FILE* out, HklReport* rep)
     if (!reader) return HKL_READFAILED;
     // The layout is that of the file's first reflection lines, which are held until it is
     // known; a long line ends the look-ahead, since only its first part can be held.
-    std::vector<std::string> ahead;
+    std::vector<std::string> ahead, endings;
     std::string line;
     bool more = false, lastmore = false, ended = false;
     HklLayoutScan scan(bc.hklcol);
@@ -686,6 +741,7 @@ int reindexhkl(FILE* in, FILE* out, HklReport* rep)
         }
         scan.line(line.c_str());
         ahead.push_back(line);
+        endings.push_back(reader->ending());
         if (more) {
             lastmore = true;
             break;
@@ -695,10 +751,10 @@ int reindexhkl(FILE* in, FILE* out, HklReport* rep)
     HklRun run(*reader, out, r);
     bool going = true;
     for (size_t i = 0; going && i < ahead.size(); ++i)
-        going = run.line(ahead[i], lastmore && i + 1 == ahead.size());
+        going = run.line(ahead[i], lastmore && i + 1 == ahead.size(), endings[i]);
     ahead.clear();
     if (going && !ended)
-        while (going && reader->next(line, more)) going = run.line(line, more);
+        while (going && reader->next(line, more)) going = run.line(line, more, reader->ending());
     if (run.result() == HKL_CANCELLED) return HKL_CANCELLED;
     if (ferror(in)) return HKL_READFAILED;
     if (run.result() == HKL_WRITEFAILED || fflush(out) != 0 || ferror(out)) return HKL_WRITEFAILED;

@@ -21,7 +21,9 @@ enum HklLine {
     HKL_REINDEXED,    // re-indexed to integers
     HKL_SCALED,       // re-indexed to fractions and scaled to the smallest integers (face indices)
     HKL_FRACTIONAL,   // re-indexed to fractions, and not taken as face indices: left out
-    HKL_NOINDEX,      // no integer index within 500 in the new cell: left out
+    HKL_NOINDEX,      // no integer index in the new cell (indices that were fractions): left out
+    HKL_BEYOND,       // an index beyond 500 in the new cell, scaled or not: left out
+    HKL_NODENOMINATOR,  // fractions that no denominator up to 144 of the matrix clears: left out
     HKL_UNREADABLE,   // reads like a reflection, but its indices cannot be read: left out
     HKL_OUTOFCOLUMNS  // a reflection in blank-separated fields in a file of fixed columns: left out
 };
@@ -37,6 +39,9 @@ enum HklLayout { HKL_FREE, HKL_FIXED };
 // True when line is in the fixed layout: three right-justified I4 integers in columns 1-12 and
 // two right-justified F8 numbers with a decimal point in columns 13-28; anything may follow.
 bool hklfixedline(const char* line);
+// True when line is the terminating 0 0 0 of a reflection file (three I4 zeros in columns
+// 1-12): what follows it is no reflection data, and is copied as it stands.
+bool hklterminator(const char* line);
 
 // The layout of a file, decided from its first lines (text without line endings) one at a
 // time: the layout of its reflection lines. Fixed only with the columns 1 2 3, when of the
@@ -61,7 +66,7 @@ private:
 // In the fixed layout the indices are read from and written into columns 1-12 and the rest of
 // the line stays as it stands; a line there whose blank-separated fields hold the indices
 // outside those columns is left out (HKL_OUTOFCOLUMNS), so the output keeps the file's columns.
-// In the free layout the fields are written each followed by a blank, and a line whose first
+// In the free layout the fields are written separated by one blank, and a line whose first
 // twelve characters are three I4 integers that the blanks split otherwise (touching fields) is
 // read by its columns. The result carries no line ending. The line is split into at most 64
 // fields, the last of them running to the line's end.
@@ -86,7 +91,7 @@ struct HklNamed {
 struct HklReport {
     int layout = HKL_FREE;
     int fractions = HKL_ASK;
-    HklNamed scaled, fractional, noindex, unreadable, outofcolumns;
+    HklNamed scaled, fractional, beyond, nodenominator, noindex, unreadable, outofcolumns;
 };
 
 // The message at the end of a run: one paragraph for each kind of line scaled or left out,
@@ -105,7 +110,8 @@ std::string hklfractionq(long lineno, const std::string& note);
 // the default), unless rep->fractions already says. The indices are looked for in a line's
 // first 127 characters (a free-format line up to its last blank there): the rest of a longer
 // line is copied as it stands, read and written in blocks, so a line of any length costs no
-// more memory than that.
+// more memory than that. Every line ends as it ended in the input (LF, CR LF, CR or, for a
+// last line, nothing), and the lines after the terminating 0 0 0 are copied as they stand.
 int reindexhkl(FILE* in, FILE* out, HklReport* rep = nullptr);
 
 // The same between two files. The input must be a regular file ("Input file open failed");

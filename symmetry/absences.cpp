@@ -153,28 +153,43 @@ bool metBefore(const T_SgGroup& g, const HklRegion& main, int maxh, int maxk, in
 // The member of the class of (h, k, l) (every hR and -hR) by which the list names it: the one
 // with h >= k >= l >= 0 where the class has such a member (the first of them in decreasing
 // order of h, then k, then l), as crystallographers name 2 0 0 and 5 3 1 of a cubic class;
-// else (h, k, l) itself. The spacing and the multiplicity are those of the whole class.
+// else one with h >= 0 and the fewest minus signs (0 0 2 rather than 0 0 -2): (h, k, l) itself
+// where it has that few, else the first of them in decreasing order. The spacing and the
+// multiplicity are those of the whole class.
 void namedmember(const T_SgGroup& g, int& h, int& k, int& l)
 {
-    int best[3] = {0, 0, 0};
+    auto minuses = [](int a, int b, int c) { return (a < 0) + (b < 0) + (c < 0); };
+    auto later = [](int a, int b, int c, const int* than) {
+        return a < than[0] || (a == than[0] && (b < than[1] || (b == than[1] && c <= than[2])));
+    };
+    int best[3] = {0, 0, 0}, fewest[3] = {h, k, l};
     bool found = false;
+    int least = minuses(h, k, l);
     for (int i = 0; i < g.ListCount; ++i) {
         int t[3];
         hklTimesR(g.ListSeitzMx[i].Rot, h, k, l, t);
         for (int sign = 1; sign >= -1; sign -= 2) {
             const int a = sign * t[0], b = sign * t[1], c = sign * t[2];
+            const int m = minuses(a, b, c);
+            const bool own = fewest[0] == h && fewest[1] == k && fewest[2] == l;
+            if (a >= 0 && (m < least || (m == least && !own && !later(a, b, c, fewest)))) {
+                least = m;
+                fewest[0] = a;
+                fewest[1] = b;
+                fewest[2] = c;
+            }
             if (!(a >= b && b >= c && c >= 0)) continue;
-            if (found && (a < best[0] || (a == best[0] && (b < best[1] || (b == best[1] && c <= best[2]))))) continue;
+            if (found && later(a, b, c, best)) continue;
             best[0] = a;
             best[1] = b;
             best[2] = c;
             found = true;
         }
     }
-    if (!found) return;
-    h = best[0];
-    k = best[1];
-    l = best[2];
+    const int* named = found ? best : fewest;
+    h = named[0];
+    k = named[1];
+    l = named[2];
 }
 
 // Multiplicity of (h, k, l): twice the number of distinct hR, a triple and its negative

@@ -458,7 +458,7 @@ TEST_F(Output, SmallRasterFrameScalesThePageOrIsRefused)
         const std::string heading = run("OMP_THREAD_LIMIT=1 tesseract '" + dir + "/head.png' - --psm 6 2>/dev/null");
         std::string labels = run("OMP_THREAD_LIMIT=1 tesseract '" + dir + "/turned.png' - --psm 11 2>/dev/null");
         labels.erase(std::remove(labels.begin(), labels.end(), ' '), labels.end());
-        for (const char* word : {"Lambda", "0.200", "Space"})
+        for (const char* word : {"Lambda", "0.200", "90.00"})
             EXPECT_NE(heading.find(word), std::string::npos) << word << " not read in the heading: " << heading;
         // Rock salt's strongest lines, 2 0 0 and 2 2 0 (the reader drops the blanks).
         for (const char* label : {"200", "220"})

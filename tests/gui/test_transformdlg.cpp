@@ -305,7 +305,7 @@ TEST_F(TransformDlg, ReindexAnHklFile)
     CTransform dlg;
     EXPECT_EQ(dlg.dodialog(startup()), 0);
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(slurp(out), "0 1 1 125.3 2.1 \n1 1 1 88.0 1.5 \n");
+    EXPECT_EQ(slurp(out), "0 1 1 125.3 2.1\n1 1 1 88.0 1.5\n");
 }
 
 // Enter at the question on fractional results is No: the lines are reflections, and the one
@@ -333,7 +333,7 @@ TEST_F(TransformDlg, EnterAtTheFractionalQuestionLeavesReflectionsOut)
     CTransform dlg;
     EXPECT_EQ(dlg.dodialog(startup()), 0);
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(slurp(out), "1 1 1 88.0 1.5 \n");
+    EXPECT_EQ(slurp(out), "1 1 1 88.0 1.5\n");
 }
 
 TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)

@@ -75,5 +75,5 @@ int cmdPowderEps(const ProbeArgs& args, ScriptedUi& sui)
 
 } // namespace
 
-VXPROBE_COMMAND("powdereps", "IN.vlx OUT.eps [--graph 0|1] [--mode 0-4] [--tthmax T] [--index 0|1] [--landscape] [--bw]",
+VXPROBE_COMMAND("powdereps", "IN.vlx OUT.eps [--graph 0|1] [--mode 0-4] [--tthmax T] [--index 0|1] [--landscape] [--bw] [--instdir DIR]",
                 cmdPowderEps);

@@ -226,7 +226,7 @@ TEST_F(ConvDialog, HklCommand)
     EXPECT_TRUE(convhkl(f, convhklchooser));
     EXPECT_TRUE(sui.shown("Invalid column(s) for indices - reset to 1 2 3"));
     expectmatrix(bc.xmat, stdmatrices[7].m, "the typed matrix is used");
-    EXPECT_EQ(readWholeFile(out), "0 1 1 12.5 0.3 7 \n1 1 1 4.0 0.2 9 \n") << "every field of a line is kept";
+    EXPECT_EQ(readWholeFile(out), "0 1 1 12.5 0.3 7\n1 1 1 4.0 0.2 9\n") << "every field of a line is kept";
 
     // The input chosen again as output would be emptied before it is read: refused.
     sui.clear();

@@ -144,7 +144,7 @@ TEST_F(HklFiles, WriteFailingPartWayKeepsTheOldOutput)
     EXPECT_EQ(names(), (std::vector<std::string>{"in.hkl", "out.hkl"})) << "the new file is removed";
     // Without the limit the same run writes the whole output.
     EXPECT_TRUE(reindexhklfiles(in.c_str(), out.c_str()));
-    EXPECT_EQ(readWholeFile(out).size(), 4000u * std::string("0 0 1 5.25 0.5 \n").size());
+    EXPECT_EQ(readWholeFile(out).size(), 4000u * std::string("0 0 1 5.25 0.5\n").size());
 }
 
 }  // namespace
@@ -171,17 +171,17 @@ TEST_F(HklFiles, EndlessLineIsCopiedWithoutHoldingIt)
     // "1 0 0 5" becomes "0 0 1 5"; from the blank after it the line is as it was.
     struct stat st;
     ASSERT_EQ(stat(out.c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, longline + 11);
+    EXPECT_EQ(st.st_size, longline + 10);
     FILE* f = fopen(out.c_str(), "r");
     ASSERT_NE(f, nullptr);
     char head[9] = "", tail[12] = "";
     EXPECT_EQ(fread(head, 1, 8, f), 8u);
     EXPECT_EQ(fseeko(f, longline, SEEK_SET), 0);
-    EXPECT_EQ(fread(tail, 1, 11, f), 11u);
+    EXPECT_EQ(fread(tail, 1, 10, f), 10u);
     fclose(f);
     unlink(out.c_str());
     EXPECT_EQ(std::string(head, 8), "0 0 1 5 ");
-    EXPECT_EQ(std::string(tail, 11), "x\n1 0 0 6 \n");
+    EXPECT_EQ(std::string(tail, 10), "x\n1 0 0 6\n");
     EXPECT_LT(peakkb, 128L * 1024) << "peak resident size in kB";
 }
 
@@ -217,10 +217,10 @@ TEST(HklLine, ReadAndWrittenByLayout)
          "  10-100   1  100.00   10.00   1", "", "k touching l, written back by the columns"},
         {BCA, HKL_FIXED, HKL_ASK, {1, 2, 3}, "   0   0   0", HKL_REINDEXED, "   0   0   0", "", "a short terminator"},
         {BCA, HKL_FREE, HKL_ASK, {1, 2, 3}, "   2   2   012345.67  123.45   1", HKL_REINDEXED,
-         "2 0 2 12345.67 123.45 1 ", "", "touching fields in a free file: read by the columns"},
+         "2 0 2 12345.67 123.45 1", "", "touching fields in a free file: read by the columns"},
         {BCA, HKL_FREE, HKL_ASK, {1, 2, 3}, "   1  10-100  100.00   10.00   1", HKL_REINDEXED,
-         "10 -100 1 100.00 10.00 1 ", "", "k touching l in a free file"},
-        {UNITM, HKL_FREE, HKL_ASK, {1, 2, 3}, "   1   0   0  123.4   5.6", HKL_REINDEXED, "1 0 0 123.4 5.6 ", "",
+         "10 -100 1 100.00 10.00 1", "", "k touching l in a free file"},
+        {UNITM, HKL_FREE, HKL_ASK, {1, 2, 3}, "   1   0   0  123.4   5.6", HKL_REINDEXED, "1 0 0 123.4 5.6", "",
          "free format as before"},
         {UNITM, HKL_FREE, HKL_ASK, {1, 2, 7}, "1 2 3 4 5 6   ", HKL_UNREADABLE, "", "1 2 3 4 5 6",
          "no l column on the line"},
@@ -231,10 +231,10 @@ TEST(HklLine, ReadAndWrittenByLayout)
         {UNITM, HKL_FREE, HKL_ASK, {1, 2, 3}, "", HKL_COPIED, "", "", "a blank line"},
         {FTOP, HKL_FREE, HKL_ASK, {1, 2, 3}, "1 0 0 5", HKL_FRACTIONAL, "", "1 0 0 -> 0 0.5 0.5",
          "fractional, not yet known what the lines are"},
-        {FTOP, HKL_FREE, HKL_FACES, {1, 2, 3}, "1 0 0 5", HKL_SCALED, "0 1 1 5 ", "1 0 0 -> 0 1 1", "face indices"},
+        {FTOP, HKL_FREE, HKL_FACES, {1, 2, 3}, "1 0 0 5", HKL_SCALED, "0 1 1 5", "1 0 0 -> 0 1 1", "face indices"},
         {FTOP, HKL_FREE, HKL_REFLECTIONS, {1, 2, 3}, "1 0 0 5", HKL_FRACTIONAL, "", "1 0 0 -> 0 0.5 0.5",
          "reflections"},
-        {FTOP, HKL_FREE, HKL_REFLECTIONS, {1, 2, 3}, "1 1 1 5", HKL_REINDEXED, "1 1 1 5 ", "", "integral"},
+        {FTOP, HKL_FREE, HKL_REFLECTIONS, {1, 2, 3}, "1 1 1 5", HKL_REINDEXED, "1 1 1 5", "", "integral"},
         {HEXRHOMB, HKL_FREE, HKL_REFLECTIONS, {1, 2, 3}, "1 0 0 5", HKL_FRACTIONAL, "", "1 0 0 -> 0.667 -0.333 -0.333",
          "thirds"},
         {FTOP, HKL_FIXED, HKL_FACES, {1, 2, 3}, "   1   0   0  390.15    3.20   1", HKL_SCALED,
@@ -344,7 +344,8 @@ TEST(HklLine, FacesScaledToTheSmallestIntegers)
 
 namespace {
 
-// A file of every h, k, l from -3 to 3, one reflection a line.
+// A file of every h, k, l from -3 to 3, one reflection a line; in fixed columns 0 0 0 is the
+// terminator at the end, as SHELX writes it.
 std::string allreflections(bool fixed)
 {
     std::string text;
@@ -352,10 +353,12 @@ std::string allreflections(bool fixed)
     for (int h = -3; h <= 3; ++h)
         for (int k = -3; k <= 3; ++k)
             for (int l = -3; l <= 3; ++l) {
+                if (fixed && h == 0 && k == 0 && l == 0) continue;
                 if (fixed) snprintf(b, sizeof b, "%4d%4d%4d%8.2f%8.2f%4d\n", h, k, l, 100.0 + h, 1.5, 1);
                 else snprintf(b, sizeof b, "%d %d %d %.2f 1.5\n", h, k, l, 100.0 + h);
                 text += b;
             }
+    if (fixed) text += "   0   0   0    0.00    0.00   0\n";
     return text;
 }
 
@@ -477,4 +480,67 @@ TEST_F(HklFiles, FixedColumnsFromAPipe)
     EXPECT_EQ(readWholeFile(out), "   2   0   212345.67  123.45   1\n  10-100   1  100.00   10.00   1\n"
                                   "   0   0   0    0.00    0.00   0\n");
     unlink(out.c_str());
+}
+
+// The output ends its lines as the input does, and in SHELX's fixed columns what follows the
+// terminating 0 0 0 is copied as it stands, never re-indexed or left out as a reflection.
+TEST_F(HklFiles, LineEndsAndTheTerminatorKept)
+{
+    const std::string out = dir + "/out.hkl";
+    memcpy(bc.xmat, BCA, sizeof bc.xmat);
+    struct Case {
+        const char* in;
+        const char* want;
+        const char* what;
+    } cases[] = {
+        {"1 0 0 5\r\n0 1 0 6\r0 0 1 7", "0 0 1 5\r\n1 0 0 6\r0 1 0 7", "CR LF, CR and no ending at the end"},
+        {"h k l F  \r\n1 0 0 5  \r\n", "h k l F\r\n0 0 1 5\r\n", "no trailing blanks, CR LF kept"},
+        {"   1   0   0  100.00    1.00\r\n   0   0   0    0.00    0.00\r\n 1 2 3\r\n   0   1   0 x  \r\n",
+         "   0   0   1  100.00    1.00\r\n   0   0   0    0.00    0.00\r\n 1 2 3\r\n   0   1   0 x  \r\n",
+         "after the terminator every line as it stands"},
+        {"1 0 0 5\n   0   0   0\n0 1 0 6\n", "0 0 1 5\n0 0 0\n1 0 0 6\n", "a free-format file is re-indexed to its end"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeWholeFile(in, c.in));
+        sui.clear();
+        ASSERT_TRUE(reindexhklfiles(in.c_str(), out.c_str())) << c.what;
+        EXPECT_EQ(readWholeFile(out), c.want) << c.what;
+        EXPECT_TRUE(sui.texts().empty()) << c.what << ": " << testing::PrintToString(sui.texts());
+    }
+}
+
+// A reflection left out is named with the cause met: indices past the limit of 500 (which
+// are integers all the same), a matrix whose fractions no denominator up to 144 clears, or
+// indices that were no integers.
+TEST_F(HklFiles, LeftOutWithTheirCause)
+{
+    const std::string out = dir + "/out.hkl";
+    const double NO145[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1.0 / 145};
+    struct Case {
+        const double* m;
+        const char* in;
+        int answer;
+        const char* want;
+        const char* what;
+    } cases[] = {
+        {UNITM, "999 1 0 5\n-999 -998 -997 5\n1 2 3 5\n", 0,
+         "2 reflection(s) have indices beyond 500 in the new cell, the largest the re-indexing writes, and were left "
+         "out: line 1 (999 1 0 -> 999 1 0), line 2 (-999 -998 -997 -> -999 -998 -997)",
+         "integral indices past the limit"},
+        {NO145, "0 0 10 5\n0 0 20 5\n", UI_YES,
+         "2 line(s) could not be scaled to integers: the matrix's fractions have no common denominator up to 144; "
+         "they were left out: line 1 (0 0 10), line 2 (0 0 20)",
+         "face indices the matrix cannot scale"},
+        {FTOP, "1.5 0 0 5\n", UI_YES,
+         "1 reflection(s) have no integer indices in the new cell and were left out: line 1 (1.5 0 0)",
+         "fractional indices in the input"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeWholeFile(in, c.in));
+        memcpy(bc.xmat, c.m, sizeof bc.xmat);
+        sui.clear();
+        if (c.answer) sui.answers.push_back(c.answer);
+        ASSERT_TRUE(reindexhklfiles(in.c_str(), out.c_str())) << c.what;
+        EXPECT_EQ(sui.texts().empty() ? "" : sui.texts().back(), c.want) << c.what;
+    }
 }

@@ -642,11 +642,11 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
         const PowderLayout full = powderlayout(c.W, c.H, c.dpi, 0);
         const double F = heading[0]->size;
         EXPECT_EQ(F < full.F, c.smaller) << c.note << ": " << F;
-        // The layout at the scale the page took.
+        // The layout at the scale the page took, from the heading before it was fitted.
         NullDrawing nd;
-        std::string lines[3];
-        const char* lp[3];
-        for (int i = 0; i < 3; ++i) lp[i] = (lines[i] = heading[i]->s).c_str();
+        char lines[3][200];
+        powderheadinglines(lines, symm[0]);
+        const char* lp[3] = {lines[0], lines[1], lines[2]};
         const double scale = powderpagescale(nd, c.W, c.H, c.dpi, 0, lp, 3, nullptr);
         const PowderLayout L = powderlayout(c.W, c.H, c.dpi, 0, scale);
         EXPECT_EQ(F, L.F) << c.note;
@@ -1259,4 +1259,48 @@ TEST_F(PowderPlot, StrongestIsLabelledFirstInEveryFrame)
                 EXPECT_NEAR(tallest, ro.powysc[0], 1.0) << note;
             }
         }
+}
+
+// A heading line too wide for the frame keeps every value of the cell: the padding and then the
+// longer words go first, and where even that does not fit the cut is marked.
+TEST_F(PowderPlot, NarrowFramesKeepEveryValueOfTheHeading)
+{
+    struct Case {
+        double room;   // in units of the recorder's half-size character, 5 wide at size 10
+        const char* want;
+        const char* note;
+    } cases[] = {
+        {5 * 90, "Space grp: A 1 2 1  Direct cell:    7.4600    6.1910    9.3480   90.00  103.57   90.00",
+         "fits as it stands"},
+        {5 * 75, "Space grp: A 1 2 1 Direct cell: 7.4600 6.1910 9.3480 90.00 103.57 90.00", "single blanks"},
+        {5 * 60, "SG: A 1 2 1 Cell: 7.4600 6.1910 9.3480 90.00 103.57 90.00", "shorter words"},
+        {5 * 30, "SG: A 1 2 1 Cell: 7.4600 ...", "the cut is marked"},
+        {5 * 3, "", "not even a word"},
+    };
+    for (const Case& c : cases) {
+        Recorder d;
+        d.font(10, false);
+        char line[200] = "Space grp: A 1 2 1  Direct cell:    7.4600    6.1910    9.3480   90.00  103.57   90.00";
+        powderheadingkeep(d, line, sizeof line, c.room);
+        EXPECT_STREQ(line, c.want) << c.note;
+        EXPECT_LE(d.textwidth(line), c.room) << c.note;
+    }
+
+    // The default raster frame (3 x 3 inches at 72 dpi) of a monoclinic cell shows beta.
+    peaks({{20.0, 100.0}, {35.0, 60.0}});
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 1;
+    const double cell[6] = {7.46, 6.191, 9.348, 90, 103.57, 90};
+    for (int i = 0; i < 6; ++i) symm[0].cell[i] = i < 3 ? cell[i] : cell[i] * wxgen.degrad;
+    copystr(symm[0].hmsym, "A 1 2 1");
+    for (int W : {216, 300, 900}) {
+        Recorder d;
+        drawpowder(d, W, 216, 1, 72, 0, POWDER_KA2_RED, nullptr);
+        std::string line;
+        for (const auto& t : d.texts)
+            if (t.align == DRAW_LEFT && t.angle == 0.0 && t.s.find("ell:") != std::string::npos) line = t.s;
+        for (const char* v : {"7.4600", "6.1910", "9.3480", "90.00", "103.57"})
+            EXPECT_NE(line.find(v), std::string::npos) << W << ": " << v << " lost from '" << line << "'";
+    }
 }

@@ -155,8 +155,13 @@ TEST_F(PageWriter, PrinterDestination)
     EXPECT_EQ(spooled.rfind(tmp + "/veldrix-print-", 0), 0u) << spooled;
     EXPECT_EQ(spooled.substr(spooled.size() - 3), ".ps");
     EXPECT_EQ(spooledMode, 0600u);
-    EXPECT_EQ(spooledText.find("%!PS-Adobe-3.0 EPSF-3.0\ntrue setstrokeadjust\n/atdict"), 0u)
-        << "no EPS comments for the printer";
+    // A print job is no EPS figure: the page comments a spooler reads, no bounding box.
+    EXPECT_EQ(spooledText.find("%!PS-Adobe-3.0\n%%Creator: "), 0u) << spooledText.substr(0, 200);
+    EXPECT_NE(spooledText.find("\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\ntrue setstrokeadjust\n/atdict"),
+              std::string::npos);
+    EXPECT_EQ(spooledText.find("%%BoundingBox"), std::string::npos);
+    EXPECT_EQ(spooledText.find("EPSF"), std::string::npos);
+    EXPECT_EQ(spooledText.substr(spooledText.size() - 29), "end showpage\n%%Trailer\n%%EOF\n");
     EXPECT_EQ(std::fopen(spooled.c_str(), "r"), nullptr) << "temporary file deleted";
     EXPECT_EQ(readWholeFile(victim), "keep");
     EXPECT_TRUE(sui.events.empty());

@@ -293,15 +293,17 @@ TEST_F(Absences, TriclinicList)
         EXPECT_EQ(form[0][i].mult, 2);
         got.insert({form[0][i].h, form[0][i].k, form[0][i].l});
     }
-    for (const Hkl& h : {Hkl{0, -1, -1}, Hkl{0, -1, 0}, Hkl{0, -1, 1}, Hkl{0, 0, -1}})
-        EXPECT_EQ(got.count(h), 1u) << "met before its Friedel mate";
-    EXPECT_EQ((Hkl{form[0][0].h, form[0][0].k, form[0][0].l}), (Hkl{0, 0, -1})) << "largest d first";
+    // A class is named by its member without minus signs (0 1 1, not the 0 -1 -1 the walk meets
+    // first), else by the walk's own member of as few (0 -1 1).
+    for (const Hkl& h : {Hkl{0, 1, 1}, Hkl{0, 1, 0}, Hkl{0, -1, 1}, Hkl{0, 0, 1}})
+        EXPECT_EQ(got.count(h), 1u) << h[0] << " " << h[1] << " " << h[2];
+    EXPECT_EQ((Hkl{form[0][0].h, form[0][0].k, form[0][0].l}), (Hkl{0, 0, 1})) << "largest d first";
 
-    // a = b: 0-10 and 100 have the same d-spacing and keep the order the loops met them in.
+    // a = b: 010 and 100 have the same d-spacing and keep the order the loops met them in.
     setrecord(" P 1", 5, 5, 7, 90, 90, 90);
     makehkl(1, 1, 1);
     ASSERT_EQ(form[0][1].dsp, form[0][2].dsp);
-    EXPECT_EQ((Hkl{form[0][1].h, form[0][1].k, form[0][1].l}), (Hkl{0, -1, 0}));
+    EXPECT_EQ((Hkl{form[0][1].h, form[0][1].k, form[0][1].l}), (Hkl{0, 1, 0}));
     EXPECT_EQ((Hkl{form[0][2].h, form[0][2].k, form[0][2].l}), (Hkl{1, 0, 0}));
 }
 
@@ -399,6 +401,10 @@ TEST_F(Absences, EachClassNamedByItsMemberInDecreasingOrder)
         {"-P 4", 4.0, 6.0, 90, {{1, 2, 0}, {2, 1, 0}, {0, 0, 1}, {0, 1, 2}}, {},
          "P 4/m: 1 2 0 has no member in order and is kept beside the class of 2 1 0"},
         {"-P 2 2", 4.0, 6.0, 90, {{0, 2, 1}, {1, 2, 3}}, {}, "P m m m: the walk's own members"},
+        {"P 1", 4.0, 6.0, 90, {{0, 0, 2}, {0, 1, 1}, {0, 2, 0}, {1, 0, 1}, {1, -1, 0}}, {{0, 0, -2}, {0, 1, -1}, {0, -2, 0}, {-1, 1, 0}},
+         "P 1: a member without minus signs, else one with the fewest"},
+        {"-P 2yb", 4.0, 6.0, 90, {{0, 0, 2}, {1, 0, 2}, {1, 1, 0}, {1, 0, -2}}, {{0, 0, -2}, {-1, 0, -2}},
+         "P 1 21/m 1: 1 0 -2 and 1 0 2 are two classes, each named without a needless minus"},
     };
     for (const Case& c : cases) {
         setrecord(c.hall, c.a, c.a, c.c, 90, 90, c.gamma);

@@ -441,7 +441,7 @@ TEST_F(Transform, HklCommandAsksForInputThenOutput)
     sui.answers = {UI_YES};   // face indices: 1 0 0 is scaled to 0 1 1
     EXPECT_TRUE(dohklreindex(fakechooser));
     EXPECT_EQ(chosen, (std::vector<std::string>{"0 Input HKL File hkl HKL Files", "1 Output HKL File hkl HKL Files"}));
-    EXPECT_EQ(readWholeFile(hklout), "0 1 1 5 \n");
+    EXPECT_EQ(readWholeFile(hklout), "0 1 1 5\n");
     // An input that cannot be opened is reported before the output is asked for.
     hklin = dir + "/missing.hkl";
     chosen.clear();
