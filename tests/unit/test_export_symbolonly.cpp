@@ -173,6 +173,9 @@ protected:
             const std::string field = symbolfield(text, sw);
             std::string expect = want;
             if (sw.hexsetting && want[0] == 'R' && want.find(':') == std::string::npos) expect += ":H";
+            // GSAS: rhombohedral axes as a field of their own.
+            if (std::string(w.name) == "GSAS" && expect.size() > 2 && expect.compare(expect.size() - 2, 2, ":R") == 0)
+                expect.replace(expect.size() - 2, 2, " R");
             if (sw.oneword) {
                 // One word: the blanks left out, or '_' where they tell the fields apart; the
                 // axes as a last letter.
@@ -230,6 +233,7 @@ TEST_F(ExportSymbolOnly, SpellingsOfFilesAndSymbolsNoTableRowHas)
         {"P21/c", "P 1 21/c 1", {5, 6, 7, 90, 101, 90}, "the short monoclinic symbol"},
         {"Pnma", "P n m a", {5, 6, 7, 90, 90, 90}, ""},
         {"R-3c", "R -3 c", {5, 5, 7, 90, 90, 120}, "hexagonal axes, said by no setting"},
+        {"R -3 c R", "R -3 c:R", {5, 5, 5, 70, 70, 70}, "rhombohedral axes as GSAS spells them"},
         {"Fd3m", "F d -3 m:2", {5, 5, 5, 90, 90, 90}, "the origin choice the record has"},
         {"Fd-3m:1", "F d -3 m:1", {5, 5, 5, 90, 90, 90}, "origin choice 1"},
         {"P4/nmm", "P 4/n m m:2", {5, 5, 7, 90, 90, 90}, ""},
