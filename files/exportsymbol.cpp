@@ -7,7 +7,7 @@
 #include "symmetry/seitz.h"      // FreeSgGroupLists
 #include "symmetry/sglookup.h"   // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
-#include "symmetry/symbolshow.h"   // shownsymbol
+#include "symmetry/symbolshow.h"   // shownsymbol, tablegroupname
 #include "symmetry/xyz2space.h"    // linesgroup
 
 #include <cstring>
@@ -247,15 +247,7 @@ std::string fieldsapart(const std::string& symbol)
 
 }  // namespace
 
-std::string exportsymbol(const LinesGroup& lg)
-{
-    std::string name = oneblank(lg.hmsym);
-    if (name.empty()) return name;
-    // Every reader takes a rhombohedral symbol without a setting on hexagonal axes.
-    const size_t n = name.size();
-    if (n > 2 && name.compare(n - 2, 2, ":H") == 0) name.erase(n - 2);
-    return name;
-}
+std::string exportsymbol(const LinesGroup& lg) { return tablegroupname(lg); }
 
 std::string exportsymbol(const _symm& rec)
 {
