@@ -7,7 +7,8 @@
 # reads back to its group. Kaolinite's record symbol C 1 (centred triclinic lines) is written
 # by every symbol-only writer as that symbol, without the question for unnamed settings. A CIF
 # whose symbol leaves out the origin choice its lines have ("Ccca", "Fd3m") is written with the
-# choice: gemmi's group of the written H-M symbol has exactly the written operations.
+# choice: gemmi's group of the written H-M symbol has exactly the written operations. Every symbol
+# of gemmi's table is written (Free-Form) with its fields apart, naming the same group to gemmi.
 # Usage: export_symbols_check.py   (environment: VXPROBE, VELDRIX_SOURCE_DIR)
 import os
 import sys
@@ -45,6 +46,17 @@ def table():
         w = line.rstrip("\n").split("\t")
         rows.append((w[0], w[2:8]))
     return rows
+
+
+def gemmigroup(hm):
+    """gemmi's group of a symbol of the table; a full symbol by the short one listed with it."""
+    sg = gemmi.find_spacegroup_by_name(hm)
+    if sg is None:
+        for line in open(TABLE):
+            w = line.rstrip("\n").split("\t")
+            if w[0] == hm and len(w) > 8 and w[8].startswith("="):
+                sg = gemmi.find_spacegroup_by_name(w[8][1:])
+    return sg
 
 
 def writecif(path, symbol, cell, sites):
@@ -129,6 +141,24 @@ def main():
             if "setting that no symbol names" in err or got != want:
                 bad.append("%s of kaolinite: %s; %s of %d positions read back" %
                            (writer, err.replace("\n", " ")[:300], "none" if got is None else len(got), len(want)))
+        # Every symbol of gemmi's table through the Free-Form writer (the symbol-only writers take
+        # their symbol from one rule): the written symbol has its fields apart and names, to gemmi,
+        # the group gemmi takes the file's symbol for.
+        for hm, cell in table():
+            writecif(cif, hm, cell, GENERAL)
+            imported(probe, "3", cif, vlx)
+            out = os.path.join(tmp, "out.inp")
+            probe.call(["export", "freeform", vlx, out])
+            field = "?"
+            if os.path.exists(out):
+                for line in open(out, errors="replace"):
+                    if line.startswith("SPGP "):
+                        field = line[5:].strip()
+            sg = gemmi.find_spacegroup_by_name(field) if " " in field else None
+            want = gemmigroup(hm)
+            if sg is None or set(o.triplet() for o in sg.operations()) != set(o.triplet() for o in want.operations()):
+                bad.append("freeform '%s': written as '%s', which gemmi takes for %s" %
+                           (hm, field, sg.xhm() if sg else "nothing"))
         # CIF: the H-M symbol names the setting of the written operations.
         for hm, cell in CIFCHOICE:
             writecif(cif, hm, cell, GENERAL)
@@ -145,7 +175,7 @@ def main():
                            (hm, written, sg.xhm() if sg else "nothing", len(ops)))
     for b in bad:
         print("FAIL: " + b)
-    print("%d cases, %d failed" % (len(cases) + len(SYMBOLWRITERS) + len(CIFCHOICE), len(bad)))
+    print("%d cases, %d failed" % (len(cases) + len(SYMBOLWRITERS) + len(table()) + len(CIFCHOICE), len(bad)))
     return 1 if bad else 0
 
 
