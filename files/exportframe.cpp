@@ -2,7 +2,7 @@
 #include "files/exportframe.h"
 
 #include "files/exportopts.h"
-#include "files/exportsymbol.h"   // exportsgname
+#include "files/exportsymbol.h"   // exportsgname, exportsymbol
 #include "files/importback.h"     // impatombad, impcellbad
 #include "framework/bigblock.h"    // bigfree
 #include "framework/bounded.h"
@@ -638,13 +638,30 @@ std::string standardsymbol(int n)
 
 }  // namespace
 
+bool exportownlines(const _symm& rec)
+{
+    if (rec.symopt == SYMOPT_CUSTOM) return true;
+    if (rec.symopt == SYMOPT_SPACEGROUP || rec.nsym <= 0 || rec.sgnum > 0) return false;
+    const auto blank = [](const char* s, size_t n) {
+        for (size_t k = 0; k < n && s[k]; ++k)
+            if (s[k] != ' ' && s[k] != '\t') return false;
+        return true;
+    };
+    if (!blank(rec.hmsym, sizeof rec.hmsym) || !blank(rec.hallsym, sizeof rec.hallsym) ||
+        !blank(rec.sgnumtxt, sizeof rec.sgnumtxt))
+        return false;
+    // Lines of the identity alone (with the centring and centre flag) say what no lines say.
+    OpSet lines;
+    return !OpSet::fromlines(rec, lines) || lines.expanded(rec).size() > 1;
+}
+
 bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol, ExportP1* p1)
 {
     const std::string own(rec.hmsym, strnlen(rec.hmsym, sizeof rec.hmsym));
     // The symbol names the whole group; lines that are not closed (a listing short of some
-    // operations) give another unit cell than the group the symbol names. One name of the
-    // setting, as its readers look it up.
-    symbol = exportsgname(rec);
+    // operations) give another unit cell than the group the symbol names. The table's symbol of
+    // the group, as every reader of these layouts takes it.
+    symbol = exportsymbol(rec);
     // A record of operator lines, or one with lines but no symbol (a native file without its
     // symbol), is named by the group of its lines.
     const bool named = own.find_first_not_of(' ') != std::string::npos;
@@ -658,7 +675,7 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol, Expo
     if (rec.matok && !linesformgroup(rec) && named) return true;
     LinesGroup lg;
     if (linesgroup(rec, lg) && lg.hmsym[0] != '\0') {
-        symbol = exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
+        symbol = exportsymbol(lg);
         return true;
     }
     // Lines of a group in a setting no symbol names (P 3 in a cell of 60 degrees, a centred

@@ -273,8 +273,15 @@ private:
     std::vector<_atrec> cell_;      // the atoms of the P 1 structure
 };
 
+// Whether a layout that holds operator lines (Free-Form, RETRIEVE, FULLPROF) writes the record's
+// own lines rather than a symbol: a record of operator lines, and one with lines but neither a
+// symbol nor a number (a native file of lines without a symmetry option), whose group is its
+// lines, unless they are the identity alone.
+bool exportownlines(const _symm& rec);
+
 // The space-group symbol (into symbol) of a layout that names the group by its symbol alone
-// (GSAS, the ICSD Original and CANSND, DBWS, LHPM, Zorvik): the record's H-M symbol, or for a
+// (GSAS, the ICSD Original and CANSND, DBWS, LHPM, Zorvik): the table's symbol of the record's
+// group as exportsymbol gives it (however the record spells its own symbol), or for a
 // record of operator lines (or one with lines and no symbol) the table's symbol of the group
 // that its lines form, which may be another
 // setting than the record's symbol names (lines that are not closed, short of some of their

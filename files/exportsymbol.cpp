@@ -7,7 +7,8 @@
 #include "symmetry/seitz.h"      // FreeSgGroupLists
 #include "symmetry/sglookup.h"   // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
-#include "symmetry/symbolshow.h"   // shownsymbol
+#include "symmetry/symbolshow.h"   // shownsymbol, tablegroupname
+#include "symmetry/xyz2space.h"    // linesgroup
 
 #include <cstring>
 #include <vector>
@@ -197,4 +198,60 @@ bool symbolnameslines(const _symm& rec)
     if (!lines.expanded(rec).close(group)) return false;
     OpSet named;
     return symbolgroupops(own, rec.volone, named) && named == group;
+}
+
+namespace {
+
+// The blanks of a symbol as the table writes them: one between fields, none before a setting.
+std::string oneblank(const std::string& s)
+{
+    std::string out;
+    for (const char c : trimmed(s)) {
+        const bool blank = c == ' ' || c == '\t' || c == '_';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        if (c == ':' && !out.empty() && out.back() == ' ') out.pop_back();
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+// A symbol with its fields apart. Written together ("F4/mmm", "C-1"), the fields are those of a
+// table symbol that, after its lattice letter and without its blanks, is the same text, where
+// the symbol so spelled builds the group the symbol builds; else the symbol as it is.
+std::string fieldsapart(const std::string& symbol)
+{
+    const std::string own = oneblank(symbol);
+    const size_t colon = own.find(':');
+    const std::string name = own.substr(0, colon);
+    const std::string setting = colon == std::string::npos ? "" : own.substr(colon);
+    if (name.size() < 2 || name.find(' ') != std::string::npos) return own;
+    const std::string rest = name.substr(1);
+    OpSet ops;
+    if (!symbolgroupops(own, 0, ops)) return own;
+    for (const T_TabSgNameRow* r = TabSgName; r->HallSymbol; ++r) {
+        const std::string labels = r->Labels ? r->Labels : "";
+        for (size_t b = 0;;) {
+            const size_t e = labels.find(" = ", b);
+            const std::string label = oneblank(labels.substr(b, e == std::string::npos ? e : e - b));
+            const size_t first = label.find(' ');
+            if (first != std::string::npos && withoutblanks(label.substr(first)) == rest) {
+                const std::string spelled = name.substr(0, 1) + label.substr(first) + setting;
+                if (buildsgroup(spelled, ops)) return spelled;
+            }
+            if (e == std::string::npos) break;
+            b = e + 3;
+        }
+    }
+    return own;
+}
+
+}  // namespace
+
+std::string exportsymbol(const LinesGroup& lg) { return tablegroupname(lg); }
+
+std::string exportsymbol(const _symm& rec)
+{
+    LinesGroup lg;
+    if (rec.nsym > 0 && linesformgroup(rec) && linesgroup(rec, lg) && lg.hmsym[0] != '\0') return exportsymbol(lg);
+    return fieldsapart(exportsgname(rec));
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 struct _symm;
+struct LinesGroup;
 class OpSet;
 
 // One name out of an H-M text: a text of one name as it is; of several names joined by " = "
@@ -21,6 +22,17 @@ std::string exportsgname(const char* hm, size_t hmsize, const char* hall, size_t
 
 // The same for a record's H-M symbol, Hall symbol and number text.
 std::string exportsgname(const _symm& rec);
+
+// The symbol a layout that names the group by its symbol writes for a record: the table's symbol
+// of the group its operator lines form ("P 31 2 1", "P 1 21/c 1", "C c c a:2"), its fields apart,
+// with the origin choice, and ":R" for rhombohedral axes (hexagonal axes are what every reader
+// takes without a setting), however the record's own symbol is spelled ("P3121", "Ccca"); the
+// record's own symbol (exportsgname) where no table setting is the lines' group (C 1 for a
+// centred triclinic cell, F 4/m m m) or there are no lines, its fields apart ("C1" written
+// "C 1"); empty for neither.
+std::string exportsymbol(const _symm& rec);
+// The same table symbol for the group that linesgroup found; empty where it found no setting.
+std::string exportsymbol(const LinesGroup& lg);
 
 // The Hall symbol as a file gives it for other readers: the text (outer blanks dropped) when it
 // is one of the table's Hall symbols, the notation every Hall reader takes; else empty. The

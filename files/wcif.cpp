@@ -2,7 +2,7 @@
 // operation as a lower-case triplet, the cell, the atom sites with isotropic U and, when
 // wanted, the anisotropic U loop.
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsgname, exporthallsymbol
+#include "files/exportsymbol.h"   // exportsgname, exporthallsymbol, exportsymbol
 #include "files/writers.h"
 
 #include "framework/jobstate.h"
@@ -184,7 +184,15 @@ void wcif()
         else out.put("_symmetry_Int_Tables_number   ?\n");
         rows = expandedrows(rec);
     } else {
-        const std::string hm = exportsgname(rec);
+        // The record's own symbol, but with the origin choice where its group has two and the
+        // symbol does not say which ("Ccca" as the finder names it, "Fd3m"): the lines are of
+        // one choice, and a reader that takes the symbol takes its default.
+        std::string hm = exportsgname(rec);
+        if (hm.find(':') == std::string::npos) {
+            const std::string table = exportsymbol(rec);
+            const size_t n = table.size();
+            if (n > 2 && table[n - 2] == ':' && (table[n - 1] == '1' || table[n - 1] == '2')) hm = table;
+        }
         out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
         hallline(out, rec.hallsym, sizeof rec.hallsym);
         // A number the record does not know is written as unknown, never as 0.

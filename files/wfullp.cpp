@@ -3,7 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsgname
+#include "files/exportsymbol.h"   // exportsymbol
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // occupantelement
 #include "structure/atoms.h"
@@ -50,7 +50,7 @@ void wfullp()
     recip();
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
-    const bool custom = rec.symopt == SYMOPT_CUSTOM;
+    const bool custom = exportownlines(rec);
     const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
 
     f.put("! Veldrix output file for FULLPROF starts with line 11 - phase data\n");
@@ -60,14 +60,14 @@ void wfullp()
     f.put("\n! Line 11-2  Phase flags\n");
     f.print("%d 0 0 0.0 0.0 0.0 10 0 %d 0 0 0.0 0 0 0\n", exportentrycount(), custom ? -1 : 0);
     f.put("\n! Line 11-3  Space group\n");
-    std::string symbol = exportsgname(rec);
+    std::string symbol = exportsymbol(rec);
     if (custom) {
         // The reader takes the centring from the symbol's first letter beside the lines: the
         // symbol of the group the lines form, else the record's lattice letter alone (a
         // placeholder such as "SHELX" would read back as the centring of its first letter).
         LinesGroup lg;
         if (linesgroup(rec, lg) && lg.hmsym[0] != '\0')
-            symbol = exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
+            symbol = exportsymbol(lg);
         else symbol = rec.latlet[0] != '\0' && strchr("PABCFIRST", rec.latlet[0]) ? std::string(1, rec.latlet[0]) : "P";
     }
     f.print("%s\n", dataline(symbol, "P 1").c_str());

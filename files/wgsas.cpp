@@ -3,7 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsymbolwithin
+#include "files/exportsymbol.h"   // exportsymbolwithin, symbolgroupops
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // occupantelement
 #include "framework/ui.h"
@@ -11,6 +11,7 @@
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "structure/unitcell.h"    // ucvol
 #include "symmetry/crystalrec.h"
+#include "symmetry/opset.h"
 
 #include <cctype>
 #include <cmath>
@@ -127,6 +128,14 @@ void wgsas()
     std::string symbol;
     ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
     if (!exportgroupsymbol(rec, "GSAS", symbol, &p1)) return;
+    // GSAS gives rhombohedral axes as a field R of their own after the symbol ("R -3 c R"),
+    // where its readers part the symbol at its blanks.
+    const size_t len = symbol.size();
+    if (len > 2 && symbol.compare(len - 2, 2, ":R") == 0) {
+        const std::string own = symbol.substr(0, len - 2) + " R";
+        OpSet a, b;
+        if (symbolgroupops(own, 0, a) && symbolgroupops(symbol, 0, b) && a == b) symbol = own;
+    }
     // The symbol record gives the symbol from column 15, and readers keep its columns up to 26:
     // a longer symbol is written in a form of as many characters that names the same group
     // ("I 41/a m d:1"), else the reader is told it is cut.

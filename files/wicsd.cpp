@@ -3,7 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsgname, exportsymbolword
+#include "files/exportsymbol.h"   // exportsymbol, exportsymbolword
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // chargeless, elementsymbol, getelem, occupantelement
@@ -224,7 +224,8 @@ void wretrieve()
     // (a line that repeats another's operation is left out). Its reader keeps 192 lines.
     std::vector<std::string> ops;
     std::vector<int> fromline;
-    if (rec.symopt == SYMOPT_CUSTOM) {
+    const bool ownlines = exportownlines(rec);
+    if (ownlines) {
         ops = exportoplines(rec, &fromline);
         if (ops.size() > static_cast<size_t>(MAXSYMOP)) {
             char msg[240];
@@ -249,8 +250,8 @@ void wretrieve()
     f.print(" NAME %s\n", txt(bc.title).c_str());
     f.print(" CELL a=%f b=%f c=%f a=%f b=%f g=%f\n", c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]);
     if (rec.symopt == SYMOPT_SPACEGROUP) {
-        f.print(" SGR  %s          (%s)\n", exportsgname(rec).c_str(), txt(rec.sgnumtxt).c_str());
-    } else if (rec.symopt == SYMOPT_CUSTOM) {
+        f.print(" SGR  %s          (%s)\n", exportsymbol(rec).c_str(), txt(rec.sgnumtxt).c_str());
+    } else if (ownlines) {
         // The record's own lines as they are stored, then the operations they imply.
         for (size_t k = 0; k < ops.size(); ++k) {
             std::string op = ops[k];

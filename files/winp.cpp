@@ -3,7 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsgname
+#include "files/exportsymbol.h"   // exportsgname, exportsymbol
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // elementsymbol, occupantelement
@@ -79,14 +79,16 @@ void writeinp()
     f.print("TITL %.74s\n", txt(bc.title).c_str());
     f.print("CELL %f %f %f %f %f %f \n", rec.cell[0], rec.cell[1], rec.cell[2], exportdegrees(rec.cell[3]),
             exportdegrees(rec.cell[4]), exportdegrees(rec.cell[5]));
-    f.print("SPGP %s\n", exportsgname(rec).c_str());
+    // A record of lines gives them, beside its own symbol (a placeholder, or none).
+    const bool ownlines = exportownlines(rec);
+    f.print("SPGP %s\n", (ownlines ? exportsgname(rec) : exportsymbol(rec)).c_str());
     if (rec.symopt == SYMOPT_SPACEGROUP && rec.symsrc == 1) {
         std::string hall = txt(rec.hallsym);
         for (char& c : hall)
             if (c == ' ') c = '_';
         f.print("HALL %s\n", hall.c_str());
     }
-    if (rec.symopt == SYMOPT_CUSTOM) {
+    if (ownlines) {
         const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
         for (int k = 0; k < nsym; ++k) {
             std::string line = txt(rec.symline[k]);

@@ -2,10 +2,14 @@
 #include "symmetry/symbolshow.h"
 
 #include "symmetry/crystalrec.h"
+#include "symmetry/sglookup.h"    // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
+#include "symmetry/sgtypes.h"     // SgError
 #include "symmetry/xyz2space.h"   // linesgroup
 
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 std::string shownsymbol(const char* symbol)
 {
@@ -63,17 +67,62 @@ std::string headingsymbol(const _symm& r)
     return t.empty() ? "from operator lines" : t;
 }
 
+std::string tablegroupname(const LinesGroup& lg)
+{
+    std::string out;
+    for (const char c : trimmed(lg.hmsym)) {
+        const bool blank = c == ' ' || c == '\t' || c == '_';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        if (c == ':' && !out.empty() && out.back() == ' ') out.pop_back();
+        out += blank ? ' ' : c;
+    }
+    // Every reader and every look-up takes a rhombohedral symbol without a setting on hexagonal
+    // axes.
+    const size_t n = out.size();
+    if (n > 2 && out.compare(n - 2, 2, ":H") == 0) out.erase(n - 2);
+    return out;
+}
+
+namespace {
+
+// Whether name names the setting of the Hall symbol hall: by the same letters (the finder's
+// "Ccca", a symbol without its origin choice), or through the look-up, as it is or with an
+// origin choice or rhombohedral axes after it ("P21/c", "Fm3m", "P1", "Fd3m" of origin 1).
+bool namessetting(const std::string& name, const std::string& table, const char* hall, int volone)
+{
+    std::string a = bare(name), b = bare(table);
+    for (char& c : a) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (a == b) return true;
+    if (name.size() >= 40) return false;
+    std::vector<std::string> tried = {name};
+    if (name.find(':') == std::string::npos)
+        for (const char* ext : {":1", ":2", ":R"}) tried.push_back(name + ext);
+    for (const std::string& t : tried) {
+        const T_TabSgNameRow* row = FindTabSgNameEntry(t.c_str(), volone ? 'I' : 0);
+        if (row && trimmed(row->HallSymbol) == trimmed(hall)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string groupname(const _symm& r)
 {
     std::string name;
     if (r.symopt != SYMOPT_CUSTOM)
         name = trimmed(shownsymbol(std::string(r.hmsym, strnlen(r.hmsym, sizeof r.hmsym)).c_str()));
     if (name.empty()) name = headingsymbol(r);
-    if (name.find(':') != std::string::npos) return name;
+    // A symbol of the table setting the lines form is given as the table spells it.
     LinesGroup lg;
-    if (!linesgroup(r, lg)) return name;
-    const std::string table = lg.hmsym;
-    const size_t n = table.size();
-    const bool choice = n >= 2 && table[n - 2] == ':' && (table[n - 1] == '1' || table[n - 1] == '2');
-    return choice && bare(name) == bare(table) ? table : name;
+    if (r.nsym <= 0 || !linesformgroup(r) || !linesgroup(r, lg) || lg.hmsym[0] == '\0') return name;
+    const std::string table = tablegroupname(lg);
+    // The look-up may leave a message; what a caller will be told stays as it was.
+    const char* before = SgError;
+    char saved[SgErrorBufferSize];
+    memcpy(saved, SgErrorBuffer, sizeof saved);
+    const bool same = namessetting(name, table, lg.hallsym, r.volone);
+    memcpy(SgErrorBuffer, saved, sizeof saved);
+    SgError = before;
+    return same ? table : name;
 }

@@ -17,10 +17,19 @@ struct _symm;
 std::string headingsymbol(const _symm& r);
 
 // The name of a record's group in every line, label and field that names it: its H-M symbol as
-// shown (a custom record's as headingsymbol gives it). Where its operator lines form a table
-// setting of a group with two origin choices and the symbol names that group without saying
-// which ("I 41/a m d", "I41/amd"), the table's symbol of the setting with its choice
-// ("I 41/a m d:2"), so the group is named one way everywhere.
+// shown (a custom record's as headingsymbol gives it); where its operator lines form a setting
+// of the table and the symbol names that setting, however spelled ("P21/c", "Ccca", "P1",
+// "I 41/a m d" without the origin choice of its lines), the table's symbol of it, as
+// tablegroupname gives it ("P 1 21/c 1", "C c c a:2", "P 1", "I 41/a m d:2"), so the group is
+// named one way everywhere. A name that is no symbol of the group (a placeholder) stays.
 std::string groupname(const _symm& r);
+
+struct LinesGroup;
+
+// The table's symbol of the setting linesgroup found: its fields one blank apart, the full
+// symbol of a monoclinic setting, the origin choice and ":R" for rhombohedral axes after it,
+// no ":H" (hexagonal axes are what a rhombohedral symbol without a setting means); empty where
+// it found no setting.
+std::string tablegroupname(const LinesGroup& lg);
 
 #endif

@@ -351,7 +351,7 @@ TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
         expect(held(answerMessage("do you want to select space group P1 ?", wxID_YES)));
         click(d, 6007);
         settle();
-        EXPECT_EQ(r->GetString(1), wxT("Use specified symmetry - Space group: P1"));
+        EXPECT_EQ(r->GetString(1), wxT("Use specified symmetry - Space group: P 1"));
         click(d, wxID_CANCEL);
     });
     CTransform dlg;

@@ -5,11 +5,16 @@
 # with and without the blank before its colon, reads back in its own origin choice (Thorite's
 # sites). The ICSD CAN/SND layout writes the symbol as one word: every symbol of gemmi's table
 # reads back to its group. Kaolinite's record symbol C 1 (centred triclinic lines) is written
-# by every symbol-only writer as that symbol, without the question for unnamed settings.
+# by every symbol-only writer as that symbol, without the question for unnamed settings. A CIF
+# whose symbol leaves out the origin choice its lines have ("Ccca", "Fd3m") is written with the
+# choice: gemmi's group of the written H-M symbol has exactly the written operations. Every symbol
+# of gemmi's table is written (Free-Form) with its fields apart, naming the same group to gemmi.
 # Usage: export_symbols_check.py   (environment: VXPROBE, VELDRIX_SOURCE_DIR)
 import os
 import sys
 import tempfile
+
+import gemmi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -24,6 +29,11 @@ THORITE = [("Th1", "Th", "0", "0", "0"), ("Si1", "Si", "0", "0", "0.5"), ("O1", 
 GENERAL = [("Na1", "Na", "0.1234", "0.2345", "0.3456")]
 THORITECELL = ["7.1328", "7.1328", "6.3188", "90", "90", "90"]
 
+# Symbols without the origin choice of their lines (the import takes choice 2), for the CIF.
+CIFCHOICE = [("Ccca", ["5", "6", "7", "90", "90", "90"]), ("Fd3m", ["5", "5", "5", "90", "90", "90"]),
+             ("Fd-3m", ["5", "5", "5", "90", "90", "90"]), ("P4/nmm", ["5", "5", "7", "90", "90", "90"]),
+             ("Pnnn", ["5", "6", "7", "90", "90", "90"]), ("Fd-3m:1", ["5", "5", "5", "90", "90", "90"])]
+
 # Writer of vxprobe export and the import format of its reader.
 SYMBOLWRITERS = [("gsas", "12"), ("dbws", "4"), ("lhpm", "5"), ("cansnd", "7"), ("caos", "8"), ("zorvik", "20")]
 
@@ -36,6 +46,17 @@ def table():
         w = line.rstrip("\n").split("\t")
         rows.append((w[0], w[2:8]))
     return rows
+
+
+def gemmigroup(hm):
+    """gemmi's group of a symbol of the table; a full symbol by the short one listed with it."""
+    sg = gemmi.find_spacegroup_by_name(hm)
+    if sg is None:
+        for line in open(TABLE):
+            w = line.rstrip("\n").split("\t")
+            if w[0] == hm and len(w) > 8 and w[8].startswith("="):
+                sg = gemmi.find_spacegroup_by_name(w[8][1:])
+    return sg
 
 
 def writecif(path, symbol, cell, sites):
@@ -120,9 +141,41 @@ def main():
             if "setting that no symbol names" in err or got != want:
                 bad.append("%s of kaolinite: %s; %s of %d positions read back" %
                            (writer, err.replace("\n", " ")[:300], "none" if got is None else len(got), len(want)))
+        # Every symbol of gemmi's table through the Free-Form writer (the symbol-only writers take
+        # their symbol from one rule): the written symbol has its fields apart and names, to gemmi,
+        # the group gemmi takes the file's symbol for.
+        for hm, cell in table():
+            writecif(cif, hm, cell, GENERAL)
+            imported(probe, "3", cif, vlx)
+            out = os.path.join(tmp, "out.inp")
+            probe.call(["export", "freeform", vlx, out])
+            field = "?"
+            if os.path.exists(out):
+                for line in open(out, errors="replace"):
+                    if line.startswith("SPGP "):
+                        field = line[5:].strip()
+            sg = gemmi.find_spacegroup_by_name(field) if " " in field else None
+            want = gemmigroup(hm)
+            if sg is None or set(o.triplet() for o in sg.operations()) != set(o.triplet() for o in want.operations()):
+                bad.append("freeform '%s': written as '%s', which gemmi takes for %s" %
+                           (hm, field, sg.xhm() if sg else "nothing"))
+        # CIF: the H-M symbol names the setting of the written operations.
+        for hm, cell in CIFCHOICE:
+            writecif(cif, hm, cell, GENERAL)
+            imported(probe, "3", cif, vlx)
+            out = os.path.join(tmp, "out.cif")
+            probe.call(["export", "cif", vlx, out])
+            block = gemmi.cif.read(out).sole_block()
+            written = block.find_value("_symmetry_space_group_name_H-M")
+            ops = set(gemmi.Op(x).wrap().triplet() for x in block.find_values("_symmetry_equiv_pos_as_xyz"))
+            sg = gemmi.find_spacegroup_by_name(gemmi.cif.as_string(written))
+            named = set(o.triplet() for o in sg.operations()) if sg else set()
+            if named != ops:
+                bad.append("cif '%s': written as %s, which gemmi takes for %s, beside %d other operations" %
+                           (hm, written, sg.xhm() if sg else "nothing", len(ops)))
     for b in bad:
         print("FAIL: " + b)
-    print("%d cases, %d failed" % (len(cases) + len(SYMBOLWRITERS), len(bad)))
+    print("%d cases, %d failed" % (len(cases) + len(SYMBOLWRITERS) + len(table()) + len(CIFCHOICE), len(bad)))
     return 1 if bad else 0
 
 

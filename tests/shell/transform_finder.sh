@@ -59,7 +59,7 @@ grep -qx 'RESULT cell 3.209000 5.558150 5.211000 90.0000 90.0000 90.0000' out.tx
 grep -qx 'NEW 1 Mg 1 0.00000 0.83333 0.75000 itf 6 Mg:Mg:1' out.txt || fail "atom: $(grep '^NEW' out.txt)"
 grep -q '^ \*\*\* Finding symmetry with GORVANT$' out.vlt || fail "listing lacks the finder's start"
 grep -qx 'Space Group  63  Cmcm      Cmcm      ' out.vlt || fail "listing lacks the copied report"
-grep -qx ' New Symmetry (from GORVANT) - Space group: Cmcm' out.vlt || fail "listing lacks the new symmetry"
+grep -qx ' New Symmetry (from GORVANT) - Space group: C m c m' out.vlt || fail "listing lacks the new symmetry"
 [ -f out.vlx ] || fail "no result file written"
 
 # A second run gets a folder of its own.

@@ -41,8 +41,9 @@ TEST_F(HeadingSymbol, TheTypesSymbolOrFromOperatorLines)
 }
 
 // One group, one name: the main window, the Transform dialog and the listings name a group
-// with two origin choices with the choice its lines make, whether the record holds the table's
-// symbol, the symbol without its choice, the finder's compact symbol or custom lines.
+// by the table's symbol of the setting its lines form, with the choice its lines make, whether
+// the record holds the table's symbol, the symbol without its choice, the finder's compact
+// symbol, a file's spelling or custom lines.
 TEST_F(HeadingSymbol, OneNameWithTheOriginChoice)
 {
     struct Case {
@@ -59,7 +60,13 @@ TEST_F(HeadingSymbol, OneNameWithTheOriginChoice)
         {"I 41/a m d:2", "I41/amd", SYMOPT_SPACEGROUP, "I 41/a m d:2", "the finder's compact symbol"},
         {"I 41/a m d:2", "I 41/a m d", SYMOPT_CUSTOM, "I 41/a m d:2", "custom lines of the group"},
         {"P n m a", "P n m a", SYMOPT_SPACEGROUP, "P n m a", "a group with one origin"},
-        {"C m c m", "Cmcm", SYMOPT_SPACEGROUP, "Cmcm", "a compact symbol of a group with one origin"},
+        {"C m c m", "Cmcm", SYMOPT_SPACEGROUP, "C m c m", "a compact symbol of a group with one origin"},
+        {"P 1", "P1", SYMOPT_SPACEGROUP, "P 1", "P 1 spelled one way"},
+        {"P 1 21/c 1", "P21/c", SYMOPT_SPACEGROUP, "P 1 21/c 1", "the short monoclinic symbol"},
+        {"R -3 c", "R-3c", SYMOPT_SPACEGROUP, "R -3 c", "hexagonal axes, the finder's spelling"},
+        {"R -3 c:R", "R -3 c R", SYMOPT_SPACEGROUP, "R -3 c:R", "rhombohedral axes"},
+        {"C c c a:2", "Ccca", SYMOPT_SPACEGROUP, "C c c a:2", "carpholite's group as the finder names it"},
+        {"F d -3 m:1", "Fd3m", SYMOPT_SPACEGROUP, "F d -3 m:1", "a symbol the look-up takes for the other choice"},
         {"I 41/a m d:2", "Custom", SYMOPT_SPACEGROUP, "Custom", "a name that is no symbol of the group"},
     };
     for (const Case& c : cases) {
