@@ -202,7 +202,9 @@ bool acceptRow(const T_TabSgNameRow* row, const T_ExtInfo& re, const Request& rq
                 if (re.OriginCh != ' ' && re.OriginCh != '2') return false;
             } else if (q.OriginCh == '1') {
                 if (re.OriginCh != ' ' && re.OriginCh != '1') return false;
-            } else if (re.OriginCh != q.OriginCh) {
+            } else if (re.OriginCh != q.OriginCh && !(rq.suffixSZ && re.OriginCh == ' ')) {
+                // The letter Z after the symbol of a group with one origin names that origin,
+                // as S does.
                 return false;
             }
             if (q.AxisCode[0] == '\0') return labelPos != 0 || re.AxisCode[0] == '\0';
@@ -459,6 +461,13 @@ bool splitPositions(const char* text, SymbolPositions& sp)
     for (;;) {
         while (isSkipped(*p)) ++p;
         if (*p == '\0' || *p == ':') break;
+        // An origin or axes letter after the symbol ("C c c e Z", "R -3 m H") goes with the
+        // extension.
+        if (sp.count > 0 && strchr("SZHRszhr", *p)) {
+            const char* q = p + 1;
+            while (isSkipped(*q)) ++q;
+            if (*q == '\0' || *q == ':') break;
+        }
         if (sp.count == 3) return false;
         SymbolPosition& pos = sp.pos[sp.count++];
         pos.rot[0] = '\0';
@@ -506,6 +515,7 @@ void writePositions(const SymbolPositions& sp, char* out, size_t size)
             appendstr(out, size, sp.pos[k].rot[0] ? plane : plane + 1);
         }
     }
+    if (sp.ext[0] != '\0' && sp.ext[0] != ':') appendstr(out, size, " ");
     appendstr(out, size, sp.ext);
 }
 
@@ -514,9 +524,8 @@ void writePositions(const SymbolPositions& sp, char* out, size_t size)
 // plane, except the first of a tetragonal, trigonal or hexagonal symbol (its main axis). The
 // monoclinic full symbols ("P 1 21/c 1") are the table's own. False when text is no full
 // symbol.
-bool shortOfFull(const char* text, char* out, size_t size)
+bool shortOfFull(const char* text, char* out, size_t size, SymbolPositions& sp)
 {
-    SymbolPositions sp;
     if (!splitPositions(text, sp) || sp.count < 2) return false;
     bool full = false;
     for (int k = 0; k < sp.count; ++k) full = full || (sp.pos[k].plane && sp.pos[k].rot[0]);
@@ -525,12 +534,13 @@ bool shortOfFull(const char* text, char* out, size_t size)
     for (int k = 0; k < sp.count; ++k)
         if (strcmp(sp.pos[k].rot, "1") == 0 && !sp.pos[k].plane && main <= 2) return false;
     const bool cubic = !sp.pos[1].plane && (strcmp(sp.pos[1].rot, "3") == 0 || strcmp(sp.pos[1].rot, "-3") == 0);
-    for (int k = 0; k < sp.count; ++k) {
-        SymbolPosition& pos = sp.pos[k];
+    SymbolPositions brief = sp;
+    for (int k = 0; k < brief.count; ++k) {
+        SymbolPosition& pos = brief.pos[k];
         if (!pos.plane || (k == 0 && !cubic && (main == 3 || main == 4 || main == 6))) continue;
         pos.rot[0] = '\0';
     }
-    writePositions(sp, out, size);
+    writePositions(brief, out, size);
     return true;
 }
 
@@ -563,19 +573,244 @@ const T_TabSgNameRow* eGlideRow(const char* text, int VolLetter)
     return best;
 }
 
+// Building a group from a Hall symbol writes its lattice into the current crystal record, and
+// a failure writes SgError: both are as they were when this leaves scope.
+class KeptEngineState {
+public:
+    KeptEngineState()
+        : rec_(bc.irec == 0 || bc.irec == 1 ? &symm[bc.irec] : nullptr), error_(SgError)
+    {
+        copystr(kept_, error_ ? error_ : "");
+        if (rec_) {
+            memcpy(latlet_, rec_->latlet, sizeof latlet_);
+            latcode_ = rec_->latcode;
+        }
+    }
+    ~KeptEngineState()
+    {
+        if (rec_) {
+            memcpy(rec_->latlet, latlet_, sizeof latlet_);
+            rec_->latcode = latcode_;
+        }
+        if (error_ == SgErrorBuffer) copystr(SgErrorBuffer, kept_);
+        SgError = error_;
+    }
+    KeptEngineState(const KeptEngineState&) = delete;
+    KeptEngineState& operator=(const KeptEngineState&) = delete;
+
+private:
+    _symm* rec_;
+    char latlet_[sizeof symm[0].latlet] = "";
+    int latcode_ = 0;
+    const char* error_;
+    char kept_[SgErrorBufferSize];
+};
+
+int gcd(int a, int b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b) {
+        const int t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// The multiple of the primitive vector dp that v is, through mu; false when v is not parallel
+// to dp.
+bool multipleOf(const int v[3], const int dp[3], int& mu)
+{
+    int k = 0;
+    while (dp[k] == 0) ++k;
+    if (v[k] % dp[k] != 0) return false;
+    mu = v[k] / dp[k];
+    for (int i = 0; i < 3; ++i)
+        if (v[i] != mu * dp[i]) return false;
+    return true;
+}
+
+// sum = (1 + W + ... + W^(n-1)) t: n times the translation along the axis of an n-fold W.
+void axisSum(const int* w, int n, const int t[3], int sum[3])
+{
+    int power[3] = {t[0], t[1], t[2]};
+    for (int i = 0; i < 3; ++i) sum[i] = 0;
+    for (int k = 0; k < n; ++k) {
+        for (int i = 0; i < 3; ++i) sum[i] += power[i];
+        int next[3];
+        RotMx_t_Vector(next, w, power, 0);
+        for (int i = 0; i < 3; ++i) power[i] = next[i];
+    }
+}
+
+// Whether the group has an n-fold rotation (screw 0) or screw rotation n_screw about the
+// lattice direction d: an operation of the group, with any translation of its lattice added,
+// whose rotation is n-fold about d and whose translation along d is screw / n of the shortest
+// lattice translation along d. Both a rotation and a screw rotation about one direction are
+// the group's where its lattice carries the one into the other (I 2 2 2 has 21 axes too).
+bool hasAxis(const T_SgGroup& g, int n, int screw, const int d[3])
+{
+    const int common = gcd(gcd(d[0], d[1]), d[2]);
+    const int dp[3] = {d[0] / common, d[1] / common, d[2] / common};
+    const T_LatticeInfo* lat = g.Lattice ? g.Lattice : &LI_P;
+    // The shortest lattice translation along d, l / 12 dp.
+    int l = 12;
+    for (int m = 1; m < 12 && l == 12; ++m)
+        for (int c = 0; c < lat->VecCount; ++c) {
+            bool same = true;
+            for (int i = 0; i < 3; ++i) same = same && iModPositive(m * dp[i] - lat->Vec[c][i], 12) == 0;
+            if (same) {
+                l = m;
+                break;
+            }
+        }
+    const int signs = g.CentreFlag == -1 ? 2 : 1;
+    for (int k = 0; k < g.ListCount; ++k)
+        for (int half = 0; half < signs; ++half) {
+            const int sign = half == 0 ? 1 : -1;
+            int w[9], t[3];
+            for (int i = 0; i < 9; ++i) w[i] = sign * g.ListSeitzMx[k].Rot[i];
+            for (int i = 0; i < 3; ++i) t[i] = sign * g.ListSeitzMx[k].Tr[i];
+            if (GetRotMxOrder(w) != n) continue;
+            int wd[3];
+            RotMx_t_Vector(wd, w, dp, 0);
+            if (wd[0] != dp[0] || wd[1] != dp[1] || wd[2] != dp[2]) continue;
+            // The translations along d this rotation takes with the lattice's translations
+            // added: its own, plus any multiple of modulus.
+            int own[3], mu = 0;
+            axisSum(w, n, t, own);
+            if (!multipleOf(own, dp, mu)) continue;
+            int modulus = n * l;
+            for (int c = 0; c <= lat->VecCount + 2; ++c) {
+                int u[3] = {0, 0, 0};
+                if (c < lat->VecCount) {
+                    for (int i = 0; i < 3; ++i) u[i] = lat->Vec[c][i];
+                } else {
+                    u[c - lat->VecCount] = 12;
+                }
+                int sum[3], nu = 0;
+                axisSum(w, n, u, sum);
+                if (multipleOf(sum, dp, nu)) modulus = gcd(modulus, nu);
+            }
+            if (iModPositive(mu - screw * l, modulus) == 0) return true;
+        }
+    return false;
+}
+
+// The lattice direction of position k of a symbol of the row's crystal system: for the
+// orthorhombic a, b, c; for the tetragonal, trigonal and hexagonal c, a, a - b (on rhombohedral
+// axes a + b + c, a - b); for the cubic a, a + b + c, a - b. False for other systems.
+bool positionDirection(const T_TabSgNameRow* row, int k, int d[3])
+{
+    static const int axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    static const int mainAxis[3][3] = {{0, 0, 1}, {1, 0, 0}, {1, -1, 0}};
+    static const int rhombAxes[2][3] = {{1, 1, 1}, {1, -1, 0}};
+    static const int cubicAxes[3][3] = {{1, 0, 0}, {1, 1, 1}, {1, -1, 0}};
+    const int number = row->Number;
+    const int* v;
+    if (number >= 16 && number <= 74) v = axes[k];
+    else if (number >= 143 && number <= 167 && row->Extension && strchr(row->Extension, 'R'))
+        v = k < 2 ? rhombAxes[k] : nullptr;
+    else if (number >= 75 && number <= 194) v = mainAxis[k];
+    else if (number >= 195 && number <= 230) v = cubicAxes[k];
+    else v = nullptr;
+    if (!v) return false;
+    memcpy(d, v, 3 * sizeof(int));
+    return true;
+}
+
+// Whether every rotation a full symbol writes before a plane ("21/b", "4/m", "41/d") is a
+// rotation of the group of the table row its planes name: "P 4/m 21/m 2/m" has planes of
+// P 4/m m m and a 21 axis along a that group lacks.
+bool rotationsOfRow(const SymbolPositions& full, const T_TabSgNameRow* row)
+{
+    KeptEngineState kept;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    bool agree = BuildSgGroup(&g, row->HallSymbol, 1, 0, true) == 0;
+    for (int k = 0; agree && k < full.count; ++k) {
+        const SymbolPosition& pos = full.pos[k];
+        if (!pos.plane || pos.rot[0] == '\0' || pos.rot[0] == '-') continue;
+        int d[3];
+        const int screw = pos.rot[1] ? pos.rot[1] - '0' : 0;
+        agree = positionDirection(row, k, d) && hasAxis(g, pos.rot[0] - '0', screw, d);
+    }
+    FreeSgGroupLists(&g);
+    return agree;
+}
+
+// A symbol with its screw axes written as subscripts, "P 2_1/b 2_1/c 2_1/a" or "P2(1)/c": a
+// digit below a rotation's order after it, joined to it by '_' or in parentheses. Such a text
+// writes the screw axes apart from the positions, so each digit not so joined begins a position
+// of its own ("C422_1" is C 4 2 21). Writes the symbol with its positions apart and the screw
+// axes as the table writes them ("P 21/b 21/c 21/a", "C 4 2 21", "P 21/c"), and the text from
+// an extension's ':' on as it is. False when the text has no such screw axis (or is too long
+// for out).
+bool spacedScrews(const char* text, char* out, size_t size)
+{
+    if (size == 0 || 2 * strlen(text) + 1 >= size) return false;
+    bool found = false;
+    size_t n = 0;
+    size_t i = 0;
+    while (isSkipped(text[i])) ++i;
+    if (text[i] == '\0') return false;
+    out[n++] = text[i++];   // the lattice letter
+    bool plane = false;     // after a '/', where a plane letter goes with the rotation
+    for (; text[i] != '\0'; ++i) {
+        const char c = text[i];
+        if (c == ':') {
+            copystr(out + n, size - n, text + i);
+            return found;
+        }
+        if (isSkipped(c)) continue;
+        if (c == '/') {
+            out[n++] = c;
+            plane = true;
+            continue;
+        }
+        const bool barred = i > 0 && text[i - 1] == '-';
+        if (!(plane && isalpha(static_cast<unsigned char>(c))) && !barred) out[n++] = ' ';
+        plane = false;
+        out[n++] = c;
+        if (!strchr("2346", c) || barred) continue;
+        const bool under = text[i + 1] == '_';
+        const bool paren = text[i + 1] == '(' && text[i + 2] != '\0' && text[i + 3] == ')';
+        const char screw = under || paren ? text[i + 2] : '\0';
+        if (screw < '1' || screw >= c) continue;
+        out[n++] = screw;
+        i += paren ? 3 : 2;
+        found = true;
+    }
+    out[n] = '\0';
+    return found;
+}
+
+// The row a symbol names as written, as a full symbol whose rotations are those of the group
+// of its planes, or with the e glide.
+const T_TabSgNameRow* findRowSpelled(const char* text, int VolLetter)
+{
+    const T_TabSgNameRow* row = findRowAsWritten(text, VolLetter);
+    if (row) return row;
+    char shortName[64];
+    SymbolPositions full;
+    if (!shortOfFull(text, shortName, sizeof shortName, full)) return eGlideRow(text, VolLetter);
+    row = findRowAsWritten(shortName, VolLetter);
+    if (!row) row = eGlideRow(shortName, VolLetter);
+    return row && rotationsOfRow(full, row) ? row : nullptr;
+}
+
 }  // namespace
 
 const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
 {
-    const T_TabSgNameRow* row = findRowAsWritten(UserSgName, VolLetter);
-    if (row || UserSgName == nullptr) return row;
-    char shortName[64];
-    const char* text = UserSgName;
-    if (shortOfFull(UserSgName, shortName, sizeof shortName)) {
-        if ((row = findRowAsWritten(shortName, VolLetter))) return row;
-        text = shortName;
-    }
-    return eGlideRow(text, VolLetter);
+    if (UserSgName == nullptr) return nullptr;
+    const T_TabSgNameRow* row = findRowSpelled(UserSgName, VolLetter);
+    // The subscripts are read only where the symbol names no row with '_' as a blank, as the
+    // table's own labels write it ("P_4_2_2", "P_42/m_n_m").
+    char joined[256];
+    if (!row && spacedScrews(UserSgName, joined, sizeof joined)) row = findRowSpelled(joined, VolLetter);
+    return row;
 }
 
 namespace {
@@ -853,6 +1088,14 @@ int buildCentredSetting(T_SgGroup* SgGroup, const char* text, int VolumeI, bool 
     }
     SgError = nullptr;
     if (buildTetragonalCentred(SgGroup, text, VolumeI, complete) == 0 && SgError == nullptr) {
+        SgError = saved;
+        return 0;
+    }
+    // Its screw axes written as subscripts ("C 4 2 2_1"), as the look-up reads them.
+    char joined[256];
+    SgError = nullptr;
+    if (spacedScrews(text, joined, sizeof joined) && buildTetragonalCentred(SgGroup, joined, VolumeI, complete) == 0
+        && SgError == nullptr) {
         SgError = saved;
         return 0;
     }
