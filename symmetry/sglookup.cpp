@@ -802,6 +802,16 @@ const T_TabSgNameRow* findRowSpelled(const char* text, int VolLetter)
 
 }  // namespace
 
+bool TableScrewSpelling(const char* text, int VolLetter, char* out, size_t size)
+{
+    if (text == nullptr || size == 0) return false;
+    char spaced[256];
+    if (!spacedScrews(text, spaced, sizeof spaced) || findRowSpelled(text, VolLetter) || strlen(spaced) >= size)
+        return false;
+    copystr(out, size, spaced);
+    return true;
+}
+
 const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
 {
     if (UserSgName == nullptr) return nullptr;
