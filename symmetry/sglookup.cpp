@@ -826,19 +826,98 @@ const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
 namespace {
 
 // A change of basis x' = V x + v: V in twelfths (n = 12 V, so that a coefficient 1/2 is whole),
-// v in twelfths, with n's adjugate and determinant for V^-1 = 12 adj / det.
+// v in twelfths, with n's adjugate and determinant for V^-1 = 12 adj / det. The parser bounds
+// n and v (OpSet::BasisMax); the adjugate, the determinant and every product with them are
+// 64-bit, which holds them for any n so bounded.
 struct BasisChange {
     int n[9];
     int v[3];
-    int adj[9];
-    int det;
+    long long adj[9];
+    long long det;
 };
+
+// The most operations a record holds: a change to a cell larger than the symbol's by more than
+// this factor gives more centring translations than that, and a cell as much smaller would
+// give the group as many translations of its own that the symbol's group lacks.
+const long long BasisVolumeMax = MAXSYMOP;
+// Operations referred to the new basis with a coefficient beyond this are refused: they are
+// no operations of a record (OpSet::crystallographic), and products of two stay inside an int.
+const long long ChangedRotMax = OpSet::RotMax;
+
+long long wideDeterminant(const int* m)
+{
+    const long long a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
+    return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+}
+
+void wideAdjugate(const int* m, long long* r)
+{
+    const long long a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
+    r[0] = e * i - f * h;
+    r[1] = c * h - b * i;
+    r[2] = b * f - c * e;
+    r[3] = f * g - d * i;
+    r[4] = a * i - c * g;
+    r[5] = c * d - a * f;
+    r[6] = d * h - e * g;
+    r[7] = b * g - a * h;
+    r[8] = a * e - b * d;
+}
+
+long long wideGcd(long long a, long long b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b) {
+        const long long t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// Whether the text of a change has a number beyond OpSet::BasisMax, which the parser refuses.
+bool beyondBasisMax(const char* op)
+{
+    for (const char* p = op; *p;) {
+        if (!isdigit(static_cast<unsigned char>(*p))) {
+            ++p;
+            continue;
+        }
+        long value = 0;
+        for (; isdigit(static_cast<unsigned char>(*p)); ++p)
+            if (value <= OpSet::BasisMax) value = 10 * value + (*p - '0');
+        if (value > OpSet::BasisMax) return true;
+    }
+    return false;
+}
+
+// False, with the message of what the change asks, when the new cell is more than
+// BasisVolumeMax times larger or smaller than the symbol's: its volume is 1728 / det of the
+// symbol's.
+bool basisVolumeHeld(long long det)
+{
+    const long long g = wideGcd(1728, det);
+    const long long larger = 1728 / g, smaller = (det < 0 ? -det : det) / g;
+    if (larger <= BasisVolumeMax * smaller && smaller <= BasisVolumeMax * larger) return true;
+    if (SgError != nullptr) return false;
+    char ratio[48];
+    if (smaller == 1) snprintf(ratio, sizeof ratio, "%lld times the volume", larger);
+    else snprintf(ratio, sizeof ratio, "%lld/%lld of the volume", larger, smaller);
+    char msg[160];
+    snprintf(msg, sizeof msg, "Error: Change of basis in Hall symbol asks for a cell of %s, beyond the %lld operations of a record",
+             ratio, BasisVolumeMax);
+    copystr(SgErrorBuffer, msg);
+    SgError = SgErrorBuffer;
+    return false;
+}
 
 // A Hall symbol may end in a change of basis in parentheses written as an operator,
 // "-P 2ybc (x-z,y,z)" (an origin shift "(0 0 1)" is read by the symbol's own parser). Splits
 // such a text into the symbol before it (head) and the change (b): 1 when there is one, 0
 // when there is none (head is then the whole text), -1 with an error when it is no operator of
-// a change of basis (does not parse, its matrix singular, characters after it). The matrix
+// a change of basis (does not parse, a number beyond OpSet::BasisMax, its matrix singular, a
+// cell more than BasisVolumeMax times larger or smaller, characters after it). The matrix
 // need not be unimodular: "(-x+y+z,x-y+z,x+y-z)" takes an F cell to its primitive cell, and
 // "(1/2*x+1/2*y,-1/2*x+1/2*y,z)" a cell to one of twice its size.
 int splitChangeOfBasis(const char* text, char* head, size_t size, BasisChange& b)
@@ -873,12 +952,17 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, BasisChange& b
     } else {
         read = OpSet::parsebasis(op, b.n, b.v);
     }
-    b.det = read ? deterRotMx(b.n) : 0;
+    if (!read && beyondBasisMax(op)) {
+        SetSgError("Error: Change of basis in Hall symbol has a number beyond 1000");
+        return -1;
+    }
+    b.det = read ? wideDeterminant(b.n) : 0;
     if (b.det == 0) {
         SetSgError("Error: Illegal change of basis in Hall symbol");
         return -1;
     }
-    InverseRotMx(b.n, b.adj);   // the adjugate (transposed cofactors)
+    if (!basisVolumeHeld(b.det)) return -1;
+    wideAdjugate(b.n, b.adj);   // the transposed cofactors
     return 1;
 }
 
@@ -890,26 +974,47 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, BasisChange& b
 // V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change. False
 // when W' or t' has a fraction (of a twelfth for t'): the new axes are no axes of the group's
 // lattice, as a change whose determinant is not 1 or -1 may give them.
-bool changedOp(const T_RTMx& w, const BasisChange& b, T_RTMx& n)
+// 1 when referred, 0 for a fraction, -1 when a coefficient of W' is beyond ChangedRotMax (W is
+// an operation of the engine, its coefficients 1, 0 or -1).
+enum { OpChanged = 1, OpNoAxes = 0, OpTooLarge = -1 };
+int changedOp(const T_RTMx& w, const BasisChange& b, T_RTMx& n)
 {
-    int tmp[9], nwadj[9];
-    RotMxMultiply(tmp, b.n, w.Rot);
-    RotMxMultiply(nwadj, tmp, b.adj);
-    for (int k = 0; k < 9; ++k) {
-        if (nwadj[k] % b.det != 0) return false;
-        n.Rot[k] = nwadj[k] / b.det;
+    long long nw[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            long long sum = 0;
+            for (int k = 0; k < 3; ++k) sum += static_cast<long long>(b.n[3 * r + k]) * w.Rot[3 * k + c];
+            nw[3 * r + c] = sum;
+        }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            long long sum = 0;
+            for (int k = 0; k < 3; ++k) sum += nw[3 * r + k] * b.adj[3 * k + c];
+            if (sum % b.det != 0) return OpNoAxes;
+            const long long rot = sum / b.det;
+            if (rot > ChangedRotMax || rot < -ChangedRotMax) return OpTooLarge;
+            n.Rot[3 * r + c] = static_cast<int>(rot);
+        }
+    for (int r = 0; r < 3; ++r) {
+        long long vt = 0, wv = 0;
+        for (int k = 0; k < 3; ++k) {
+            vt += static_cast<long long>(b.n[3 * r + k]) * w.Tr[k];
+            wv += static_cast<long long>(n.Rot[3 * r + k]) * b.v[k];
+        }
+        if (vt % 12 != 0) return OpNoAxes;
+        const long long t = (vt / 12 + b.v[r] - wv) % 12;
+        n.Tr[r] = static_cast<int>(t < 0 ? t + 12 : t);
     }
-    int vt[3], wv[3];
-    RotMx_t_Vector(vt, b.n, w.Tr, 0);
-    RotMx_t_Vector(wv, n.Rot, b.v, 0);
-    for (int k = 0; k < 3; ++k) {
-        if (vt[k] % 12 != 0) return false;
-        n.Tr[k] = iModPositive(vt[k] / 12 + b.v[k] - wv[k], 12);
-    }
-    return true;
+    return OpChanged;
 }
 
-void setBasisError() { SetSgError("Error: Change of basis in Hall symbol gives no axes of the lattice"); }
+void setBasisError(int changed)
+{
+    if (changed == OpTooLarge)
+        SetSgError("Error: Change of basis in Hall symbol gives operations with coefficients beyond 1000");
+    else
+        SetSgError("Error: Change of basis in Hall symbol gives no axes of the lattice");
+}
 
 // The translations of the cell: a change to a larger cell makes them centring translations.
 void addCellTranslations(std::vector<T_RTMx>& gens)
@@ -937,8 +1042,9 @@ int changeBasis(T_SgGroup* SgGroup, const BasisChange& b)
     SgGroup->TabRow = row;
     for (const T_RTMx& w : ops) {
         T_RTMx n;
-        if (!changedOp(w, b, n)) {
-            setBasisError();
+        const int changed = changedOp(w, b, n);
+        if (changed != OpChanged) {
+            setBasisError(changed);
             return -1;
         }
         if (Add2ListSeitzMx(SgGroup, &n) < 0) return -1;
@@ -1155,7 +1261,7 @@ int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
             bool axes = true;
             for (const T_RTMx& w : gens) {
                 T_RTMx n;
-                axes = axes && changedOp(w, basis, n);
+                axes = axes && changedOp(w, basis, n) == OpChanged;
                 if (axes) given.add(n);
             }
             if (axes && given.close(group)) {
