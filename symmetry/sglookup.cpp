@@ -12,6 +12,7 @@
 #include "symmetry/sgtype.h"
 #include "symmetry/symxyz.h"      // ParseSymXYZ
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -644,57 +645,49 @@ void axisSum(const int* w, int n, const int t[3], int sum[3])
     }
 }
 
-// Whether the group has an n-fold rotation (screw 0) or screw rotation n_screw about the
-// lattice direction d: an operation of the group, with any translation of its lattice added,
-// whose rotation is n-fold about d and whose translation along d is screw / n of the shortest
-// lattice translation along d. Both a rotation and a screw rotation about one direction are
-// the group's where its lattice carries the one into the other (I 2 2 2 has 21 axes too).
-bool hasAxis(const T_SgGroup& g, int n, int screw, const int d[3])
+// Whether the group (every operation modulo the cell) has an n-fold rotation (screw 0) or
+// screw rotation n_screw about the lattice direction d: an operation whose rotation is n-fold
+// about d and whose translation along d, with any translation of the group's lattice added, is
+// screw / n of the shortest lattice translation along d. Both a rotation and a screw rotation
+// about one direction are the group's where its lattice carries the one into the other
+// (I 2 2 2 has 21 axes too).
+bool hasAxis(const OpSet& group, int n, int screw, const int d[3])
 {
     const int common = gcd(gcd(d[0], d[1]), d[2]);
     const int dp[3] = {d[0] / common, d[1] / common, d[2] / common};
-    const T_LatticeInfo* lat = g.Lattice ? g.Lattice : &LI_P;
+    // The lattice's translations in the cell (the group's pure translations) and of the cell.
+    std::vector<std::array<int, 3>> lattice = {{{12, 0, 0}}, {{0, 12, 0}}, {{0, 0, 12}}};
+    for (const T_RTMx& op : group)
+        if (OpSet::puretranslation(op)) lattice.push_back({{op.Tr[0], op.Tr[1], op.Tr[2]}});
     // The shortest lattice translation along d, l / 12 dp.
     int l = 12;
     for (int m = 1; m < 12 && l == 12; ++m)
-        for (int c = 0; c < lat->VecCount; ++c) {
+        for (const auto& u : lattice) {
             bool same = true;
-            for (int i = 0; i < 3; ++i) same = same && iModPositive(m * dp[i] - lat->Vec[c][i], 12) == 0;
+            for (int i = 0; i < 3; ++i) same = same && iModPositive(m * dp[i] - u[i], 12) == 0;
             if (same) {
                 l = m;
                 break;
             }
         }
-    const int signs = g.CentreFlag == -1 ? 2 : 1;
-    for (int k = 0; k < g.ListCount; ++k)
-        for (int half = 0; half < signs; ++half) {
-            const int sign = half == 0 ? 1 : -1;
-            int w[9], t[3];
-            for (int i = 0; i < 9; ++i) w[i] = sign * g.ListSeitzMx[k].Rot[i];
-            for (int i = 0; i < 3; ++i) t[i] = sign * g.ListSeitzMx[k].Tr[i];
-            if (GetRotMxOrder(w) != n) continue;
-            int wd[3];
-            RotMx_t_Vector(wd, w, dp, 0);
-            if (wd[0] != dp[0] || wd[1] != dp[1] || wd[2] != dp[2]) continue;
-            // The translations along d this rotation takes with the lattice's translations
-            // added: its own, plus any multiple of modulus.
-            int own[3], mu = 0;
-            axisSum(w, n, t, own);
-            if (!multipleOf(own, dp, mu)) continue;
-            int modulus = n * l;
-            for (int c = 0; c <= lat->VecCount + 2; ++c) {
-                int u[3] = {0, 0, 0};
-                if (c < lat->VecCount) {
-                    for (int i = 0; i < 3; ++i) u[i] = lat->Vec[c][i];
-                } else {
-                    u[c - lat->VecCount] = 12;
-                }
-                int sum[3], nu = 0;
-                axisSum(w, n, u, sum);
-                if (multipleOf(sum, dp, nu)) modulus = gcd(modulus, nu);
-            }
-            if (iModPositive(mu - screw * l, modulus) == 0) return true;
+    for (const T_RTMx& op : group) {
+        if (GetRotMxOrder(op.Rot) != n) continue;
+        int wd[3];
+        RotMx_t_Vector(wd, op.Rot, dp, 0);
+        if (wd[0] != dp[0] || wd[1] != dp[1] || wd[2] != dp[2]) continue;
+        // The translations along d this rotation takes with the lattice's translations added:
+        // its own, plus any multiple of modulus.
+        int own[3], mu = 0;
+        axisSum(op.Rot, n, op.Tr, own);
+        if (!multipleOf(own, dp, mu)) continue;
+        int modulus = n * l;
+        for (const auto& u : lattice) {
+            int sum[3], nu = 0;
+            axisSum(op.Rot, n, u.data(), sum);
+            if (multipleOf(sum, dp, nu)) modulus = gcd(modulus, nu);
         }
+        if (iModPositive(mu - screw * l, modulus) == 0) return true;
+    }
     return false;
 }
 
@@ -728,13 +721,24 @@ bool rotationsOfRow(const SymbolPositions& full, const T_TabSgNameRow* row)
     KeptEngineState kept;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
-    bool agree = BuildSgGroup(&g, row->HallSymbol, 1, 0, true) == 0;
+    bool agree = BuildSgGroup(&g, row->HallSymbol, 1, 0, true) == 0 && g.Lattice;
+    OpSet group;
+    if (agree) {
+        // Every operation of the group: the listed ones with the centring of its lattice and
+        // the inversion its completion took out.
+        static const char letters[] = "PABCFIRST";
+        const char* at = strchr(letters, g.Lattice->Letter);
+        agree = at && *at;
+        OpSet listed;
+        for (int k = 0; agree && k < g.ListCount; ++k) listed.add(g.ListSeitzMx[k]);
+        if (agree) group = listed.expanded(LAT_P + static_cast<int>(at - letters), g.CentreFlag == -1);
+    }
     for (int k = 0; agree && k < full.count; ++k) {
         const SymbolPosition& pos = full.pos[k];
         if (!pos.plane || pos.rot[0] == '\0' || pos.rot[0] == '-') continue;
         int d[3];
         const int screw = pos.rot[1] ? pos.rot[1] - '0' : 0;
-        agree = positionDirection(row, k, d) && hasAxis(g, pos.rot[0] - '0', screw, d);
+        agree = positionDirection(row, k, d) && hasAxis(group, pos.rot[0] - '0', screw, d);
     }
     FreeSgGroupLists(&g);
     return agree;
