@@ -15,7 +15,8 @@
 #   ("P 2(1) 2(1) 2(1)"), with blanks and without ("P2(1)2(1)2(1)"), naming the same setting;
 # - each symbol of a setting with an origin choice, and each e-glide form, with the origin letter
 #   Z or S after it ("C c c e Z", "A e a a S"), naming origin choice 2 or 1 (the one origin of a
-#   group that has one).
+#   group that has one), and without any origin choice ("C c c e", "P n n n"), naming origin
+#   choice 2 as the table's rule has it.
 # The table's own names of a setting with its origin moved ("I 2 3a", "P 21212(a)") name no
 # symbol outside that table and are left out. Each symbol gets a cell of its crystal system
 # (rhombohedral axes for the ":R" settings, the unique axis of a monoclinic one).
@@ -163,6 +164,9 @@ def main():
         if setting.ext in ('1', '2') or any(p == 'e' or p.endswith('/e') for p in symbol[1:]):
             for lettered, named_setting in originletters(name, setting):
                 add(lettered, named_setting, '=%s\t' % named_setting.xhm())
+    for name, setting in named:
+        if setting.ext == '2':
+            add(name.partition(':')[0], setting, '=%s\t' % setting.xhm())
     with open(out, 'w') as f:
         f.write('\n'.join(rows) + '\n')
 
