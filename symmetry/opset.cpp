@@ -201,12 +201,10 @@ bool OpSet::parsebasis(const char* text, int n[9], int v[3])
             }
             const long twelfths = sign * p * 12;
             if (twelfths % q != 0) return false;
-            if (axis < 3) {
-                n[3 * row + axis] += static_cast<int>(twelfths / q);
-                letter = true;
-            } else {
-                v[row] += static_cast<int>(twelfths / q);
-            }
+            int& sum = axis < 3 ? n[3 * row + axis] : v[row];
+            sum += static_cast<int>(twelfths / q);
+            if (sum > 12 * BasisMax || sum < -12 * BasisMax) return false;
+            letter = letter || axis < 3;
         }
         if (!letter) return false;
         if (row == 2) return *s == '\0';
@@ -254,14 +252,14 @@ const T_RTMx& OpSet::inversion()
 
 bool OpSet::crystallographic(const int* rot)
 {
+    // Entries of a crystallographic rotation in any sane basis are small; larger ones would
+    // only overflow the determinant and the powers below.
+    for (int i = 0; i < 9; ++i)
+        if (rot[i] > RotMax || rot[i] < -RotMax) return false;
     const long long d = static_cast<long long>(rot[0]) * (rot[4] * rot[8] - rot[5] * rot[7]) -
                         static_cast<long long>(rot[1]) * (rot[3] * rot[8] - rot[5] * rot[6]) +
                         static_cast<long long>(rot[2]) * (rot[3] * rot[7] - rot[4] * rot[6]);
     if (d != 1 && d != -1) return false;
-    // Entries of a crystallographic rotation in any sane basis are small; larger ones would
-    // only overflow the powers below.
-    for (int i = 0; i < 9; ++i)
-        if (rot[i] > 1000 || rot[i] < -1000) return false;
     long long p[9], q[9];
     for (int i = 0; i < 9; ++i) p[i] = rot[i];
     for (int k = 1; k <= 6; ++k) {

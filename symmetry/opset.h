@@ -35,8 +35,9 @@ public:
     // A change of basis x' = V x + v as the parentheses of a Hall symbol write it, whose
     // coefficients may be fractions ("1/2*x+1/2*y,-1/2*x+1/2*y,z", "x/2,y,2*z+1/4"): n = 12 V
     // (row-major) and v in twelfths. False when the text is no such operator or a coefficient
-    // or translation is no whole number of twelfths.
+    // or translation is no whole number of twelfths, or beyond BasisMax (whole cells).
     static bool parsebasis(const char* text, int n[9], int v[3]);
+    enum { BasisMax = 1000 };
     // m with every translation reduced into 0 to 11 twelfths.
     static T_RTMx wrapped(const T_RTMx& m);
     static bool same(const T_RTMx& a, const T_RTMx& b);
@@ -44,9 +45,10 @@ public:
     static T_RTMx product(const T_RTMx& a, const T_RTMx& b);
     static const T_RTMx& identity();
     static const T_RTMx& inversion();
-    // Whether the rotation part is a crystallographic rotation: determinant +1 or -1 and a
-    // power of 1, 2, 3, 4 or 6 is the identity.
+    // Whether the rotation part is a crystallographic rotation: determinant +1 or -1, no
+    // coefficient beyond RotMax, and a power of 1, 2, 3, 4 or 6 is the identity.
     static bool crystallographic(const int* rot);
+    enum { RotMax = 1000 };
     // A pure translation: identity rotation, translation not zero.
     static bool puretranslation(const T_RTMx& m);
 

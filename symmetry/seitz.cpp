@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 
@@ -51,8 +52,17 @@ void InverseRotMx(const int* m, int* inv)
 
 int deterRotMx(const int* m)
 {
-    return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6])
-         + m[2] * (m[3] * m[7] - m[4] * m[6]);
+    // Computed in 64 bits from coefficients of at most 2^20, whose products stay inside them; a
+    // larger coefficient, or a determinant no int holds, is no rotation's.
+    const long long limit = 1LL << 20;
+    long long w[9];
+    for (int k = 0; k < 9; ++k) {
+        if (m[k] > limit || m[k] < -limit) return 0;
+        w[k] = m[k];
+    }
+    const long long det = w[0] * (w[4] * w[8] - w[5] * w[7]) - w[1] * (w[3] * w[8] - w[5] * w[6])
+                        + w[2] * (w[3] * w[7] - w[4] * w[6]);
+    return det > INT_MAX || det < INT_MIN ? 0 : static_cast<int>(det);
 }
 
 int GetRotMxOrder(const int* RotMx)

@@ -19,6 +19,7 @@ void RotMxMultiply(int* rmxab, const int* rmxa, const int* rmxb);
 void SeitzMxMultiply(T_RTMx* smxab, const T_RTMx* smxa, const T_RTMx* smxb);
 // InvRotMx = adjugate of RotMx: the inverse for determinant +1, minus it for -1.
 void InverseRotMx(const int* RotMx, int* InvRotMx);
+// The determinant; 0 for one no int holds (or a coefficient beyond 2^20).
 int deterRotMx(const int* RotMx);
 // Signed order from determinant and trace; 0 when the determinant is not +1 or -1.
 int GetRotMxOrder(const int* RotMx);

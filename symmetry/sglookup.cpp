@@ -12,6 +12,7 @@
 #include "symmetry/sgtype.h"
 #include "symmetry/symxyz.h"      // ParseSymXYZ
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -202,7 +203,9 @@ bool acceptRow(const T_TabSgNameRow* row, const T_ExtInfo& re, const Request& rq
                 if (re.OriginCh != ' ' && re.OriginCh != '2') return false;
             } else if (q.OriginCh == '1') {
                 if (re.OriginCh != ' ' && re.OriginCh != '1') return false;
-            } else if (re.OriginCh != q.OriginCh) {
+            } else if (re.OriginCh != q.OriginCh && !(rq.suffixSZ && re.OriginCh == ' ')) {
+                // The letter Z after the symbol of a group with one origin names that origin,
+                // as S does.
                 return false;
             }
             if (q.AxisCode[0] == '\0') return labelPos != 0 || re.AxisCode[0] == '\0';
@@ -459,6 +462,13 @@ bool splitPositions(const char* text, SymbolPositions& sp)
     for (;;) {
         while (isSkipped(*p)) ++p;
         if (*p == '\0' || *p == ':') break;
+        // An origin or axes letter after the symbol ("C c c e Z", "R -3 m H") goes with the
+        // extension.
+        if (sp.count > 0 && strchr("SZHRszhr", *p)) {
+            const char* q = p + 1;
+            while (isSkipped(*q)) ++q;
+            if (*q == '\0' || *q == ':') break;
+        }
         if (sp.count == 3) return false;
         SymbolPosition& pos = sp.pos[sp.count++];
         pos.rot[0] = '\0';
@@ -506,6 +516,7 @@ void writePositions(const SymbolPositions& sp, char* out, size_t size)
             appendstr(out, size, sp.pos[k].rot[0] ? plane : plane + 1);
         }
     }
+    if (sp.ext[0] != '\0' && sp.ext[0] != ':') appendstr(out, size, " ");
     appendstr(out, size, sp.ext);
 }
 
@@ -514,9 +525,8 @@ void writePositions(const SymbolPositions& sp, char* out, size_t size)
 // plane, except the first of a tetragonal, trigonal or hexagonal symbol (its main axis). The
 // monoclinic full symbols ("P 1 21/c 1") are the table's own. False when text is no full
 // symbol.
-bool shortOfFull(const char* text, char* out, size_t size)
+bool shortOfFull(const char* text, char* out, size_t size, SymbolPositions& sp)
 {
-    SymbolPositions sp;
     if (!splitPositions(text, sp) || sp.count < 2) return false;
     bool full = false;
     for (int k = 0; k < sp.count; ++k) full = full || (sp.pos[k].plane && sp.pos[k].rot[0]);
@@ -525,12 +535,13 @@ bool shortOfFull(const char* text, char* out, size_t size)
     for (int k = 0; k < sp.count; ++k)
         if (strcmp(sp.pos[k].rot, "1") == 0 && !sp.pos[k].plane && main <= 2) return false;
     const bool cubic = !sp.pos[1].plane && (strcmp(sp.pos[1].rot, "3") == 0 || strcmp(sp.pos[1].rot, "-3") == 0);
-    for (int k = 0; k < sp.count; ++k) {
-        SymbolPosition& pos = sp.pos[k];
+    SymbolPositions brief = sp;
+    for (int k = 0; k < brief.count; ++k) {
+        SymbolPosition& pos = brief.pos[k];
         if (!pos.plane || (k == 0 && !cubic && (main == 3 || main == 4 || main == 6))) continue;
         pos.rot[0] = '\0';
     }
-    writePositions(sp, out, size);
+    writePositions(brief, out, size);
     return true;
 }
 
@@ -563,37 +574,354 @@ const T_TabSgNameRow* eGlideRow(const char* text, int VolLetter)
     return best;
 }
 
+// Building a group from a Hall symbol writes its lattice into the current crystal record, and
+// a failure writes SgError: both are as they were when this leaves scope.
+class KeptEngineState {
+public:
+    KeptEngineState()
+        : rec_(bc.irec == 0 || bc.irec == 1 ? &symm[bc.irec] : nullptr), error_(SgError)
+    {
+        copystr(kept_, error_ ? error_ : "");
+        if (rec_) {
+            memcpy(latlet_, rec_->latlet, sizeof latlet_);
+            latcode_ = rec_->latcode;
+        }
+    }
+    ~KeptEngineState()
+    {
+        if (rec_) {
+            memcpy(rec_->latlet, latlet_, sizeof latlet_);
+            rec_->latcode = latcode_;
+        }
+        if (error_ == SgErrorBuffer) copystr(SgErrorBuffer, kept_);
+        SgError = error_;
+    }
+    KeptEngineState(const KeptEngineState&) = delete;
+    KeptEngineState& operator=(const KeptEngineState&) = delete;
+
+private:
+    _symm* rec_;
+    char latlet_[sizeof symm[0].latlet] = "";
+    int latcode_ = 0;
+    const char* error_;
+    char kept_[SgErrorBufferSize];
+};
+
+int gcd(int a, int b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b) {
+        const int t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// The multiple of the primitive vector dp that v is, through mu; false when v is not parallel
+// to dp.
+bool multipleOf(const int v[3], const int dp[3], int& mu)
+{
+    int k = 0;
+    while (dp[k] == 0) ++k;
+    if (v[k] % dp[k] != 0) return false;
+    mu = v[k] / dp[k];
+    for (int i = 0; i < 3; ++i)
+        if (v[i] != mu * dp[i]) return false;
+    return true;
+}
+
+// sum = (1 + W + ... + W^(n-1)) t: n times the translation along the axis of an n-fold W.
+void axisSum(const int* w, int n, const int t[3], int sum[3])
+{
+    int power[3] = {t[0], t[1], t[2]};
+    for (int i = 0; i < 3; ++i) sum[i] = 0;
+    for (int k = 0; k < n; ++k) {
+        for (int i = 0; i < 3; ++i) sum[i] += power[i];
+        int next[3];
+        RotMx_t_Vector(next, w, power, 0);
+        for (int i = 0; i < 3; ++i) power[i] = next[i];
+    }
+}
+
+// Whether the group (every operation modulo the cell) has an n-fold rotation (screw 0) or
+// screw rotation n_screw about the lattice direction d: an operation whose rotation is n-fold
+// about d and whose translation along d, with any translation of the group's lattice added, is
+// screw / n of the shortest lattice translation along d. Both a rotation and a screw rotation
+// about one direction are the group's where its lattice carries the one into the other
+// (I 2 2 2 has 21 axes too).
+bool hasAxis(const OpSet& group, int n, int screw, const int d[3])
+{
+    const int common = gcd(gcd(d[0], d[1]), d[2]);
+    const int dp[3] = {d[0] / common, d[1] / common, d[2] / common};
+    // The lattice's translations in the cell (the group's pure translations) and of the cell.
+    std::vector<std::array<int, 3>> lattice = {{{12, 0, 0}}, {{0, 12, 0}}, {{0, 0, 12}}};
+    for (const T_RTMx& op : group)
+        if (OpSet::puretranslation(op)) lattice.push_back({{op.Tr[0], op.Tr[1], op.Tr[2]}});
+    // The shortest lattice translation along d, l / 12 dp.
+    int l = 12;
+    for (int m = 1; m < 12 && l == 12; ++m)
+        for (const auto& u : lattice) {
+            bool same = true;
+            for (int i = 0; i < 3; ++i) same = same && iModPositive(m * dp[i] - u[i], 12) == 0;
+            if (same) {
+                l = m;
+                break;
+            }
+        }
+    for (const T_RTMx& op : group) {
+        if (GetRotMxOrder(op.Rot) != n) continue;
+        int wd[3];
+        RotMx_t_Vector(wd, op.Rot, dp, 0);
+        if (wd[0] != dp[0] || wd[1] != dp[1] || wd[2] != dp[2]) continue;
+        // The translations along d this rotation takes with the lattice's translations added:
+        // its own, plus any multiple of modulus.
+        int own[3], mu = 0;
+        axisSum(op.Rot, n, op.Tr, own);
+        if (!multipleOf(own, dp, mu)) continue;
+        int modulus = n * l;
+        for (const auto& u : lattice) {
+            int sum[3], nu = 0;
+            axisSum(op.Rot, n, u.data(), sum);
+            if (multipleOf(sum, dp, nu)) modulus = gcd(modulus, nu);
+        }
+        if (iModPositive(mu - screw * l, modulus) == 0) return true;
+    }
+    return false;
+}
+
+// The lattice direction of position k of a symbol of the row's crystal system: for the
+// orthorhombic a, b, c; for the tetragonal, trigonal and hexagonal c, a, a - b (on rhombohedral
+// axes a + b + c, a - b); for the cubic a, a + b + c, a - b. False for other systems.
+bool positionDirection(const T_TabSgNameRow* row, int k, int d[3])
+{
+    static const int axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    static const int mainAxis[3][3] = {{0, 0, 1}, {1, 0, 0}, {1, -1, 0}};
+    static const int rhombAxes[2][3] = {{1, 1, 1}, {1, -1, 0}};
+    static const int cubicAxes[3][3] = {{1, 0, 0}, {1, 1, 1}, {1, -1, 0}};
+    const int number = row->Number;
+    const int* v;
+    if (number >= 16 && number <= 74) v = axes[k];
+    else if (number >= 143 && number <= 167 && row->Extension && strchr(row->Extension, 'R'))
+        v = k < 2 ? rhombAxes[k] : nullptr;
+    else if (number >= 75 && number <= 194) v = mainAxis[k];
+    else if (number >= 195 && number <= 230) v = cubicAxes[k];
+    else v = nullptr;
+    if (!v) return false;
+    memcpy(d, v, 3 * sizeof(int));
+    return true;
+}
+
+// Whether every rotation a full symbol writes before a plane ("21/b", "4/m", "41/d") is a
+// rotation of the group of the table row its planes name: "P 4/m 21/m 2/m" has planes of
+// P 4/m m m and a 21 axis along a that group lacks.
+bool rotationsOfRow(const SymbolPositions& full, const T_TabSgNameRow* row)
+{
+    KeptEngineState kept;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    bool agree = BuildSgGroup(&g, row->HallSymbol, 1, 0, true) == 0 && g.Lattice;
+    OpSet group;
+    if (agree) {
+        // Every operation of the group: the listed ones with the centring of its lattice and
+        // the inversion its completion took out.
+        static const char letters[] = "PABCFIRST";
+        const char* at = strchr(letters, g.Lattice->Letter);
+        agree = at && *at;
+        OpSet listed;
+        for (int k = 0; agree && k < g.ListCount; ++k) listed.add(g.ListSeitzMx[k]);
+        if (agree) group = listed.expanded(LAT_P + static_cast<int>(at - letters), g.CentreFlag == -1);
+    }
+    for (int k = 0; agree && k < full.count; ++k) {
+        const SymbolPosition& pos = full.pos[k];
+        if (!pos.plane || pos.rot[0] == '\0' || pos.rot[0] == '-') continue;
+        int d[3];
+        const int screw = pos.rot[1] ? pos.rot[1] - '0' : 0;
+        agree = positionDirection(row, k, d) && hasAxis(group, pos.rot[0] - '0', screw, d);
+    }
+    FreeSgGroupLists(&g);
+    return agree;
+}
+
+// A symbol with its screw axes written as subscripts, "P 2_1/b 2_1/c 2_1/a" or "P2(1)/c": a
+// digit below a rotation's order after it, joined to it by '_' or in parentheses. Such a text
+// writes the screw axes apart from the positions, so each digit not so joined begins a position
+// of its own ("C422_1" is C 4 2 21). Writes the symbol with its positions apart and the screw
+// axes as the table writes them ("P 21/b 21/c 21/a", "C 4 2 21", "P 21/c"), and the text from
+// an extension's ':' on as it is. False when the text has no such screw axis (or is too long
+// for out).
+bool spacedScrews(const char* text, char* out, size_t size)
+{
+    if (size == 0 || 2 * strlen(text) + 1 >= size) return false;
+    bool found = false;
+    size_t n = 0;
+    size_t i = 0;
+    while (isSkipped(text[i])) ++i;
+    if (text[i] == '\0') return false;
+    out[n++] = text[i++];   // the lattice letter
+    bool plane = false;     // after a '/', where a plane letter goes with the rotation
+    for (; text[i] != '\0'; ++i) {
+        const char c = text[i];
+        if (c == ':') {
+            copystr(out + n, size - n, text + i);
+            return found;
+        }
+        if (isSkipped(c)) continue;
+        if (c == '/') {
+            out[n++] = c;
+            plane = true;
+            continue;
+        }
+        const bool barred = i > 0 && text[i - 1] == '-';
+        if (!(plane && isalpha(static_cast<unsigned char>(c))) && !barred) out[n++] = ' ';
+        plane = false;
+        out[n++] = c;
+        if (!strchr("2346", c) || barred) continue;
+        const bool under = text[i + 1] == '_';
+        const bool paren = text[i + 1] == '(' && text[i + 2] != '\0' && text[i + 3] == ')';
+        const char screw = under || paren ? text[i + 2] : '\0';
+        if (screw < '1' || screw >= c) continue;
+        out[n++] = screw;
+        i += paren ? 3 : 2;
+        found = true;
+    }
+    out[n] = '\0';
+    return found;
+}
+
+// The row a symbol names as written, as a full symbol whose rotations are those of the group
+// of its planes, or with the e glide.
+const T_TabSgNameRow* findRowSpelled(const char* text, int VolLetter)
+{
+    const T_TabSgNameRow* row = findRowAsWritten(text, VolLetter);
+    if (row) return row;
+    char shortName[64];
+    SymbolPositions full;
+    if (!shortOfFull(text, shortName, sizeof shortName, full)) return eGlideRow(text, VolLetter);
+    row = findRowAsWritten(shortName, VolLetter);
+    if (!row) row = eGlideRow(shortName, VolLetter);
+    return row && rotationsOfRow(full, row) ? row : nullptr;
+}
+
 }  // namespace
+
+bool TableScrewSpelling(const char* text, int VolLetter, char* out, size_t size)
+{
+    if (text == nullptr || size == 0) return false;
+    char spaced[256];
+    if (!spacedScrews(text, spaced, sizeof spaced) || findRowSpelled(text, VolLetter) || strlen(spaced) >= size)
+        return false;
+    copystr(out, size, spaced);
+    return true;
+}
 
 const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter)
 {
-    const T_TabSgNameRow* row = findRowAsWritten(UserSgName, VolLetter);
-    if (row || UserSgName == nullptr) return row;
-    char shortName[64];
-    const char* text = UserSgName;
-    if (shortOfFull(UserSgName, shortName, sizeof shortName)) {
-        if ((row = findRowAsWritten(shortName, VolLetter))) return row;
-        text = shortName;
-    }
-    return eGlideRow(text, VolLetter);
+    if (UserSgName == nullptr) return nullptr;
+    const T_TabSgNameRow* row = findRowSpelled(UserSgName, VolLetter);
+    // The subscripts are read only where the symbol names no row with '_' as a blank, as the
+    // table's own labels write it ("P_4_2_2", "P_42/m_n_m").
+    char joined[256];
+    if (!row && spacedScrews(UserSgName, joined, sizeof joined)) row = findRowSpelled(joined, VolLetter);
+    return row;
 }
 
 namespace {
 
 // A change of basis x' = V x + v: V in twelfths (n = 12 V, so that a coefficient 1/2 is whole),
-// v in twelfths, with n's adjugate and determinant for V^-1 = 12 adj / det.
+// v in twelfths, with n's adjugate and determinant for V^-1 = 12 adj / det. The parser bounds
+// n and v (OpSet::BasisMax); the adjugate, the determinant and every product with them are
+// 64-bit, which holds them for any n so bounded.
 struct BasisChange {
     int n[9];
     int v[3];
-    int adj[9];
-    int det;
+    long long adj[9];
+    long long det;
 };
+
+// The most operations a record holds: a change to a cell larger than the symbol's by more than
+// this factor gives more centring translations than that, and a cell as much smaller would
+// give the group as many translations of its own that the symbol's group lacks.
+const long long BasisVolumeMax = MAXSYMOP;
+// Operations referred to the new basis with a coefficient beyond this are refused: they are
+// no operations of a record (OpSet::crystallographic), and products of two stay inside an int.
+const long long ChangedRotMax = OpSet::RotMax;
+
+long long wideDeterminant(const int* m)
+{
+    const long long a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
+    return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+}
+
+void wideAdjugate(const int* m, long long* r)
+{
+    const long long a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
+    r[0] = e * i - f * h;
+    r[1] = c * h - b * i;
+    r[2] = b * f - c * e;
+    r[3] = f * g - d * i;
+    r[4] = a * i - c * g;
+    r[5] = c * d - a * f;
+    r[6] = d * h - e * g;
+    r[7] = b * g - a * h;
+    r[8] = a * e - b * d;
+}
+
+long long wideGcd(long long a, long long b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b) {
+        const long long t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+// Whether the text of a change has a number beyond OpSet::BasisMax, which the parser refuses.
+bool beyondBasisMax(const char* op)
+{
+    for (const char* p = op; *p;) {
+        if (!isdigit(static_cast<unsigned char>(*p))) {
+            ++p;
+            continue;
+        }
+        long value = 0;
+        for (; isdigit(static_cast<unsigned char>(*p)); ++p)
+            if (value <= OpSet::BasisMax) value = 10 * value + (*p - '0');
+        if (value > OpSet::BasisMax) return true;
+    }
+    return false;
+}
+
+// False, with the message of what the change asks, when the new cell is more than
+// BasisVolumeMax times larger or smaller than the symbol's: its volume is 1728 / det of the
+// symbol's.
+bool basisVolumeHeld(long long det)
+{
+    const long long g = wideGcd(1728, det);
+    const long long larger = 1728 / g, smaller = (det < 0 ? -det : det) / g;
+    if (larger <= BasisVolumeMax * smaller && smaller <= BasisVolumeMax * larger) return true;
+    if (SgError != nullptr) return false;
+    char ratio[48];
+    if (smaller == 1) snprintf(ratio, sizeof ratio, "%lld times the volume", larger);
+    else snprintf(ratio, sizeof ratio, "%lld/%lld of the volume", larger, smaller);
+    char msg[160];
+    snprintf(msg, sizeof msg, "Error: Change of basis in Hall symbol asks for a cell of %s, beyond the %lld operations of a record",
+             ratio, BasisVolumeMax);
+    copystr(SgErrorBuffer, msg);
+    SgError = SgErrorBuffer;
+    return false;
+}
 
 // A Hall symbol may end in a change of basis in parentheses written as an operator,
 // "-P 2ybc (x-z,y,z)" (an origin shift "(0 0 1)" is read by the symbol's own parser). Splits
 // such a text into the symbol before it (head) and the change (b): 1 when there is one, 0
 // when there is none (head is then the whole text), -1 with an error when it is no operator of
-// a change of basis (does not parse, its matrix singular, characters after it). The matrix
+// a change of basis (does not parse, a number beyond OpSet::BasisMax, its matrix singular, a
+// cell more than BasisVolumeMax times larger or smaller, characters after it). The matrix
 // need not be unimodular: "(-x+y+z,x-y+z,x+y-z)" takes an F cell to its primitive cell, and
 // "(1/2*x+1/2*y,-1/2*x+1/2*y,z)" a cell to one of twice its size.
 int splitChangeOfBasis(const char* text, char* head, size_t size, BasisChange& b)
@@ -628,12 +956,17 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, BasisChange& b
     } else {
         read = OpSet::parsebasis(op, b.n, b.v);
     }
-    b.det = read ? deterRotMx(b.n) : 0;
+    if (!read && beyondBasisMax(op)) {
+        SetSgError("Error: Change of basis in Hall symbol has a number beyond 1000");
+        return -1;
+    }
+    b.det = read ? wideDeterminant(b.n) : 0;
     if (b.det == 0) {
         SetSgError("Error: Illegal change of basis in Hall symbol");
         return -1;
     }
-    InverseRotMx(b.n, b.adj);   // the adjugate (transposed cofactors)
+    if (!basisVolumeHeld(b.det)) return -1;
+    wideAdjugate(b.n, b.adj);   // the transposed cofactors
     return 1;
 }
 
@@ -645,26 +978,47 @@ int splitChangeOfBasis(const char* text, char* head, size_t size, BasisChange& b
 // V W V^-1 with t' = V t + v - W' v: an operation referred to the basis of the change. False
 // when W' or t' has a fraction (of a twelfth for t'): the new axes are no axes of the group's
 // lattice, as a change whose determinant is not 1 or -1 may give them.
-bool changedOp(const T_RTMx& w, const BasisChange& b, T_RTMx& n)
+// 1 when referred, 0 for a fraction, -1 when a coefficient of W' is beyond ChangedRotMax (W is
+// an operation of the engine, its coefficients 1, 0 or -1).
+enum { OpChanged = 1, OpNoAxes = 0, OpTooLarge = -1 };
+int changedOp(const T_RTMx& w, const BasisChange& b, T_RTMx& n)
 {
-    int tmp[9], nwadj[9];
-    RotMxMultiply(tmp, b.n, w.Rot);
-    RotMxMultiply(nwadj, tmp, b.adj);
-    for (int k = 0; k < 9; ++k) {
-        if (nwadj[k] % b.det != 0) return false;
-        n.Rot[k] = nwadj[k] / b.det;
+    long long nw[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            long long sum = 0;
+            for (int k = 0; k < 3; ++k) sum += static_cast<long long>(b.n[3 * r + k]) * w.Rot[3 * k + c];
+            nw[3 * r + c] = sum;
+        }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            long long sum = 0;
+            for (int k = 0; k < 3; ++k) sum += nw[3 * r + k] * b.adj[3 * k + c];
+            if (sum % b.det != 0) return OpNoAxes;
+            const long long rot = sum / b.det;
+            if (rot > ChangedRotMax || rot < -ChangedRotMax) return OpTooLarge;
+            n.Rot[3 * r + c] = static_cast<int>(rot);
+        }
+    for (int r = 0; r < 3; ++r) {
+        long long vt = 0, wv = 0;
+        for (int k = 0; k < 3; ++k) {
+            vt += static_cast<long long>(b.n[3 * r + k]) * w.Tr[k];
+            wv += static_cast<long long>(n.Rot[3 * r + k]) * b.v[k];
+        }
+        if (vt % 12 != 0) return OpNoAxes;
+        const long long t = (vt / 12 + b.v[r] - wv) % 12;
+        n.Tr[r] = static_cast<int>(t < 0 ? t + 12 : t);
     }
-    int vt[3], wv[3];
-    RotMx_t_Vector(vt, b.n, w.Tr, 0);
-    RotMx_t_Vector(wv, n.Rot, b.v, 0);
-    for (int k = 0; k < 3; ++k) {
-        if (vt[k] % 12 != 0) return false;
-        n.Tr[k] = iModPositive(vt[k] / 12 + b.v[k] - wv[k], 12);
-    }
-    return true;
+    return OpChanged;
 }
 
-void setBasisError() { SetSgError("Error: Change of basis in Hall symbol gives no axes of the lattice"); }
+void setBasisError(int changed)
+{
+    if (changed == OpTooLarge)
+        SetSgError("Error: Change of basis in Hall symbol gives operations with coefficients beyond 1000");
+    else
+        SetSgError("Error: Change of basis in Hall symbol gives no axes of the lattice");
+}
 
 // The translations of the cell: a change to a larger cell makes them centring translations.
 void addCellTranslations(std::vector<T_RTMx>& gens)
@@ -692,8 +1046,9 @@ int changeBasis(T_SgGroup* SgGroup, const BasisChange& b)
     SgGroup->TabRow = row;
     for (const T_RTMx& w : ops) {
         T_RTMx n;
-        if (!changedOp(w, b, n)) {
-            setBasisError();
+        const int changed = changedOp(w, b, n);
+        if (changed != OpChanged) {
+            setBasisError(changed);
             return -1;
         }
         if (Add2ListSeitzMx(SgGroup, &n) < 0) return -1;
@@ -856,6 +1211,14 @@ int buildCentredSetting(T_SgGroup* SgGroup, const char* text, int VolumeI, bool 
         SgError = saved;
         return 0;
     }
+    // Its screw axes written as subscripts ("C 4 2 2_1"), as the look-up reads them.
+    char joined[256];
+    SgError = nullptr;
+    if (spacedScrews(text, joined, sizeof joined) && buildTetragonalCentred(SgGroup, joined, VolumeI, complete) == 0
+        && SgError == nullptr) {
+        SgError = saved;
+        return 0;
+    }
     // The failed attempts may have written the one formatted message's buffer.
     if (saved == SgErrorBuffer) copystr(SgErrorBuffer, kept);
     SgError = saved;
@@ -902,7 +1265,7 @@ int HallBasisOps(const char* text, std::vector<T_RTMx>& ops)
             bool axes = true;
             for (const T_RTMx& w : gens) {
                 T_RTMx n;
-                axes = axes && changedOp(w, basis, n);
+                axes = axes && changedOp(w, basis, n) == OpChanged;
                 if (axes) given.add(n);
             }
             if (axes && given.close(group)) {

@@ -21,6 +21,12 @@ void ExpandMonoclinic(int Unique, const char* Abbr, char* Full, size_t FullSize)
 // null. VolLetter: 0, ' ', 'A', 'a' for Volume A; 'I', 'i', '1' for Volume I.
 const T_TabSgNameRow* FindTabSgNameEntry(const char* UserSgName, int VolLetter);
 
+// A symbol that names a row or group only with its screw axes read as subscripts ("P 2_1/b
+// 2_1/c 2_1/a", "P2(1)/c", "C 4 2 2_1"), written as the table writes them ("P 21/b 21/c 21/a",
+// "P 21/c", "C 4 2 21") into out; false (out untouched) for any other text, or one whose
+// spelling does not fit.
+bool TableScrewSpelling(const char* text, int VolLetter, char* out, size_t size);
+
 // Builds the group that text names: mode 1 takes it as a Hall symbol, any other mode looks it up
 // (Volume I when VolumeI is set). complete goes to CompleteSgGroup. 0 or -1 (SgError).
 // The group's lists are allocated here; the caller frees them on every path.

@@ -154,6 +154,10 @@ int dosggroup(const char* symbol, int mode, int volone, bool complete)
         else r.sgnumtxt[0] = '\0';
         if (mode != 0) r.hmsym[0] = '\0';
     }
+    // The record's symbol with its screw axes as subscripts is kept as the table writes it, the
+    // spelling every reader of the files written from the record takes.
+    if (mode == 0 && strncmp(r.hmsym, text, sizeof r.hmsym) == 0)
+        TableScrewSpelling(text, volone ? 'I' : 'A', r.hmsym, sizeof r.hmsym);
     if (mode != 1) copystr(r.hallsym, g.HallSymbol);
     r.acentric = g.CentreFlag != 0 ? 0 : 1;
     r.invoff = g.InvOffOrigin ? 1 : 0;

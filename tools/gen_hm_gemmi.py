@@ -10,6 +10,13 @@
 #   axes choice of the setting; a full symbol with the e glide also with the glide letter of the
 #   table's symbol in its place ("C 2/m 2/c 21/a"). A full symbol has the operations of the
 #   setting it names, with e those of the setting gemmi reads its short form as.
+# - each symbol with a screw axis ("P 21 21 21", "P 21/b 21/c 21/a") also with its screw axes as
+#   spglib writes them ("P 2_1 2_1 2_1") and as older refinement programs put them in their CIFs
+#   ("P 2(1) 2(1) 2(1)"), with blanks and without ("P2(1)2(1)2(1)"), naming the same setting;
+# - each symbol of a setting with an origin choice, and each e-glide form, with the origin letter
+#   Z or S after it ("C c c e Z", "A e a a S"), naming origin choice 2 or 1 (the one origin of a
+#   group that has one), and without any origin choice ("C c c e", "P n n n"), naming origin
+#   choice 2 as the table's rule has it.
 # The table's own names of a setting with its origin moved ("I 2 3a", "P 21212(a)") name no
 # symbol outside that table and are left out. Each symbol gets a cell of its crystal system
 # (rhombohedral axes for the ":R" settings, the unique axis of a monoclinic one).
@@ -19,6 +26,7 @@
 # setting's symbol in place of the operations, and no centrings. Tab-separated.
 # Run with /usr/bin/python3 (Debian's python3-gemmi and python3-spglib).
 import os
+import re
 import sys
 
 import gemmi
@@ -93,6 +101,35 @@ def fullforms():
         yield ' '.join(named) + ext, setting
 
 
+SCREW = re.compile(r'(?<![-0-9])([2346])([1-5])(?![0-9])')
+
+
+def screwspellings(name):
+    """The name with each screw axis as a subscript, in the two ways files write it, with blanks
+    and without: none when the name has no screw axis."""
+    symbol, colon, ext = name.partition(':')
+    found = [m for m in SCREW.finditer(symbol) if m.group(2) < m.group(1)]
+    if not found:
+        return []
+    out = []
+    for form in (r'\1_\2', r'\1(\2)'):
+        spelled = SCREW.sub(lambda m: m.expand(form) if m.group(2) < m.group(1) else m.group(0), symbol)
+        out += [spelled + colon + ext, spelled.replace(' ', '') + colon + ext]
+    return out
+
+
+def originletters(name, read):
+    """The name with Z and S after it, each with the setting it names: origin choice 2 and 1
+    of a group that has two, the group's one origin else."""
+    base = name.partition(':')[0]
+    for letter, choice in (('Z', '2'), ('S', '1')):
+        setting = read
+        if read.ext in ('1', '2'):
+            setting = gemmi.find_spacegroup_by_name(read.hm + ':' + choice)
+        yield base + ' ' + letter, setting
+        yield base.replace(' ', '') + ' ' + letter, setting
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'tests', 'data', 'symbols', 'hm_gemmi.tsv')
@@ -111,11 +148,25 @@ def main():
         go = sg.operations()
         centrings = ' '.join(gemmi.Op().translated(c).triplet() for c in go.cen_ops)
         add(sg.xhm(), sg, '%s\t%s' % (' '.join(op.triplet() for op in go.sym_ops), centrings))
+    named = [(sg.xhm(), sg) for sg in table]
     for sg in table:
         for name, read in eforms(sg):
             add(name, read, '=%s\t' % read.xhm())
+            named.append((name, read))
     for name, setting in fullforms():
         add(name, setting, '=%s\t' % setting.xhm())
+        named.append((name, setting))
+    for name, setting in named:
+        for spelled in screwspellings(name):
+            add(spelled, setting, '=%s\t' % setting.xhm())
+    for name, setting in named:
+        symbol = name.partition(':')[0].split()
+        if setting.ext in ('1', '2') or any(p == 'e' or p.endswith('/e') for p in symbol[1:]):
+            for lettered, named_setting in originletters(name, setting):
+                add(lettered, named_setting, '=%s\t' % named_setting.xhm())
+    for name, setting in named:
+        if setting.ext == '2':
+            add(name.partition(':')[0], setting, '=%s\t' % setting.xhm())
     with open(out, 'w') as f:
         f.write('\n'.join(rows) + '\n')
 

@@ -71,6 +71,22 @@ const HallCase HallCases[] = {
     {"P 2\"", 1, "Error: Can't determine crystal system", "monoclinic without a principal 2-fold"},
     {"P 2\" 2z", 1, "Error: Can't build generator list", "orthorhombic with one principal 2-fold"},
     {"Q21/q", 0, "Space-group symbol not found in Int. Tables list", "unknown name"},
+    {"P 1 (108*x,108*y,108*z)", 1,
+     "Error: Change of basis in Hall symbol asks for a cell of 1/1259712 of the volume, beyond the 192 operations of a "
+     "record",
+     "a determinant in twelfths beyond an int"},
+    {"P 1 (-1000*x,-1000*y,-1000*z)", 1,
+     "Error: Change of basis in Hall symbol asks for a cell of 1/1000000000 of the volume, beyond the 192 operations "
+     "of a record",
+     "the largest coefficients the parser takes"},
+    {"P 1 (x/12,y/12,z/12)", 1,
+     "Error: Change of basis in Hall symbol asks for a cell of 1728 times the volume, beyond the 192 operations of a "
+     "record",
+     "1728 centring translations"},
+    {"P 1 (1001*x,y,z)", 1, "Error: Change of basis in Hall symbol has a number beyond 1000", "coefficient too large"},
+    {"-P 2ybc (x+1000*y,y,z)", 1,
+     "Error: Change of basis in Hall symbol gives operations with coefficients beyond 1000",
+     "unimodular, its operations with 2000*y"},
 };
 
 TEST(SgErrors, HallSymbolsAndLookUp)

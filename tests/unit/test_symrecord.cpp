@@ -170,6 +170,26 @@ TEST_F(Record, SymbolFieldsByMode)
     }
 }
 
+// The record's own symbol, read through its screw axes as subscripts, keeps the table's
+// spelling, which the writers write; any other symbol stays as typed.
+TEST_F(Record, ScrewAxesAsSubscriptsKeepTheTablesSpelling)
+{
+    struct Case { const char* sym; const char* hm; const char* note; };
+    const Case cases[] = {
+        {"P2(1)/c", "P 21/c", "parentheses"},
+        {"P 2_1/b 2_1/c 2_1/a", "P 21/b 21/c 21/a", "full symbol with '_'"},
+        {"C422_1", "C 4 2 21", "centred cell no table setting has"},
+        {"P_4_2_2", "P_4_2_2", "'_' as blanks, as the table's labels write them"},
+        {"P 21/c", "P 21/c", "no subscripts"},
+    };
+    for (const Case& c : cases) {
+        memset(&symm[0], 0, sizeof symm[0]);
+        copystr(symm[0].hmsym, c.sym);
+        ASSERT_EQ(dosggroup(symm[0].hmsym, 0, 0, true), 0) << c.note;
+        EXPECT_STREQ(symm[0].hmsym, c.hm) << c.note;
+    }
+}
+
 TEST_F(Record, SymbolFieldIsItsOwnArgument)
 {
     copystr(symm[0].hallsym, "P 21/c");
