@@ -7,6 +7,7 @@
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/ui.h"
+#include "symmetry/assignsym.h"     // cellaxsys
 #include "symmetry/crystalrec.h"
 #include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // BuildSgGroup
@@ -59,7 +60,11 @@ bool axsysFits(int xtal, int axsys)
 void checkAxes(const _symm& r, const T_SgGroup& g)
 {
     const bool allnonper = r.nonper[0] && r.nonper[1] && r.nonper[2];
-    if (!allnonper && g.CrystalSystem != XS_Unknown && !axsysFits(g.CrystalSystem, r.axsys))
+    // The record's axis system may be a file's word for it ("rhombohedral" reads as triclinic
+    // axes): a cell whose metric has the symmetry the group needs holds it all the same.
+    int rhomb = 0, uniq = 0;
+    if (!allnonper && g.CrystalSystem != XS_Unknown && !axsysFits(g.CrystalSystem, r.axsys)
+        && !axsysFits(g.CrystalSystem, cellaxsys(r.cell, 1e-4, 1e-4, rhomb, uniq)))
         ui().message("Warning: space group does not match axis type", "Message");
 
     if (g.CrystalSystem == XS_Monoclinic) {

@@ -622,6 +622,63 @@ TEST_F(Cif, MmcifAnswerNoSetsNothing)
     EXPECT_EQ(symm[1].symopt, 0);
 }
 
+// An mmCIF entry of Cartesian coordinates is checked against the crystal cell its matrix gives
+// (the hexagonal 80 x 80 x 40 cell), and a small-molecule CIF against its cell's metric even
+// where its cell setting reads "rhombohedral" (triclinic axes), as PZT-rhomb.cif has it: a
+// cell that has the symmetry its group needs gives no axis warning.
+TEST_F(Cif, AxisWarningOnlyWhereTheCellCannotHoldTheGroup)
+{
+    const std::string hexmm = "_atom_sites.fract_transf_matrix[1][1] 0.0125\n"
+                              "_atom_sites.fract_transf_matrix[1][2] 0.007217\n"
+                              "_atom_sites.fract_transf_matrix[1][3] 0\n"
+                              "_atom_sites.fract_transf_matrix[2][1] 0\n"
+                              "_atom_sites.fract_transf_matrix[2][2] 0.014434\n"
+                              "_atom_sites.fract_transf_matrix[2][3] 0\n"
+                              "_atom_sites.fract_transf_matrix[3][1] 0\n"
+                              "_atom_sites.fract_transf_matrix[3][2] 0\n"
+                              "_atom_sites.fract_transf_matrix[3][3] 0.025\n"
+                              "loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n"
+                              "_atom_site.label_atom_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
+                              "ATOM 1 C CA 10.0 11.0 12.0\n";
+    const std::string hexcell = "_cell.length_a 80\n_cell.length_b 80\n_cell.length_c 40\n"
+                                "_cell.angle_alpha 90\n_cell.angle_beta 90\n_cell.angle_gamma 120\n";
+    const std::string pzt = "_symmetry_cell_setting rhombohedral\n_cell_length_a 5.7779\n_cell_length_b 5.7779\n"
+                            "_cell_length_c 14.2692\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+                            "_cell_angle_gamma 120\n";
+    struct Case {
+        std::string text;
+        int symsrc;
+        bool warned;
+        const char* note;
+    };
+    const Case cases[] = {
+        {hexcell + "_symmetry.space_group_name_H-M 'P 61'\n" + hexmm, 1, false, "mmCIF, hexagonal"},
+        {hexcell + "_symmetry.space_group_name_H-M 'P 32 2 1'\n" + hexmm, 1, false, "mmCIF, trigonal"},
+        {hexcell + "_symmetry.space_group_name_H-M 'H 3'\n" + hexmm, 1, false, "mmCIF, rhombohedral on hexagonal axes"},
+        {hexcell + "_symmetry.space_group_name_H-M 'R 3 :H'\n" + hexmm, 0, false,
+         "mmCIF, rhombohedral on hexagonal axes, no lines"},
+        {pzt + "_symmetry_space_group_name_H-M 'R 3 c :H'\n" + siteloop + "Pb1 0 0 0.25\n", 1, false,
+         "small-molecule cell set 'rhombohedral', symbol first"},
+        {pzt + "_symmetry_space_group_name_H-M 'R 3 c :H'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-y,x-y,z\n"
+             "-x+y,-x,z\n-y,-x,z+1/2\n-x+y,y,z+1/2\nx,x-y,z+1/2\nx+2/3,y+1/3,z+1/3\n-y+2/3,x-y+1/3,z+1/3\n"
+             "-x+y+2/3,-x+1/3,z+1/3\n-y+2/3,-x+1/3,z+5/6\n-x+y+2/3,y+1/3,z+5/6\nx+2/3,x-y+1/3,z+5/6\n"
+             "x+1/3,y+2/3,z+2/3\n-y+1/3,x-y+2/3,z+2/3\n-x+y+1/3,-x+2/3,z+2/3\n-y+1/3,-x+2/3,z+1/6\n"
+             "-x+y+1/3,y+2/3,z+1/6\nx+1/3,x-y+2/3,z+1/6\n" + siteloop + "Pb1 0 0 0.25\n",
+         0, false, "small-molecule cell set 'rhombohedral', lines first"},
+        {std::string("_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_symmetry_space_group_name_H-M 'P 61'\n") + siteloop
+             + "A1 0.1 0.2 0.3\n",
+         1, true, "an orthorhombic cell holds no 6-fold axis"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        sui.answers.push_back(UI_NO);
+        wxgen.impsymsrc = c.symsrc;
+        ASSERT_EQ(import("data_x\n" + c.text), 1) << c.note;
+        EXPECT_EQ(sui.shown("Warning: space group does not match axis type"), c.warned)
+            << c.note << testing::PrintToString(sui.texts());
+    }
+}
+
 TEST_F(Cif, PdbNamesOfRhombohedralGroupsOnHexagonalAxes)
 {
     struct Case {
