@@ -328,6 +328,23 @@ bool ownlattice(_symm& r)
     return false;
 }
 
+// The symbols and lattice letter of the group the lines form (a table setting), in place of a
+// symbol the import said it did not use: the record names what its lines are, and a writer
+// writes no lattice the lines do not have (F lines beside a C symbol). The group holds the
+// record's centring, so the lines under its own lattice are the same group.
+void takelinessymbol(_symm& r, const LinesGroup& lg)
+{
+    if (lg.hmsym[0] == '\0') return;
+    copystr(r.hmsym, lg.hmsym);
+    copystr(r.hallsym, lg.hallsym);
+    r.symsrc = lg.hallsym[0] != '\0' ? 1 : 0;
+    if (r.rhombax) return;   // rhombohedral axes are primitive
+    const char let[2] = {static_cast<char>(toupper(static_cast<unsigned char>(lg.hmsym[0]))), '\0'};
+    if (!strchr("PABCFIR", let[0])) return;
+    copystr(r.latlet, let);
+    r.latcode = setlat(let);
+}
+
 // From the operator lines when they form a group. Lines of only the identity give way to the
 // group of the file's symbol, and so do lines that form no group (a line that does not parse,
 // lines that close into no group or lack operations of their group); without the symbol of a
@@ -422,6 +439,7 @@ bool SymmetryStep::fromlines()
             ui().message(msg, "Message");
             r.sgnum = lg.sgnum;
             copystr(r.sgnumtxt, lg.sgnumtxt);
+            takelinessymbol(r, lg);
         }
     }
     return true;
