@@ -679,6 +679,77 @@ TEST_F(Cif, AxisWarningOnlyWhereTheCellCannotHoldTheGroup)
     }
 }
 
+// Tags that name the group by different names (the two H-M tags, a tag given twice, a Hall
+// symbol beside an H-M symbol, a number beside a symbol) are said where they name different
+// groups, with the one taken and why; where the operator lines form one of them, that one is
+// the record's name. Tags that agree, in any spelling, say nothing.
+TEST_F(Cif, GroupTagsThatDisagreeAreSaid)
+{
+    const std::string pbnmlines = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,z+1/2\nx+1/2,-y+1/2,-z\n"
+                                  "-x+1/2,y+1/2,-z+1/2\n-x,-y,-z\nx,y,-z+1/2\n-x+1/2,y+1/2,z\nx+1/2,-y+1/2,z+1/2\n";
+    const std::string p21clines = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,y+1/2,-z+1/2\n-x,-y,-z\nx,-y+1/2,z+1/2\n";
+    const std::string nma = "_symmetry_space_group_name_H-M 'P n m a'\n";
+    const std::string bnm = "_space_group_name_H-M_alt 'P b n m'\n";
+    const std::string twohm = "The file's _symmetry_space_group_name_H-M 'P n m a' and _space_group_name_H-M_alt "
+                              "'P b n m' name different space groups - ";
+    const std::string hallhm = "The file's Hall symbol '-P 2ac 2n' (_space_group_name_Hall) and H-M symbol 'P b n m' "
+                               "(_space_group_name_H-M_alt) name different space groups - ";
+    struct Case {
+        std::string tags;
+        std::string lines;
+        std::vector<std::string> msgs;
+        const char* hm;     // the record's H-M symbol after the import
+        const char* hall;   // null: not looked at
+        int sgnum;
+        const char* note;
+    };
+    const Case cases[] = {
+        {nma + bnm, pbnmlines, {twohm + "'P b n m' is taken, the group its operator lines form"}, "P b n m", nullptr, 62,
+         "the lines are those of the current tag's setting"},
+        {nma + bnm, "", {twohm + "'P n m a' is taken, as the older _symmetry_ tag is the one read"}, "P n m a", nullptr,
+         62, "no lines: the older tag, as before, and said"},
+        {"_symmetry_space_group_name_H-M 'P b n m'\n_symmetry_space_group_name_H-M 'P n m a'\n", "",
+         {"The file gives _symmetry_space_group_name_H-M twice, naming different space groups ('P b n m' and "
+          "'P n m a') - 'P n m a' is taken, the last one given"},
+         "P n m a", nullptr, 62, "a tag given twice"},
+        {"_space_group_name_Hall '-P 2ac 2n'\n" + bnm, "",
+         {hallhm + "the Hall symbol is taken, as it is read before the H-M symbol"}, nullptr, "-P 2ac 2n", 62,
+         "Hall beside H-M, no lines"},
+        {"_space_group_name_Hall '-P 2ac 2n'\n" + bnm, pbnmlines, {hallhm + "the H-M symbol is taken, the group its operator lines form"},
+         "P b n m", "", 62, "Hall beside H-M, the lines those of the H-M symbol"},
+        {"_space_group_IT_number 14\n" + bnm, "",
+         {"The file's _space_group_IT_number 14 is not the number of its H-M symbol 'P b n m' (space group 62) - the "
+          "symbol is taken"},
+         "P b n m", nullptr, 62, "a number beside the symbol of another group"},
+        {"_space_group_IT_number 62\n_symmetry_space_group_name_H-M 'P 21/c'\n", p21clines,
+         {"The file's _space_group_IT_number 62 is not the number of its H-M symbol 'P 21/c' (space group 14) - the "
+          "symbol is taken, the group its operator lines form"},
+         "P 21/c", nullptr, 14, "the lines agree with the symbol"},
+        {"_symmetry_space_group_name_H-M 'X 99'\n_space_group_name_H-M_alt 'P 21/c'\n", "",
+         {"The file's _symmetry_space_group_name_H-M 'X 99' names no space group and its _space_group_name_H-M_alt "
+          "'P 21/c' does - 'P 21/c' is taken"},
+         "P 21/c", nullptr, 14, "the older tag names no group"},
+        {nma + "_space_group_name_H-M_alt 'P n m a'\n_space_group_IT_number 62\n_symmetry_Int_tables_number 62\n"
+             "_space_group_name_Hall '-P 2ac 2n'\n_symmetry_space_group_name_Hall '-P 2ac 2n'\n",
+         "", {}, nullptr, "-P 2ac 2n", 62, "every tag agrees"},
+        {"_symmetry_space_group_name_H-M 'P 21/c'\n_space_group_name_H-M_alt 'P 1 21/c 1'\n_space_group_IT_number 14\n",
+         p21clines, {}, "P 21/c", nullptr, 14, "two spellings of one setting"},
+        {"_symmetry.space_group_name_H-M 'P 21 21 21'\n_space_group.name_H-M_alt 'P 21 21 21'\n", "", {},
+         "P 21 21 21", nullptr, 19, "mmCIF's two names"},
+    };
+    for (const Case& c : cases) {
+        for (int symsrc : {0, 1}) {
+            sui.clear();
+            wxgen.impsymsrc = symsrc;
+            ASSERT_EQ(import(block("t", c.tags + c.lines + siteloop + "A1 0.1123 0.2345 0.3456\n")), 1) << c.note;
+            EXPECT_EQ(sui.texts(), c.msgs) << c.note << ", source " << symsrc;
+            if (c.hm) EXPECT_STREQ(symm[0].hmsym, c.hm) << c.note << ", source " << symsrc;
+            if (c.hall && symsrc == 0) EXPECT_STREQ(symm[0].hallsym, c.hall) << c.note;
+            EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note << ", source " << symsrc;
+        }
+    }
+}
+
 TEST_F(Cif, PdbNamesOfRhombohedralGroupsOnHexagonalAxes)
 {
     struct Case {
