@@ -53,11 +53,28 @@ Named namedgroup(const GroupTag& t)
     return n;
 }
 
-// Two values name the same group: the same operations (symbols), the same number (numbers).
+// An H-M symbol that leaves its origin choice or axes open ("I 41/a", "R -3") names every
+// setting its extensions give: whether one of them is the group of ops.
+bool opensetting(const GroupTag& hm, const OpSet& ops)
+{
+    if (hm.kind != GT_HM || hm.value.find(':') != std::string::npos) return false;
+    for (const char* ext : {":1", ":2", ":H", ":R"}) {
+        GroupTag t = hm;
+        t.value += ext;
+        const Named n = namedgroup(t);
+        if (n.built && n.ops == ops) return true;
+    }
+    return false;
+}
+
+// Two values name the same group: the same operations (symbols, an H-M symbol that leaves its
+// setting open any of its settings), the same number (numbers).
 bool samegroup(const GroupTag& a, const Named& na, const GroupTag& b, const Named& nb)
 {
     if (a.kind == GT_NUMBER || b.kind == GT_NUMBER) return na.type == nb.type;
-    return a.value == b.value || (na.built && nb.built && na.ops == nb.ops);
+    if (a.value == b.value) return true;
+    if (!na.built || !nb.built) return false;
+    return na.ops == nb.ops || opensetting(a, nb.ops) || opensetting(b, na.ops);
 }
 
 // A value as a message quotes it, bounded.
@@ -111,7 +128,7 @@ private:
     {
         const GroupTag& t = tags_[i];
         if (t.kind == GT_NUMBER) return linestype_ > 0 && named_[i].type == linestype_;
-        return lines_ && named_[i].built && named_[i].ops == *lines_;
+        return lines_ && named_[i].built && (named_[i].ops == *lines_ || opensetting(t, *lines_));
     }
 
     // Of the values at idx, the one read as the items always were: the last of the older tag,
@@ -188,7 +205,7 @@ private:
     void hallandhm(int pick[3])
     {
         const int h = pick[GT_HALL], m = pick[GT_HM];
-        if (!named_[h].built || !named_[m].built || named_[h].ops == named_[m].ops) return;
+        if (!named_[h].built || !named_[m].built || samegroup(tags_[h], named_[h], tags_[m], named_[m])) return;
         std::string msg = "The file's Hall symbol " + quoted(tags_[h]) + " (" + tagname(tags_[h]) + ") and H-M symbol " +
                           quoted(tags_[m]) + " (" + tagname(tags_[m]) + ") name different space groups - ";
         if (bylines(m) && !bylines(h)) {

@@ -328,17 +328,19 @@ bool ownlattice(_symm& r)
     return false;
 }
 
-// The symbols and lattice letter of the group the lines form (a table setting), in place of a
-// symbol the import said it did not use: the record names what its lines are, and a writer
-// writes no lattice the lines do not have (F lines beside a C symbol). The group holds the
-// record's centring, so the lines under its own lattice are the same group.
+// The symbols of the group the lines form (a table setting), in place of a symbol the import
+// said it did not use, and its lattice letter in place of the one that symbol's first letter
+// gave: the record names what its lines are, and a writer writes no lattice the lines do not
+// have (F lines beside a C symbol). The group holds the record's centring, so the lines under
+// its own lattice are the same group.
 void takelinessymbol(_symm& r, const LinesGroup& lg)
 {
     if (lg.hmsym[0] == '\0') return;
     copystr(r.hmsym, lg.hmsym);
     copystr(r.hallsym, lg.hallsym);
     r.symsrc = lg.hallsym[0] != '\0' ? 1 : 0;
-    if (r.rhombax) return;   // rhombohedral axes are primitive
+    // A lattice the reader gave stays; rhombohedral axes are primitive.
+    if (!latticefromletter || r.rhombax) return;
     const char let[2] = {static_cast<char>(toupper(static_cast<unsigned char>(lg.hmsym[0]))), '\0'};
     if (!strchr("PABCFIR", let[0])) return;
     copystr(r.latlet, let);

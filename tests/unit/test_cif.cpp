@@ -665,8 +665,8 @@ TEST_F(Cif, AxisWarningOnlyWhereTheCellCannotHoldTheGroup)
              "x+1/3,y+2/3,z+2/3\n-y+1/3,x-y+2/3,z+2/3\n-x+y+1/3,-x+2/3,z+2/3\n-y+1/3,-x+2/3,z+1/6\n"
              "-x+y+1/3,y+2/3,z+1/6\nx+1/3,x-y+2/3,z+1/6\n" + siteloop + "Pb1 0 0 0.25\n",
          0, false, "small-molecule cell set 'rhombohedral', lines first"},
-        {std::string("_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_symmetry_space_group_name_H-M 'P 61'\n") + siteloop
-             + "A1 0.1 0.2 0.3\n",
+        {std::string("_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n") +
+             "_symmetry_space_group_name_H-M 'P 61'\n" + siteloop + "A1 0.1 0.2 0.3\n",
          1, true, "an orthorhombic cell holds no 6-fold axis"},
     };
     for (const Case& c : cases) {
@@ -715,8 +715,9 @@ TEST_F(Cif, GroupTagsThatDisagreeAreSaid)
         {"_space_group_name_Hall '-P 2ac 2n'\n" + bnm, "",
          {hallhm + "the Hall symbol is taken, as it is read before the H-M symbol"}, nullptr, "-P 2ac 2n", 62,
          "Hall beside H-M, no lines"},
-        {"_space_group_name_Hall '-P 2ac 2n'\n" + bnm, pbnmlines, {hallhm + "the H-M symbol is taken, the group its operator lines form"},
-         "P b n m", "", 62, "Hall beside H-M, the lines those of the H-M symbol"},
+        {"_space_group_name_Hall '-P 2ac 2n'\n" + bnm, pbnmlines,
+         {hallhm + "the H-M symbol is taken, the group its operator lines form"}, "P b n m", "", 62,
+         "Hall beside H-M, the lines those of the H-M symbol"},
         {"_space_group_IT_number 14\n" + bnm, "",
          {"The file's _space_group_IT_number 14 is not the number of its H-M symbol 'P b n m' (space group 62) - the "
           "symbol is taken"},
@@ -736,6 +737,8 @@ TEST_F(Cif, GroupTagsThatDisagreeAreSaid)
          p21clines, {}, "P 21/c", nullptr, 14, "two spellings of one setting"},
         {"_symmetry.space_group_name_H-M 'P 21 21 21'\n_space_group.name_H-M_alt 'P 21 21 21'\n", "", {},
          "P 21 21 21", nullptr, 19, "mmCIF's two names"},
+        {"_cell_length_b 5\n_symmetry_space_group_name_Hall 'I 4bw -1bw'\n_symmetry_space_group_name_H-M 'I 41/a'\n",
+         "", {}, nullptr, "I 4bw -1bw", 88, "an H-M symbol that leaves its origin open names the Hall symbol's origin too"},
     };
     for (const Case& c : cases) {
         for (int symsrc : {0, 1}) {
