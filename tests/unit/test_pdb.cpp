@@ -175,6 +175,12 @@ TEST_F(Pdb, SymbolCheckedAgainstTheCrystalCell)
          "rhombohedral on hexagonal axes, CRYST1 only"},
         {"   50.000   50.000   50.000  90.00  90.00  90.00", "P 61", false, true, "a cubic cell holds no 6-fold axis"},
     };
+    for (int answer : {UI_YES, UI_NO}) {
+        sui.clear();
+        sui.answers.push_back(answer);
+        ASSERT_EQ(import(readWholeFile(sourcePath("tests/data/import/hexr_h3.pdb"))), 1);
+        EXPECT_FALSE(sui.shown("Warning: space group does not match axis type")) << "hexr_h3.pdb, answer " << answer;
+    }
     for (const Case& c : cases) {
         sui.clear();
         sui.answers.push_back(UI_NO);
