@@ -87,12 +87,36 @@ std::string tagname(const GroupTag& t) { return t.tag.substr(0, 48); }
 
 const char* const BYLINES = "the group its operator lines form";
 
+// The type number of the group of ops, 0 when the engine builds none; its error state is put
+// back as it was.
+int groupofops(const OpSet& ops)
+{
+    const char* before = SgError;
+    char saved[SgErrorBufferSize];
+    memcpy(saved, SgErrorBuffer, sizeof saved);
+    SgError = nullptr;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    int type = 0;
+    if (ops.buildgroup(g, 1, false, true)) type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
+    FreeSgGroupLists(&g);
+    memcpy(SgErrorBuffer, saved, sizeof saved);
+    SgError = before;
+    return type;
+}
+
 class Chooser {
 public:
     Chooser(const std::vector<GroupTag>& tags, const OpSet* lines, int linestype)
-        : tags_(tags), lines_(lines), linestype_(linestype)
+        : tags_(tags), lines_(lines), linestype_(linestype), linesknown_(true)
     {
         for (const GroupTag& t : tags_) named_.push_back(namedgroup(t));
+    }
+    // The lines those of r, their group worked out only when a disagreement asks for it.
+    Chooser(const std::vector<GroupTag>& tags, const _symm* r) : Chooser(tags, nullptr, 0)
+    {
+        rec_ = r;
+        linesknown_ = r == nullptr;
     }
 
     GroupTagChoice run()
@@ -120,12 +144,30 @@ private:
     const std::vector<GroupTag>& tags_;
     const OpSet* lines_;
     int linestype_;
+    bool linesknown_;
+    const _symm* rec_ = nullptr;
+    OpSet group_;   // the group of rec_'s lines, once known
     std::vector<Named> named_;
     GroupTagChoice out_;
 
-    // The group the lines form is the value's.
-    bool bylines(int i) const
+    // Whether the file has lines that form a group, that group known from here on.
+    bool haslines()
     {
+        if (!linesknown_) {
+            linesknown_ = true;
+            OpSet lines;
+            if (OpSet::fromlines(*rec_, lines) && !lines.empty() && lines.close(group_)) {
+                lines_ = &group_;
+                linestype_ = groupofops(group_);
+            }
+        }
+        return lines_ != nullptr || linestype_ > 0;
+    }
+
+    // The group the lines form is the value's.
+    bool bylines(int i)
+    {
+        if (!haslines()) return false;
         const GroupTag& t = tags_[i];
         if (t.kind == GT_NUMBER) return linestype_ > 0 && named_[i].type == linestype_;
         return lines_ && named_[i].built && (named_[i].ops == *lines_ || opensetting(t, *lines_));
@@ -182,7 +224,7 @@ private:
             bool oneolder = false, onecurrent = false;
             for (int i : distinct) (tags_[i].older ? oneolder : onecurrent) = true;
             why = oneolder && onecurrent ? "as the older _symmetry_ tag is the one read" : "the last one given";
-            if (lines_ || linestype_ > 0) why += " (the operator lines form neither)";
+            if (haslines()) why += " (the operator lines form neither)";
         }
         // One tag given more than once, or several tags.
         bool onetag = true;
@@ -216,7 +258,7 @@ private:
             pick[GT_HM] = -1;
         } else {
             say(msg + "the Hall symbol is taken, as it is read before the H-M symbol" +
-                (lines_ ? " (the operator lines form neither)" : ""));
+                (haslines() ? " (the operator lines form neither)" : ""));
         }
     }
 
@@ -254,20 +296,5 @@ GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const OpSet* l
 GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const _symm* r)
 {
     if (tags.empty()) return GroupTagChoice();
-    OpSet lines, group;
-    int type = 0;
-    const bool have = r && OpSet::fromlines(*r, lines) && !lines.empty() && lines.close(group);
-    if (have) {
-        const char* before = SgError;
-        char saved[SgErrorBufferSize];
-        memcpy(saved, SgErrorBuffer, sizeof saved);
-        SgError = nullptr;
-        T_SgGroup g;
-        memset(&g, 0, sizeof g);
-        if (group.buildgroup(g, 1, false, true)) type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
-        FreeSgGroupLists(&g);
-        memcpy(SgErrorBuffer, saved, sizeof saved);
-        SgError = before;
-    }
-    return choosegrouptags(tags, have ? &group : nullptr, have ? type : 0);
+    return Chooser(tags, r).run();
 }
