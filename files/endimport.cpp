@@ -9,13 +9,14 @@
 #include "framework/textutil.h"    // trim
 #include "framework/ui.h"
 #include "framework/wxgen.h"
-#include "symmetry/assignsym.h"
+#include "symmetry/assignsym.h"   // cellaxsys, setsymp1, centredcellaxes
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
 #include "symmetry/sgtypes.h"   // SgError
 #include "symmetry/symcon.h"
 #include "symmetry/xyz2space.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -327,6 +328,25 @@ bool ownlattice(_symm& r)
     return false;
 }
 
+// The symbols of the group the lines form (a table setting), in place of a symbol the import
+// said it did not use, and its lattice letter in place of the one that symbol's first letter
+// gave: the record names what its lines are, and a writer writes no lattice the lines do not
+// have (F lines beside a C symbol). The group holds the record's centring, so the lines under
+// its own lattice are the same group.
+void takelinessymbol(_symm& r, const LinesGroup& lg)
+{
+    if (lg.hmsym[0] == '\0') return;
+    copystr(r.hmsym, lg.hmsym);
+    copystr(r.hallsym, lg.hallsym);
+    r.symsrc = lg.hallsym[0] != '\0' ? 1 : 0;
+    // A lattice the reader gave stays; rhombohedral axes are primitive.
+    if (!latticefromletter || r.rhombax) return;
+    const char let[2] = {static_cast<char>(toupper(static_cast<unsigned char>(lg.hmsym[0]))), '\0'};
+    if (!strchr("PABCFIR", let[0])) return;
+    copystr(r.latlet, let);
+    r.latcode = setlat(let);
+}
+
 // From the operator lines when they form a group. Lines of only the identity give way to the
 // group of the file's symbol, and so do lines that form no group (a line that does not parse,
 // lines that close into no group or lack operations of their group); without the symbol of a
@@ -421,6 +441,7 @@ bool SymmetryStep::fromlines()
             ui().message(msg, "Message");
             r.sgnum = lg.sgnum;
             copystr(r.sgnumtxt, lg.sgnumtxt);
+            takelinessymbol(r, lg);
         }
     }
     return true;
@@ -459,6 +480,64 @@ bool SymmetryStep::run(bool preferops)
     }
     return true;
 }
+
+// A Cartesian record (a PDB file; an mmCIF file of Cartesian coordinates with its matrix) has
+// the unit cube of the Cartesian axes for its cell, and the file's symbol is the crystal's:
+// while the symbol is assigned, the record has the axis system of the crystal cell that the
+// file's fractionalisation matrix gives, so that the symbol is checked against the cell it
+// belongs to. The Cartesian axes come back after. The matrix is null for any other record.
+const double (*crystalmatrix(const _lsymm& s))[3]
+{
+    if (wxgen.fmtno == 15) return trmat;
+    if (wxgen.fmtno == 3 && s.crsys == 8 && s.cartmxfound) return s.cartmx;
+    return nullptr;
+}
+
+class CrystalAxes {
+public:
+    CrystalAxes(_symm& r, const double (*m)[3]) : r_(r), axsys_(r.axsys), rhombax_(r.rhombax), uniqax_(r.uniqax)
+    {
+        double cell[6];
+        if (!m || !crystalcell(m, cell)) return;
+        // The matrix has the digits of its file (six decimals in SCALE records): edges equal
+        // to a part in a thousand and angles to a twentieth of a degree are equal.
+        const double longest = std::max(cell[0], std::max(cell[1], cell[2]));
+        r.axsys = cellaxsys(cell, 1e-3 * longest, 0.05, r.rhombax, r.uniqax);
+        set_ = true;
+    }
+    ~CrystalAxes()
+    {
+        if (!set_) return;
+        r_.axsys = axsys_;
+        r_.rhombax = rhombax_;
+        r_.uniqax = uniqax_;
+    }
+    CrystalAxes(const CrystalAxes&) = delete;
+    CrystalAxes& operator=(const CrystalAxes&) = delete;
+
+private:
+    // The cell (edges, angles in degrees) whose edge vectors are the columns of the inverse of
+    // the fractionalisation matrix (m holds it transposed, as the SCALE records).
+    static bool crystalcell(const double (*m)[3], double cell[6])
+    {
+        double v[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) v[i][j] = m[i][j];
+        if (!invertmx(v)) return false;
+        for (int k = 0; k < 3; ++k) cell[k] = sqrt(v[k][0] * v[k][0] + v[k][1] * v[k][1] + v[k][2] * v[k][2]);
+        for (int k = 0; k < 3; ++k) {
+            const int p = (k + 1) % 3, q = (k + 2) % 3;
+            if (cell[p] <= 0.0 || cell[q] <= 0.0) return false;
+            const double c = (v[p][0] * v[q][0] + v[p][1] * v[q][1] + v[p][2] * v[q][2]) / (cell[p] * cell[q]);
+            cell[3 + k] = acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / 3.14159265358979323846;
+        }
+        return std::isfinite(cell[0] + cell[1] + cell[2]);
+    }
+
+    _symm& r_;
+    int axsys_, rhombax_, uniqax_;
+    bool set_ = false;
+};
 
 // Step 10: the rules of the file format.
 void formatrules(_lsymm& s)
@@ -517,7 +596,10 @@ bool endimport(bool preferops, _lsymm s)
     }
     if (!takeatoms(s)) return false;
     takesummary(r, s);
-    if (!SymmetryStep(r, s).run(preferops)) return false;
+    {
+        CrystalAxes axes(r, crystalmatrix(s));
+        if (!SymmetryStep(r, s).run(preferops)) return false;
+    }
     // A file of lines alone shows its centring only now (the centring found among its lines):
     // a cell of rhombohedral shape that has one other than R is no rhombohedral cell either.
     centredcellaxes(r);

@@ -68,8 +68,10 @@ LabelIndex labels;
 // Atoms whose labels named another element than their type texts (impnametypes).
 ImpTypeNames typenames;
 // Atoms without a type symbol whose element is the first letters of a label that goes on with
-// letters ("Wat: W"), said once with the first few.
+// letters ("Wat: W"), said once with the first few, and the count of every atom without a type
+// symbol whose element was taken from its label.
 ImpTypeNames wordlabels;
+int notypesymbol = 0;
 // How many of them the message names.
 const int TYPENAMESSHOWN = 4;
 // The source numbers (1-based, as addat gives each atom's first occupant) of the atoms whose
@@ -143,6 +145,7 @@ void impbegin()
     labels.clear();
     typenames = ImpTypeNames();
     wordlabels = ImpTypeNames();
+    notypesymbol = 0;
     nooccupancy.clear();
     nextnooccupancy = false;
     resetsymlines();
@@ -587,7 +590,10 @@ int addat(const _impat& atom, const char* label, const char* typetext)
             if (wxgen.imptypesrc != 1) notetypename(a.label, z, typetext);
             // No type symbol: none given, the label itself (the CIF reader's stand-in), or a
             // text that names no element.
-            if (!typetext[0] || strcmp(typetext, label) == 0 || getelem(typetext) <= 0) notewordlabel(label, z);
+            if (!typetext[0] || strcmp(typetext, label) == 0 || getelem(typetext) <= 0) {
+                ++notypesymbol;
+                notewordlabel(label, z);
+            }
             a.itype = z;
         }
         if (s0.elem[0] == '\0') {
@@ -615,11 +621,17 @@ void impnametypes()
 {
     const ImpTypeNames& w = wordlabels;
     if (w.count > 0) {
-        std::string msg = w.count == 1 ? "1 atom has no type symbol, and its element is taken from the first letters of "
-                                         "its label: "
-                                       : std::to_string(w.count) +
-                                             " atoms have no type symbols, and their elements are taken from the first "
-                                             "letters of their labels: ";
+        // The count is of every atom without a type symbol; the labels named are those that go
+        // on past their element, which may be fewer.
+        const int n = std::max(notypesymbol, w.count);
+        std::string msg = n == 1 ? "1 atom has no type symbol, and its element is taken from the first letters of "
+                                   "its label"
+                                 : std::to_string(n) +
+                                       " atoms have no type symbols, and their elements are taken from the first "
+                                       "letters of their labels";
+        if (w.count == n) msg += ": ";
+        else if (w.count == 1) msg += "; 1 label goes on past its element symbol: ";
+        else msg += "; " + std::to_string(w.count) + " labels go on past their element symbols: ";
         msg += w.first;
         if (w.count > TYPENAMESSHOWN) msg += "; and " + std::to_string(w.count - TYPENAMESSHOWN) + " more";
         ui().message(msg.c_str(), "Message");

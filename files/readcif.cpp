@@ -3,6 +3,7 @@
 // over several lines, and semicolon text fields (read as one value, never as lines of their own).
 #include "files/readcif.h"
 
+#include "files/ciftags.h"
 #include "files/endimport.h"
 #include "files/importback.h"
 #include "files/importformats.h"
@@ -14,6 +15,7 @@
 #include "framework/plainnum.h"    // plainreal
 #include "framework/textutil.h"    // strnicmp, stricmp
 #include "framework/ui.h"
+#include "symmetry/crystalrec.h"   // symm
 
 #include <sys/stat.h>
 
@@ -314,6 +316,9 @@ public:
     // Says which atoms had no position and were left out, and which were kept with a coordinate
     // written "." read as 0; once each, at the end of the block.
     void saymissing() const;
+    // The group tags' values the summary takes, with a word where they name different groups
+    // (choosegrouptags), the block's operator lines read.
+    void choosegroup();
 
 private:
     // SKIP: the rows of a loop none of whose columns is known.
@@ -344,6 +349,7 @@ private:
     const ItemTag* pendingtag = nullptr;
     // The Hall symbol, H-M symbol and number came from their "_symmetry" names.
     bool olderform[3] = {false, false, false};
+    std::vector<GroupTag> grouptags;   // every value of a group tag, in file order
     struct TfacRow {
         _aniso rec;
         int form;            // 8 U values, 0 beta values
@@ -490,6 +496,17 @@ void CifReader::saymissing() const
     ui().message(msg.c_str(), "Message");
 }
 
+void CifReader::choosegroup()
+{
+    // One value of one tag is taken as it is.
+    if (grouptags.size() < 2) return;
+    const GroupTagChoice c = choosegrouptags(grouptags, sum.opsfound ? &symm[0] : nullptr);
+    for (const std::string& m : c.messages) ui().message(m.c_str(), "Message");
+    copystr(sum.hallsym, c.hashall ? c.hall.c_str() : "");
+    copystr(sum.hmsym, c.hashm ? c.hm.c_str() : "");
+    sum.sgnum = c.hasnumber ? c.number : 0;
+}
+
 const ItemTag* CifReader::finditem(const std::string& tag) const
 {
     for (const ItemTag& it : itemtags)
@@ -529,18 +546,24 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
     case I_HALL:
     case I_HM:
     case I_NUMBER: {
+        // Every value is kept for choosegroup, which settles tags that name different groups.
+        GroupTag g{it.kind == I_HALL ? GT_HALL : it.kind == I_HM ? GT_HM : GT_NUMBER, !it.current, tag, v};
+        if (it.kind == I_HM) {
+            char hm[sizeof sum.hmsym];
+            copystr(hm, originchoice(v).c_str());
+            hexrsymbol(hm, sizeof hm);
+            g.value = hm;
+        } else if (it.kind == I_NUMBER) {
+            g.number = intnostd(v);
+        }
+        grouptags.push_back(g);
         // Files that give both names of one kind were read by the older one: it stays so.
         const int k = it.kind - I_HALL;
         if (it.current && olderform[k]) break;
         olderform[k] = !it.current;
-        if (it.kind == I_HALL) {
-            copystr(sum.hallsym, v.c_str());
-        } else if (it.kind == I_HM) {
-            copystr(sum.hmsym, originchoice(v).c_str());
-            hexrsymbol(sum.hmsym, sizeof sum.hmsym);
-        } else {
-            sum.sgnum = intnostd(v);
-        }
+        if (it.kind == I_HALL) copystr(sum.hallsym, v.c_str());
+        else if (it.kind == I_HM) copystr(sum.hmsym, g.value.c_str());
+        else sum.sgnum = g.number;
         break;
     }
     case I_MATRIX:
@@ -1195,6 +1218,7 @@ int readcif(int fileopen)
     closeimpfile();
     r.applytfacs();
     r.saymissing();
+    r.choosegroup();
 
     _lsymm& s = r.sum;
     // A cell angle the block does not give is 90 degrees, as the CIF dictionary defines it.

@@ -9,7 +9,6 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
-#include "symmetry/xyz2space.h"   // forgetsymmetry
 
 #include <cctype>
 #include <algorithm>
@@ -68,7 +67,18 @@ void deleteinp()
     bc.nccap = 0;
     memset(symm, 0, sizeof symm);
     // The symmetry of the structure replaced leaves nothing behind for the next.
-    forgetsymmetry();
+    resetsymmetry();
+}
+
+namespace {
+void (*symmetryreset)() = nullptr;
+}  // namespace
+
+void setsymmetryreset(void (*reset)()) { symmetryreset = reset; }
+
+void resetsymmetry()
+{
+    if (symmetryreset) symmetryreset();
 }
 
 namespace {

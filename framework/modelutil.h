@@ -19,6 +19,13 @@ void deleteinp();
 // Frees the three atom arrays, uc and nc and sets them null; counts and records stay.
 void freestructarrays();
 
+// What a structure's symmetry leaves in program-wide state (answers about lines, parses, the
+// engine's error) is dropped by the function symmetry/ registers here, so that emptying the
+// structure data and putting a held structure back reach nothing above framework/. Without
+// one registered, resetsymmetry does nothing.
+void setsymmetryreset(void (*reset)());
+void resetsymmetry();
+
 // Element number 1-99 of the symbol at the start of symbol (two characters looked at,
 // case folded), 0 when none; a found symbol is left in bc.elsym.
 int getelem(const char* symbol);

@@ -3,10 +3,9 @@
 
 #include "framework/bigblock.h"   // bigfree
 #include "framework/jobstate.h"
-#include "framework/modelutil.h"  // deleteinp, freestructarrays
+#include "framework/modelutil.h"  // deleteinp, freestructarrays, resetsymmetry
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
-#include "symmetry/xyz2space.h"   // forgetsymmetry
 
 #include <cstdlib>
 #include <cstring>
@@ -101,7 +100,7 @@ void StructureSnapshot::restore()
     held_ = nullptr;
     freeglobals();
     // The structure given up (a failed import's) leaves its symmetry's answers behind it.
-    forgetsymmetry();
+    resetsymmetry();
     memcpy(symm, h->symm, sizeof symm);
     memcpy(form, h->form, sizeof form);
     for (int i = 0; i < 3; ++i) inat[i] = h->inat[i];

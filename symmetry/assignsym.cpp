@@ -187,45 +187,46 @@ int hallbasislines(int* grouptype)
     return 1;
 }
 
-void setisyst()
+int cellaxsys(const double cell[6], double lentol, double angtol, int& rhombax, int& uniqax)
 {
-    _symm& r = current();
-    const double a = r.cell[0], b = r.cell[1], c = r.cell[2];
-    const double al = r.cell[3], be = r.cell[4], ga = r.cell[5];
+    const auto eq = [](double x, double y, double tol) { return fabs(x - y) < tol; };
+    const double a = cell[0], b = cell[1], c = cell[2];
+    const double al = cell[3], be = cell[4], ga = cell[5];
     double right = 90.0, hex = 120.0;
     if (al < 7.0) {
         right = 90.0 * wxgen.degrad;
         hex = 120.0 * wxgen.degrad;
     }
-    r.axsys = 1;
-    r.rhombax = 0;
-    if (same(al, be) && same(be, ga)) {
-        if (!same(al, right)) {
-            r.axsys = 4;
-            r.rhombax = 1;
-        } else if (!same(a, b)) {
-            r.axsys = 3;
-        } else if (!same(b, c)) {
-            r.axsys = 5;
-        } else if (same(a, 1.0)) {
-            r.axsys = 8;
-        } else {
-            r.axsys = 7;
+    rhombax = 0;
+    if (eq(al, be, angtol) && eq(be, ga, angtol)) {
+        if (!eq(al, right, angtol)) {
+            rhombax = 1;
+            return 4;
         }
-        return;
+        if (!eq(a, b, lentol)) return 3;
+        if (!eq(b, c, lentol)) return 5;
+        return eq(a, 1.0, lentol) ? 8 : 7;
     }
-    if (same(al, right) && same(be, right) && same(ga, hex) && same(a, b)) {
-        r.axsys = 6;
-    } else if (same(al, right) && same(ga, right)) {
-        r.axsys = 2;
-        r.uniqax = 0;
-    } else if (same(be, right) && same(ga, right)) {
-        r.axsys = 2;
-        r.uniqax = 1;
-    } else if (same(al, right) && same(be, right)) {
-        r.axsys = 2;
-        r.uniqax = 2;
+    if (eq(al, right, angtol) && eq(be, right, angtol) && eq(ga, hex, angtol) && eq(a, b, lentol)) return 6;
+    if (eq(al, right, angtol) && eq(ga, right, angtol)) {
+        uniqax = 0;
+        return 2;
     }
+    if (eq(be, right, angtol) && eq(ga, right, angtol)) {
+        uniqax = 1;
+        return 2;
+    }
+    if (eq(al, right, angtol) && eq(be, right, angtol)) {
+        uniqax = 2;
+        return 2;
+    }
+    return 1;
+}
+
+void setisyst()
+{
+    _symm& r = current();
+    r.axsys = cellaxsys(r.cell, 1e-4, 1e-4, r.rhombax, r.uniqax);
 }
 
 bool centredcellaxes(_symm& r)

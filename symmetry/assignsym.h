@@ -30,6 +30,10 @@ bool rhombaxessetting(char* symbol, size_t size, int kind);
 
 // Derives axsys, rhombax and uniqax of the current record from its cell alone.
 void setisyst();
+// The axis system (1 to 8) of a cell (edges, then angles in degrees or, below 7, radians) as
+// setisyst classifies it, with edges equal within lentol and angles within angtol (setisyst's
+// are 1e-4); rhombax is set, uniqax only for a monoclinic cell.
+int cellaxsys(const double cell[6], double lentol, double angtol, int& rhombax, int& uniqax);
 
 // A cell is on rhombohedral axes by its symmetry, not by its shape alone: a record of that
 // shape (a = b = c, equal angles other than 90 degrees) whose lattice has a centring other than

@@ -7,6 +7,8 @@
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/ui.h"
+#include "framework/wxgen.h"     // degrad
+#include "symmetry/assignsym.h"     // cellaxsys
 #include "symmetry/crystalrec.h"
 #include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // BuildSgGroup
@@ -16,6 +18,7 @@
 #include "symmetry/opset.h"
 #include "symmetry/xyz2space.h"    // buildlinesgroup
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -59,7 +62,15 @@ bool axsysFits(int xtal, int axsys)
 void checkAxes(const _symm& r, const T_SgGroup& g)
 {
     const bool allnonper = r.nonper[0] && r.nonper[1] && r.nonper[2];
-    if (!allnonper && g.CrystalSystem != XS_Unknown && !axsysFits(g.CrystalSystem, r.axsys))
+    // The record's axis system may be a file's word for it ("rhombohedral" reads as triclinic
+    // axes), or come from a cell a matrix of rounded figures gave (a crystal's cell from the six
+    // decimals of PDB SCALE records, 80 x 79.999 x 40, gamma 120.0002): a cell whose metric has
+    // the symmetry the group needs, to a part in ten thousand, holds it all the same.
+    int rhomb = 0, uniq = 0;
+    const double longest = std::max(r.cell[0], std::max(r.cell[1], r.cell[2]));
+    const double angtol = r.cell[3] < 7.0 ? 1e-4 : 1e-4 / wxgen.degrad;
+    if (!allnonper && g.CrystalSystem != XS_Unknown && !axsysFits(g.CrystalSystem, r.axsys)
+        && !axsysFits(g.CrystalSystem, cellaxsys(r.cell, 1e-4 * longest, angtol, rhomb, uniq)))
         ui().message("Warning: space group does not match axis type", "Message");
 
     if (g.CrystalSystem == XS_Monoclinic) {

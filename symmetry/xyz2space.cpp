@@ -5,6 +5,7 @@
 
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
+#include "framework/modelutil.h"   // setsymmetryreset
 #include "framework/textutil.h"   // trim
 #include "framework/ui.h"
 #include "symmetry/crystalrec.h"
@@ -171,6 +172,11 @@ void forgetsymmetry()
     SgError = nullptr;
     SgErrorBuffer[0] = '\0';
 }
+
+namespace {
+// Emptying the structure data (framework/) drops this state too.
+const bool resetregistered = (setsymmetryreset(forgetsymmetry), true);
+}  // namespace
 
 bool buildlinesgroup(const _symm& r, T_SgGroup& g, bool complete)
 {

@@ -622,6 +622,137 @@ TEST_F(Cif, MmcifAnswerNoSetsNothing)
     EXPECT_EQ(symm[1].symopt, 0);
 }
 
+// An mmCIF entry of Cartesian coordinates is checked against the crystal cell its matrix gives
+// (the hexagonal 80 x 80 x 40 cell), and a small-molecule CIF against its cell's metric even
+// where its cell setting reads "rhombohedral" (triclinic axes), as PZT-rhomb.cif has it: a
+// cell that has the symmetry its group needs gives no axis warning.
+TEST_F(Cif, AxisWarningOnlyWhereTheCellCannotHoldTheGroup)
+{
+    const std::string hexmm = "_atom_sites.fract_transf_matrix[1][1] 0.0125\n"
+                              "_atom_sites.fract_transf_matrix[1][2] 0.007217\n"
+                              "_atom_sites.fract_transf_matrix[1][3] 0\n"
+                              "_atom_sites.fract_transf_matrix[2][1] 0\n"
+                              "_atom_sites.fract_transf_matrix[2][2] 0.014434\n"
+                              "_atom_sites.fract_transf_matrix[2][3] 0\n"
+                              "_atom_sites.fract_transf_matrix[3][1] 0\n"
+                              "_atom_sites.fract_transf_matrix[3][2] 0\n"
+                              "_atom_sites.fract_transf_matrix[3][3] 0.025\n"
+                              "loop_\n_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n"
+                              "_atom_site.label_atom_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
+                              "ATOM 1 C CA 10.0 11.0 12.0\n";
+    const std::string hexcell = "_cell.length_a 80\n_cell.length_b 80\n_cell.length_c 40\n"
+                                "_cell.angle_alpha 90\n_cell.angle_beta 90\n_cell.angle_gamma 120\n";
+    const std::string pzt = "_symmetry_cell_setting rhombohedral\n_cell_length_a 5.7779\n_cell_length_b 5.7779\n"
+                            "_cell_length_c 14.2692\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+                            "_cell_angle_gamma 120\n";
+    struct Case {
+        std::string text;
+        int symsrc;
+        bool warned;
+        const char* note;
+    };
+    const Case cases[] = {
+        {hexcell + "_symmetry.space_group_name_H-M 'P 61'\n" + hexmm, 1, false, "mmCIF, hexagonal"},
+        {hexcell + "_symmetry.space_group_name_H-M 'P 32 2 1'\n" + hexmm, 1, false, "mmCIF, trigonal"},
+        {hexcell + "_symmetry.space_group_name_H-M 'H 3'\n" + hexmm, 1, false, "mmCIF, rhombohedral on hexagonal axes"},
+        {hexcell + "_symmetry.space_group_name_H-M 'R 3 :H'\n" + hexmm, 0, false,
+         "mmCIF, rhombohedral on hexagonal axes, no lines"},
+        {pzt + "_symmetry_space_group_name_H-M 'R 3 c :H'\n" + siteloop + "Pb1 0 0 0.25\n", 1, false,
+         "small-molecule cell set 'rhombohedral', symbol first"},
+        {pzt + "_symmetry_space_group_name_H-M 'R 3 c :H'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-y,x-y,z\n"
+             "-x+y,-x,z\n-y,-x,z+1/2\n-x+y,y,z+1/2\nx,x-y,z+1/2\nx+2/3,y+1/3,z+1/3\n-y+2/3,x-y+1/3,z+1/3\n"
+             "-x+y+2/3,-x+1/3,z+1/3\n-y+2/3,-x+1/3,z+5/6\n-x+y+2/3,y+1/3,z+5/6\nx+2/3,x-y+1/3,z+5/6\n"
+             "x+1/3,y+2/3,z+2/3\n-y+1/3,x-y+2/3,z+2/3\n-x+y+1/3,-x+2/3,z+2/3\n-y+1/3,-x+2/3,z+1/6\n"
+             "-x+y+1/3,y+2/3,z+1/6\nx+1/3,x-y+2/3,z+1/6\n" + siteloop + "Pb1 0 0 0.25\n",
+         0, false, "small-molecule cell set 'rhombohedral', lines first"},
+        {std::string("_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n") +
+             "_symmetry_space_group_name_H-M 'P 61'\n" + siteloop + "A1 0.1 0.2 0.3\n",
+         1, true, "an orthorhombic cell holds no 6-fold axis"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        sui.answers.push_back(UI_NO);
+        wxgen.impsymsrc = c.symsrc;
+        ASSERT_EQ(import("data_x\n" + c.text), 1) << c.note;
+        EXPECT_EQ(sui.shown("Warning: space group does not match axis type"), c.warned)
+            << c.note << testing::PrintToString(sui.texts());
+    }
+}
+
+// Tags that name the group by different names (the two H-M tags, a tag given twice, a Hall
+// symbol beside an H-M symbol, a number beside a symbol) are said where they name different
+// groups, with the one taken and why; where the operator lines form one of them, that one is
+// the record's name. Tags that agree, in any spelling, say nothing.
+TEST_F(Cif, GroupTagsThatDisagreeAreSaid)
+{
+    const std::string pbnmlines = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,z+1/2\nx+1/2,-y+1/2,-z\n"
+                                  "-x+1/2,y+1/2,-z+1/2\n-x,-y,-z\nx,y,-z+1/2\n-x+1/2,y+1/2,z\nx+1/2,-y+1/2,z+1/2\n";
+    const std::string p21clines = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,y+1/2,-z+1/2\n-x,-y,-z\nx,-y+1/2,z+1/2\n";
+    const std::string nma = "_symmetry_space_group_name_H-M 'P n m a'\n";
+    const std::string bnm = "_space_group_name_H-M_alt 'P b n m'\n";
+    const std::string twohm = "The file's _symmetry_space_group_name_H-M 'P n m a' and _space_group_name_H-M_alt "
+                              "'P b n m' name different space groups - ";
+    const std::string hallhm = "The file's Hall symbol '-P 2ac 2n' (_space_group_name_Hall) and H-M symbol 'P b n m' "
+                               "(_space_group_name_H-M_alt) name different space groups - ";
+    struct Case {
+        std::string tags;
+        std::string lines;
+        std::vector<std::string> msgs;
+        const char* hm;     // the record's H-M symbol after the import
+        const char* hall;   // null: not looked at
+        int sgnum;
+        const char* note;
+    };
+    const Case cases[] = {
+        {nma + bnm, pbnmlines, {twohm + "'P b n m' is taken, the group its operator lines form"}, "P b n m", nullptr, 62,
+         "the lines are those of the current tag's setting"},
+        {nma + bnm, "", {twohm + "'P n m a' is taken, as the older _symmetry_ tag is the one read"}, "P n m a", nullptr,
+         62, "no lines: the older tag, as before, and said"},
+        {"_symmetry_space_group_name_H-M 'P b n m'\n_symmetry_space_group_name_H-M 'P n m a'\n", "",
+         {"The file gives _symmetry_space_group_name_H-M twice, naming different space groups ('P b n m' and "
+          "'P n m a') - 'P n m a' is taken, the last one given"},
+         "P n m a", nullptr, 62, "a tag given twice"},
+        {"_space_group_name_Hall '-P 2ac 2n'\n" + bnm, "",
+         {hallhm + "the Hall symbol is taken, as it is read before the H-M symbol"}, nullptr, "-P 2ac 2n", 62,
+         "Hall beside H-M, no lines"},
+        {"_space_group_name_Hall '-P 2ac 2n'\n" + bnm, pbnmlines,
+         {hallhm + "the H-M symbol is taken, the group its operator lines form"}, "P b n m", "", 62,
+         "Hall beside H-M, the lines those of the H-M symbol"},
+        {"_space_group_IT_number 14\n" + bnm, "",
+         {"The file's _space_group_IT_number 14 is not the number of its H-M symbol 'P b n m' (space group 62) - the "
+          "symbol is taken"},
+         "P b n m", nullptr, 62, "a number beside the symbol of another group"},
+        {"_space_group_IT_number 62\n_symmetry_space_group_name_H-M 'P 21/c'\n", p21clines,
+         {"The file's _space_group_IT_number 62 is not the number of its H-M symbol 'P 21/c' (space group 14) - the "
+          "symbol is taken, the group its operator lines form"},
+         "P 21/c", nullptr, 14, "the lines agree with the symbol"},
+        {"_symmetry_space_group_name_H-M 'X 99'\n_space_group_name_H-M_alt 'P 21/c'\n", "",
+         {"The file's _symmetry_space_group_name_H-M 'X 99' names no space group and its _space_group_name_H-M_alt "
+          "'P 21/c' does - 'P 21/c' is taken"},
+         "P 21/c", nullptr, 14, "the older tag names no group"},
+        {nma + "_space_group_name_H-M_alt 'P n m a'\n_space_group_IT_number 62\n_symmetry_Int_tables_number 62\n"
+             "_space_group_name_Hall '-P 2ac 2n'\n_symmetry_space_group_name_Hall '-P 2ac 2n'\n",
+         "", {}, nullptr, "-P 2ac 2n", 62, "every tag agrees"},
+        {"_symmetry_space_group_name_H-M 'P 21/c'\n_space_group_name_H-M_alt 'P 1 21/c 1'\n_space_group_IT_number 14\n",
+         p21clines, {}, "P 21/c", nullptr, 14, "two spellings of one setting"},
+        {"_symmetry.space_group_name_H-M 'P 21 21 21'\n_space_group.name_H-M_alt 'P 21 21 21'\n", "", {},
+         "P 21 21 21", nullptr, 19, "mmCIF's two names"},
+        {"_cell_length_b 5\n_symmetry_space_group_name_Hall 'I 4bw -1bw'\n_symmetry_space_group_name_H-M 'I 41/a'\n",
+         "", {}, nullptr, "I 4bw -1bw", 88, "an H-M symbol that leaves its origin open names the Hall symbol's origin too"},
+    };
+    for (const Case& c : cases) {
+        for (int symsrc : {0, 1}) {
+            sui.clear();
+            wxgen.impsymsrc = symsrc;
+            ASSERT_EQ(import(block("t", c.tags + c.lines + siteloop + "A1 0.1123 0.2345 0.3456\n")), 1) << c.note;
+            EXPECT_EQ(sui.texts(), c.msgs) << c.note << ", source " << symsrc;
+            if (c.hm) EXPECT_STREQ(symm[0].hmsym, c.hm) << c.note << ", source " << symsrc;
+            if (c.hall && symsrc == 0) EXPECT_STREQ(symm[0].hallsym, c.hall) << c.note;
+            EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note << ", source " << symsrc;
+        }
+    }
+}
+
 TEST_F(Cif, PdbNamesOfRhombohedralGroupsOnHexagonalAxes)
 {
     struct Case {

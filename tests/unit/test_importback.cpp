@@ -115,10 +115,21 @@ TEST_F(Back, LabelThatGoesOnPastItsElementIsNamed)
         {{{"O1", ""}, {"Si2", ""}, {"Fe", ""}, {"CA", ""}, {"Ca1a", ""}, {"O1'", ""}, {"Na+", ""}, {"17", ""}}, 1, "",
          "an element, then digits, signs or nothing"},
         {{{"Wat1", ""}, {"Wat2", ""}, {"OW1", ""}, {"Hw", ""}, {"Oxy", ""}, {"Cal2", ""}, {"O1", ""}}, 1,
-         "6 atoms have no type symbols, and their elements are taken from the first letters of their labels: the label "
-         "Wat1 goes on past the element symbol W; the label Wat2 goes on past the element symbol W; the label OW1 goes "
-         "on past the element symbol O; the label Hw goes on past the element symbol H; and 2 more",
-         "counted, the first four named"},
+         "7 atoms have no type symbols, and their elements are taken from the first letters of their labels; 6 labels "
+         "go on past their element symbols: the label Wat1 goes on past the element symbol W; the label Wat2 goes on "
+         "past the element symbol W; the label OW1 goes on past the element symbol O; the label Hw goes on past the "
+         "element symbol H; and 2 more",
+         "every atom without a type symbol counted, the first four labels that go on named"},
+        {{{"Wat1", ""}, {"Wat2", ""}, {"Hw", ""}}, 1,
+         "3 atoms have no type symbols, and their elements are taken from the first letters of their labels: the label "
+         "Wat1 goes on past the element symbol W; the label Wat2 goes on past the element symbol W; the label Hw goes "
+         "on past the element symbol H",
+         "every label goes on: the count is theirs"},
+        {{{"Mn1", "Mn1"}, {"Al1", "Al1"}, {"All", "All"}, {"Si1", "Si1"}, {"O1", "O1"}, {"Fe", "Fe"}}, 0,
+         "6 atoms have no type symbols, and their elements are taken from the first letters of their labels; 1 label "
+         "goes on past its element symbol: the label All goes on past the element symbol Al",
+         "CIF rows without type symbols (carpholite): all counted, the one label that goes on named"},
+        {{{"Wat", ""}, {"O1", "O"}, {"Si1", "Si"}}, 1, one, "atoms with type symbols are not counted"},
     };
     for (const Case& c : cases) {
         initimport(0);

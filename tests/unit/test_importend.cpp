@@ -440,26 +440,54 @@ TEST_F(End, LinesWithACentringOfTheirOwnKeepTheirLattice)
     static const char* const cshift[] = {"x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z", "-x+1/2,y+1/2,-z", "x+1/2,-y+1/2,-z",
                                           "-x+1/2,-y+1/2,-z", "x+1/2,y+1/2,-z", "x+1/2,-y+1/2,z", "-x+1/2,y+1/2,z"};
     cmmm.insert(cmmm.end(), std::begin(cshift), std::end(cshift));
+    // The 32 lines of F m m m: those of P m m m under each F centring.
+    static const char* const fshift[4][3] = {
+        {"", "", ""}, {"", "+1/2", "+1/2"}, {"+1/2", "", "+1/2"}, {"+1/2", "+1/2", ""}};
+    static std::vector<std::string> fmmmtext;
+    if (fmmmtext.empty())
+        for (const auto& t : fshift)
+            for (const char* l : pmmm) {
+                const std::string op(l);
+                std::string line;
+                for (size_t k = 0, from = 0; k < 3; ++k) {
+                    const size_t comma = op.find(',', from);
+                    line += op.substr(from, comma - from) + t[k] + (k < 2 ? "," : "");
+                    from = comma + 1;
+                }
+                fmmmtext.push_back(line);
+            }
+    std::vector<const char*> fmmm;
+    for (const std::string& l : fmmmtext) fmmm.push_back(l.c_str());
+    std::vector<const char*> pmmmA(std::begin(pmmm), std::end(pmmm));
+    pmmmA.push_back("x,y+1/2,z+1/2");
     struct Case {
         const char* hm;
         std::vector<const char*> lines;
         int readerlat;   // the lattice code the reader gave, 0 none
         int latcode, sgnum, nops;
+        const char* wanthm;   // the record's symbol: that of the group its lines form
         const char* msg;
         const char* note;
     };
     const Case cases[] = {
-        {"C m m 2", {std::begin(amm2), std::end(amm2)}, 0, 1, 38, 8,
+        {"C m m 2", {std::begin(amm2), std::end(amm2)}, 0, 2, 38, 8, "A m m 2",
          "The operator lines of the file form space group 38, not the group 35 of its symbol C m m 2 - the lines are "
          "used, the symbol is not",
          "A m m 2 lines under C m m 2: theirs, 8 operations (F-centred 16 with the C centring)"},
-        {"C m m m", {std::begin(pmmm), std::end(pmmm)}, 0, 4, 65, 16, nullptr,
+        {"C m m m", {std::begin(pmmm), std::end(pmmm)}, 0, 4, 65, 16, "C m m m", nullptr,
          "P m m m lines beside C m m m: the symbol's C completes them"},
-        {"C m m m", cmmm, 0, 4, 65, 16, nullptr, "every operation of C m m m listed: the symbol's C adds none"},
-        {"C m m 2", {std::begin(amm2), std::end(amm2)}, 4, 4, 42, 16,
+        {"C m m m", cmmm, 0, 4, 65, 16, "C m m m", nullptr, "every operation of C m m m listed: the symbol's C adds none"},
+        {"C m m 2", {std::begin(amm2), std::end(amm2)}, 4, 4, 42, 16, "F m m 2",
          "The operator lines of the file form space group 42, not the group 35 of its symbol C m m 2 - the lines are "
          "used, the symbol is not",
          "a lattice the reader gave stays"},
+        {"C m m m", fmmm, 0, 5, 69, 32, "F m m m",
+         "The operator lines of the file form space group 69, not the group 65 of its symbol C m m m - the lines are "
+         "used, the symbol is not",
+         "F m m m lines beside a C symbol: the letter and symbol of F m m m, not the C the import did not use"},
+        {"F m m m", pmmmA, 0, 5, 69, 32, "F m m m", nullptr,
+         "P m m m lines and one centring beside F m m m: alone they lack operations of their group (A m m m), so the "
+         "symbol's F lattice is put back and completes them"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -472,6 +500,8 @@ TEST_F(End, LinesWithACentringOfTheirOwnKeepTheirLattice)
         atom("A1", 0.1123, 0.2345, 0.3456);
         ASSERT_TRUE(endimport(false, s)) << c.note;
         EXPECT_EQ(symm[0].latcode, c.latcode) << c.note;
+        if (c.readerlat == 0) EXPECT_EQ(symm[0].latlet[0], "?PABCFIR"[c.latcode]) << c.note;
+        EXPECT_STREQ(symm[0].hmsym, c.wanthm) << c.note;
         EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
         EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM) << c.note;
         if (c.msg) EXPECT_EQ(sui.texts(), std::vector<std::string>{c.msg}) << c.note;

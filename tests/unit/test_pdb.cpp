@@ -150,6 +150,48 @@ TEST_F(Pdb, RhombohedralGroupsOnHexagonalAxes)
     }
 }
 
+// The atoms of a PDB file are Cartesian, on the unit cube, and its symbol is the crystal's:
+// the symbol is checked against the crystal cell of its SCALE (or CRYST1) records, which holds
+// a hexagonal or trigonal group, and the axis warning is kept for a cell that cannot.
+TEST_F(Pdb, SymbolCheckedAgainstTheCrystalCell)
+{
+    const char* const hexscale = "SCALE1      0.012500  0.007217  0.000000        0.00000\n"
+                                 "SCALE2      0.000000  0.014434  0.000000        0.00000\n"
+                                 "SCALE3      0.000000  0.000000  0.025000        0.00000\n";
+    struct Case {
+        const char* cell;    // CRYST1 columns 7-54
+        const char* symbol;  // columns 56-66
+        bool scale;          // SCALE records of the hexagonal cell follow
+        bool warned;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"   80.000   80.000   40.000  90.00  90.00 120.00", "P 61", true, false, "hexagonal, SCALE records"},
+        {"   80.000   80.000   40.000  90.00  90.00 120.00", "P 63 2 2", false, false, "hexagonal, CRYST1 only"},
+        {"   80.000   80.000   40.000  90.00  90.00 120.00", "P 31 2 1", true, false, "trigonal, hexagonal axes"},
+        {"   80.000   80.000   40.000  90.00  90.00 120.00", "H 3", true, false,
+         "rhombohedral on hexagonal axes (tests/data/import/hexr_h3.pdb)"},
+        {"   80.000   80.000   40.000  90.00  90.00 120.00", "H 3 2", false, false,
+         "rhombohedral on hexagonal axes, CRYST1 only"},
+        {"   50.000   50.000   50.000  90.00  90.00  90.00", "P 61", false, true, "a cubic cell holds no 6-fold axis"},
+    };
+    for (int answer : {UI_YES, UI_NO}) {
+        sui.clear();
+        sui.answers.push_back(answer);
+        ASSERT_EQ(import(readWholeFile(sourcePath("tests/data/import/hexr_h3.pdb"))), 1);
+        EXPECT_FALSE(sui.shown("Warning: space group does not match axis type")) << "hexr_h3.pdb, answer " << answer;
+    }
+    for (const Case& c : cases) {
+        sui.clear();
+        sui.answers.push_back(UI_NO);
+        char head[256];
+        snprintf(head, sizeof head, "CRYST1%s %-11s  6\n", c.cell, c.symbol);
+        ASSERT_EQ(import(head + std::string(c.scale ? hexscale : "") + atomrec(" CA ", 10, 20, 5, " C")), 1) << c.note;
+        EXPECT_EQ(sui.shown("Warning: space group does not match axis type"), c.warned) << c.note;
+        EXPECT_EQ(symm[0].axsys, 8) << c.note << ": the Cartesian axes stay the record's";
+    }
+}
+
 TEST_F(Pdb, NoQuestionWithoutAScaleMatrix)
 {
     struct Case {

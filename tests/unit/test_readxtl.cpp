@@ -81,11 +81,14 @@ TEST_F(Xtl, SymbolAfterSpaceGroup)
         sui.clear();
         // Operators make the import keep the symbol as read, when it names a group.
         ASSERT_EQ(import(dataset("T", c.line, cell0, twofold("") + "A1\n 0 0 0\n")), 1) << c.note;
-        // A symbol that names no group is not kept, but named.
+        // A symbol that names no group, or another group than the lines', is not kept, but named.
         if (std::string(symm[0].hmsym) != c.symbol) {
-            EXPECT_TRUE(sui.shown(std::string("The symbol ") + c.symbol +
-                                  " names no space group - the operator lines of the file are used"))
-                << c.note << ": " << symm[0].hmsym;
+            bool said = sui.shown(std::string("The symbol ") + c.symbol +
+                                  " names no space group - the operator lines of the file are used");
+            for (const std::string& t : sui.texts())
+                said = said || t.find(std::string(" of its symbol ") + c.symbol +
+                                      " - the lines are used, the symbol is not") != std::string::npos;
+            EXPECT_TRUE(said) << c.note << ": " << symm[0].hmsym;
         }
     }
 }

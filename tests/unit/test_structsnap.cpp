@@ -2,6 +2,7 @@
 // was, or let go when the new one stays.
 #include "framework/structsnap.h"
 
+#include "symmetry/sgtypes.h"   // SgError
 #include "test_structure_fixture.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,22 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSameStructureAndFreesTheNewOne)
         EXPECT_EQ(arrays(), same) << built << ": the arrays come back, not copies of them";
         EXPECT_TRUE(state() == before) << built << ": records, job state, atoms, cells and reflections as they were";
         EXPECT_EQ(bc.irec, 1) << built;
+    }
+}
+
+// Emptying the structure data and putting a held structure back drop the symmetry state the
+// structure given up left (here an engine error, which would fail every later build), through
+// the reset symmetry/ registers with framework/.
+TEST_F(SnapshotTest, EmptyingAndRestoringDropTheSymmetryState)
+{
+    for (bool restore : {false, true}) {
+        buildold();
+        StructureSnapshot s;
+        if (restore) ASSERT_TRUE(s.take());
+        SgError = "Error: left by the structure given up";
+        if (restore) s.restore();
+        else deleteinp();
+        EXPECT_EQ(SgError, nullptr) << (restore ? "restore" : "deleteinp");
     }
 }
 

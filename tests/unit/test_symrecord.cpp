@@ -252,6 +252,10 @@ TEST_F(Record, ChecksAgainstTheCell)
         {"R-3", {5, 5, 5, 80, 80, 80}, false, {rhombcell}, "hexagonal setting on rhombohedral axes"},
         {"R-3:R", {4, 4, 6, 90, 90, 120}, false, {rhombsg}, "rhombohedral setting on hexagonal axes"},
         {"P6/mmm", {4, 4, 6, 90, 90, 90}, false, {axis}, "hexagonal group, tetragonal cell"},
+        {"R 3:H", {80, 79.99899, 40, 90, 90, 120.0004}, false, {},
+         "the crystal cell of six-decimal SCALE records (hexr_h3.pdb): equal to a part in ten thousand"},
+        {"P 61", {80, 79.99899, 40, 90, 90, 120.0004}, false, {}, "hexagonal, the same cell"},
+        {"P6/mmm", {4, 4.01, 6, 90, 90, 120}, false, {axis}, "edges a quarter percent apart: no hexagonal cell"},
     };
     for (const Case& c : cases) {
         memset(&symm[0], 0, sizeof symm[0]);

@@ -1,0 +1,300 @@
+// Which of the tags that name a CIF block's space group the record takes (see ciftags.h).
+#include "files/ciftags.h"
+
+#include "framework/textutil.h"   // stricmp
+#include "symmetry/crystalrec.h"
+#include "symmetry/opset.h"
+#include "symmetry/seitz.h"      // FreeSgGroupLists
+#include "symmetry/sglookup.h"   // BuildSgGroup
+#include "symmetry/sgnametab.h"  // T_TabSgNameRow
+#include "symmetry/sgtype.h"     // SpaceGroupTypeOfGroup
+#include "symmetry/sgtypes.h"    // SgError
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+// The group a value names: every operation of it (with its inversion and centring), and the
+// number of its type; built false when the value names none the engine builds.
+struct Named {
+    bool built = false;
+    OpSet ops;
+    int type = 0;
+};
+
+Named namedgroup(const GroupTag& t)
+{
+    Named n;
+    if (t.kind == GT_NUMBER) {
+        n.built = t.number >= 1 && t.number <= 230;
+        n.type = n.built ? t.number : 0;
+        return n;
+    }
+    if (t.value.empty() || t.value.size() >= 64) return n;
+    // Asked without a trace: the engine's error state is put back as it was.
+    const char* before = SgError;
+    char saved[SgErrorBufferSize];
+    memcpy(saved, SgErrorBuffer, sizeof saved);
+    SgError = nullptr;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    if (BuildSgGroup(&g, t.value.c_str(), t.kind == GT_HALL ? 1 : 0, 0, true) == 0) {
+        int code = 1;
+        for (int c = 1; c <= 9; ++c)
+            if (g.Lattice && OpSet::latticeletter(c) == g.Lattice->Letter) code = c;
+        n.ops = OpSet::ofgroup(g).expanded(code, g.CentreFlag == -1);
+        n.type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
+        n.built = !n.ops.empty();
+    }
+    FreeSgGroupLists(&g);
+    memcpy(SgErrorBuffer, saved, sizeof saved);
+    SgError = before;
+    return n;
+}
+
+// An H-M symbol that leaves its origin choice or axes open ("I 41/a", "R -3") names every
+// setting its extensions give: whether one of them is the group of ops.
+bool opensetting(const GroupTag& hm, const OpSet& ops)
+{
+    if (hm.kind != GT_HM || hm.value.find(':') != std::string::npos) return false;
+    for (const char* ext : {":1", ":2", ":H", ":R"}) {
+        GroupTag t = hm;
+        t.value += ext;
+        const Named n = namedgroup(t);
+        if (n.built && n.ops == ops) return true;
+    }
+    return false;
+}
+
+// Two values name the same group: the same operations (symbols, an H-M symbol that leaves its
+// setting open any of its settings), the same number (numbers).
+bool samegroup(const GroupTag& a, const Named& na, const GroupTag& b, const Named& nb)
+{
+    if (a.kind == GT_NUMBER || b.kind == GT_NUMBER) return na.type == nb.type;
+    if (a.value == b.value) return true;
+    if (!na.built || !nb.built) return false;
+    return na.ops == nb.ops || opensetting(a, nb.ops) || opensetting(b, na.ops);
+}
+
+// A value as a message quotes it, bounded.
+std::string quoted(const GroupTag& t)
+{
+    const std::string v = t.kind == GT_NUMBER ? std::to_string(t.number) : t.value.substr(0, 40);
+    return t.kind == GT_NUMBER ? v : "'" + v + "'";
+}
+std::string tagname(const GroupTag& t) { return t.tag.substr(0, 48); }
+
+const char* const BYLINES = "the group its operator lines form";
+
+// The type number of the group of ops, 0 when the engine builds none; its error state is put
+// back as it was.
+int groupofops(const OpSet& ops)
+{
+    const char* before = SgError;
+    char saved[SgErrorBufferSize];
+    memcpy(saved, SgErrorBuffer, sizeof saved);
+    SgError = nullptr;
+    T_SgGroup g;
+    memset(&g, 0, sizeof g);
+    int type = 0;
+    if (ops.buildgroup(g, 1, false, true)) type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
+    FreeSgGroupLists(&g);
+    memcpy(SgErrorBuffer, saved, sizeof saved);
+    SgError = before;
+    return type;
+}
+
+class Chooser {
+public:
+    Chooser(const std::vector<GroupTag>& tags, const OpSet* lines, int linestype)
+        : tags_(tags), lines_(lines), linestype_(linestype), linesknown_(true)
+    {
+        for (const GroupTag& t : tags_) named_.push_back(namedgroup(t));
+    }
+    // The lines those of r, their group worked out only when a disagreement asks for it.
+    Chooser(const std::vector<GroupTag>& tags, const _symm* r) : Chooser(tags, nullptr, 0)
+    {
+        rec_ = r;
+        linesknown_ = r == nullptr;
+    }
+
+    GroupTagChoice run()
+    {
+        int pick[3];
+        for (int k = 0; k < 3; ++k) pick[k] = choosekind(k);
+        if (pick[GT_HALL] >= 0 && pick[GT_HM] >= 0) hallandhm(pick);
+        if (pick[GT_NUMBER] >= 0) numberandsymbol(pick);
+        if (pick[GT_HALL] >= 0) {
+            out_.hashall = true;
+            out_.hall = tags_[pick[GT_HALL]].value;
+        }
+        if (pick[GT_HM] >= 0) {
+            out_.hashm = true;
+            out_.hm = tags_[pick[GT_HM]].value;
+        }
+        if (pick[GT_NUMBER] >= 0) {
+            out_.hasnumber = true;
+            out_.number = tags_[pick[GT_NUMBER]].number;
+        }
+        return out_;
+    }
+
+private:
+    const std::vector<GroupTag>& tags_;
+    const OpSet* lines_;
+    int linestype_;
+    bool linesknown_;
+    const _symm* rec_ = nullptr;
+    OpSet group_;   // the group of rec_'s lines, once known
+    std::vector<Named> named_;
+    GroupTagChoice out_;
+
+    // Whether the file has lines that form a group, that group known from here on.
+    bool haslines()
+    {
+        if (!linesknown_) {
+            linesknown_ = true;
+            OpSet lines;
+            if (OpSet::fromlines(*rec_, lines) && !lines.empty() && lines.close(group_)) {
+                lines_ = &group_;
+                linestype_ = groupofops(group_);
+            }
+        }
+        return lines_ != nullptr || linestype_ > 0;
+    }
+
+    // The group the lines form is the value's.
+    bool bylines(int i)
+    {
+        if (!haslines()) return false;
+        const GroupTag& t = tags_[i];
+        if (t.kind == GT_NUMBER) return linestype_ > 0 && named_[i].type == linestype_;
+        return lines_ && named_[i].built && (named_[i].ops == *lines_ || opensetting(t, *lines_));
+    }
+
+    // Of the values at idx, the one read as the items always were: the last of the older tag,
+    // else the last.
+    int preferred(const std::vector<int>& idx) const
+    {
+        int last = -1, lastolder = -1;
+        for (int i : idx) {
+            last = i;
+            if (tags_[i].older) lastolder = i;
+        }
+        return lastolder >= 0 ? lastolder : last;
+    }
+
+    int choosekind(int kind)
+    {
+        std::vector<int> idx, built;
+        for (size_t i = 0; i < tags_.size(); ++i)
+            if (tags_[i].kind == kind) {
+                idx.push_back(static_cast<int>(i));
+                if (named_[i].built) built.push_back(static_cast<int>(i));
+            }
+        if (idx.empty()) return -1;
+        const int first = preferred(idx);
+        // The values of this kind that name another group than an earlier one (in file order).
+        std::vector<int> distinct;
+        for (int i : built) {
+            bool seen = false;
+            for (int j : distinct) seen = seen || samegroup(tags_[i], named_[i], tags_[j], named_[j]);
+            if (!seen) distinct.push_back(i);
+        }
+        if (distinct.size() <= 1) {
+            // One group, or none: the value read as always, unless it names none and another does.
+            if (named_[first].built || built.empty()) return first;
+            const int other = preferred(built);
+            say("The file's " + tagname(tags_[first]) + " " + quoted(tags_[first]) + " names no space group and its " +
+                tagname(tags_[other]) + " " + quoted(tags_[other]) + " does - " + quoted(tags_[other]) +
+                " is taken");
+            return other;
+        }
+        std::vector<int> agree;
+        for (int i : built)
+            if (bylines(i)) agree.push_back(i);
+        int taken = first;
+        std::string why;
+        if (!agree.empty()) {
+            taken = preferred(agree);
+            why = BYLINES;
+        } else {
+            if (!named_[first].built) taken = preferred(built);
+            bool oneolder = false, onecurrent = false;
+            for (int i : distinct) (tags_[i].older ? oneolder : onecurrent) = true;
+            why = oneolder && onecurrent ? "as the older _symmetry_ tag is the one read" : "the last one given";
+            if (haslines()) why += " (the operator lines form neither)";
+        }
+        // One tag given more than once, or several tags.
+        bool onetag = true;
+        for (int i : idx) onetag = onetag && stricmp(tags_[i].tag.c_str(), tags_[idx[0]].tag.c_str()) == 0;
+        std::string list;
+        for (size_t k = 0; k < distinct.size(); ++k) {
+            const GroupTag& t = tags_[distinct[k]];
+            if (k) list += k + 1 == distinct.size() ? " and " : ", ";
+            list += onetag ? quoted(t) : tagname(t) + " " + quoted(t);
+        }
+        if (onetag)
+            say("The file gives " + tagname(tags_[idx[0]]) + " " +
+                (idx.size() == 2 ? std::string("twice") : std::to_string(idx.size()) + " times") +
+                ", naming different space groups (" + list + ") - " + quoted(tags_[taken]) + " is taken, " + why);
+        else
+            say("The file's " + list + " name different space groups - " + quoted(tags_[taken]) + " is taken, " + why);
+        return taken;
+    }
+
+    void hallandhm(int pick[3])
+    {
+        const int h = pick[GT_HALL], m = pick[GT_HM];
+        if (!named_[h].built || !named_[m].built || samegroup(tags_[h], named_[h], tags_[m], named_[m])) return;
+        std::string msg = "The file's Hall symbol " + quoted(tags_[h]) + " (" + tagname(tags_[h]) + ") and H-M symbol " +
+                          quoted(tags_[m]) + " (" + tagname(tags_[m]) + ") name different space groups - ";
+        if (bylines(m) && !bylines(h)) {
+            say(msg + "the H-M symbol is taken, " + BYLINES);
+            pick[GT_HALL] = -1;
+        } else if (bylines(h)) {
+            say(msg + "the Hall symbol is taken, " + BYLINES);
+            pick[GT_HM] = -1;
+        } else {
+            say(msg + "the Hall symbol is taken, as it is read before the H-M symbol" +
+                (haslines() ? " (the operator lines form neither)" : ""));
+        }
+    }
+
+    void numberandsymbol(int pick[3])
+    {
+        const int n = pick[GT_NUMBER];
+        int s = -1;
+        for (int k : {GT_HALL, GT_HM})
+            if (s < 0 && pick[k] >= 0 && named_[pick[k]].built && named_[pick[k]].type > 0) s = pick[k];
+        if (s < 0 || !named_[n].built || named_[n].type == named_[s].type) return;
+        std::string msg = "The file's " + tagname(tags_[n]) + " " + quoted(tags_[n]) + " is not the number of its " +
+                          (tags_[s].kind == GT_HALL ? "Hall" : "H-M") + " symbol " + quoted(tags_[s]) +
+                          " (space group " + std::to_string(named_[s].type) + ") - ";
+        if (bylines(n) && !bylines(s)) {
+            say(msg + "the number is taken, " + BYLINES);
+            pick[GT_HALL] = pick[GT_HM] = -1;
+        } else {
+            // The record's number is then the symbol's, never the one said not to be it.
+            say(msg + "the symbol is taken" + (bylines(s) ? std::string(", ") + BYLINES : std::string()));
+            pick[GT_NUMBER] = -1;
+        }
+    }
+
+    void say(const std::string& msg) { out_.messages.push_back(msg); }
+};
+
+}  // namespace
+
+GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const OpSet* lines, int linestype)
+{
+    if (tags.empty()) return GroupTagChoice();
+    return Chooser(tags, lines, linestype).run();
+}
+
+GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const _symm* r)
+{
+    if (tags.empty()) return GroupTagChoice();
+    return Chooser(tags, r).run();
+}

@@ -1,0 +1,47 @@
+// Which of the tags that name a CIF block's space group (two Hall tags, two H-M tags, two number
+// tags, each perhaps given twice) the record takes, and what the import says where they name
+// different groups.
+#ifndef VELDRIX_FILES_CIFTAGS_H
+#define VELDRIX_FILES_CIFTAGS_H
+
+#include <string>
+#include <vector>
+
+class OpSet;
+struct _symm;
+
+enum GroupTagKind { GT_HALL = 0, GT_HM = 1, GT_NUMBER = 2 };
+
+// One value of a group tag, in file order.
+struct GroupTag {
+    int kind;            // GroupTagKind
+    bool older;          // the older ("_symmetry") name of its kind
+    std::string tag;     // the tag as the file writes it
+    std::string value;   // the value as the record takes it (an H-M symbol in the table's form)
+    int number = 0;      // a number tag's value
+};
+
+// The values the record takes, one of each kind given ("" or 0 where a kind is not), and one
+// message for each disagreement.
+struct GroupTagChoice {
+    bool hashall = false, hashm = false, hasnumber = false;
+    std::string hall, hm;
+    int number = 0;
+    std::vector<std::string> messages;
+};
+
+// Where the values of a kind agree (name one setting; an H-M symbol that leaves its origin or
+// axes open names each of its settings), the older tag's value, else the last one, is taken,
+// as the file's single-valued items always were read. Where they name different groups, the
+// one whose group the operator lines form (lines: the group the file's lines generate, null
+// where it gives none; linestype its type number, 0 none) is taken, else that same value; and
+// a Hall symbol and an H-M symbol of different groups, or a number not of the group the symbol
+// names, are said the same way: the lines decide, else the Hall symbol before the H-M symbol
+// before the number. A symbol or number the lines decide against, and a number said not to be
+// the symbol's, is dropped from the choice, so that the record's name is the one taken.
+GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const OpSet* lines, int linestype);
+// The same, the lines those of record r (null: none), their group the one they generate,
+// worked out only where values disagree.
+GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const _symm* r);
+
+#endif
