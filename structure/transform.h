@@ -46,6 +46,10 @@ int addoccupants(_atrec& dst, const _atrec& src);
 // Closes the transformation listing; unit-cell filling stops writing to it.
 void closelisting();
 
+// Ends a transformation listing that was cut short (the memory ran out): its working file is
+// removed and the listing in place, if any, stays whole. Unit-cell filling stops writing to it.
+void abandonlisting();
+
 // Working sites of a full-cell transformation (inat[2]) and their capacity.
 extern int workcap;
 
