@@ -342,3 +342,38 @@ TEST_F(Pdb, LineEndsAndTheLineNamedInARefusal)
         EXPECT_TRUE(named) << e.note;
     }
 }
+
+// SCALE records hold six decimals: where they are the CRYST1 cell's matrix to that precision,
+// the conversion takes the cell's own matrix and gives the cell as CRYST1 states it (SCALE
+// alone gives a = 88.347); a SCALE matrix of another orientation is taken as it stands.
+TEST_F(Pdb, ScaleRecordsOfTheCellGiveTheCellItself)
+{
+    const double r3 = sqrt(3.0);
+    struct Case {
+        const char* head;
+        double a[3], b[3];   // the rows of XMAT for the a and b axes
+        const char* note;
+    };
+    const Case cases[] = {
+        {"CRYST1   88.350   88.350  115.620  90.00  90.00 120.00 P 61 2 2     12\n"
+         "SCALE1      0.011319  0.006535  0.000000        0.00000\n"
+         "SCALE2      0.000000  0.013070  0.000000        0.00000\n"
+         "SCALE3      0.000000  0.000000  0.008649        0.00000\n",
+         {88.35, 0, 0}, {-88.35 / 2, 88.35 * r3 / 2, 0}, "hexagonal, the standard orientation"},
+        {"CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 P 1           1\n"
+         "SCALE1      0.000000  0.020000  0.000000        0.00000\n"
+         "SCALE2     -0.020000  0.000000  0.000000        0.00000\n"
+         "SCALE3      0.000000  0.000000  0.020000        0.00000\n",
+         {0, 50, 0}, {-50, 0, 0}, "another orientation: the records as they stand"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        sui.answers.push_back(UI_YES);
+        for (double& v : bc.xmat) v = 0.0;
+        ASSERT_EQ(import(c.head + atomrec(" CA ", 1, 2, 3, " C")), 1) << c.note;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(bc.xmat[k], c.a[k], 1e-9) << c.note << " a " << k;
+            EXPECT_NEAR(bc.xmat[3 + k], c.b[k], 1e-9) << c.note << " b " << k;
+        }
+    }
+}
