@@ -1012,7 +1012,7 @@ bool manypositionsok(const FullCell& fc, const TransClasses& g)
     if (gib >= 1.0) snprintf(mem, sizeof mem, "%.1f GB", gib);
     else snprintf(mem, sizeof mem, "%.0f MB", gib * 1024.0);
     const std::string q = what + ", taking long and about " + mem + " of memory. Build them?";
-    if (ui().ask(q.c_str(), "Full unit cells", UI_BTN_YES_NO_DEFNO) == UI_YES) return true;
+    if (ui().ask(q.c_str(), "Very many positions", UI_BTN_YES_NO_DEFNO) == UI_YES) return true;
     fprintf(bc.listfile, "\n Transformation stopped: %s positions in the new cell not built\n", groupeddigits(count).c_str());
     return false;
 }

@@ -81,7 +81,7 @@ done
 start=$(now)
 "$VXPROBE" transform "$tmp/cube200.vlx" "$tmp/full.vlx" --mode 2 --answer no > "$tmp/full.txt" 2> "$tmp/full.err"
 took=$(echo "$(now) - $start" | bc -l)
-grep -q '^ASK \[Full unit cells\] Full unit cells: the new cell would hold 24,000,000 positions (3 from the old cell, each repeated 8,000,000 times), taking long and about .* of memory. Build them?$' "$tmp/full.err" ||
+grep -q '^ASK \[Very many positions\] Full unit cells: the new cell would hold 24,000,000 positions (3 from the old cell, each repeated 8,000,000 times), taking long and about .* of memory. Build them?$' "$tmp/full.err" ||
     fail "full cells of the 200 A cell: $(cat "$tmp/full.err")"
 grep -q '^RESULT atoms 0 ' "$tmp/full.txt" || fail "No on the question kept atoms: $(grep 'RESULT atoms' "$tmp/full.txt")"
 grep -q '^ Transformation stopped: 24,000,000 positions in the new cell not built$' "$tmp/full.txt" || fail "listing: stop not said"

@@ -369,7 +369,7 @@ TEST_F(Closure, VeryManyPositionsAreAskedForFirst)
             ASSERT_FALSE(sui.events.empty());
             EXPECT_EQ(sui.events[0].kind, a.question ? "ask" : "message") << a.c.note;
             if (a.question) {
-                EXPECT_EQ(sui.events[0].caption, "Full unit cells") << a.c.note;
+                EXPECT_EQ(sui.events[0].caption, "Very many positions") << a.c.note;
                 EXPECT_NE(r.texts[0].find("Build them?"), std::string::npos) << a.c.note;
             }
             // Nothing built: the listing ends where the run stopped.
