@@ -624,19 +624,12 @@ bool positionsapart(FullCell& fc, int roots, int count)
     return true;
 }
 
-// What orbitsapart and the enumerated closure's proof need: the integer matrix, whose inverse
-// in hand must be its inverse, and the tolerances with a margin for rounding in the new
-// coordinates (tol) and in the old ones (told), each well below a quarter cell. False where
-// these do not hold.
-struct ApartFrame {
-    long long m[3][3];
-    double tol[3];
-    double told[3];
-};
-
-bool apartframe(const FullCell& fc, ApartFrame& a)
+// What orbitsapart and the enumerated closure's proof need: the integer matrix m, whose
+// inverse in hand must be its inverse, and the tolerances with a margin for rounding in the
+// new coordinates (tol) and in the old ones (told), each well below a quarter cell. False
+// where these do not hold.
+bool apartframe(const FullCell& fc, long long (&m)[3][3], double (&tol)[3], double (&told)[3])
 {
-    long long(&m)[3][3] = a.m;
     if (!integermatrix(m)) return false;
     const double* mi = bc.xinv2;
     // A X = I, with X (the new coordinates of an old lattice vector) from the inverse in hand.
@@ -648,29 +641,29 @@ bool apartframe(const FullCell& fc, ApartFrame& a)
         }
     const double MARGIN = 1e-7;
     for (int j = 0; j < 3; ++j) {
-        a.tol[j] = fc.tol[j] + MARGIN;
-        if (!(a.tol[j] < 0.25)) return false;
+        tol[j] = fc.tol[j] + MARGIN;
+        if (!(tol[j] < 0.25)) return false;
     }
     for (int i = 0; i < 3; ++i) {
-        a.told[i] = 1e-9;
-        for (int j = 0; j < 3; ++j) a.told[i] += fabs(static_cast<double>(m[j][i])) * a.tol[j];
-        if (!(a.told[i] < 0.25)) return false;
+        told[i] = 1e-9;
+        for (int j = 0; j < 3; ++j) told[i] += fabs(static_cast<double>(m[j][i])) * tol[j];
+        if (!(told[i] < 0.25)) return false;
     }
     return true;
 }
 
-// The roots [0, roots) of nc, in old coordinates, lie farther apart than told: then no
+// The roots [0, roots) of nc, in old coordinates (m^T x), lie farther apart than told: then no
 // position of one orbit lies within the tolerances of one of another.
-bool rootsapart(const ApartFrame& a, int roots)
+bool rootsapart(const long long (&m)[3][3], const double (&told)[3], int roots)
 {
     PosIndex old;
-    old.reset(a.told, roots);
+    old.reset(told, roots);
     for (int o = 0; o < roots; ++o) {
         const double* r = nc[o].xyz;
         double s[3];
         for (int i = 0; i < 3; ++i) {
-            s[i] = static_cast<double>(a.m[0][i]) * r[0] + static_cast<double>(a.m[1][i]) * r[1] +
-                   static_cast<double>(a.m[2][i]) * r[2];
+            s[i] = static_cast<double>(m[0][i]) * r[0] + static_cast<double>(m[1][i]) * r[1] +
+                   static_cast<double>(m[2][i]) * r[2];
             if (!std::isfinite(s[i])) return false;
         }
         if (old.near(s) >= 0) return false;
@@ -691,13 +684,14 @@ bool rootsapart(const ApartFrame& a, int roots)
 bool orbitsapart(const FullCell& fc, const ClassOrbit& co, int roots)
 {
     const int D = static_cast<int>(co.parent.size());
-    ApartFrame a;
-    if (!apartframe(fc, a)) return false;
+    long long m[3][3];
+    double tol[3], told[3];
+    if (!apartframe(fc, m, tol, told)) return false;
     // The classes' vectors, each from the one it is reached from, as the positions are.
     std::vector<std::array<double, 3>> t(static_cast<size_t>(D));
     t[0] = {0.0, 0.0, 0.0};
     PosIndex classes;
-    classes.reset(a.tol, D);
+    classes.reset(tol, D);
     classes.add(0, t[0].data());
     for (int c = 1; c < D; ++c) {
         translated(t[co.parent[c]].data(), co.L[c].data(), t[c].data());
@@ -706,7 +700,7 @@ bool orbitsapart(const FullCell& fc, const ClassOrbit& co, int roots)
         if (classes.near(t[c].data()) >= 0) return false;
         classes.add(c, t[c].data());
     }
-    return rootsapart(a, roots);
+    return rootsapart(m, told, roots);
 }
 
 // Step 5 for an integer matrix: every position of nc at the start is the root of its own
@@ -1033,10 +1027,11 @@ bool closurebyenum(FullCell& fc, double ratio, const TransClasses& g)
     if (roots <= 0 || g.count <= 1.0) return true;
     const long total = static_cast<long>(roots * g.count);
     FILE* f = bc.listfile;
-    ApartFrame a;
-    bool apart = apartframe(fc, a);
-    for (int j = 0; j < 3 && apart; ++j) apart = a.tol[j] * static_cast<double>(g.d) < 0.5;
-    apart = apart && rootsapart(a, roots);
+    long long m[3][3];
+    double tol[3], told[3];
+    bool apart = apartframe(fc, m, tol, told);
+    for (int j = 0; j < 3 && apart; ++j) apart = tol[j] * static_cast<double>(g.d) < 0.5;
+    apart = apart && rootsapart(m, told, roots);
     if (total + 1 > bc.nccap) {
         void* more = bigmalgen(nc, sizeof(_ucat), bc.nccap, total + 1);
         if (!more) {
