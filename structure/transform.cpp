@@ -844,7 +844,11 @@ long long modd(long long v, long long d)
     return r < 0 ? r + d : r;
 }
 
-TransClasses translationclasses()
+// The group G of the matrix in hand, its vectors x / d taken where d (M^-1)^T is a whole
+// matrix to within slack[i] on row i (the new coordinate i): 1e-9 for G itself; the
+// tolerances of the new cell for the group the translations make to within them, as the
+// closure merges positions that close.
+TransClasses translationclasses(const double* slack)
 {
     TransClasses g;
     // A[i][j] = (M^-1)^T, the new coordinates of the old unit vector j in column j.
@@ -859,7 +863,7 @@ TransClasses translationclasses()
             for (int j = 0; j < 3; ++j) {
                 const double x = A[i][j] * static_cast<double>(d);
                 const double r = nearbyint(x);
-                if (!(fabs(x - r) <= 1e-9 + 1e-13 * fabs(x)) || !(fabs(r) < 9.0e15)) return false;
+                if (!(fabs(x - r) <= slack[i] + 1e-13 * fabs(x)) || !(fabs(r) < 9.0e15)) return false;
                 B[i][j] = static_cast<long long>(r);
             }
         return true;
@@ -963,15 +967,15 @@ const double MANYPOSITIONS = 1000000.0;
 // new atom made from it and its place in the regenerated cell.
 const double POSITIONBYTES = 2.0 * sizeof(_ucat) + sizeof(_atrec);
 
-// The words for count positions of the new cell from roots positions of the old one.
-std::string manypositionstext(double count, int roots, const TransClasses& g)
+// The words for count positions of the new cell from roots positions of the old one; exact:
+// the count is that of the old lattice translations modulo the new lattice (g), not a bound.
+std::string manypositionstext(double count, int roots, const TransClasses& g, bool exact)
 {
     char text[400];
-    if (!std::isfinite(g.count)) {
+    if (!exact) {
         snprintf(text, sizeof text,
-                 "Full unit cells: the old lattice does not repeat in the new cell (the matrix is not one of whole "
-                 "numbers or simple fractions), so its translations would fill the new cell with up to %s positions "
-                 "from the %d of the old cell, as close as the tolerance lets them lie",
+                 "Full unit cells: the old lattice translations do not repeat within the new cell, so they would fill "
+                 "it with up to %s positions from the %d of the old cell, as close as the tolerance lets them lie",
                  groupeddigits(count).c_str(), roots);
     } else {
         snprintf(text, sizeof text, "Full unit cells: the new cell would hold %s positions (%d from the old cell, each repeated %s times)",
@@ -980,22 +984,29 @@ std::string manypositionstext(double count, int roots, const TransClasses& g)
     return text;
 }
 
-// The question before a closure that would build MANYPOSITIONS positions or more, and the
-// refusal of one that would build more than an int counts; false, with the listing saying
-// so, where the run stops. The count is the roots times the translation classes, which every
-// closure builds where no two of its positions coincide; where the classes are without end,
-// the most positions the tolerances leave apart in the new cell.
-bool manypositionsok(const FullCell& fc, const TransClasses& g)
+// The positions the closure builds: the roots times the translation classes where the old
+// lattice repeats in the new cell (g) and no two positions coincide; else the roots times
+// the classes the translations make to within the tolerances (gtol), as the closure merges
+// positions that close; at most as many as lie apart by the tolerances in the new cell.
+// exact: the count is the first.
+double closurecount(const FullCell& fc, const TransClasses& g, const TransClasses& gtol, bool& exact)
 {
     const int roots = bc.nccnt;
-    if (roots <= 0) return true;
-    double count = roots * g.count;
-    if (!std::isfinite(g.count)) {
-        count = roots;
-        for (double t : fc.tol) count *= t > 0.0 ? std::max(1.0, floor(1.0 / (2.0 * t))) : HUGE_VAL;
-    }
-    if (count < MANYPOSITIONS) return true;
-    const std::string what = manypositionstext(count, roots, g);
+    double apart = 1.0;
+    for (double t : fc.tol) apart *= t > 0.0 ? std::max(1.0, floor(1.0 / t)) : HUGE_VAL;
+    exact = std::isfinite(g.count) && roots * g.count <= apart;
+    if (exact) return roots * g.count;
+    return std::min(apart, roots * std::min(g.count, gtol.count));
+}
+
+// The question before a closure that would build MANYPOSITIONS positions or more, and the
+// refusal of one that would build more than an int counts; false, with the listing saying
+// so, where the run stops.
+bool manypositionsok(double count, bool exact, const TransClasses& g)
+{
+    const int roots = bc.nccnt;
+    if (roots <= 0 || count < MANYPOSITIONS) return true;
+    const std::string what = manypositionstext(count, roots, g, exact);
     if (!(count <= static_cast<double>(INT_MAX))) {
         ui().message((what + " - more than the program can hold: the transformation stops").c_str(), "Message");
         fprintf(bc.listfile, "\n Transformation stopped: %s positions in the new cell\n", groupeddigits(count).c_str());
@@ -1159,15 +1170,22 @@ bool closurebyunits(FullCell& fc, double ratio)
 bool closure(FullCell& fc, double ratio)
 {
     fc.separate = false;
-    const TransClasses g = translationclasses();
-    if (!manypositionsok(fc, g)) return false;
+    static const double exactslack[3] = {1e-9, 1e-9, 1e-9};
+    const TransClasses g = translationclasses(exactslack);
+    // Within a third of the tolerance on each new axis: three old unit translations close
+    // within the tolerance.
+    const double tolslack[3] = {fc.tol[0] / 3.0, fc.tol[1] / 3.0, fc.tol[2] / 3.0};
+    const TransClasses gtol = g.finite ? g : translationclasses(tolslack);
+    bool exact = false;
+    const double count = closurecount(fc, g, gtol, exact);
+    if (!manypositionsok(count, exact, g)) return false;
     const int byclass = closurewalk ? -1 : closurebyclass(fc, ratio);
     if (byclass >= 0) return byclass == 1;
     // The walk looks up every position under every translation of its reach; where that is
     // many times the positions, they are built from the listed classes instead.
     const double reach = 2.0 * closurereach() + 1.0;
-    if (!closurewalk && static_cast<double>(bc.nccnt) * std::min(g.count, MANYPOSITIONS) * reach * reach * reach > WALKLOOKUPS)
-        return g.finite ? closurebyenum(fc, ratio, g) : closurebyunits(fc, ratio);
+    if (!closurewalk && count * reach * reach * reach > WALKLOOKUPS)
+        return exact && g.finite ? closurebyenum(fc, ratio, g) : closurebyunits(fc, ratio);
     FILE* f = bc.listfile;
     const int N = closurereach();
     bool asked = false;

@@ -355,7 +355,7 @@ TEST_F(Closure, VeryManyPositionsAreAskedForFirst)
          true, 0},
         {{"P 1", {1, 1, 1, 90, 90, 90}, molecule, {10, 0, 0, -5, r3, 0, 0, 0, 10}, -1,
           "a hexagonal cell over a cubic one: the old lattice never repeats"},
-         "Full unit cells: the old lattice does not repeat in the new cell", false, 0},
+         "Full unit cells: the old lattice translations do not repeat within the new cell", false, 0},
         {{"P 1", {4, 5, 6, 90, 90, 90}, two, {8, 0, 0, 0, 8, 0, 0, 0, 8}, -1, "1,024 positions: nothing to ask"}, "", false, 1024},
     };
     for (const Ask& a : cases) {
