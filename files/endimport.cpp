@@ -34,15 +34,24 @@ bool nodiagonalone(const double m[3][3], double tol)
 // The accepted Cartesian-crystal conversion: the inverse of the fractionalisation matrix
 // becomes the conversion matrix, its translation the translation after the matrix, the
 // transformed record gets the file's symbol and the Cartesian input record becomes P1.
+// The conversion is one of the input atoms, each taken to the crystal on its own: the
+// transformation dialog opens with "Input atoms only" for it. (The whole cells of the
+// Cartesian record are 1 Angstrom cubes, which the crystal's cell would repeat millions of
+// times.) An element of the matrix that is zero to the precision of the others (cos 90
+// degrees times an edge, or what the inversion leaves of it) is 0.
 void setconversion(double m[3][3], const double t[3], const char* hmsym)
 {
     if (!invertmx(m)) {
         ui().message("The Cartesian-crystal matrix cannot be inverted - no conversion set up", "Message");
         return;
     }
+    double big = 0.0;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) bc.xmat[3 * i + j] = m[i][j];
+        for (int j = 0; j < 3; ++j) big = std::max(big, fabs(m[i][j]));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) bc.xmat[3 * i + j] = fabs(m[i][j]) <= 1e-10 * big ? 0.0 : m[i][j];
     for (int i = 0; i < 3; ++i) bc.trns[i] = t[i];
+    bc.applymode = 1;
     copystr(symm[1].hmsym, hmsym);
     setsymp1();
     symm[1].symopt = SYMOPT_SPACEGROUP;
@@ -130,6 +139,8 @@ void takesummary(_symm& r, const _lsymm& s)
             r.cell[k] = s.cell[k];
             r.cell[3 + k] = s.angle[k] * wxgen.degrad;
         }
+    } else if (s.cellnote[0]) {
+        ui().message(s.cellnote, "Message");
     } else {
         ui().message("Unit-cell not found - Cartesian axes will be used", "Message");
     }

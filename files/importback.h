@@ -64,6 +64,8 @@ struct _lsymm {
     char fname[128];       // shown in the Cartesian-symmetry message
     double cartmx[3][3];   // Cartesian-to-fractional matrix, file element [i][j] at [j][i]
     double carttr[3];      // translation of that conversion
+    char cellnote[200];    // without a cell: what the file gave instead, said in place of
+                           // "Unit-cell not found - Cartesian axes will be used" (empty: that)
 };
 
 // The PDB atom record the CIF reader fills for its (empty) PDB hook.

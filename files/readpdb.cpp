@@ -12,6 +12,7 @@
 #include "framework/plainnum.h"    // plainreal
 #include "framework/textutil.h"    // mysscanf
 #include "framework/ui.h"
+#include "framework/wxgen.h"   // tolpos
 
 #include <algorithm>
 #include <cctype>
@@ -85,10 +86,10 @@ bool crystcell(const std::string& line, double cell[6])
     return true;
 }
 
-// The SCALE matrix the PDB format defines for a cell given only by CRYST1: the inverse of the
-// orthogonalisation with a along x and b in the x-y plane, stored as SCALE records are (its
-// row n in column n of trmat), with no translation. False for angles that make no cell.
-bool scalefromcell(const double cell[6])
+// The SCALE matrix the PDB format defines for a cell: the inverse of the orthogonalisation
+// with a along x and b in the x-y plane, stored as SCALE records are (its row n in column n of
+// out). False for angles that make no cell.
+bool cellscale(const double cell[6], double out[3][3])
 {
     const double rad = 3.14159265358979323846 / 180.0;
     const double ca = cos(cell[3] * rad), cb = cos(cell[4] * rad), cg = cos(cell[5] * rad);
@@ -96,14 +97,38 @@ bool scalefromcell(const double cell[6])
     const double v2 = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
     if (v2 <= 1e-12 || sg <= 1e-12) return false;
     const double a = cell[0], b = cell[1], c = cell[2];
-    // Columns: the cell edges in Cartesian components.
+    // Columns: the cell edges in Cartesian components. A component that is zero to the
+    // precision of the cell (cos 90 degrees times an edge) is 0.
     double m[3][3] = {{a, b * cg, c * cb}, {0.0, b * sg, c * (ca - cb * cg) / sg}, {0.0, 0.0, c * sqrt(v2) / sg}};
+    const double big = std::max(a, std::max(b, c));
+    for (auto& row : m)
+        for (double& v : row)
+            if (fabs(v) <= 1e-10 * big) v = 0.0;
     if (!invertmx(m)) return false;
-    for (int n = 0; n < 3; ++n) {
-        for (int j = 0; j < 3; ++j) trmat[j][n] = m[n][j];
-        posttran[n] = 0.0;
-    }
+    for (int n = 0; n < 3; ++n)
+        for (int j = 0; j < 3; ++j) out[j][n] = m[n][j];
     return true;
+}
+
+// The matrix of a CRYST1 cell without SCALE records, with no translation.
+bool scalefromcell(const double cell[6])
+{
+    if (!cellscale(cell, trmat)) return false;
+    for (double& t : posttran) t = 0.0;
+    return true;
+}
+
+// SCALE records are written to six decimals: where each element agrees with the matrix of the
+// CRYST1 cell to that precision, the records are that matrix and it is taken, whole, so that
+// the conversion gives the cell as CRYST1 states it. A matrix of another orientation stays.
+void cellforscale(const double cell[6])
+{
+    double s[3][3];
+    if (!cellscale(cell, s)) return;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(fabs(s[i][j] - trmat[i][j]) <= 1.5e-6)) return;
+    memcpy(trmat, s, sizeof s);
 }
 
 // The element text of an atom line: the element columns 77-78 when they hold a symbol,
@@ -386,6 +411,15 @@ int qpdb(int fileopen)
     // Many programs write CRYST1 without SCALE records: the cell then gives the matrix, so that
     // the conversion to the crystal is offered as for a file with SCALE records.
     if (!st.scaleseen && st.cellread) scalefromcell(st.cell);
+    else if (st.scaleseen && st.cellread) cellforscale(st.cell);
+    // The atoms stay in Cartesian axes whatever the file gives; a CRYST1 cell that the
+    // conversion will offer is named in place of the note that no cell was found.
+    if (st.cellread && fabs(trmat[0][0] - 1.0) >= wxgen.tolpos && fabs(trmat[1][1] - 1.0) >= wxgen.tolpos &&
+        fabs(trmat[2][2] - 1.0) >= wxgen.tolpos)
+        snprintf(sum.cellnote, sizeof sum.cellnote,
+                 "Atoms in Cartesian axes (Angstrom); CRYST1 gives the crystal's cell a = %g, b = %g, c = %g, alpha = %g, "
+                 "beta = %g, gamma = %g",
+                 st.cell[0], st.cell[1], st.cell[2], st.cell[3], st.cell[4], st.cell[5]);
     if (st.altseen) {
         char msg[96];
         snprintf(msg, sizeof msg, "Atoms in alternate locations found - accepted only those designated '%c'", st.altloc);

@@ -7,7 +7,7 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"   // degrad
 #include "structure/finderrun.h"   // findertolrefusal
-#include "structure/transform.h"   // doconvert, cellfrommatrix, closelisting
+#include "structure/transform.h"   // doconvert, cellfrommatrix, abandonlisting
 #include "symmetry/crystalrec.h"
 #include "symmetry/symbolshow.h"   // groupname
 
@@ -133,11 +133,12 @@ bool convaccept(const _convfields& f)
 {
     storeconvfields(f);
     if (!(bc.atomtol >= 0.00001)) bc.atomtol = 0.00001;   // also a NaN typed as a number
-    // A large cell takes a while; one too large for memory ends with a message, the dialog
-    // still open for other settings, and the listing closed.
+    // A large cell takes a while; one too large for memory ends with the message of
+    // runcommand, the dialog still open for other settings, and the listing of the run left
+    // out: the one before it stays whole.
     UiBusy busy;
     bool done = false;
-    if (!runcommand("Transform", [&done]() { done = doconvert(); })) closelisting();
+    if (!runcommand("Transform", [&done]() { done = doconvert(); })) abandonlisting();
     return done;
 }
 

@@ -548,7 +548,14 @@ bool integermatrix(long long m[3][3])
     return true;
 }
 
-// False when the matrix is not an integer one or its classes are too many to enumerate.
+// Steps of the translation walk classorbit may take, per class and at least: past them the
+// classes are listed directly (closurebyenum), at a cost in proportion to their number. An
+// integer diagonal matrix takes about four steps per class.
+const long long CLASSWALKSTEPS = 16;
+const long long CLASSWALKLEAST = 1LL << 16;
+
+// False when the matrix is not an integer one, its classes are too many to enumerate, or the
+// walk that orders them would take more steps than CLASSWALKSTEPS per class.
 bool classorbit(ClassOrbit& co, long long maxclasses)
 {
     long long m[3][3];
@@ -577,10 +584,12 @@ bool classorbit(ClassOrbit& co, long long maxclasses)
     co.parent.assign(1, -1);
     co.L.assign(1, {0, 0, 0});
     co.kids.assign(1, std::vector<int>());
+    long long steps = 0;
     for (size_t e = 0; e < cls.size() && static_cast<long long>(cls.size()) < D; ++e) {
         for (int u = -N; u <= N; ++u)
             for (int v = -N; v <= N; ++v)
                 for (int w = -N; w <= N; ++w) {
+                    if (++steps > std::max(CLASSWALKLEAST, CLASSWALKSTEPS * D)) return false;
                     long long c[3];
                     for (int i = 0; i < 3; ++i) {
                         long long t = (B[i][0] * ((u % D + D) % D)) % D + (B[i][1] * ((v % D + D) % D)) % D +
@@ -615,6 +624,54 @@ bool positionsapart(FullCell& fc, int roots, int count)
     return true;
 }
 
+// What orbitsapart and the enumerated closure's proof need: the integer matrix m, whose
+// inverse in hand must be its inverse, and the tolerances with a margin for rounding in the
+// new coordinates (tol) and in the old ones (told), each well below a quarter cell. False
+// where these do not hold.
+bool apartframe(const FullCell& fc, long long (&m)[3][3], double (&tol)[3], double (&told)[3])
+{
+    if (!integermatrix(m)) return false;
+    const double* mi = bc.xinv2;
+    // A X = I, with X (the new coordinates of an old lattice vector) from the inverse in hand.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double ax = 0.0;
+            for (int k = 0; k < 3; ++k) ax += static_cast<double>(m[k][i]) * mi[3 * j + k];
+            if (!(fabs(ax - (i == j ? 1.0 : 0.0)) < 1e-9)) return false;
+        }
+    const double MARGIN = 1e-7;
+    for (int j = 0; j < 3; ++j) {
+        tol[j] = fc.tol[j] + MARGIN;
+        if (!(tol[j] < 0.25)) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        told[i] = 1e-9;
+        for (int j = 0; j < 3; ++j) told[i] += fabs(static_cast<double>(m[j][i])) * tol[j];
+        if (!(told[i] < 0.25)) return false;
+    }
+    return true;
+}
+
+// The roots [0, roots) of nc, in old coordinates (m^T x), lie farther apart than told: then no
+// position of one orbit lies within the tolerances of one of another.
+bool rootsapart(const long long (&m)[3][3], const double (&told)[3], int roots)
+{
+    PosIndex old;
+    old.reset(told, roots);
+    for (int o = 0; o < roots; ++o) {
+        const double* r = nc[o].xyz;
+        double s[3];
+        for (int i = 0; i < 3; ++i) {
+            s[i] = static_cast<double>(m[0][i]) * r[0] + static_cast<double>(m[1][i]) * r[1] +
+                   static_cast<double>(m[2][i]) * r[2];
+            if (!std::isfinite(s[i])) return false;
+        }
+        if (old.near(s) >= 0) return false;
+        old.add(o, s);
+    }
+    return true;
+}
+
 // A proof, from the roots and the classes alone, that no two positions of the closure lie
 // within the tolerances of each other; false where it cannot be given (positionsapart then
 // looks at every pair). Position (o, c) is root o moved by the old lattice vector t_c of class
@@ -628,26 +685,8 @@ bool orbitsapart(const FullCell& fc, const ClassOrbit& co, int roots)
 {
     const int D = static_cast<int>(co.parent.size());
     long long m[3][3];
-    if (!integermatrix(m)) return false;
-    const double* mi = bc.xinv2;
-    // A X = I, with X (the new coordinates of an old lattice vector) from the inverse in hand.
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double ax = 0.0;
-            for (int k = 0; k < 3; ++k) ax += static_cast<double>(m[k][i]) * mi[3 * j + k];
-            if (!(fabs(ax - (i == j ? 1.0 : 0.0)) < 1e-9)) return false;
-        }
-    const double MARGIN = 1e-7;
     double tol[3], told[3];
-    for (int j = 0; j < 3; ++j) {
-        tol[j] = fc.tol[j] + MARGIN;
-        if (!(tol[j] < 0.25)) return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        told[i] = 1e-9;
-        for (int j = 0; j < 3; ++j) told[i] += fabs(static_cast<double>(m[j][i])) * tol[j];
-        if (!(told[i] < 0.25)) return false;
-    }
+    if (!apartframe(fc, m, tol, told)) return false;
     // The classes' vectors, each from the one it is reached from, as the positions are.
     std::vector<std::array<double, 3>> t(static_cast<size_t>(D));
     t[0] = {0.0, 0.0, 0.0};
@@ -661,19 +700,7 @@ bool orbitsapart(const FullCell& fc, const ClassOrbit& co, int roots)
         if (classes.near(t[c].data()) >= 0) return false;
         classes.add(c, t[c].data());
     }
-    PosIndex old;
-    old.reset(told, roots);
-    for (int o = 0; o < roots; ++o) {
-        const double* r = nc[o].xyz;
-        double s[3];
-        for (int i = 0; i < 3; ++i) {
-            s[i] = static_cast<double>(m[0][i]) * r[0] + static_cast<double>(m[1][i]) * r[1] + static_cast<double>(m[2][i]) * r[2];
-            if (!std::isfinite(s[i])) return false;
-        }
-        if (old.near(s) >= 0) return false;
-        old.add(o, s);
-    }
-    return true;
+    return rootsapart(m, told, roots);
 }
 
 // Step 5 for an integer matrix: every position of nc at the start is the root of its own
@@ -764,13 +791,401 @@ int closurebyclass(FullCell& fc, double ratio)
     return 1;
 }
 
+// The old lattice translations modulo the new lattice: the group G of the vectors
+// (M^-1)^T L mod 1 over all whole vectors L. Where the matrix is one of whole numbers or
+// simple fractions, G is finite: its vectors are x / d for whole x, and x runs over the group
+// the columns of d (M^-1)^T generate modulo d, which a triangular (Hermite) basis t_0, t_1, t_2
+// with diagonal h_0, h_1, h_2 (each dividing d) lists once each as
+// k_0 t_0 + k_1 t_1 + k_2 t_2 mod d, 0 <= k_i < d / h_i, in that order (k_2 innermost).
+// For an integer diagonal matrix this is the order in which the walk first reaches them.
+struct TransClasses {
+    bool finite = false;   // G is finite and listed by d, t and h
+    long long d = 1;
+    long long t[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    long long h[3] = {1, 1, 1};
+    double count = HUGE_VAL;   // |G|; infinite where it is not known
+    // The translations k_i < d / h_i, each as a vector of new fractional coordinates, in order.
+    template <class F>
+    void each(F&& f) const
+    {
+        const long long n0 = d / h[0], n1 = d / h[1], n2 = d / h[2];
+        long long c = 0;
+        for (long long k0 = 0; k0 < n0; ++k0)
+            for (long long k1 = 0; k1 < n1; ++k1)
+                for (long long k2 = 0; k2 < n2; ++k2) {
+                    double v[3];
+                    for (int j = 0; j < 3; ++j) {
+                        const long long x = ((k0 * t[0][j]) % d + (k1 * t[1][j]) % d + (k2 * t[2][j]) % d) % d;
+                        v[j] = static_cast<double>(x) / static_cast<double>(d);
+                    }
+                    f(c++, v);
+                }
+    }
+};
+
+// The largest common denominator looked for in a matrix of fractions.
+const long long MAXDENOMINATOR = 1LL << 20;
+
+long long gcdll(long long a, long long b)
+{
+    if (a < 0) a = -a;
+    if (b < 0) b = -b;
+    while (b) {
+        const long long r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+long long modd(long long v, long long d)
+{
+    const long long r = v % d;
+    return r < 0 ? r + d : r;
+}
+
+// The group G of the matrix in hand, its vectors x / d taken where d (M^-1)^T is a whole
+// matrix to within slack[i] on row i (the new coordinate i): 1e-9 for G itself; the
+// tolerances of the new cell for the group the translations make to within them, as the
+// closure merges positions that close.
+TransClasses translationclasses(const double* slack)
+{
+    TransClasses g;
+    // A[i][j] = (M^-1)^T, the new coordinates of the old unit vector j in column j.
+    double A[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            A[i][j] = bc.xinv2[3 * j + i];
+            if (!std::isfinite(A[i][j])) return g;
+        }
+    auto whole = [&](long long d, long long B[3][3]) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const double x = A[i][j] * static_cast<double>(d);
+                const double r = nearbyint(x);
+                if (!(fabs(x - r) <= slack[i] + 1e-13 * fabs(x)) || !(fabs(r) < 9.0e15)) return false;
+                B[i][j] = static_cast<long long>(r);
+            }
+        return true;
+    };
+    long long B[3][3];
+    long long d = 0;
+    long long m[3][3];
+    if (integermatrix(m)) {
+        // The determinant is a denominator of the inverse.
+        const long long det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                              m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                              m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        if (det == 0) return g;
+        const long long D = det < 0 ? -det : det;
+        if (D > (1LL << 31)) {
+            g.count = static_cast<double>(D);   // too many to list
+            return g;
+        }
+        if (whole(D, B)) d = D;
+    }
+    for (long long k = 1; d == 0 && k <= MAXDENOMINATOR; ++k)
+        if (whole(k, B)) d = k;
+    if (d == 0) return g;
+    // The smallest denominator.
+    long long c = d;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) c = gcdll(c, B[i][j]);
+    if (c > 1) {
+        d /= c;
+        for (auto& row : B)
+            for (long long& v : row) v /= c;
+    }
+    // Generators of the group modulo d as rows: the columns of B and d e_k; each stage takes
+    // the row of least leading entry as the pivot (Euclid) until one row is left with a
+    // non-zero entry in its column. The entries past the column stay in [0, d): d e_k lies
+    // in the lattice, and it is put back for the next stage.
+    std::vector<std::array<long long, 3>> rows;
+    for (int j = 0; j < 3; ++j) rows.push_back({modd(B[0][j], d), modd(B[1][j], d), modd(B[2][j], d)});
+    rows.push_back({d, 0, 0});
+    rows.push_back({0, d, 0});
+    rows.push_back({0, 0, d});
+    for (int col = 0; col < 3; ++col) {
+        for (;;) {
+            int p = -1;
+            for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+                if (rows[r][col] != 0 && (p < 0 || llabs(rows[r][col]) < llabs(rows[p][col]))) p = r;
+            if (p < 0) return g;   // cannot happen: d e_col is among the rows
+            bool more = false;
+            for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+                if (r == p || rows[r][col] == 0) continue;
+                const long long q = rows[r][col] / rows[p][col];
+                rows[r][col] -= q * rows[p][col];
+                for (int k = col + 1; k < 3; ++k)
+                    rows[r][k] = modd(rows[r][k] - static_cast<long long>((static_cast<__int128>(q) * rows[p][k]) % d), d);
+                if (rows[r][col] != 0) more = true;
+            }
+            if (more) continue;
+            std::array<long long, 3> piv = rows[p];
+            if (piv[col] < 0)
+                for (long long& v : piv) v = -v;
+            for (int k = col + 1; k < 3; ++k) piv[k] = modd(piv[k], d);
+            for (int k = 0; k < 3; ++k) g.t[col][k] = piv[k];
+            g.h[col] = piv[col];
+            rows.erase(rows.begin() + p);
+            if (col + 1 < 3) {
+                std::array<long long, 3> e{0, 0, 0};
+                e[col + 1] = d;
+                rows.push_back(e);
+            }
+            break;
+        }
+    }
+    g.d = d;
+    g.count = 1.0;
+    for (long long hi : g.h) {
+        if (hi <= 0 || d % hi != 0) return TransClasses();   // not a basis of the group: unknown
+        g.count *= static_cast<double>(d / hi);
+    }
+    g.finite = true;
+    return g;
+}
+
+// A count with its thousands marked: 24,000,000.
+std::string groupeddigits(double n)
+{
+    char raw[64];
+    snprintf(raw, sizeof raw, "%.0f", n);
+    std::string s(raw), out;
+    const size_t len = s.size();
+    for (size_t i = 0; i < len; ++i) {
+        out += s[i];
+        if (i + 1 < len && (len - i - 1) % 3 == 0) out += ',';
+    }
+    return out;
+}
+
+// Positions a full-cell transformation builds without asking first; more memory than this
+// many positions take is more than a user wants without being told.
+const double MANYPOSITIONS = 1000000.0;
+// Bytes a position of the new cell takes until the transformation ends: its place in nc, the
+// new atom made from it and its place in the regenerated cell.
+const double POSITIONBYTES = 2.0 * sizeof(_ucat) + sizeof(_atrec);
+
+// The words for count positions of the new cell from roots positions of the old one; exact:
+// the count is that of the old lattice translations modulo the new lattice (g), not a bound.
+std::string manypositionstext(double count, int roots, const TransClasses& g, bool exact)
+{
+    char text[400];
+    if (!exact) {
+        snprintf(text, sizeof text,
+                 "Full unit cells: the old lattice translations do not repeat within the new cell, so they would fill "
+                 "it with up to %s positions from the %d of the old cell, as close as the tolerance lets them lie",
+                 groupeddigits(count).c_str(), roots);
+    } else {
+        snprintf(text, sizeof text, "Full unit cells: the new cell would hold %s positions (%d from the old cell, each repeated %s times)",
+                 groupeddigits(count).c_str(), roots, groupeddigits(g.count).c_str());
+    }
+    return text;
+}
+
+// The positions the closure builds: the roots times the translation classes where the old
+// lattice repeats in the new cell (g) and no two positions coincide; else the roots times
+// the classes the translations make to within the tolerances (gtol), as the closure merges
+// positions that close; at most as many as lie apart by the tolerances in the new cell.
+// exact: the count is the first.
+double closurecount(const FullCell& fc, const TransClasses& g, const TransClasses& gtol, bool& exact)
+{
+    const int roots = bc.nccnt;
+    double apart = 1.0;
+    for (double t : fc.tol) apart *= t > 0.0 ? std::max(1.0, floor(1.0 / t)) : HUGE_VAL;
+    exact = std::isfinite(g.count) && roots * g.count <= apart;
+    if (exact) return roots * g.count;
+    return std::min(apart, roots * std::min(g.count, gtol.count));
+}
+
+// The question before a closure that would build MANYPOSITIONS positions or more, and the
+// refusal of one that would build more than an int counts; false, with the listing saying
+// so, where the run stops.
+bool manypositionsok(double count, bool exact, const TransClasses& g)
+{
+    const int roots = bc.nccnt;
+    if (roots <= 0 || count < MANYPOSITIONS) return true;
+    const std::string what = manypositionstext(count, roots, g, exact);
+    if (!(count <= static_cast<double>(INT_MAX))) {
+        ui().message((what + " - more than the program can hold: the transformation stops").c_str(), "Message");
+        fprintf(bc.listfile, "\n Transformation stopped: %s positions in the new cell\n", groupeddigits(count).c_str());
+        return false;
+    }
+    const double gib = count * POSITIONBYTES / (1024.0 * 1024.0 * 1024.0);
+    char mem[48];
+    if (gib >= 1.0) snprintf(mem, sizeof mem, "%.1f GB", gib);
+    else snprintf(mem, sizeof mem, "%.0f MB", gib * 1024.0);
+    const std::string q = what + ", taking long and about " + mem + " of memory. Build them?";
+    if (ui().ask(q.c_str(), "Very many positions", UI_BTN_YES_NO_DEFNO) == UI_YES) return true;
+    fprintf(bc.listfile, "\n Transformation stopped: %s positions in the new cell not built\n", groupeddigits(count).c_str());
+    return false;
+}
+
+// Lookups of positions the walk may make before the closure goes by the listed classes
+// instead: the walk looks up every position under every translation of its reach.
+const double WALKLOOKUPS = 2.0e7;
+
+// Step 5 by the listed classes: every root (the positions of nc at the start, in order) moved
+// by every translation of G, root by root, each class in the order of g; an image within the
+// tolerances of a position already there is merged into it as the walk merges it. Where the
+// proof of orbitsapart holds (an integer matrix; classes 1/d apart beyond the tolerances and
+// the roots apart in old coordinates) no position can fall on another and none is looked up.
+// Returns false when the user stops the run.
+bool closurebyenum(FullCell& fc, double ratio, const TransClasses& g)
+{
+    const int roots = bc.nccnt;
+    if (roots <= 0 || g.count <= 1.0) return true;
+    const long total = static_cast<long>(roots * g.count);
+    FILE* f = bc.listfile;
+    long long m[3][3];
+    double tol[3], told[3];
+    bool apart = apartframe(fc, m, tol, told);
+    for (int j = 0; j < 3 && apart; ++j) apart = tol[j] * static_cast<double>(g.d) < 0.5;
+    apart = apart && rootsapart(m, told, roots);
+    if (total + 1 > bc.nccap) {
+        void* more = bigmalgen(nc, sizeof(_ucat), bc.nccap, total + 1);
+        if (!more) {
+            ui().message("New allocation for new unit cell failed", "Message");
+            if (f) fprintf(f, "New allocation for new unit cell failed: %d \n", bc.nccnt);
+            return false;
+        }
+        nc = static_cast<_ucat*>(more);
+    }
+    if (apart) {
+        if (!atomratiook(static_cast<int>(total), ratio)) return false;
+        bool anyextra = false;
+        for (int o = 0; o < roots && o < static_cast<int>(fc.extra.size()) && !anyextra; ++o) anyextra = !fc.extra[o].empty();
+        if (anyextra) fc.extra.resize(static_cast<size_t>(total));
+        const long per = static_cast<long>(g.count) - 1;
+        for (int o = 0; o < roots; ++o) {
+            const _ucat root = nc[o];
+            g.each([&](long long c, const double* t) {
+                if (c == 0) return;
+                const long at = roots + o * per + (c - 1);
+                _ucat& n = nc[at];
+                n = root;
+                for (int j = 0; j < 3; ++j) n.xyz[j] = wrapcell(root.xyz[j] + t[j]);
+                n.navd = 1;
+                if (anyextra) fc.extra[at] = fc.extra[o];
+            });
+        }
+        bc.nccnt = static_cast<int>(total);
+        fc.separate = true;
+        return true;
+    }
+    bool asked = false, stopped = false, full = false;
+    for (int o = 0; o < roots && !stopped && !full; ++o) {
+        g.each([&](long long c, const double* t) {
+            if (c == 0 || stopped || full) return;
+            double y[3];
+            for (int j = 0; j < 3; ++j) y[j] = wrapcell(nc[o].xyz[j] + t[j]);
+            const int r = fc.index.near(y);
+            if (r >= 0) {
+                if (nc[r].itype != nc[o].itype) {
+                    fputs("\nCoincident atoms are different types (old lattice vectors)\n", f);
+                    writeatomline(f, "Old", nc[r]);
+                    _ucat qy = nc[o];
+                    for (int j = 0; j < 3; ++j) qy.xyz[j] = y[j];
+                    writeatomline(f, "New", qy);
+                    const std::vector<int> from = fc.extra[o];
+                    mergespecies(fc, r, nc[o].iatom, &from);
+                }
+                average(nc[r].xyz, y, nc[r].navd);
+                fc.index.move(r, nc[r].xyz);
+                return;
+            }
+            if (!asked && noldcell > 0 && static_cast<double>(bc.nccnt + 1) / noldcell > 1.5 * ratio) {
+                asked = true;
+                if (!atomratiook(bc.nccnt + 1, ratio)) {
+                    stopped = true;
+                    return;
+                }
+            }
+            if (!ncroom()) {
+                full = true;
+                return;
+            }
+            _ucat& n = nc[bc.nccnt];
+            n = nc[o];
+            for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
+            n.navd = 1;
+            const std::vector<int> from = fc.extra[o];
+            fc.extra.push_back(from);
+            fc.index.add(bc.nccnt, n.xyz);
+            ++bc.nccnt;
+        });
+    }
+    return !stopped && !full;
+}
+
+// Step 5 where the classes are without end and the walk would look up too many positions:
+// the new cell closed under the six old unit translations, each position (those appended
+// too) moved by each of them, an image within the tolerances of a position already there
+// merged into it as the walk merges it. The positions reached are those the walk reaches,
+// each moved one unit at a time. False when the user stops the run.
+bool closurebyunits(FullCell& fc, double ratio)
+{
+    FILE* f = bc.listfile;
+    static const int moves[6][3] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    bool asked = false;
+    for (int qi = 0; qi < bc.nccnt; ++qi)
+        for (const auto& L : moves) {
+            double y[3];
+            translated(nc[qi].xyz, L, y);
+            const int r = fc.index.near(y);
+            if (r >= 0) {
+                if (nc[r].itype != nc[qi].itype) {
+                    fputs("\nCoincident atoms are different types (old lattice vectors)\n", f);
+                    writeatomline(f, "Old", nc[r]);
+                    _ucat qy = nc[qi];
+                    for (int j = 0; j < 3; ++j) qy.xyz[j] = y[j];
+                    writeatomline(f, "New", qy);
+                    const std::vector<int> from = fc.extra[qi];
+                    mergespecies(fc, r, nc[qi].iatom, &from);
+                }
+                average(nc[r].xyz, y, nc[r].navd);
+                fc.index.move(r, nc[r].xyz);
+                continue;
+            }
+            if (!asked && noldcell > 0 && static_cast<double>(bc.nccnt + 1) / noldcell > 1.5 * ratio) {
+                asked = true;
+                if (!atomratiook(bc.nccnt + 1, ratio)) return false;
+            }
+            if (!ncroom()) return false;
+            _ucat& n = nc[bc.nccnt];
+            n = nc[qi];
+            for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
+            n.navd = 1;
+            const std::vector<int> from = fc.extra[qi];
+            fc.extra.push_back(from);
+            fc.index.add(bc.nccnt, n.xyz);
+            ++bc.nccnt;
+        }
+    return true;
+}
+
 // Step 5: the new cell closed under the old lattice translations. False when the user stops
-// the run at the matrix-error question.
+// the run at the matrix-error question or at the question before very many positions.
 bool closure(FullCell& fc, double ratio)
 {
     fc.separate = false;
+    static const double exactslack[3] = {1e-9, 1e-9, 1e-9};
+    const TransClasses g = translationclasses(exactslack);
+    // Within a third of the tolerance on each new axis: three old unit translations close
+    // within the tolerance.
+    const double tolslack[3] = {fc.tol[0] / 3.0, fc.tol[1] / 3.0, fc.tol[2] / 3.0};
+    const TransClasses gtol = g.finite ? g : translationclasses(tolslack);
+    bool exact = false;
+    const double count = closurecount(fc, g, gtol, exact);
+    if (!manypositionsok(count, exact, g)) return false;
     const int byclass = closurewalk ? -1 : closurebyclass(fc, ratio);
     if (byclass >= 0) return byclass == 1;
+    // The walk looks up every position under every translation of its reach; where that is
+    // many times the positions, they are built from the listed classes instead.
+    const double reach = 2.0 * closurereach() + 1.0;
+    if (!closurewalk && count * reach * reach * reach > WALKLOOKUPS)
+        return exact && g.finite ? closurebyenum(fc, ratio, g) : closurebyunits(fc, ratio);
     FILE* f = bc.listfile;
     const int N = closurereach();
     bool asked = false;
@@ -1273,6 +1688,19 @@ void closelisting()
         bc.listfile = nullptr;
         listingfile.finish("File write failed", f);
     }
+    bc.liston = 0;
+}
+
+void abandonlisting()
+{
+    // The stream of the working file goes first, then the working file itself: the listing
+    // in place stays as it was.
+    if (bc.listfile) {
+        FILE* f = bc.listfile;
+        bc.listfile = nullptr;
+        fclose(f);
+    }
+    listingfile.discard();
     bc.liston = 0;
 }
 

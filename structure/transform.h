@@ -26,7 +26,10 @@ void translateonly(const char* path);
 // Mode 1: the input atoms carried to the new cell one by one.
 void inputonly(const char* path);
 
-// Mode 2: the whole old cell carried to the new cell, closed and reduced to unique atoms.
+// Mode 2: the whole old cell carried to the new cell, closed and reduced to unique atoms. A
+// closure that would build a million positions or more first asks whether to build them,
+// saying how many (caption "Very many positions", No the default); No, or more than an int
+// counts, stops the run with no new atoms and the listing saying so.
 void newcell(const char* path);
 
 // The new cell (a, b, c, radians) of the row-major matrix m applied to cell.
@@ -46,13 +49,18 @@ int addoccupants(_atrec& dst, const _atrec& src);
 // Closes the transformation listing; unit-cell filling stops writing to it.
 void closelisting();
 
+// Ends a transformation listing that was cut short (the memory ran out): its working file is
+// removed and the listing in place, if any, stays whole. Unit-cell filling stops writing to it.
+void abandonlisting();
+
 // Working sites of a full-cell transformation (inat[2]) and their capacity.
 extern int workcap;
 
 // When set, the full-cell closure walks every old lattice translation of its reach for every
 // position, the way it goes for a matrix that is not an integer one, instead of placing the
-// |det M| translation classes of an integer matrix once per orbit. Both give the same
-// positions in the same order; tests compare them. Off by default.
+// |det M| translation classes of an integer matrix once per orbit (or listing the classes
+// where the walk would take many times the positions). Both give the same positions in the
+// same order; tests compare them. Off by default.
 extern bool closurewalk;
 
 #endif

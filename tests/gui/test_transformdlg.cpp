@@ -4,6 +4,8 @@
 // dialog, its question on fractional results answered in the toolkit's message box.
 #include "tests/gui/support/guitest.h"
 
+#include "files/importback.h"        // limpfile, impbegin
+#include "files/importformats.h"     // switchimport
 #include "framework/bounded.h"       // copystr
 #include "framework/fontlet.h"       // _winpos
 #include "framework/gui/textframe.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -490,4 +493,80 @@ TEST_F(TransformDlg, NoAtomsIsSaidOnce)
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(unexpected().empty()) << unexpected()[0].text;
     clearSeen();
+}
+
+// A PDB entry with a 200 A CRYST1 cell and no SCALE records, imported with Yes to the
+// conversion question: the dialog opens with "Input atoms only" and Transform gives the
+// crystal at once. Full unit cells would repeat the three sites of the 1 A Cartesian cube
+// 8,000,000 times: the question says so before anything is built, and No keeps the dialog
+// from running.
+TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAskFirst)
+{
+    deleteinp();
+    const std::string pdb = dir + "/cube200.pdb";
+    {
+        std::ofstream out(pdb);
+        out << "CRYST1  200.000  200.000  200.000  90.00  90.00  90.00 P 1           1\n"
+               "ATOM      1  CA  GLY A   1      10.000  20.000  30.000  1.00 20.00           C\n"
+               "ATOM      2  N   GLY A   1      11.000  21.000  31.500  1.00 20.00           N\n"
+               "ATOM      3  O   GLY A   1      12.500  19.000  29.000  1.00 20.00           O\n"
+               "END\n";
+    }
+    copystr(wxgen.imppath, pdb.c_str());
+    impbegin();
+    limpfile = fopen(pdb.c_str(), "r");
+    ASSERT_NE(limpfile, nullptr);
+    expect(held(answerMessage("Atoms in Cartesian axes (Angstrom); CRYST1 gives the crystal's cell a = 200", wxID_OK)));
+    expect(held(answerMessage("Set up transformation matrix for Cartesian-crystal conversion?", wxID_YES)));
+    ASSERT_EQ(switchimport(15, true), 1);
+    if (limpfile) {
+        fclose(limpfile);
+        limpfile = nullptr;
+    }
+    EXPECT_TRUE(waitHandled());
+    copystr(wxgen.docpath, (dir + "/cube200.vlx").c_str());
+    copystr(wxgen.docname, "cube200.vlx");
+
+    drive([](wxDialog* d) {
+        wxRadioBox* apply = findAs<wxRadioBox>(d, ID_APPLY);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_EQ(apply->GetSelection(), 1) << "Input atoms only";
+        EXPECT_EQ(getText(d, ID_MATRIX + 1).utf8_string(), "0") << "cos 90 x 200 shows as 0";
+        EXPECT_DOUBLE_EQ(field(d, ID_MATRIX), 200.0);
+        click(d, ID_TRANSFORM);
+    });
+    {
+        CTransform dlg;
+        ASSERT_EQ(dlg.dodialog(startup()), 1);
+    }
+    EXPECT_TRUE(waitHandled());
+    ASSERT_EQ(bc.newcnt, 3);
+    EXPECT_NEAR(inat[1][0].xyz[0], 0.05, 1e-12);
+    EXPECT_NEAR(inat[1][1].xyz[2], 0.1575, 1e-12);
+    EXPECT_NEAR(symm[1].cell[0], 200.0, 1e-9);
+
+    const char* shots = getenv("VELDRIX_SHOTS");
+    const std::string shot = (shots && *shots ? std::string(shots) : scratch()) + "/transform-many-positions.png";
+    drive([shot](wxDialog* d) {
+        select(d, ID_APPLY, 2);
+        settle();
+        expect(held([shot](Modal& m) {
+            EXPECT_EQ(m.kind, Modal::MESSAGE);
+            EXPECT_EQ(m.title, "Very many positions");
+            EXPECT_EQ(m.text.rfind("Full unit cells: the new cell would hold 24,000,000 positions (3 from the old cell, "
+                                   "each repeated 8,000,000 times)", 0), 0u) << m.text;
+            pump(300);
+            const std::string cmd = "import -window root '" + shot + "' 2>/dev/null";
+            EXPECT_EQ(system(cmd.c_str()), 0) << "screenshot of the question";
+            respond(m, wxID_NO);
+        }));
+        click(d, ID_TRANSFORM);
+    });
+    {
+        CTransform dlg;
+        EXPECT_EQ(dlg.dodialog(startup()), 1);
+    }
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(bc.newcnt, 0) << "No builds nothing";
+    EXPECT_NE(slurp(bc.listpath).find("Transformation stopped: 24,000,000 positions in the new cell not built"), std::string::npos);
 }

@@ -2,7 +2,9 @@
 // result and writes the transformed structure (as input structure) to OUT.vlx.
 #include "cmd_structure.h"
 
-#include "structure/finderrun.h"   // finderlimit
+#include "structure/convdialog.h"   // convaccept
+#include "structure/finderrun.h"    // finderlimit
+#include "structure/stdmatrix.h"    // loadconvfields
 #include "structure/transform.h"
 #include "symmetry/sgrecord.h"
 
@@ -20,16 +22,22 @@ void printlisting(const char* path)
     fclose(f);
 }
 
+int report(const std::string& out);
+
 int cmdTransform(const ProbeArgs& args, ScriptedUi&)
 {
     using namespace probestruct;
-    if (args.pos.size() != 2 || !args.has("matrix") || !args.has("mode")) return probeUsage("transform");
+    // Without --matrix the transformation dialog's fields as it opens for the document (its
+    // stored matrix, translations, mode and symmetry choice; --mode and --newsym change them)
+    // go to its Transform command.
+    const bool dialog = !args.has("matrix");
+    if (args.pos.size() != 2 || (!dialog && !args.has("mode"))) return probeUsage("transform");
     double m[9], pre[3] = {0, 0, 0}, post[3] = {0, 0, 0}, shift[3] = {0, 0, 0};
-    if (!fractions(args, "matrix", 9, m)) return probeUsage("transform");
+    if (!dialog && !fractions(args, "matrix", 9, m)) return probeUsage("transform");
     if (args.has("pre") && !fractions(args, "pre", 3, pre)) return probeUsage("transform");
     if (args.has("post") && !fractions(args, "post", 3, post)) return probeUsage("transform");
     if (args.has("shift") && !fractions(args, "shift", 3, shift)) return probeUsage("transform");
-    const int mode = args.geti("mode", -1);
+    const int mode = args.geti("mode", dialog ? 0 : -1);
     if (mode < 0 || mode > 2) return probeUsage("transform");
     const std::string ns = args.get("newsym", "p1");
     int newsym = -1;
@@ -45,6 +53,15 @@ int cmdTransform(const ProbeArgs& args, ScriptedUi&)
     copystr(wxgen.docname, out.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
     if (const char* d = getenv("PWD")) copystr(wxgen.datadir, d);
 
+    if (dialog) {
+        _convfields f;
+        loadconvfields(f);
+        if (args.has("mode")) f.applymode = mode;
+        if (args.has("newsym")) f.newsymindex = newsym + 1;
+        if (args.has("tol")) f.atomtol = args.getd("tol", f.atomtol);
+        if (!convaccept(f)) return 0;
+        return report(out);
+    }
     memcpy(bc.xmat, m, sizeof m);
     for (int i = 0; i < 3; ++i) {
         bc.trns[i] = post[i];
@@ -68,6 +85,13 @@ int cmdTransform(const ProbeArgs& args, ScriptedUi&)
     }
 
     if (!doconvert()) return 0;
+    return report(out);
+}
+
+// The listing and the result of the run, and the transformed structure written to out.
+int report(const std::string& out)
+{
+    using namespace probestruct;
     printlisting(bc.listpath);
     const _symm& r = symm[1];
     printf("RESULT cell %.6f %.6f %.6f %.4f %.4f %.4f\n", r.cell[0], r.cell[1], r.cell[2], r.cell[3] / wxgen.degrad,
@@ -82,6 +106,6 @@ int cmdTransform(const ProbeArgs& args, ScriptedUi&)
 } // namespace
 
 VXPROBE_COMMAND("transform",
-                "IN.vlx OUT.vlx --matrix m11 .. m33 --mode 0|1|2 [--newsym p1|record|finder] [--sg SYMBOL] "
+                "IN.vlx OUT.vlx [--matrix m11 .. m33 --mode 0|1|2] [--newsym p1|record|finder] [--sg SYMBOL] "
                 "[--pre x y z] [--post x y z] [--shift x y z] [--tol A] [--symtol t] [--finderlimit s] [--vecsym] [--instdir DIR]",
                 cmdTransform);

@@ -56,7 +56,8 @@ want pdb err "MSG [Message] Atoms in alternate locations found - accepted only t
 want pdb err "ASK [] Set up transformation matrix for Cartesian-crystal conversion?"
 want pdb vlx "ATOM HG21 1 1 -1 * 0"
 want pdb vlx "INTN1 P 43 21 2"
-field pdb XMAT 9 37.900322
+# SCALE3 0.026385 is the CRYST1 cell's to its six decimals: c is the cell's 37.9, not 1 / 0.026385.
+field pdb XMAT 9 37.900000
 if [ "$(grep -c '^ATOM' "$tmp/pdb.vlx")" != 6 ]; then
     echo "FAIL pdb: want 6 atoms (the B location dropped)"; status=1
 fi

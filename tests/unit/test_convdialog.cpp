@@ -3,6 +3,7 @@
 // command store the fields first.
 #include "structure/convdialog.h"
 #include "framework/numvalid.h"   // numshow
+#include "framework/runcommand.h"   // toolargemessage
 #include "structure/stdmatrix.h"
 #include "structure/transform.h"   // listingpath
 
@@ -10,7 +11,11 @@
 #include "tests/support/testpaths.h"
 
 #include <cmath>
+#include <dirent.h>
 #include <functional>
+#include <new>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -359,4 +364,54 @@ TEST_F(ConvDialog, TheListingOfAnUntitledDocumentGoesWithTheUsersDocuments)
     }
     if (oldhome) setenv("HOME", keephome.c_str(), 1);
     else unsetenv("HOME");
+}
+
+TEST_F(ConvDialog, MemoryRunningOutKeepsTheListingBefore)
+{
+    // The memory runs out while the listing of a run is half written (here at the question
+    // the run asks before very many positions): the run's listing goes, the one in place
+    // stays whole, and the message says why the command ended.
+    struct OutOfMemoryAtAsk : ScriptedUi {
+        int ask(const char* text, const char* caption, int buttons) override
+        {
+            ScriptedUi::ask(text, caption, buttons);
+            throw std::bad_alloc();
+        }
+    } oom;
+    const std::string listing = dir + "/doc.vlt";
+    const std::string before = "The listing of the run before\n";
+    {
+        FILE* f = fopen(listing.c_str(), "w");
+        ASSERT_TRUE(f);
+        fputs(before.c_str(), f);
+        fclose(f);
+    }
+    setcell(0, 4, 5, 6, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "P 1"));
+    addsite("A1", 1, 0.1, 0.2, 0.3);
+    addsite("B1", 2, 0.6, 0.7, 0.8);
+    _convfields f;
+    loadconvfields(f);
+    const double big[9] = {100, 0, 0, 0, 100, 0, 0, 0, 100};
+    memcpy(f.xmat, big, sizeof big);
+    f.applymode = 2;
+    f.newsymindex = 0;   // P1
+    setUi(&oom);
+    const bool done = convaccept(f);
+    setUi(&sui);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(oom.events.size(), 2u);
+    EXPECT_EQ(oom.events[0].kind, "ask");
+    EXPECT_EQ(oom.events[1].text, toolargemessage("Transform"));
+    EXPECT_EQ(readWholeFile(listing), before);
+    EXPECT_EQ(bc.listfile, nullptr);
+    EXPECT_EQ(bc.liston, 0);
+    // No working file of the run is left beside the listing.
+    DIR* d = opendir(dir.c_str());
+    ASSERT_TRUE(d);
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+    EXPECT_EQ(names, std::vector<std::string>{"doc.vlt"});
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,10 +105,17 @@ TEST_F(Pdb, ConversionQuestion)
     ASSERT_EQ(import(std::string("HEADER    HYDROLASE                               01-JAN-00   1ABC\n") + cryst
                      + atomrec(" CA ", 10, 20, 30, " C")),
               1);
-    EXPECT_TRUE(sui.shown("Set up transformation matrix for Cartesian-crystal conversion?"));
-    EXPECT_TRUE(sui.shown("Unit-cell not found - Cartesian axes will be used"));
+    // The note before the question says what the file gave: the atoms in Cartesian axes and
+    // the crystal's cell, which the conversion then offers (not that no cell was found).
+    const std::vector<std::string> texts = sui.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Atoms in Cartesian axes (Angstrom); CRYST1 gives the crystal's cell a = 50, b = 50, c = 50, "
+                        "alpha = 90, beta = 90, gamma = 90");
+    EXPECT_EQ(texts[1], "Set up transformation matrix for Cartesian-crystal conversion?");
+    EXPECT_NE(messagekind(texts[0].c_str(), "Message"), MSG_ERROR);
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(bc.xmat[i], i % 4 == 0 ? 50.0 : 0.0, 1e-9) << i;
     EXPECT_DOUBLE_EQ(bc.trns[2], 0.25);
+    EXPECT_EQ(bc.applymode, 1) << "the conversion takes the input atoms, not whole 1 Angstrom cells";
     EXPECT_STREQ(symm[1].hmsym, "P 21 21 21");
     EXPECT_EQ(symm[1].symopt, SYMOPT_SPACEGROUP);
     EXPECT_STREQ(symm[0].hmsym, "P1");
@@ -248,6 +256,14 @@ TEST_F(Pdb, Cryst1WithoutScaleGivesTheCell)
             EXPECT_NEAR(bc.xmat[k], c.a[k], 1e-9) << c.note << " a " << k;
             EXPECT_NEAR(bc.xmat[6 + k], c.c[k], 1e-9) << c.note << " c " << k;
         }
+        // A component that is zero to the cell's precision (cos 90 degrees times 200 is
+        // 1.22465e-14) is shown and used as 0; so is the b row's where the cell has one.
+        for (int i = 0; i < 9; ++i) {
+            const bool zero = i < 3 ? c.a[i] == 0.0 : i >= 6 ? c.c[i - 6] == 0.0 : i != 4;
+            if (zero) EXPECT_EQ(bc.xmat[i], 0.0) << c.note << " element " << i;
+        }
+        // The note names the cell where the conversion is offered; without one none was found.
+        EXPECT_EQ(sui.shown("Unit-cell not found - Cartesian axes will be used"), !c.ask) << c.note;
         // The note that the molecule goes on in Cartesian axes is a note, not an error.
         for (const auto& e : sui.events)
             EXPECT_NE(messagekind(e.text.c_str(), e.caption.c_str()), MSG_ERROR) << c.note << ": " << e.text;
@@ -366,5 +382,40 @@ TEST_F(Pdb, LineEndsAndTheLineNamedInARefusal)
         bool named = false;
         for (const auto& ev : sui.events) named = named || ev.text.find("in line 7 of the import file") != std::string::npos;
         EXPECT_TRUE(named) << e.note;
+    }
+}
+
+// SCALE records hold six decimals: where they are the CRYST1 cell's matrix to that precision,
+// the conversion takes the cell's own matrix and gives the cell as CRYST1 states it (SCALE
+// alone gives a = 88.347); a SCALE matrix of another orientation is taken as it stands.
+TEST_F(Pdb, ScaleRecordsOfTheCellGiveTheCellItself)
+{
+    const double r3 = sqrt(3.0);
+    struct Case {
+        const char* head;
+        double a[3], b[3];   // the rows of XMAT for the a and b axes
+        const char* note;
+    };
+    const Case cases[] = {
+        {"CRYST1   88.350   88.350  115.620  90.00  90.00 120.00 P 61 2 2     12\n"
+         "SCALE1      0.011319  0.006535  0.000000        0.00000\n"
+         "SCALE2      0.000000  0.013070  0.000000        0.00000\n"
+         "SCALE3      0.000000  0.000000  0.008649        0.00000\n",
+         {88.35, 0, 0}, {-88.35 / 2, 88.35 * r3 / 2, 0}, "hexagonal, the standard orientation"},
+        {"CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 P 1           1\n"
+         "SCALE1      0.000000  0.020000  0.000000        0.00000\n"
+         "SCALE2     -0.020000  0.000000  0.000000        0.00000\n"
+         "SCALE3      0.000000  0.000000  0.020000        0.00000\n",
+         {0, 50, 0}, {-50, 0, 0}, "another orientation: the records as they stand"},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        sui.answers.push_back(UI_YES);
+        for (double& v : bc.xmat) v = 0.0;
+        ASSERT_EQ(import(c.head + atomrec(" CA ", 1, 2, 3, " C")), 1) << c.note;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(bc.xmat[k], c.a[k], 1e-9) << c.note << " a " << k;
+            EXPECT_NEAR(bc.xmat[3 + k], c.b[k], 1e-9) << c.note << " b " << k;
+        }
     }
 }

@@ -2,13 +2,17 @@
 // translation classes of an integer matrix once per orbit gives the positions, order,
 // listing and questions of the walk over every translation of the closure's reach.
 #include "structure/transform.h"
+#include "structure/unitcell.h"   // wrapcell
 
 #include "framework/workers.h"
 
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -56,7 +60,8 @@ protected:
 
     // dress: gives each input site what addsite leaves out (temperature factors, vectors,
     // further occupants, drawing values).
-    Outcome run(const Case& c, bool walk, void (*dress)(_atrec&, int) = nullptr)
+    Outcome run(const Case& c, bool walk, void (*dress)(_atrec&, int) = nullptr,
+                const std::vector<int>& answers = {UI_YES, UI_NO})
     {
         deleteinp();
         memset(&symm[0], 0, sizeof symm[0]);
@@ -77,7 +82,7 @@ protected:
         bc.atomtol = c.tol;
         closurewalk = walk;
         sui.clear();
-        sui.answers = {UI_YES, UI_NO};   // go on at the matrix question or recycle once, then stop
+        sui.answers.assign(answers.begin(), answers.end());   // by default: go on at the matrix question or recycle once, then stop
         EXPECT_TRUE(doconvert()) << c.note;
         Outcome r;
         if (inat[1]) r.atoms.assign(inat[1], inat[1] + bc.newcnt);
@@ -326,4 +331,121 @@ TEST_F(Closure, ImagesSeveralCellsAwayAreBroughtBack)
     ASSERT_TRUE(doconvert());
     ASSERT_EQ(bc.newcnt, 1) << readWholeFile(dir + "/doc.vlt");
     EXPECT_EQ(inat[1][0].navd, 2);
+}
+
+TEST_F(Closure, VeryManyPositionsAreAskedForFirst)
+{
+    // Three sites of a PDB molecule in its 1 Angstrom Cartesian cube.
+    const std::vector<Site> molecule = {{"CA", 6, 0.0, 0.0, 0.0}, {"N", 7, 0.0, 0.0, 0.5}, {"O", 8, 0.5, 0.0, 0.0}};
+    const std::vector<Site> two = {{"A", 1, 0.1, 0.2, 0.3}, {"B", 2, 0.6, 0.7, 0.8}};
+    const double r3 = 8.660254037844387;
+    struct Ask {
+        Case c;
+        const char* said;   // the start of the question or message; empty: none
+        bool question;
+        size_t atoms;       // answering No to a question
+    };
+    const Ask cases[] = {
+        {{"P 1", {1, 1, 1, 90, 90, 90}, molecule, {200, 0, 0, 0, 200, 0, 0, 0, 200}, -1, "the 200 A cell of a PDB molecule"},
+         "Full unit cells: the new cell would hold 24,000,000 positions (3 from the old cell, each repeated 8,000,000 "
+         "times), taking long and about ",
+         true, 0},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, two, {100, 0, 0, 0, 100, 0, 0, 0, 100}, -1, "a cell 10^6 times larger"},
+         "Full unit cells: the new cell would hold 2,000,000 positions (2 from the old cell, each repeated 1,000,000 times)",
+         true, 0},
+        {{"P 1", {1, 1, 1, 90, 90, 90}, molecule, {10, 0, 0, -5, r3, 0, 0, 0, 10}, -1,
+          "a hexagonal cell over a cubic one: the old lattice never repeats"},
+         "Full unit cells: the old lattice translations do not repeat within the new cell", false, 0},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, two, {8, 0, 0, 0, 8, 0, 0, 0, 8}, -1, "1,024 positions: nothing to ask"}, "", false, 1024},
+    };
+    for (const Ask& a : cases) {
+        const Outcome r = run(a.c, false, nullptr, {UI_NO, UI_NO});
+        const std::string said = a.said;
+        if (said.empty()) {
+            EXPECT_TRUE(r.texts.empty()) << a.c.note << ": " << (r.texts.empty() ? "" : r.texts[0]);
+        } else {
+            ASSERT_FALSE(r.texts.empty()) << a.c.note;
+            EXPECT_EQ(r.texts[0].compare(0, said.size(), said), 0) << a.c.note << ": " << r.texts[0];
+            ASSERT_FALSE(sui.events.empty());
+            EXPECT_EQ(sui.events[0].kind, a.question ? "ask" : "message") << a.c.note;
+            if (a.question) {
+                EXPECT_EQ(sui.events[0].caption, "Very many positions") << a.c.note;
+                EXPECT_NE(r.texts[0].find("Build them?"), std::string::npos) << a.c.note;
+            }
+            // Nothing built: the listing ends where the run stopped.
+            EXPECT_NE(r.listing.find("\n Transformation stopped: "), std::string::npos) << a.c.note;
+            EXPECT_EQ(r.listing.find("All atoms in new unit cell"), std::string::npos) << a.c.note;
+        }
+        EXPECT_EQ(r.atoms.size(), a.atoms) << a.c.note;
+    }
+}
+
+// The positions of each site s of c (old coordinates p_s) under old lattice translations
+// (k0, k1, k2), 0 <= k_i < n_i: new coordinates y = A (p_s + k) brought into the cell, A the
+// transposed inverse of the matrix. Every atom of r must be one of them and each must be met
+// once; with order set, site by site after the sites themselves, k2 innermost.
+void eachimageonce(const Outcome& r, const Case& c, const double A[3][3], const int n[3], bool order)
+{
+    const size_t sites = c.sites.size();
+    const size_t per = static_cast<size_t>(n[0]) * n[1] * n[2];
+    ASSERT_EQ(r.atoms.size(), sites * per) << c.note;
+    // Each expected position by its coordinates in millionths (periodic), with its site and k.
+    auto key = [](const double* y) {
+        std::array<long, 3> k;
+        for (int j = 0; j < 3; ++j) k[j] = static_cast<long>(nearbyint(wrapcell(y[j]) * 1e6)) % 1000000;
+        return k;
+    };
+    std::map<std::array<long, 3>, size_t> expected;
+    for (size_t s = 0; s < sites; ++s) {
+        const double p[3] = {c.sites[s].x, c.sites[s].y, c.sites[s].z};
+        for (size_t k = 0; k < per; ++k) {
+            const int kk[3] = {static_cast<int>(k / (n[1] * n[2])), static_cast<int>(k / n[2] % n[1]), static_cast<int>(k % n[2])};
+            double y[3] = {0, 0, 0};
+            for (int j = 0; j < 3; ++j)
+                for (int l = 0; l < 3; ++l) y[j] += A[j][l] * (p[l] + kk[l]);
+            ASSERT_TRUE(expected.emplace(key(y), s * per + k).second) << c.note << ": a fixture with coinciding images";
+        }
+    }
+    std::vector<char> met(sites * per, 0);
+    for (size_t i = 0; i < r.atoms.size(); ++i) {
+        const _atrec& a = r.atoms[i];
+        const auto it = expected.find(key(a.xyz));
+        ASSERT_TRUE(it != expected.end()) << c.note << ": atom " << i + 1 << " " << a.label << " at " << a.xyz[0] << " "
+                                          << a.xyz[1] << " " << a.xyz[2];
+        const size_t s = it->second / per, k = it->second % per;
+        EXPECT_STREQ(a.label, c.sites[s].label) << c.note << ": atom " << i + 1;
+        EXPECT_FALSE(met[it->second]) << c.note << ": atom " << i + 1 << " twice";
+        met[it->second] = 1;
+        if (order) EXPECT_EQ(i, k == 0 ? s : sites + s * (per - 1) + (k - 1)) << c.note << ": atom " << i + 1 << " out of order";
+    }
+}
+
+TEST_F(Closure, LongAndNearlyWholeMatricesBuildEachPositionOnce)
+{
+    // Matrices whose translation walk grows with the cell ratio (a long cell; a cell whose
+    // translations are reached through a only; a whole-number matrix with the 1.22465e-14 that
+    // cos 90 degrees times 15 leaves where a zero belongs) build every image of every site
+    // once, in time in proportion to their number.
+    const std::vector<Site> two = {{"A", 1, 0.1, 0.2, 0.3}, {"B", 2, 0.6, 0.7, 0.8}};
+    const std::vector<Site> molecule = {{"CA", 6, 0.0, 0.0, 0.0}, {"N", 7, 0.0, 0.0, 0.5}, {"O", 8, 0.5, 0.0, 0.0}};
+    const double e = 1.22465e-14;
+    struct Long {
+        Case c;
+        double A[3][3];
+        int n[3];
+        bool order;   // a diagonal matrix: the walk's order
+    };
+    const Long cases[] = {
+        {{"P 1", {4, 5, 6, 90, 90, 90}, two, {1000, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "1000 x 1 x 1"},
+         {{1e-3, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1000, 1, 1}, true},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, two, {300, 0, 0, 0, 1, 0, 0, 1, 1}, -1, "300 x 1 x 1 with c' = b + c"},
+         {{1.0 / 300, 0, 0}, {0, 1, -1}, {0, 0, 1}}, {300, 1, 1}, false},
+        {{"P 1", {1, 1, 1, 90, 90, 90}, molecule, {15, e, e, 0, 15, e, 0, 0, 15}, -1, "15 A cube from the Cartesian cube"},
+         {{1.0 / 15, 0, 0}, {0, 1.0 / 15, 0}, {0, 0, 1.0 / 15}}, {15, 15, 15}, true},
+    };
+    for (const Long& l : cases) {
+        const Outcome r = run(l.c, false);
+        EXPECT_TRUE(r.texts.empty()) << l.c.note << ": " << (r.texts.empty() ? "" : r.texts[0]);
+        eachimageonce(r, l.c, l.A, l.n, l.order);
+    }
 }
