@@ -29,6 +29,7 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 
 # build SRC BUILD: vxprobe and the install directory's data files of one tree
 build() {
+    mkdir -p "$(dirname "$2")"
     if [ ! -f "$2/CMakeCache.txt" ]; then
         cmake -S "$1" -B "$2" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
             -DVELDRIX_GUI=OFF >"$2.configure.log" 2>&1 || { cat "$2.configure.log" >&2; exit 1; }

@@ -39,8 +39,9 @@ size_t joinedsites(const std::vector<const double*>& pos, double tol, std::vecto
     };
     auto placed = [](const double* x) { return x && x[0] == x[0] && x[1] == x[1] && x[2] == x[2]; };
     // A few sites are compared with every group's first; many through cubes one tolerance wide,
-    // so that a group within the tolerance of a site has its first in one of the 27 cubes
-    // around the site's own.
+    // so that the first of a group within the tolerance of a site lies in one of the 27 cubes
+    // around the site's own. A cube holds one group's first at most: a site in the cube of
+    // another is within the tolerance of it.
     const bool cubes = pos.size() > 64 && tol > 0.0;
     using Cube = std::array<long long, 3>;
     struct CubeHash {
@@ -51,14 +52,16 @@ size_t joinedsites(const std::vector<const double*>& pos, double tol, std::vecto
             return h * 0x9E3779B97F4A7C15ULL ^ std::hash<long long>()(c[2]);
         }
     };
-    std::unordered_map<Cube, size_t, CubeHash> first;   // cube -> its latest group
-    std::vector<size_t> below;                          // group -> the group before it in its cube
-    const size_t NONE = static_cast<size_t>(-1);
-    auto cubeof = [&](double x) {
-        const double c = floor(x / tol);
-        const double lim = 1.0e15;
-        return static_cast<long long>(c < -lim ? -lim : (c > lim ? lim : c));
+    std::unordered_map<Cube, size_t, CubeHash> groupin;
+    auto cubeof = [&](const double* x) {
+        Cube c;
+        for (int k = 0; k < 3; ++k) {
+            const double f = floor(x[k] / tol), lim = 1.0e15;   // far outside any cell, and finite
+            c[k] = static_cast<long long>(f < -lim ? -lim : (f > lim ? lim : f));
+        }
+        return c;
     };
+    const size_t NONE = static_cast<size_t>(-1);
     for (size_t i = 0; i < pos.size(); ++i) {
         const double* x = pos[i];
         size_t found = NONE;
@@ -67,13 +70,13 @@ size_t joinedsites(const std::vector<const double*>& pos, double tol, std::vecto
                 for (size_t g = 0; g < heads.size() && found == NONE; ++g)
                     if (placed(pos[heads[g]]) && near(x, pos[heads[g]])) found = g;
             } else {
-                const Cube own = {cubeof(x[0]), cubeof(x[1]), cubeof(x[2])};
+                const Cube own = cubeof(x);
                 for (long long a = -1; a <= 1; ++a)
                     for (long long b = -1; b <= 1; ++b)
                         for (long long c = -1; c <= 1; ++c) {
-                            const auto it = first.find({own[0] + a, own[1] + b, own[2] + c});
-                            for (size_t g = it == first.end() ? NONE : it->second; g != NONE; g = below[g])
-                                if (g < found && near(x, pos[heads[g]])) found = g;
+                            const auto it = groupin.find({own[0] + a, own[1] + b, own[2] + c});
+                            if (it != groupin.end() && it->second < found && near(x, pos[heads[it->second]]))
+                                found = it->second;
                         }
             }
         }
@@ -82,160 +85,216 @@ size_t joinedsites(const std::vector<const double*>& pos, double tol, std::vecto
             continue;
         }
         group[i] = heads.size();
+        if (cubes && placed(x)) groupin.emplace(cubeof(x), heads.size());
         heads.push_back(i);
-        below.push_back(NONE);
-        if (cubes && placed(x)) {
-            const auto top = first.try_emplace({cubeof(x[0]), cubeof(x[1]), cubeof(x[2])}, NONE).first;
-            below.back() = top->second;
-            top->second = heads.size() - 1;
-        }
     }
     return heads.size();
 }
+
+// The record keeps the whole label: it is not kept beside it.
+bool whole(const char* record, size_t size, std::string_view label)
+{
+    const size_t n = strnlen(record, size);
+    return n == label.size() && memcmp(record, label.data(), n) == 0;
+}
+
+// A label may be kept after text of this length: offsets are 32 bits, and no file has 4 GiB of
+// labels; past it a row or an atom is matched by its record's label.
+bool room(const std::string& text, std::string_view label) { return text.size() <= UINT32_MAX - label.size(); }
 
 }  // namespace
 
 void CifTfacRows::imported(int index, std::string_view label, const char* recordlabel, size_t recordsize)
 {
-    const size_t n = strnlen(recordlabel, recordsize);
-    if (n == label.size() && memcmp(recordlabel, label.data(), n) == 0) return;
-    sites.push_back({index, IMPORTED, chars.size(), label.size()});
+    if (whole(recordlabel, recordsize, label) || !room(chars, label)) return;
+    sites.push_back({index, static_cast<uint32_t>(chars.size())});
     chars.append(label);
 }
 
 void CifTfacRows::notimported(Kind kind, std::string_view label, int before)
 {
-    sites.push_back({before, kind, chars.size(), label.size()});
+    if (!room(chars, label)) label = std::string_view();
+    // No block has a thousand million atoms; past them the order among them is not kept.
+    before = std::min(std::max(before, 0), (INT32_MAX - 1) / 2);
+    sites.push_back({-1 - 2 * before - (kind == DROPPED ? 1 : 0), static_cast<uint32_t>(chars.size())});
     chars.append(label);
 }
 
 void CifTfacRows::row(const _aniso& rec, int form, std::string_view label)
 {
-    rows.push_back({rec, form, rowchars.size(), label.size()});
-    rowchars.append(label);
+    rows.push_back({rec, form, static_cast<uint32_t>(rowchars.size())});
+    if (!whole(rec.label, sizeof rec.label, label) && room(rowchars, label)) rowchars.append(label);
+}
+
+std::string_view CifTfacRows::sitelabel(size_t e) const
+{
+    const size_t end = e + 1 < sites.size() ? sites[e + 1].off : chars.size();
+    return std::string_view(chars).substr(sites[e].off, end - sites[e].off);
+}
+
+std::string_view CifTfacRows::rowlabel(size_t r) const
+{
+    const size_t end = r + 1 < rows.size() ? rows[r + 1].off : rowchars.size();
+    if (end > rows[r].off) return std::string_view(rowchars).substr(rows[r].off, end - rows[r].off);
+    const _aniso& rec = rows[r].rec;
+    return std::string_view(rec.label, strnlen(rec.label, sizeof rec.label));
 }
 
 // A row goes to the site of its label as the file writes it (never cut: labels that differ
 // only past the record's six characters are other sites), and a second row of a label of one
 // site replaces the first. The rows of a label that several sites share go to them in file
-// order, the last site taking every row past its own, the last one staying; the occupants of
+// order, a row past the last site going to it in place of the one before; the occupants of
 // one position are one site, whose every occupant takes the site's row, unless the label has
 // a row for each of them. A label that has fewer rows than sites, or more, is said with the
 // sites that got none and the rows left over. The rows of atoms left out have no atom to go to.
 void CifTfacRows::apply(const _atrec* atoms, int natoms)
 {
-    const size_t NONE = static_cast<size_t>(-1);
+    const uint32_t NONE = UINT32_MAX;
     if (!atoms) natoms = 0;
     const size_t m = rows.size();
-    if (m == 0) {
+    if (m == 0 || m >= NONE / 4) {
         forget();
         return;
     }
     // The labels the rows name, each once, numbered in the order first named, in a table of
-    // their own (the sites are then looked up in it once each).
+    // their own; every site is looked up in it once (twice when a label has several sites).
+    struct Name {
+        uint32_t row;         // the first row that names it
+        uint32_t nsites = 0;
+        int site = 0;         // its first site: the input atom, or the Kind of a site not imported
+        uint32_t plan = 0;    // with several sites: its entry in plans
+    };
     size_t slots = 16;
-    while (slots < 2 * m) slots <<= 1;
-    std::vector<size_t> slot(slots, NONE);
-    std::vector<std::string_view> names;
-    auto lookup = [&](std::string_view s, bool add) {
+    while (slots < m + m / 2) slots <<= 1;
+    std::vector<uint32_t> slot(slots, NONE);
+    std::vector<Name> names;
+    names.reserve(m);   // no more names than rows, and most rows name a label of their own
+    auto lookup = [&](std::string_view s, uint32_t addrow) {
         size_t h = std::hash<std::string_view>()(s) & (slots - 1);
         for (; slot[h] != NONE; h = (h + 1) & (slots - 1))
-            if (names[slot[h]] == s) return slot[h];
-        if (!add) return NONE;
-        slot[h] = names.size();
-        names.push_back(s);
+            if (rowlabel(names[slot[h]].row) == s) return slot[h];
+        if (addrow == NONE) return NONE;
+        slot[h] = static_cast<uint32_t>(names.size());
+        names.push_back({});
+        names.back().row = addrow;
         return slot[h];
     };
-    const std::string_view rowtext(rowchars);
-    std::vector<size_t> rowname(m);
-    for (size_t r = 0; r < m; ++r) rowname[r] = lookup(rowtext.substr(rows[r].off, rows[r].len), true);
-    const size_t nnames = names.size();
+    std::vector<uint32_t> rowname(m);
+    for (size_t r = 0; r < m; ++r) rowname[r] = lookup(rowlabel(r), static_cast<uint32_t>(r));
 
-    // The sites of each named label in file order, linked through next.
-    std::vector<size_t> head(nnames, NONE), tail(nnames, NONE), next;
-    std::vector<int> code;   // the input atom, or the Kind of a site not imported
-    auto visit = [&](int c, std::string_view label) {
-        const size_t id = lookup(label, false);
-        if (id == NONE) return;
-        code.push_back(c);
-        next.push_back(NONE);
-        (tail[id] == NONE ? head[id] : next[tail[id]]) = code.size() - 1;
-        tail[id] = code.size() - 1;
+    // Every site in file order, with its label: the entries of sites among the input atoms.
+    auto eachsite = [&](auto&& visit) {
+        size_t e = 0;
+        for (int i = 0; i <= natoms; ++i) {
+            for (; e < sites.size() && (sites[e].imported() ? sites[e].code < i : sites[e].before() <= i); ++e)
+                if (!sites[e].imported()) visit(sites[e].kind(), sitelabel(e));
+            if (i == natoms) break;
+            if (e < sites.size() && sites[e].code == i) visit(i, sitelabel(e++));
+            else visit(i, std::string_view(atoms[i].label, strnlen(atoms[i].label, sizeof atoms[i].label)));
+        }
+        for (; e < sites.size(); ++e)
+            if (!sites[e].imported()) visit(sites[e].kind(), sitelabel(e));
     };
-    const std::string_view text(chars);
-    auto labelof = [&](const Site& s) { return text.substr(s.off, s.len); };
-    size_t e = 0;
-    for (int i = 0; i <= natoms; ++i) {
-        for (; e < sites.size() && (sites[e].kind != IMPORTED ? sites[e].at <= i : sites[e].at < i); ++e)
-            if (sites[e].kind != IMPORTED) visit(sites[e].kind, labelof(sites[e]));
-        if (i == natoms) break;
-        if (e < sites.size() && sites[e].kind == IMPORTED && sites[e].at == i) visit(i, labelof(sites[e++]));
-        else visit(i, std::string_view(atoms[i].label, strnlen(atoms[i].label, sizeof atoms[i].label)));
-    }
-    for (; e < sites.size(); ++e)
-        if (sites[e].kind != IMPORTED) visit(sites[e].kind, labelof(sites[e]));
+    bool several = false;
+    eachsite([&](int c, std::string_view label) {
+        const uint32_t id = lookup(label, NONE);
+        if (id == NONE) return;
+        Name& nm = names[id];
+        if (nm.nsites++ == 0) nm.site = c;
+        else several = true;
+    });
 
-    // Each row's place among the rows of its label.
-    std::vector<size_t> rowsof(nnames, 0), place(m);
-    for (size_t r = 0; r < m; ++r) place[r] = rowsof[rowname[r]]++;
-    // Each label's units: its sites, or the occupants of each site where each has a row; a
-    // unit's input atoms are members[unitspan[u].first, unitspan[u].second), the units of label
-    // id are firstunit[id] to firstunit[id + 1] - 1.
-    std::vector<size_t> firstunit(nnames + 1, 0);
+    // The labels of several sites: the sites of each in file order (linked through next), then
+    // its units: its sites, or the occupants of each site where each has a row; the input atoms
+    // of unit u are members[unitspan[u].first, unitspan[u].second).
+    struct Plan {
+        uint32_t firstunit, units;
+        uint32_t nrows = 0, taken = 0;   // its rows, and those given so far
+    };
+    std::vector<Plan> plans;
     std::vector<int> members;
-    std::vector<std::pair<size_t, size_t>> unitspan;
+    std::vector<std::pair<uint32_t, uint32_t>> unitspan;
     struct Said {
         std::string_view label;
         size_t sites, rows;
     };
     std::vector<Said> shared, uneven;
-    std::vector<int> s;
-    std::vector<const double*> pos;
-    std::vector<size_t> group, order;
-    for (size_t id = 0; id < nnames; ++id) {
-        firstunit[id] = unitspan.size();
-        s.clear();
-        for (size_t k = head[id]; k != NONE; k = next[k]) s.push_back(code[k]);
-        const size_t n = s.size(), nrows = rowsof[id];
-        if (n == 0) continue;
-        size_t g = n;
-        if (n > 1) {
+    if (several) {
+        std::vector<uint32_t> head(names.size(), NONE), tail(names.size(), NONE), next;
+        std::vector<int> code;
+        eachsite([&](int c, std::string_view label) {
+            const uint32_t id = lookup(label, NONE);
+            if (id == NONE || names[id].nsites < 2) return;
+            code.push_back(c);
+            next.push_back(NONE);
+            const uint32_t k = static_cast<uint32_t>(code.size() - 1);
+            (tail[id] == NONE ? head[id] : next[tail[id]]) = k;
+            tail[id] = k;
+        });
+        for (size_t id = 0; id < names.size(); ++id) {
+            if (names[id].nsites < 2) continue;
+            names[id].plan = static_cast<uint32_t>(plans.size());
+            plans.push_back({});
+        }
+        for (uint32_t id : rowname)
+            if (names[id].nsites > 1) ++plans[names[id].plan].nrows;
+        std::vector<int> s;
+        std::vector<const double*> pos;
+        std::vector<size_t> group, order;
+        for (size_t id = 0; id < names.size(); ++id) {
+            const Name& nm = names[id];
+            if (nm.nsites < 2) continue;
+            Plan& plan = plans[nm.plan];
+            s.clear();
             pos.clear();
-            for (int c : s) pos.push_back(c >= 0 ? atoms[c].xyz : nullptr);
-            g = joinedsites(pos, wxgen.tolpos, group);
-        }
-        if (n == 1 || nrows == n) {
-            // A row for each site, or for each occupant of a joined one.
-            for (int c : s) {
-                unitspan.push_back({members.size(), members.size() + 1});
-                members.push_back(c);
+            for (uint32_t k = head[id]; k != NONE; k = next[k]) {
+                s.push_back(code[k]);
+                pos.push_back(code[k] >= 0 ? atoms[code[k]].xyz : nullptr);
             }
-        } else {
-            order.resize(n);
-            for (size_t k = 0; k < n; ++k) order[k] = k;
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a] < group[b]; });
-            for (size_t k = 0; k < n; ++k) {
-                if (k == 0 || group[order[k]] != group[order[k - 1]]) unitspan.push_back({members.size(), members.size()});
-                members.push_back(s[order[k]]);
-                ++unitspan.back().second;
+            const size_t n = s.size();
+            const size_t g = joinedsites(pos, wxgen.tolpos, group);
+            plan.firstunit = static_cast<uint32_t>(unitspan.size());
+            if (plan.nrows == n) {
+                // A row for each site, or for each occupant of a joined one.
+                for (int c : s) {
+                    unitspan.push_back({static_cast<uint32_t>(members.size()), static_cast<uint32_t>(members.size() + 1)});
+                    members.push_back(c);
+                }
+            } else {
+                order.resize(n);
+                for (size_t k = 0; k < n; ++k) order[k] = k;
+                std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a] < group[b]; });
+                for (size_t k = 0; k < n; ++k) {
+                    const uint32_t at = static_cast<uint32_t>(members.size());
+                    if (k == 0 || group[order[k]] != group[order[k - 1]]) unitspan.push_back({at, at});
+                    members.push_back(s[order[k]]);
+                    ++unitspan.back().second;
+                }
             }
+            plan.units = static_cast<uint32_t>(unitspan.size()) - plan.firstunit;
+            if (g > 1) (plan.nrows == n || plan.nrows == g ? shared : uneven).push_back({rowlabel(nm.row), g, plan.nrows});
         }
-        if (g > 1) (nrows == n || nrows == g ? shared : uneven).push_back({names[id], g, nrows});
     }
-    firstunit[nnames] = unitspan.size();
 
     for (size_t r = 0; r < m; ++r) {
-        const size_t id = rowname[r];
-        const size_t units = firstunit[id + 1] - firstunit[id];
-        if (units == 0) {
+        const Name& nm = names[rowname[r]];
+        if (nm.nsites == 0) {
             ui().message("Temperature factor atom label not identified", "Message");
             continue;
         }
-        const auto sp = unitspan[firstunit[id] + std::min(place[r], units - 1)];
+        const int one[1] = {nm.site};
+        const int* from = one;
+        const int* to = one + 1;
+        if (nm.nsites > 1) {
+            Plan& plan = plans[nm.plan];
+            const auto sp = unitspan[plan.firstunit + std::min(plan.taken++, plan.units - 1)];
+            from = members.data() + sp.first;
+            to = members.data() + sp.second;
+        }
         bool dropped = false;
-        for (size_t k = sp.first; k < sp.second; ++k) {
-            if (members[k] >= 0) addtfacat(rows[r].rec, rows[r].form, members[k]);
-            else if (members[k] == DROPPED) dropped = true;
+        for (const int* c = from; c < to; ++c) {
+            if (*c >= 0) addtfacat(rows[r].rec, rows[r].form, *c);
+            else if (*c == DROPPED) dropped = true;
         }
         if (dropped) ui().message("Temperature factor atom label not identified", "Message");
     }

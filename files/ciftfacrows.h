@@ -7,6 +7,7 @@
 #include "files/importback.h"   // _aniso
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,22 +32,31 @@ public:
     void apply(const _atrec* atoms, int natoms);
 
 private:
-    // A site whose label is not its record's, in file order: its label is chars[off, off + len).
+    // Sites whose labels are not their records' and sites not imported, in file order: the
+    // label of one is chars from its off to the next one's (to the end for the last).
     struct Site {
-        int at;       // IMPORTED: the input atom; else the input atom after it
-        int kind;     // Kind
-        size_t off, len;
+        // The input atom (0 or more); for a site not imported -1 - 2 * (the input atom after
+        // it), less 1 more when it was dropped.
+        int32_t code;
+        uint32_t off;
+        bool imported() const { return code >= 0; }
+        int before() const { return (-1 - code) / 2; }
+        Kind kind() const { return code >= 0 ? IMPORTED : ((-1 - code) & 1) ? DROPPED : LEFTOUT; }
     };
+    // The rows in file order: the label of one is rowchars from its off to the next one's, or,
+    // where that is empty, its record's label, which is the whole label then.
     struct Row {
         _aniso rec;
         int form;
-        size_t off, len;   // the label in rowchars
+        uint32_t off;
     };
     std::vector<Site> sites;
     std::string chars;
-    std::vector<Row> rows;   // in file order
+    std::vector<Row> rows;
     std::string rowchars;
 
+    std::string_view sitelabel(size_t e) const;
+    std::string_view rowlabel(size_t r) const;
     void forget();
 };
 
