@@ -104,20 +104,32 @@ bool room(const std::string& text, std::string_view label) { return text.size() 
 
 }  // namespace
 
-void CifTfacRows::imported(int index, std::string_view label, const char* recordlabel, size_t recordsize)
+// Keeps a site's label: where it lies in the file's text, else a copy. False when it cannot be
+// kept (no file comes near 2 GiB labels or 4 GiB of text).
+bool CifTfacRows::site(int32_t code, std::string_view label)
 {
-    if (whole(recordlabel, recordsize, label) || !room(chars, label)) return;
-    sites.push_back({index, static_cast<uint32_t>(chars.size())});
+    const std::less_equal<const char*> le;
+    const char* from = text.data();
+    if (label.size() < OWNTEXT && le(from, label.data()) && le(label.data() + label.size(), from + text.size())
+        && static_cast<size_t>(label.data() - from) <= UINT32_MAX) {
+        sites.push_back({code, static_cast<uint32_t>(label.data() - from), static_cast<uint32_t>(label.size())});
+        return true;
+    }
+    if (label.size() >= OWNTEXT || !room(chars, label)) return false;
+    sites.push_back({code, static_cast<uint32_t>(chars.size()), static_cast<uint32_t>(label.size()) | OWNTEXT});
     chars.append(label);
+    return true;
 }
+
+// A label that cannot be kept leaves the atom to be matched by its record's label.
+void CifTfacRows::keep(int index, std::string_view label) { site(index, label); }
 
 void CifTfacRows::notimported(Kind kind, std::string_view label, int before)
 {
-    if (!room(chars, label)) label = std::string_view();
     // No block has a thousand million atoms; past them the order among them is not kept.
     before = std::min(std::max(before, 0), (INT32_MAX - 1) / 2);
-    sites.push_back({-1 - 2 * before - (kind == DROPPED ? 1 : 0), static_cast<uint32_t>(chars.size())});
-    chars.append(label);
+    const int32_t code = -1 - 2 * before - (kind == DROPPED ? 1 : 0);
+    if (!site(code, label)) site(code, std::string_view());
 }
 
 void CifTfacRows::row(const _aniso& rec, int form, std::string_view label)
@@ -128,8 +140,8 @@ void CifTfacRows::row(const _aniso& rec, int form, std::string_view label)
 
 std::string_view CifTfacRows::sitelabel(size_t e) const
 {
-    const size_t end = e + 1 < sites.size() ? sites[e + 1].off : chars.size();
-    return std::string_view(chars).substr(sites[e].off, end - sites[e].off);
+    const Site& s = sites[e];
+    return (s.len & OWNTEXT ? std::string_view(chars) : text).substr(s.off, s.len & ~OWNTEXT);
 }
 
 std::string_view CifTfacRows::rowlabel(size_t r) const

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,18 @@ public:
     enum Kind { IMPORTED = 0, LEFTOUT = -1, DROPPED = -2 };
 
     // The input atom index has been imported from a row labelled label (as the file writes
-    // it). Nothing is kept when its record's label is the whole label, as it is for labels of
-    // up to six characters: the rows are matched with the atoms' own labels then.
-    void imported(int index, std::string_view label, const char* recordlabel, size_t recordsize);
+    // it), its record's label copied from it. Nothing is kept when that copy is the whole label,
+    // as it is for labels of up to six characters: the rows are matched with the atoms' own
+    // labels then.
+    void imported(int index, std::string_view label, size_t recordsize)
+    {
+        // Here, not in a call: it is asked of every atom of every block. A shorter label is held
+        // whole unless a NUL byte cut it.
+        if (label.size() >= recordsize || memchr(label.data(), 0, label.size())) keep(index, label);
+    }
+    // The text of the file, which the labels handed over are spans of (most of them), and which
+    // stays until apply.
+    void filetext(std::string_view t) { text = t; }
     // A site labelled label was not imported; before is the index the next imported atom takes.
     void notimported(Kind kind, std::string_view label, int before);
     // A temperature-factor row for the site labelled label; form 8 (U values) or 0 (beta).
@@ -32,17 +42,19 @@ public:
     void apply(const _atrec* atoms, int natoms);
 
 private:
-    // Sites whose labels are not their records' and sites not imported, in file order: the
-    // label of one is chars from its off to the next one's (to the end for the last).
+    // Sites whose labels are not their records' and sites not imported, in file order, each
+    // with its label: len characters at off of the file's text, or of chars where len has
+    // OWNTEXT (a label that is no span of the text: quoted over lines, a text field).
     struct Site {
         // The input atom (0 or more); for a site not imported -1 - 2 * (the input atom after
         // it), less 1 more when it was dropped.
         int32_t code;
-        uint32_t off;
+        uint32_t off, len;
         bool imported() const { return code >= 0; }
         int before() const { return (-1 - code) / 2; }
         Kind kind() const { return code >= 0 ? IMPORTED : ((-1 - code) & 1) ? DROPPED : LEFTOUT; }
     };
+    static const uint32_t OWNTEXT = 0x80000000u;
     // The rows in file order: the label of one is rowchars from its off to the next one's, or,
     // where that is empty, its record's label, which is the whole label then.
     struct Row {
@@ -50,11 +62,14 @@ private:
         int form;
         uint32_t off;
     };
+    std::string_view text;   // the file's
     std::vector<Site> sites;
     std::string chars;
     std::vector<Row> rows;
     std::string rowchars;
 
+    void keep(int index, std::string_view label);
+    bool site(int32_t code, std::string_view label);
     std::string_view sitelabel(size_t e) const;
     std::string_view rowlabel(size_t r) const;
     void forget();

@@ -304,6 +304,8 @@ public:
     bool failed = false;   // the atom array could not grow, or a number was refused
     long lineno = 0;       // the line of the import file in hand, for the refusal
 
+    // The text of the file, which stays for the whole import.
+    void filetext(string_view t) { tfacs.filetext(t); }
     void line(string_view raw);
     void fieldvalue(const std::string& v);
     // Ends the block: at the end of the file when atend. An incomplete row is dropped.
@@ -882,8 +884,7 @@ void CifReader::applyrow()
             failed = true;
             return;
         }
-        const _atrec& kept = inat[0][bc.inatcnt - 1];
-        tfacs.imported(bc.inatcnt - 1, *label, kept.label, sizeof kept.label);
+        tfacs.imported(bc.inatcnt - 1, *label, sizeof atom.at.label);
         if (dotted) {
             if (ndotted < MISSINGSHOWN) dottedfirst += (ndotted > 0 ? ", " : "") + std::string(label->substr(0, 32));
             ++ndotted;
@@ -1116,6 +1117,7 @@ int readcif(int fileopen)
     if (want > bc.inatcap && !allocatom(static_cast<int>(want))) return finishimport(0);
 
     CifReader r;
+    r.filetext(text);
     copystr(r.sum.title, 80, name.c_str());
     r.sum.acentric = 1;
     isCSD = name.compare(0, 8, "CSD_CIF_") == 0;
