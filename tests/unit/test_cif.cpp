@@ -485,6 +485,8 @@ TEST_F(Cif, SharedLabelRowsSayWhatWasDone)
           "3 rows, row 2 is left over; C1: 2 sites, 1 row, site 2 gets no row): the rows go to each label's sites in "
           "file order, the last site taking the last row"},
          "two labels, each said"},
+        {";Ca12345a\n;\nCa 0.1 0.1 0.1 1\n" + site("Ca12345b", "Ca", 0.2, 0.2, 0.2, 1), rows({"Ca12345b", "Ca12345a"}),
+         {{1, 0.022}, {1, 0.011}}, {}, "a long label in a text field, the other in the line: each finds its row"},
     };
     const std::string loop = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
                              "_atom_site_fract_z\n_atom_site_occupancy\n";
@@ -504,7 +506,9 @@ TEST_F(Cif, SharedLabelRowsSayWhatWasDone)
         for (int i = 0; i < bc.inatcnt; ++i) {
             EXPECT_EQ(inat[0][i].nsub, kept[i].nsub) << c.note << ": site " << i;
             EXPECT_EQ(inat[0][i].itf, kept[i].u11 > 0 ? 8 : -1) << c.note << ": site " << i;
-            if (kept[i].u11 > 0) EXPECT_DOUBLE_EQ(inat[0][i].taniso[0], kept[i].u11) << c.note << ": site " << i;
+            if (kept[i].u11 > 0) {
+                EXPECT_DOUBLE_EQ(inat[0][i].taniso[0], kept[i].u11) << c.note << ": site " << i;
+            }
         }
     }
 }
