@@ -95,7 +95,7 @@ size_t joinedsites(const std::vector<const double*>& pos, double tol, std::vecto
 bool whole(const char* record, size_t size, std::string_view label)
 {
     const size_t n = strnlen(record, size);
-    return n == label.size() && memcmp(record, label.data(), n) == 0;
+    return n == label.size() && (n == 0 || memcmp(record, label.data(), n) == 0);
 }
 
 // A label may be kept after text of this length: offsets are 32 bits, and no file has 4 GiB of
@@ -108,6 +108,10 @@ bool room(const std::string& text, std::string_view label) { return text.size() 
 // kept (no file comes near 2 GiB labels or 4 GiB of text).
 bool CifTfacRows::site(int32_t code, std::string_view label)
 {
+    if (label.empty()) {
+        sites.push_back({code, 0, 0});
+        return true;
+    }
     const std::less_equal<const char*> le;
     const char* from = text.data();
     if (label.size() < OWNTEXT && le(from, label.data()) && le(label.data() + label.size(), from + text.size())

@@ -27,7 +27,7 @@ public:
     {
         // Here, not in a call: it is asked of every atom of every block. A shorter label is held
         // whole unless a NUL byte cut it.
-        if (label.size() >= recordsize || memchr(label.data(), 0, label.size())) keep(index, label);
+        if (label.size() >= recordsize || (!label.empty() && memchr(label.data(), 0, label.size()))) keep(index, label);
     }
     // The text of the file, which the labels handed over are spans of (most of them), and which
     // stays until apply.
