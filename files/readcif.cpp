@@ -4,6 +4,7 @@
 #include "files/readcif.h"
 
 #include "files/ciftags.h"
+#include "files/ciftfacrows.h"
 #include "files/endimport.h"
 #include "files/importback.h"
 #include "files/importformats.h"
@@ -29,7 +30,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 bool isCSD = false;
@@ -306,6 +306,8 @@ public:
     bool failed = false;   // the atom array could not grow, or a number was refused
     long lineno = 0;       // the line of the import file in hand, for the refusal
 
+    // The text of the file, which stays for the whole import.
+    void filetext(string_view t) { tfacs.filetext(t); }
     void line(string_view raw);
     void fieldvalue(const std::string& v);
     // Ends the block: at the end of the file when atend. An incomplete row is dropped.
@@ -350,18 +352,8 @@ private:
     // The Hall symbol, H-M symbol and number came from their "_symmetry" names.
     bool olderform[3] = {false, false, false};
     std::vector<GroupTag> grouptags;   // every value of a group tag, in file order
-    struct TfacRow {
-        _aniso rec;
-        int form;            // 8 U values, 0 beta values
-        std::string label;   // the label as the file writes it
-    };
-    std::vector<TfacRow> tfacs;   // in file order
-    // The sites of each label as the file writes it, in file order: the index of the input
-    // atom; LEFTOUT for one without a position, which was named (its temperature-factor row
-    // goes nowhere); DROPPED for a row not imported (disorder group, CSD label), whose
-    // temperature-factor row finds no atom.
-    enum { LEFTOUT = -1, DROPPED = -2 };
-    std::unordered_map<std::string, std::vector<int>> sites;
+    // The temperature-factor rows and what their labels need of the sites.
+    CifTfacRows tfacs;
     // Atoms left out because a coordinate is no number: their count and the first few as
     // "O3 has no z coordinate (?)".
     int nmissing = 0;
@@ -815,7 +807,7 @@ void CifReader::applyrow()
     if ((v = get(C_WYCK))) copyvalue(atom.at.wyck, *v);
     if ((v = get(C_OCC)) && !isunknown(*v)) atom.at.sub[0].sof = num(*v, looptags[C_OCC]);
     if ((v = get(C_DISORDER)) && *v != "." && fpnostd(*v) > 1.0) {   // only this row
-        if (label) sites[std::string(*label)].push_back(DROPPED);
+        if (label) tfacs.notimported(CifTfacRows::DROPPED, *label, bc.inatcnt);
         return;
     }
     // The temperature-factor rows find their sites by the whole label (tlabel); the record's
@@ -886,7 +878,7 @@ void CifReader::applyrow()
     if (isCSD && label && hasfract && !label->empty()) {
         const char last = label->back();
         if (!isdigit(static_cast<unsigned char>(last)) && last != '?' && !getimolec()) {
-            sites[std::string(*label)].push_back(DROPPED);
+            tfacs.notimported(CifTfacRows::DROPPED, *label, bc.inatcnt);
             return;
         }
     }
@@ -905,7 +897,7 @@ void CifReader::applyrow()
             missingfirst += std::string(label->substr(0, 32)) + " has no " + gap;
         }
         ++nmissing;
-        sites[std::string(*label)].push_back(LEFTOUT);
+        tfacs.notimported(CifTfacRows::LEFTOUT, *label, bc.inatcnt);
         return;
     }
     if (label) {
@@ -915,13 +907,13 @@ void CifReader::applyrow()
             failed = true;
             return;
         }
-        sites[labeltext].push_back(bc.inatcnt - 1);
+        tfacs.imported(bc.inatcnt - 1, *label, sizeof atom.at.label);
         if (dotted) {
             if (ndotted < MISSINGSHOWN) dottedfirst += (ndotted > 0 ? ", " : "") + std::string(label->substr(0, 32));
             ++ndotted;
         }
     }
-    if (hastlabel) tfacs.push_back({tf, beta ? 0 : 8, std::string(*tlabel)});
+    if (hastlabel) tfacs.row(tf, beta ? 0 : 8, *tlabel);
     if (haspdb) addpdb(pdb);
 }
 
@@ -932,43 +924,7 @@ void CifReader::endblock(bool atend)
     inquote = false;
 }
 
-// Each row goes to the site of its label as the file writes it (never cut: labels that differ
-// only past the record's six characters are other sites). The rows of a label that several
-// sites share go to those sites in file order; a row past the last of them goes to the last,
-// as a second row of a label of one site replaces the first. The rows of atoms left out have
-// no atom to go to.
-void CifReader::applytfacs()
-{
-    std::unordered_map<std::string, size_t> taken;
-    std::vector<std::string> shared;   // the shared labels rows named, in the order first named
-    for (const TfacRow& t : tfacs) {
-        const auto it = sites.find(t.label);
-        if (it == sites.end()) {
-            ui().message("Temperature factor atom label not identified", "Message");
-            continue;
-        }
-        const std::vector<int>& of = it->second;
-        const size_t k = taken[t.label]++;
-        if (k == 0 && of.size() > 1) shared.push_back(t.label);
-        const int index = of[std::min(k, of.size() - 1)];
-        if (index >= 0) addtfacat(t.rec, t.form, index);
-        else if (index == DROPPED) ui().message("Temperature factor atom label not identified", "Message");
-    }
-    tfacs.clear();
-    if (shared.empty()) return;
-    std::string msg;
-    if (shared.size() == 1) {
-        msg = "The label " + shared[0].substr(0, 32) + " is shared by " + std::to_string(sites[shared[0]].size())
-              + " sites: its temperature-factor rows go to them in file order";
-    } else {
-        msg = std::to_string(shared.size()) + " labels are each shared by several sites (";
-        for (size_t k = 0; k < shared.size() && k < MISSINGSHOWN; ++k)
-            msg += (k ? ", " : "") + shared[k].substr(0, 32);
-        if (shared.size() > MISSINGSHOWN) msg += " and " + std::to_string(shared.size() - MISSINGSHOWN) + " more";
-        msg += "): their temperature-factor rows go to those sites in file order";
-    }
-    ui().message(msg.c_str(), "Message");
-}
+void CifReader::applytfacs() { tfacs.apply(inat[0], bc.inatcnt); }
 
 // The lines of the import file in order, read from its whole text in memory; a text field
 // between semicolon lines comes as one entry with its text. Lines end as the import line
@@ -1184,6 +1140,7 @@ int readcif(int fileopen)
     if (want > bc.inatcap && !allocatom(static_cast<int>(want))) return finishimport(0);
 
     CifReader r;
+    r.filetext(text);
     copystr(r.sum.title, 80, name.c_str());
     r.sum.acentric = 1;
     isCSD = name.compare(0, 8, "CSD_CIF_") == 0;

@@ -411,6 +411,108 @@ TEST_F(Cif, AnisotropicRowsGoByTheWholeLabelAndSharedLabelsInOrder)
     EXPECT_EQ(sui.texts(), std::vector<std::string>(2, "Temperature factor atom label not identified"));
 }
 
+// The rows of a label that several sites share, said as they were given: the occupants of one
+// position (joined into one site at the import's end) are one site, and a label with fewer rows
+// than sites, or more, names the sites that got none and the rows left over.
+TEST_F(Cif, SharedLabelRowsSayWhatWasDone)
+{
+    // A site row "label type x y z occupancy"; an aniso row of a label with U11 0.011, 0.022, ...
+    // in file order.
+    auto site = [](const char* label, const char* type, double x, double y, double z, double occ) {
+        char line[128];
+        snprintf(line, sizeof line, "%s %s %.4f %.4f %.4f %.2f\n", label, type, x, y, z, occ);
+        return std::string(line);
+    };
+    auto rows = [](std::vector<std::string> labels) {
+        std::string t = "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                        "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n";
+        for (size_t k = 0; k < labels.size(); ++k) {
+            char line[128];
+            snprintf(line, sizeof line, "%s %.3f 0.01 0.01 0 0 0\n", labels[k].c_str(), 0.011 * static_cast<double>(k + 1));
+            t += line;
+        }
+        return t;
+    };
+    // n sites labelled C1 on a row of positions, each with k occupants (Fe, then Mg).
+    auto many = [&](int n, int k) {
+        std::string t;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < k; ++j) t += site("C1", j ? "Mg" : "Fe", 0.005 * i, 0.1, 0.1, 1.0 / k);
+        return t;
+    };
+    const std::string mixed = site("M1", "Fe", 0.1, 0.2, 0.3, 0.6) + site("M1", "Mg", 0.1, 0.2, 0.3, 0.4);
+    const std::string joined = "Duplicate atoms (multiple occupancies?) are being consolidated";
+    struct Kept {
+        int nsub;
+        double u11;   // 0: the site has no row
+    };
+    struct Case {
+        std::string sites;
+        std::string rows;
+        std::vector<Kept> kept;   // the sites after the import, in file order; none: many's
+        std::vector<std::string> texts;
+        const char* note;
+    };
+    const Case cases[] = {
+        {mixed, rows({"M1"}), {{2, 0.011}}, {joined}, "one row for the two occupants of one site"},
+        {mixed, rows({"M1", "M1"}), {{2, 0.011}}, {joined}, "a row for each occupant: the site keeps the first's"},
+        {mixed + site("M1", "Fe", 0.5, 0.5, 0.5, 1), rows({"M1", "M1"}), {{2, 0.011}, {1, 0.022}},
+         {"The label M1 is shared by 2 sites: its temperature-factor rows go to them in file order", joined},
+         "a mixed site and a site of its own, a row each"},
+        {site("C1", "C", 0.1, 0.1, 0.1, 1) + site("C1", "C", 0.2, 0.2, 0.2, 1), rows({"C1", "C1", "C1"}),
+         {{1, 0.011}, {1, 0.033}},
+         {"The label C1 is shared by 2 sites but named by 3 temperature-factor rows: the rows go to its sites in file "
+          "order, the last site taking the last row; row 2 is left over"},
+         "more rows than sites"},
+        {many(100, 1), rows({"C1"}), {},
+         {"The label C1 is shared by 100 sites but named by 1 temperature-factor row: the rows go to its sites in file "
+          "order, and sites 2 to 100 of the label get no row"},
+         "one row for 100 sites"},
+        {many(65, 2), rows({"C1", "C1"}), {},
+         {"The label C1 is shared by 65 sites but named by 2 temperature-factor rows: the rows go to its sites in file "
+          "order, and sites 3 to 65 of the label get no row",
+          joined},
+         "many sites of two occupants each"},
+        {site("Fe", "Fe", 0.1, 0.1, 0.1, 1) + "Fe Fe 0.3 0.3 ? 1\n" + site("Fe", "Fe", 0.5, 0.5, 0.5, 1),
+         rows({"Fe", "Fe", "Fe"}), {{1, 0.011}, {1, 0.033}},
+         {"The label Fe is shared by 3 sites: its temperature-factor rows go to them in file order",
+          "Atom Fe has no z coordinate (?) and was left out"},
+         "a site left out between two keeps its place, and its row goes nowhere"},
+        {site("C1", "C", 0.1, 0.1, 0.1, 1) + site("O1", "O", 0.1, 0.2, 0.2, 1) + site("C1", "C", 0.3, 0.3, 0.3, 1)
+             + site("O1", "O", 0.4, 0.3, 0.4, 1),
+         rows({"O1", "C1", "O1", "O1"}), {{1, 0.022}, {1, 0.011}, {1, 0}, {1, 0.044}},
+         {"2 labels are each shared by several sites but named by more or fewer temperature-factor rows (O1: 2 sites, "
+          "3 rows, row 2 is left over; C1: 2 sites, 1 row, site 2 gets no row): the rows go to each label's sites in "
+          "file order, the last site taking the last row"},
+         "two labels, each said"},
+        {";Ca12345a\n;\nCa 0.1 0.1 0.1 1\n" + site("Ca12345b", "Ca", 0.2, 0.2, 0.2, 1), rows({"Ca12345b", "Ca12345a"}),
+         {{1, 0.022}, {1, 0.011}}, {}, "a long label in a text field, the other in the line: each finds its row"},
+    };
+    const std::string loop = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                             "_atom_site_fract_z\n_atom_site_occupancy\n";
+    // The elements are the type symbols', so that the labels M1 and C1 bring no other note.
+    wxgen.imptypesrc = 1;
+    for (const Case& c : cases) {
+        sui.clear();
+        ASSERT_EQ(import(block("shared", p1 + loop + c.sites + c.rows)), 1) << c.note;
+        EXPECT_EQ(sui.texts(), c.texts) << c.note;
+        std::vector<Kept> kept = c.kept;
+        if (kept.empty()) {
+            // The sites of many: the first ones a row each, in file order, the rest none.
+            const int nrows = static_cast<int>(std::count(c.rows.begin(), c.rows.end(), '\n')) - 8;   // past loop_ and tags
+            for (int i = 0; i < bc.inatcnt; ++i) kept.push_back({inat[0][0].nsub, i < nrows ? 0.011 * (i + 1) : 0.0});
+        }
+        ASSERT_EQ(bc.inatcnt, static_cast<int>(kept.size())) << c.note;
+        for (int i = 0; i < bc.inatcnt; ++i) {
+            EXPECT_EQ(inat[0][i].nsub, kept[i].nsub) << c.note << ": site " << i;
+            EXPECT_EQ(inat[0][i].itf, kept[i].u11 > 0 ? 8 : -1) << c.note << ": site " << i;
+            if (kept[i].u11 > 0) {
+                EXPECT_DOUBLE_EQ(inat[0][i].taniso[0], kept[i].u11) << c.note << ": site " << i;
+            }
+        }
+    }
+}
+
 TEST_F(Cif, BetaRowsAndUnknownLabel)
 {
     const std::string text = block("be", std::string(siteloop) + "A1 0 0 0\n"
