@@ -1,6 +1,7 @@
 // The cell transformation in its three modes and the transformation listing.
 #include "structure/transform.h"
 
+#include "framework/angles.h"   // todegrees
 #include "framework/bigblock.h"
 #include "framework/bounded.h"
 #include "framework/coordtext.h"
@@ -190,7 +191,7 @@ void average(double* q, const double* y0, int n)
     }
 }
 
-double deg(double rad) { return rad / wxgen.degrad; }
+double deg(double rad) { return todegrees(rad); }
 
 void writeheader(FILE* f)
 {
