@@ -24,6 +24,7 @@
 #include "structure/atoms.h"
 #include "structure/atomedit.h"     // ATOMBLANKQ
 #include "structure/gui/cexpand.h"
+#include "structure/gui/ctransform.h"   // CTransform
 #include "symmetry/crystalrec.h"
 
 #include <gtest/gtest.h>
@@ -1097,14 +1098,22 @@ TEST(MainWindow, TheNewCellSymmetryChoiceDoesNotCarryIntoTheNextDocument)
     bc.ndec = 4;
     wxgen.modified = false;
     importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/again.cif"));
-    int shown = -1;
-    want(answerDialog("Transform", [&shown](wxDialog* d) {
+    int shown = -1, choice = -1;
+    bool second = true;
+    want(answerDialog("Transform", [&](wxDialog* d) {
         wxRadioBox* r = findAs<wxRadioBox>(d, 6054);
         shown = r ? r->GetSelection() : -2;
+        second = r && r->IsItemShown(1);
+        CTransform* t = dynamic_cast<CTransform*>(d);
+        choice = t ? t->f.newsymindex : -2;
     }, wxID_CANCEL));
     click(mnframe, ID_MP_TRANSFORM);
     ASSERT_TRUE(waitHandled());
-    EXPECT_EQ(shown, 1) << "the next document starts from the original atoms' symmetry";
+    EXPECT_EQ(choice, 1) << "the next document starts from the original atoms' symmetry";
+    // The new cell has no group yet: the second item, which would make it P 1 too, is not shown,
+    // the first ("No symmetry - space group P1") standing for it.
+    EXPECT_FALSE(second);
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(bc.ndec, 4) << "the decimals are a setting and stay";
     bc.ndec = 6;
 }
