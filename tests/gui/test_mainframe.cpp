@@ -603,12 +603,26 @@ TEST(MainWindow, DeleteFromThePanel)
     wxgen.modified = false;
     select(mnframe, ID_MP_LIST, 1);
     EXPECT_EQ(bc.isel, 1);
-    want(answerMessage("Delete input atom (site) number 2 ?", wxID_NO));
+    want(answerMessage("Delete input atom (site) Cl1 (number 2) ?", wxID_NO));
     click(mnframe, ID_MP_DELETE);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(listlines(), 2);
 
-    want(answerMessage("Delete input atom (site) number 2 ?", wxID_YES));
+    // Enter answers No: the atom stays.
+    want([](Modal& m) {
+        EXPECT_NE(m.text.find("Delete input atom (site) Cl1 (number 2) ?"), std::string::npos) << m.text;
+        if (const char* shots = getenv("VELDRIX_SHOTS")) {
+            pump(300);
+            const std::string cmd = std::string("import -window root '") + shots + "/delete-question.png' 2>/dev/null";
+            EXPECT_EQ(system(cmd.c_str()), 0);
+        }
+        gtk_window_activate_default(GTK_WINDOW(m.native));
+    });
+    click(mnframe, ID_MP_DELETE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(listlines(), 2) << "Enter deleted the atom";
+
+    want(answerMessage("Delete input atom (site) Cl1 (number 2) ?", wxID_YES));
     click(mnframe, ID_MP_DELETE);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(listlines(), 1);
@@ -616,7 +630,7 @@ TEST(MainWindow, DeleteFromThePanel)
     EXPECT_EQ(atomlist()->GetSelection(), 0);
     EXPECT_TRUE(wxgen.modified);
 
-    want(answerMessage("Delete input atom (site) number 1 ?", wxID_YES));
+    want(answerMessage("Delete input atom (site) Na1 (number 1) ?", wxID_YES));
     click(mnframe, ID_MP_DELETE);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(listlines(), 0);
