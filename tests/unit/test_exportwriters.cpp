@@ -52,6 +52,8 @@ TEST_F(ExportTest, ShelxRefusesLabelsItsReaderTakesForInstructions)
     } cases[] = {
         {"Cell1", true}, {"end", true}, {"SFAC", true}, {"Titl2", true}, {"O1A", true}, {"O1", false},
         {"Ce11", false}, {"O1AB", false},
+        {"Rem", true},    // its line would begin "Rem    ", a remark
+        {"Rem1", false},  // "Rem1" is no remark
     };
     const int nign = bc.nshxign;
     addtag("O1A ");   // answered Yes for a line "O1A ..." it could not read
