@@ -4,6 +4,7 @@
 
 #include "diffraction/powdersettings.h"
 #include "diffraction/scatfac.h"
+#include "framework/angles.h"        // todegrees
 #include "framework/filereplace.h"   // ListingFile
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // dspace, setwatch, setarrow
@@ -265,7 +266,6 @@ bool writepowderlisting(FILE* f)
     const _symm& r = symm[rec];
     const bool two = bc.nwave >= 2;
     const ModeLabels& lab = labelsof(bc.radmode);
-    const double dg = wxgen.degrad;
 
     fprintf(f, "%s%.*s\n", rec == 0 ? "Old atoms: " : "New atoms: ", static_cast<int>(strnlen(bc.title, sizeof bc.title)), bc.title);
     if (bc.radmode == 4)
@@ -276,7 +276,7 @@ bool writepowderlisting(FILE* f)
         putline(f, "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.lambda2, bc.vscale, bc.fwhm);
     const std::string group = headingsymbol(r);
     putline(f, "Space grp: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f\n", static_cast<int>(group.size()),
-            group.c_str(), r.cell[0], r.cell[1], r.cell[2], r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
+            group.c_str(), r.cell[0], r.cell[1], r.cell[2], todegrees(r.cell[3]), todegrees(r.cell[4]), todegrees(r.cell[5]));
     fputs("\n", f);
     fprintf(f, " No.    h   k   l      d        |F|    Phi    Mult.  2th.(%s)  Int.(%s)", lab.first, lab.first);
     if (two) fprintf(f, "  2th.(%s)  Int.(%s)", lab.second, lab.second);

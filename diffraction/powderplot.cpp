@@ -3,6 +3,7 @@
 #include "diffraction/powderplot.h"
 
 #include "diffraction/powderlabels.h"
+#include "framework/angles.h"   // todegrees
 #include "framework/jobstate.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -470,7 +471,6 @@ int powdertickstep(double tmin, double tmax)
 
 void powderheadinglines(char (&head)[3][200], const _symm& r)
 {
-    const double dg = wxgen.degrad;
     fieldtext(head[0], sizeof head[0], bc.title, sizeof bc.title);
     if (nwaves() > 1)
         snprintf(head[1], sizeof head[1], "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f", bc.lambda1,
@@ -481,7 +481,7 @@ void powderheadinglines(char (&head)[3][200], const _symm& r)
     char hm[48];
     fieldtext(hm, sizeof hm, group.c_str(), group.size() + 1);
     snprintf(head[2], sizeof head[2], "Space grp: %s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f", hm, r.cell[0],
-             r.cell[1], r.cell[2], r.cell[3] / dg, r.cell[4] / dg, r.cell[5] / dg);
+             r.cell[1], r.cell[2], todegrees(r.cell[3]), todegrees(r.cell[4]), todegrees(r.cell[5]));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "diffraction/precesssettings.h"  // precessaxisname
 #include "diffraction/scatfac.h"
+#include "framework/angles.h"   // todegrees
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"          // dspace
 #include "framework/ui.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-const double DEGRAD = 0.01745329277777778;
 const double MMINCH = 0.03937;      // inches per millimetre of the film scale
 const int MAXINDEX = 500;           // lattice rows looked at each way along each axis, at most
 
@@ -109,7 +109,7 @@ void headertexts(PrecessPicture& pic, int hax, int oax)
     const std::string group = headingsymbol(r);
     snprintf(pic.header[2], sizeof pic.header[2], "Space group: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f",
              static_cast<int>(std::min<size_t>(group.size(), 47)), group.c_str(), r.cell[0], r.cell[1], r.cell[2],
-             r.cell[3] / DEGRAD, r.cell[4] / DEGRAD, r.cell[5] / DEGRAD);
+             todegrees(r.cell[3]), todegrees(r.cell[4]), todegrees(r.cell[5]));
 }
 
 // The lattice rows and points to look at: every point of the level within the outer circle.

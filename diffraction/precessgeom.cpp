@@ -2,12 +2,13 @@
 // circles, Lorentz and polarisation factors, the inverse mapping and the grid-line clipping.
 #include "diffraction/precessgeom.h"
 
+#include "framework/progconst.h"   // DEGRAD
+
 #include <cmath>
 
 namespace {
 
 const double TOL = 0.0005;                  // the program's tolerance
-const double DEGRAD = 0.01745329277777778;  // the program's degrees-to-radians factor
 const double NEARPOINT = 0.2;               // a click counts within this fraction of a spacing
 
 bool isfin(double v) { return std::isfinite(v); }

@@ -406,9 +406,15 @@ bool deleteinputatom(int atom)
         clampselection();
         return false;
     }
+    // The atom named as the list shows it, by its label; No the default, so that Enter keeps it.
+    const _atrec& a = inat[0][atom];
+    const int n = static_cast<int>(strnlen(a.label, sizeof a.label));
+    bool named = false;
+    for (int i = 0; i < n && !named; ++i) named = !isspace(static_cast<unsigned char>(a.label[i]));
     char q[80];
-    snprintf(q, sizeof q, "Delete input atom (site) number %d ?", atom + 1);
-    if (ui().ask(q, "", UI_BTN_YES_NO) != UI_YES) {
+    if (named) snprintf(q, sizeof q, "Delete input atom (site) %.*s (number %d) ?", n, a.label, atom + 1);
+    else snprintf(q, sizeof q, "Delete input atom (site) number %d ?", atom + 1);
+    if (ui().ask(q, "", UI_BTN_YES_NO_DEFNO) != UI_YES) {
         clampselection();
         return false;
     }

@@ -106,8 +106,9 @@ bool transformedtoinput();
 // index, or -1 when the array could not grow (nothing changed then).
 int addinputatom();
 
-// Asks "Delete input atom (site) number %d ?" for the 0-based atom and removes it on Yes;
-// the selection stays inside the atoms. True when deleted.
+// Asks "Delete input atom (site) LABEL (number %d) ?" for the 0-based atom (without a label
+// "Delete input atom (site) number %d ?"), No the default, and removes it on Yes; the selection
+// stays inside the atoms. True when deleted.
 bool deleteinputatom(int atom);
 
 // Holds bc.isel inside 0..inatcnt-1 (0 for an empty structure).

@@ -4,11 +4,12 @@
 #include "files/exportopts.h"
 #include "files/exportsymbol.h"   // exportsgname, exportsymbol
 #include "files/importback.h"     // impatombad, impcellbad
+#include "framework/angles.h"      // todegrees
 #include "framework/bigblock.h"    // bigfree
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // elementsymbol, getelem, occupantelement
-#include "framework/progconst.h"   // DEGRAD, NELEM
+#include "framework/progconst.h"   // NELEM
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
@@ -408,7 +409,7 @@ const char* exportlabel(const char* label)
     return "*";
 }
 
-double exportdegrees(double rad) { return rad / DEGRAD; }
+double exportdegrees(double rad) { return todegrees(rad); }
 
 bool exportfield(char* text, size_t size, double v, int width, int dec, bool blank)
 {

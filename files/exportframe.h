@@ -193,7 +193,7 @@ const char* exportlabel(const char* label);
 // at blanks). False when not even the integer part fits; text holds at least width + 1 bytes.
 bool exportfield(char* text, size_t size, double v, int width, int dec, bool blank);
 
-// Angle in degrees from the stored radians (divided by the program's degree factor).
+// Angle in degrees from the stored radians: the degrees it was given as (todegrees).
 double exportdegrees(double rad);
 
 // Whether a temperature-factor section is written (the ICSD and CIF writers), from the

@@ -3,6 +3,7 @@
 // file has been read, so a damaged file leaves the current structure as it was.
 #include "files/vlxfile.h"
 
+#include "framework/angles.h"     // fromvlxangle, tovlxangle, todegrees
 #include "framework/bigblock.h"
 #include "framework/bounded.h"
 #include "framework/filereplace.h"
@@ -55,7 +56,7 @@ enum class Kind : unsigned char {
     End,       // closes a field list
     Int,       // "%d"
     Real,      // "%f"
-    Angle,     // "%.10f": enough digits that 90 and 120 degrees come back exactly
+    Angle,     // "%.10f" of the file's radians (framework/angles.h), which give back the degrees
     Tol,       // "%g"
     Version,   // the format version, always 0.9; read and ignored
     Word,      // one word; "*" when blank
@@ -272,7 +273,7 @@ void putvalue(std::string& out, const Field& fd, const char* p)
     switch (fd.kind) {
     case Kind::Int: putint(out, *reinterpret_cast<const int*>(p)); break;
     case Kind::Real: putreal(out, *reinterpret_cast<const double*>(p)); break;
-    case Kind::Angle: putfloat(out, *reinterpret_cast<const double*>(p), std::chars_format::fixed, 10); break;
+    case Kind::Angle: putfloat(out, tovlxangle(*reinterpret_cast<const double*>(p)), std::chars_format::fixed, 10); break;
     case Kind::Tol: putfloat(out, *reinterpret_cast<const double*>(p), std::chars_format::general, 6); break;
     case Kind::Version: putfloat(out, 0.9, std::chars_format::fixed, 6); break;
     case Kind::Word: {
@@ -524,8 +525,12 @@ int scanline(const char* line, const Line& L, const Bases& b, char* keyword)
         char* p = base + fd.off + sc.slots[i].k * valuesize(fd);
         switch (fd.kind) {
         case Kind::Int: memcpy(p, &iv[i], sizeof(int)); break;
+        case Kind::Angle: {
+            const double rad = fromvlxangle(dv[i]);
+            memcpy(p, &rad, sizeof(double));
+            break;
+        }
         case Kind::Real:
-        case Kind::Angle:
         case Kind::Tol: memcpy(p, &dv[i], sizeof(double)); break;
         case Kind::Word:
             if (strlen(wv[i]) >= fd.size) return SCAN_OVERLONG;
@@ -625,8 +630,8 @@ const char* cellfault(const double cell[6], char* text, size_t size)
     bool inrange = true;
     for (int k = 3; k < 6; ++k) inrange = inrange && cell[k] > 0.0 && cell[k] < 180.0 * wxgen.degrad;
     if (!inrange || !cellpossible(cell)) {
-        snprintf(text, size, "the cell angles %g %g %g form no cell", cell[3] / wxgen.degrad, cell[4] / wxgen.degrad,
-                 cell[5] / wxgen.degrad);
+        snprintf(text, size, "the cell angles %g %g %g form no cell", todegrees(cell[3]), todegrees(cell[4]),
+                 todegrees(cell[5]));
         return text;
     }
     return nullptr;

@@ -257,7 +257,7 @@ void wcif()
         out.put("  _atom_site_occupancy\n");
         out.put("  _atom_site_type_symbol\n");
         // The coordinate format of the settings: width decimals + 4.
-        const int dec = bc.ndec < 0 ? 0 : (bc.ndec > 20 ? 20 : bc.ndec);
+        const int dec = listdecimals();
         char coord[32];
         snprintf(coord, sizeof coord, " %%%d.%df", dec + 4, dec);
         for (int i = 0; i < natoms; ++i) {

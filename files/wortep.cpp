@@ -130,7 +130,13 @@ void wortep()
         f.print("%-6s   %s\n", exportlabel(label), card.c_str());
         double v[6] = {0, 0, 0, 0, 0, 0};
         int code = 0;
-        const int form = gettfacs(-2, i);
+        // "Keep current form" keeps an isotropic atom isotropic (an isotropic B of 0 read back
+        // as an anisotropic U of 0 would be no form the atom had): the forms of target -1. An
+        // isotropic value whose B no reader takes back is written in the anisotropic form, which
+        // holds it, as the card always held it.
+        int form = gettfacs(-1, i);
+        const double isob = form == TF_UISO ? bc.tfout[0] * EIGHTPI2 : bc.tfout[0];
+        if ((form == TF_BISO || form == TF_UISO) && !(std::fabs(isob) <= IMPMAXTFAC)) form = gettfacs(-2, i);
         if (form == TF_BETA2 || form == TF_U2) {
             for (int k = 0; k < 6; ++k) v[k] = bc.tfout[k + 1];
             code = form;

@@ -5,6 +5,7 @@
 #include "files/exportlabels.h"
 #include "files/writers.h"
 
+#include "framework/angles.h"    // cellcos
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/ui.h"
@@ -124,8 +125,8 @@ void wrietan()
     out.put("00000\n");
     out.put("    1\n");
     out.put("  1.0\n");
-    out.print("%14.6g%14.6g%14.6g%14.6g%14.6g%14.6g\n", rec.cell[0], rec.cell[1], rec.cell[2], cos(rec.cell[3]),
-              cos(rec.cell[4]), cos(rec.cell[5]));
+    out.print("%14.6g%14.6g%14.6g%14.6g%14.6g%14.6g\n", rec.cell[0], rec.cell[1], rec.cell[2],
+              cellcos(rec.cell[3]), cellcos(rec.cell[4]), cellcos(rec.cell[5]));
     out.put("  0.0\n");
 
     // Every distinct operation of the group once: the matrices with the centring vectors and,

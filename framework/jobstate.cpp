@@ -25,12 +25,13 @@ const char* const shxdefault[] = {
 
 } // namespace
 
+int listdecimals() { return bc.ndec < 0 ? 0 : (bc.ndec > MAXNDEC ? MAXNDEC : bc.ndec); }
+
 void setnumformats()
 {
-    // A stored decimals count outside any sensible range must not give a broken format.
-    int d = bc.ndec;
-    if (d < 0) d = 0;
-    if (d > 20) d = 20;
+    // A stored decimals count outside the range (settings saved before it was kept) must not
+    // give a broken format.
+    const int d = listdecimals();
     snprintf(bc.fmtnum, sizeof bc.fmtnum, "%%%d.%df", d + 4, d);
     snprintf(bc.fmtnumsp, sizeof bc.fmtnumsp, " %%%d.%df", d + 4, d);
 }

@@ -165,6 +165,13 @@ extern _bc bc;
 // Sets the job-state defaults once at start-up and empties the structure data.
 void initprog();
 
+// The most decimals a number is written with: past them a double's 17 significant digits
+// give no more of a fractional coordinate, only the noise of its binary form.
+enum { MAXNDEC = 17 };
+
+// The decimals of the listings and the CIF export's coordinates: ndec, held to 0 to MAXNDEC.
+int listdecimals();
+
 // Rebuilds fmtnum and fmtnumsp from ndec ("%10.6f" and " %10.6f" for 6 decimals).
 void setnumformats();
 

@@ -1,6 +1,7 @@
 // Model utilities on the global structure data.
 #include "framework/modelutil.h"
 
+#include "framework/angles.h"     // cellcos
 #include "framework/bigblock.h"
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
@@ -167,7 +168,7 @@ double dspace(int h, int k, int l)
     const int r = bc.irec == 1 ? 1 : 0;
     const double* c = symm[r].cell;
     const double a = c[0], b = c[1], cc = c[2];
-    const double ca = cos(c[3]), cb = cos(c[4]), cg = cos(c[5]);
+    const double ca = cellcos(c[3]), cb = cellcos(c[4]), cg = cellcos(c[5]);
     const double sa = sin(c[3]), sb = sin(c[4]), sg = sin(c[5]);
     const double num = h * h * sa * sa / (a * a) + k * k * sb * sb / (b * b) + l * l * sg * sg / (cc * cc)
         + 2.0 * h * k / (a * b) * (ca * cb - cg) + 2.0 * k * l / (b * cc) * (cb * cg - ca)

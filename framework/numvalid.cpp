@@ -129,6 +129,27 @@ std::string numfieldname(const char* label)
     return b == std::string::npos ? std::string() : name.substr(b);
 }
 
+namespace {
+
+std::string infield(const std::string& msg, const char* field)
+{
+    const std::string name = numfieldname(field);
+    if (msg.empty() || name.empty()) return msg;
+    return msg + " in the field '" + name + "'";
+}
+
+}  // namespace
+
+std::string numrange(int value, int min, int max, const char* field)
+{
+    return infield(numrange(value, min, max), field);
+}
+
+std::string numrange(double value, double min, double max, const char* field)
+{
+    return infield(numrange(value, min, max), field);
+}
+
 std::string numinvalid(const char* text, const char* field)
 {
     const std::string name = numfieldname(field);

@@ -39,9 +39,12 @@ bool numtake(const char* text, const std::string& shown, float given, float& val
 bool numtake(const char* text, const std::string& shown, double given, double& value);
 
 // The range check of a field whose check flag is set: empty when min <= value <= max, else
-// "Value of V is lower than limit of MIN" or "... higher than limit of MAX" (%d or %g).
+// "Value of V is lower than limit of MIN" or "... higher than limit of MAX" (%d or %g), and with
+// the name of the field when there is one (as numinvalid gives it): "... in the field 'NAME'".
 std::string numrange(int value, int min, int max);
 std::string numrange(double value, double min, double max);
+std::string numrange(int value, int min, int max, const char* field);
+std::string numrange(double value, double min, double max, const char* field);
 
 // The message for a text that is not a number: "'TEXT' is invalid", and with the name of the
 // field it was typed in (its label, trailing blanks, ':' and '=' aside) when there is one:

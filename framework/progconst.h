@@ -4,7 +4,10 @@
 #define VELDRIX_FRAMEWORK_PROGCONST_H
 
 constexpr double TOLPOS = 0.0005;                 // fractional-coordinate tolerance
-constexpr double DEGRAD = 0.01745329277777778;    // degrees to radians, as the files use it
+constexpr double DEGRAD = 0.017453292519943295;   // degrees to radians: pi/180 to the double's precision
+// The factor the vlx file's radians were computed with, pi rounded to 3.1415927 over 180: used
+// only to read and write the file's angles (framework/angles.h), never to compute.
+constexpr double VLXDEGRAD = 0.01745329277777778;
 
 enum { NELEM = 99 };
 

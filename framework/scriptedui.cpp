@@ -41,7 +41,7 @@ void ScriptedUi::message(const char* text, const char* caption)
 
 int ScriptedUi::ask(const char* text, const char* caption, int buttons)
 {
-    events.push_back({"ask", text ? text : "", caption ? caption : ""});
+    events.push_back({"ask", text ? text : "", caption ? caption : "", buttons});
     int a = firstButton(buttons);
     if (!answers.empty()) {
         a = answers.front();

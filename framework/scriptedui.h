@@ -25,6 +25,7 @@ public:
         std::string kind;     // "message", "ask", "file", "dataset", "impopts", "expopts", "powder", "bell", "dialog"
         std::string text;
         std::string caption;
+        int buttons = 0;      // the buttons of a question (UI_BTN_...)
     };
 
     // One scripted answer of the import options dialog; -1 and setExt false keep a value.

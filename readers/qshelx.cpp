@@ -369,6 +369,12 @@ void sfacline(Shelx& st, const char* line)
     st.nsfac = n;
 }
 
+// A REM line, the format's comment: REM as the word that begins the line, in any case.
+bool remark(const char* line)
+{
+    return strnicmp(line, "REM", 3) == 0 && (line[3] == '\0' || isspace(static_cast<unsigned char>(line[3])));
+}
+
 // What became of an atom line or unknown command.
 enum LineResult { L_DONE, L_ABORT };
 
@@ -388,7 +394,7 @@ LineResult atomline(Shelx& st, const char* line)
     if (got < 5) {
         char msg[2 * JOINLEN];
         snprintf(msg, sizeof msg,
-                 "The line \"%s\" - cannot be interpreted - do youwant to add \"%s\" to the list of commands to be "
+                 "The line \"%s\" - cannot be interpreted - do you want to add \"%s\" to the list of commands to be "
                  "ignored ?",
                  line, word);
         const int r = ui().ask(msg, "", UI_BTN_YES_NO_CANCEL);
@@ -503,7 +509,7 @@ bool shelxnotatom(const char* text)
 {
     if (!text) return false;
     if (text[0] == '+' || strncmp(text, "    ", 4) == 0) return true;
-    if (strnicmp(text, "TITL", 4) == 0) return true;
+    if (strnicmp(text, "TITL", 4) == 0 || remark(text)) return true;
     for (const CommandWord& c : commands)
         if (strnicmp(text, c.word, c.len) == 0) return true;
     // The ignore list is looked up by the line's first four characters, blanks included.
@@ -574,6 +580,9 @@ int qshelx(int fileopen)
             st.contflag = false;
             continue;
         }
+        // A remark is read whole as one: an '=' or '!' in its text ("REM R1 = 0.034") neither
+        // continues it onto the next instruction nor cuts it.
+        if (remark(text.c_str())) continue;
         st.contflag = false;
         const size_t cut = text.find_first_of("!=");
         if (cut != std::string::npos) {

@@ -2,6 +2,7 @@
 // symmetry line, cell and title values.
 #include "structure/atomlist.h"
 
+#include "framework/angles.h"   // todegrees
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/wxgen.h"
@@ -157,7 +158,7 @@ void getpanelvalues(double cell[6], std::string& title)
 {
     for (int i = 0; i < 3; ++i) {
         cell[i] = symm[0].cell[i];
-        cell[i + 3] = symm[0].cell[i + 3] / wxgen.degrad;
+        cell[i + 3] = todegrees(symm[0].cell[i + 3]);
     }
     char t[sizeof bc.title + 1];
     copystr(t, bc.title);

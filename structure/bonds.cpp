@@ -2,6 +2,7 @@
 // symmetry image of every site in the surrounding cells.
 #include "structure/bonds.h"
 
+#include "framework/angles.h"   // todegrees
 #include "framework/bigblock.h"
 #include "framework/filereplace.h"   // ListingFile
 #include "framework/fixfmt.h"
@@ -619,8 +620,8 @@ int coordapply(const _coordfields& f)
     if (!rec.cartflag && !cellpossible(rec.cell)) {
         char m[200];
         snprintf(m, sizeof m, "The cell %g %g %g %g %g %g gives no real cell volume - correct the cell first", rec.cell[0],
-                 rec.cell[1], rec.cell[2], rec.cell[3] / wxgen.degrad, rec.cell[4] / wxgen.degrad,
-                 rec.cell[5] / wxgen.degrad);
+                 rec.cell[1], rec.cell[2], todegrees(rec.cell[3]), todegrees(rec.cell[4]),
+                 todegrees(rec.cell[5]));
         ui().message(m, "Error");
         return 0;
     }

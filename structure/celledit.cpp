@@ -2,6 +2,7 @@
 // stores them.
 #include "structure/celledit.h"
 
+#include "framework/angles.h"   // todegrees
 #include "framework/jobstate.h"
 #include "framework/progconst.h"   // DEGRAD
 #include "framework/ui.h"
@@ -72,7 +73,7 @@ void tlxopen(_tlxfields& f)
     const _symm& s = symm[0];
     f.system = crystsysindex(s.axsys, s.rhombax);
     for (int i = 0; i < 3; ++i) f.cell[i] = s.cell[i];
-    for (int i = 3; i < 6; ++i) f.cell[i] = s.cell[i] / wxgen.degrad;
+    for (int i = 3; i < 6; ++i) f.cell[i] = todegrees(s.cell[i]);
     copyutf8(f.title, bc.title);
 }
 

@@ -45,12 +45,32 @@ void newsymlabel(char* out, size_t size)
         snprintf(out, size, "Use specified symmetry - Space group: %s", groupname(s).c_str());
     else if (s.symopt == SYMOPT_CUSTOM)
         snprintf(out, size, "Use specified symmetry - Custom: %s", groupname(s).c_str());
-    else if (s.nsym <= 0)
-        // No group chosen for the new cell: the transformation runs in P 1 (transform.cpp).
-        snprintf(out, size, "%s", "P 1 - no symmetry");
     else
         snprintf(out, size, "%s", "Original atoms");
 }
+
+// The transformation takes crystal record 1's group only from its operator lines; without any
+// it runs in P 1 (transform.cpp).
+bool newsymoffered() { return symm[1].nsym > 0; }
+
+int newsymselect(int current, bool& held)
+{
+    if (!newsymoffered()) {
+        if (current == 1) {
+            held = true;
+            return 0;
+        }
+        return current;
+    }
+    if (held && current == 0) {
+        held = false;
+        return 1;
+    }
+    held = false;
+    return current;
+}
+
+int newsymtaken(int shown, bool held) { return held && shown == 0 ? 1 : shown; }
 
 bool convclear(_convfields& f)
 {

@@ -17,6 +17,20 @@
 // "Original atoms".
 void newsymlabel(char* out, size_t size);
 
+// Whether the symmetry choice shows its second item: not while crystal record 1 has no
+// operator lines, when it would make the new cell P 1 just as the first item, "No symmetry -
+// space group P1", does.
+bool newsymoffered();
+
+// The item the symmetry choice selects, from the one it selects (current) after crystal record 1
+// changed: the first in place of a second that is not offered (held is set: the first stands for
+// it), the second again once it is offered and was held, else current (held cleared).
+int newsymselect(int current, bool& held);
+
+// The symmetry index stored from the item the choice shows: the second while the first stands
+// for it (held), so that a group set for the new cell later is used as the second item says.
+int newsymtaken(int shown, bool held);
+
 // The questions of the commands.
 extern const char* const CONV_CLEARQ;    // Clear
 extern const char* const CONV_INVERTQ;   // Invert Matrix

@@ -2,6 +2,7 @@
 // the reciprocal cell, the 3 x 3 solver, the export heading choice and occupant numbering.
 #include "structure/tempfac.h"
 
+#include "framework/angles.h"     // cellcos
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // chargeless, occupantelement
 #include "structure/atoms.h"
@@ -86,9 +87,9 @@ void metric(const double* cell, double* g)
     g[0] = a * a;
     g[4] = b * b;
     g[8] = c * c;
-    g[1] = g[3] = a * b * cos(cell[5]);
-    g[2] = g[6] = a * c * cos(cell[4]);
-    g[5] = g[7] = b * c * cos(cell[3]);
+    g[1] = g[3] = a * b * cellcos(cell[5]);
+    g[2] = g[6] = a * c * cellcos(cell[4]);
+    g[5] = g[7] = b * c * cellcos(cell[3]);
 }
 
 int tfconvert(const _atrec& at, const _symm& rec, int target, double out[7])

@@ -1,6 +1,7 @@
 // The cell transformation in its three modes and the transformation listing.
 #include "structure/transform.h"
 
+#include "framework/angles.h"   // todegrees
 #include "framework/bigblock.h"
 #include "framework/bounded.h"
 #include "framework/coordtext.h"
@@ -190,7 +191,7 @@ void average(double* q, const double* y0, int n)
     }
 }
 
-double deg(double rad) { return rad / wxgen.degrad; }
+double deg(double rad) { return todegrees(rad); }
 
 void writeheader(FILE* f)
 {
@@ -2093,8 +2094,11 @@ void newcell(const char* path)
         const double newvol = ucvol();
         const double expected = carriedvol > 0 ? carried * (newvol / carriedvol) : 0.0;
         if (bc.newsym == 1 && fabs(newvol - carriedvol) > 1e-6 * carriedvol && fabs(bc.uccnt - expected) < 0.01) {
-            fprintf(f, "\n The finder's cell holds %d positions for the %d of the cell it was given (volume ratio %.2f)\n",
-                    bc.uccnt, carried, newvol / carriedvol);
+            // The ratio to its first three figures below 1 (a cell 250 times smaller is 0.004).
+            const double vr = newvol / carriedvol;
+            fprintf(f, vr < 1.0 ? "\n The finder's cell holds %d positions for the %d of the cell it was given (volume ratio %.3g)\n"
+                                : "\n The finder's cell holds %d positions for the %d of the cell it was given (volume ratio %.2f)\n",
+                    bc.uccnt, carried, vr);
             break;
         }
         char q[200];

@@ -13,9 +13,12 @@
 namespace {
 
 
-std::string range(int v, int lo, int hi) { return numrange(v, lo, hi); }
-std::string range(float v, float lo, float hi) { return numrange(double(v), double(lo), double(hi)); }
-std::string range(double v, double lo, double hi) { return numrange(v, lo, hi); }
+std::string range(int v, int lo, int hi, const char* field) { return numrange(v, lo, hi, field); }
+std::string range(float v, float lo, float hi, const char* field)
+{
+    return numrange(double(v), double(lo), double(hi), field);
+}
+std::string range(double v, double lo, double hi, const char* field) { return numrange(v, lo, hi, field); }
 
 const char* caption(int) { return NUMCAP_INT; }
 const char* caption(float) { return NUMCAP_REAL; }
@@ -71,8 +74,9 @@ bool NumValidator<T>::Validate(wxWindow* parent)
         return false;
     }
     if (check) {
-        const std::string msg = range(lastval, minval, maxval);
+        const std::string msg = range(lastval, minval, maxval, fieldname(t).c_str());
         if (!msg.empty()) {
+            if (t) t->SetFocus();
             // Over the dialog, which stays open for the value to be mended.
             msgbox(towx(msg.c_str()), towx(caption(T())), wxOK | kindicon(MSG_ERROR) | wxCENTRE, parent);
             return false;

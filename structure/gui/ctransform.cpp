@@ -3,9 +3,11 @@
 #include "structure/gui/ctransform.h"
 
 #include "framework/gui/msgbox.h"
+#include "framework/gui/radiokeys.h"   // arrowsselect
 #include "framework/gui/validators.h"   // wxDblValidator
 #include "framework/gui/wxgenui.h"   // wxgui.btnsize
 #include "framework/gui/wxui.h"      // towx, fromwx
+#include "framework/jobstate.h"      // MAXNDEC
 #include "framework/numvalid.h"      // numtextdouble, NUMCAP_REAL
 #include "framework/ui.h"
 #include "framework/wxgen.h"         // dlgborder
@@ -33,6 +35,7 @@ enum {
     ID_TRNX = 6047,      // 6047-6049
     ID_PRETRNS = 6043,   // 6043-6045
     ID_NDEC = 6013,
+    ID_NDECNOTE = 6016,
     ID_APPLY = 6053,
     ID_VECSYM = 6055,
     ID_VECTEXT = 6056,
@@ -86,6 +89,36 @@ public:
     }
 };
 
+// The symmetry choice: the stored index shown, without its second item while that would do
+// what the first does (convdialog.h), the first then standing for it.
+class SymChoiceValidator : public wxValidator {
+public:
+    SymChoiceValidator(int* index, bool* held) : index(index), held(held) {}
+    wxObject* Clone() const override { return new SymChoiceValidator(*this); }
+    bool Validate(wxWindow*) override { return true; }
+    bool TransferToWindow() override
+    {
+        wxRadioBox* r = dynamic_cast<wxRadioBox*>(GetWindow());
+        if (!r || !index || !held) return false;
+        r->Show(1, newsymoffered());
+        *held = false;
+        const int shown = newsymselect(*index, *held);
+        if (shown >= 0 && static_cast<unsigned>(shown) < r->GetCount()) r->SetSelection(shown);
+        return true;
+    }
+    bool TransferFromWindow() override
+    {
+        wxRadioBox* r = dynamic_cast<wxRadioBox*>(GetWindow());
+        if (!r || !index || !held) return false;
+        *index = newsymtaken(r->GetSelection(), *held);
+        return true;
+    }
+
+private:
+    int* index;
+    bool* held;
+};
+
 // The program's validator: a field left as it was shown keeps its exact value (a third of a
 // standard matrix stays a third).
 void bindexact(wxWindow* root, int id, double& value, bool check = false, double lo = 0.0, double hi = 0.0)
@@ -102,6 +135,7 @@ wxTextCtrl* numfield(wxWindow* parent, int id, int width = 70)
 
 wxBEGIN_EVENT_TABLE(CTransform, Validialog)
     EVT_CHOICE(ID_STDMATRIX, CTransform::OnSelchangeCombo1)
+    EVT_RADIOBOX(ID_SYMCHOICE, CTransform::OnSymchoice)
     EVT_BUTTON(ID_INVERT, CTransform::OnButInvert)
     EVT_BUTTON(ID_SYMBUT, CTransform::OnButsym)
     EVT_BUTTON(ID_CLEAR, CTransform::OnButclear)
@@ -128,8 +162,13 @@ int CTransform::dodialog(wxWindow* parent)
     DDX_Text(0, ID_HKLCOL1, f.hklcol[0], false, -65535, 65535);
     DDX_Text(0, ID_HKLCOL2, f.hklcol[1], false, -65535, 65535);
     DDX_Text(0, ID_HKLCOL3, f.hklcol[2], false, -65535, 65535);
-    DDX_Text(0, ID_NDEC, f.ndec, false, -65535, 65535);
-    DDX_Radio(0, ID_SYMCHOICE, f.newsymindex);
+    // Past MAXNDEC decimals a coordinate shows only the noise of its binary form: refused,
+    // the message saying the limit.
+    DDX_Text(0, ID_NDEC, f.ndec, true, 0, MAXNDEC);
+    if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
+        r->SetValidator(SymChoiceValidator(&f.newsymindex, &symheld));
+        arrowsselect(r);
+    }
     DDX_Radio(0, ID_APPLY, f.applymode);
     DDX_Check(0, ID_VECSYM, f.vecsym);
     DDX_CBIndex(0, ID_STDMATRIX, stdsel);
@@ -164,7 +203,16 @@ void CTransform::layout()
     for (int i = 0; i < 3; ++i) trans->Add(numfield(this, ID_PRETRNS + i), 0, wxALIGN_CENTER_VERTICAL);
     trans->Add(new wxStaticText(this, wxID_ANY, wxT("Numbers after decimal: ")), 0, wxALIGN_CENTER_VERTICAL);
     trans->Add(numfield(this, ID_NDEC, 40), 0, wxALIGN_CENTER_VERTICAL);
-    mid->Add(trans, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    // The decimals are a setting of the program, not of this transformation: said where they
+    // are set.
+    wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(trans, 0);
+    left->Add(new wxStaticText(this, ID_NDECNOTE,
+                               wxString::Format(wxT("The decimals hold for the listings and every later CIF "
+                                                    "export (0 to %d)."),
+                                                static_cast<int>(MAXNDEC))),
+              0, wxTOP, border);
+    mid->Add(left, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
 
     wxBoxSizer* apply = new wxBoxSizer(wxVERTICAL);
     const wxString applyitems[] = {wxT("Translation only"), wxT("Input atoms only"), wxT("Full unit cells")};
@@ -247,7 +295,13 @@ void CTransform::OnInitDialog()
 {
     char label[96];
     newsymlabel(label, sizeof label);
-    if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) r->SetString(1, towx(label));
+    if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
+        r->SetString(1, towx(label));
+        // The second item comes and goes with crystal record 1's group.
+        r->Show(1, newsymoffered());
+        r->SetSelection(newsymselect(r->GetSelection(), symheld));
+        r->InvalidateBestSize();
+    }
     // A longer label widens the radio box: fit the window to it again.
     if (wxSizer* s = GetSizer()) {
         s->SetSizeHints(this);
@@ -274,6 +328,12 @@ void CTransform::OnSelchangeCombo1(wxCommandEvent& event)
         // Declined: nothing changes, and the entry can be chosen again.
         c->SetSelection(wxNOT_FOUND);
     }
+}
+
+void CTransform::OnSymchoice(wxCommandEvent&)
+{
+    // The user's choice: the first item no longer stands for the hidden second.
+    symheld = false;
 }
 
 void CTransform::OnButInvert(wxCommandEvent&)

@@ -24,6 +24,7 @@
 #include "structure/atoms.h"
 #include "structure/atomedit.h"     // ATOMBLANKQ
 #include "structure/gui/cexpand.h"
+#include "structure/gui/ctransform.h"   // CTransform
 #include "symmetry/crystalrec.h"
 
 #include <gtest/gtest.h>
@@ -602,12 +603,26 @@ TEST(MainWindow, DeleteFromThePanel)
     wxgen.modified = false;
     select(mnframe, ID_MP_LIST, 1);
     EXPECT_EQ(bc.isel, 1);
-    want(answerMessage("Delete input atom (site) number 2 ?", wxID_NO));
+    want(answerMessage("Delete input atom (site) Cl1 (number 2) ?", wxID_NO));
     click(mnframe, ID_MP_DELETE);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(listlines(), 2);
 
-    want(answerMessage("Delete input atom (site) number 2 ?", wxID_YES));
+    // Enter answers No: the atom stays.
+    want([](Modal& m) {
+        EXPECT_NE(m.text.find("Delete input atom (site) Cl1 (number 2) ?"), std::string::npos) << m.text;
+        if (const char* shots = getenv("VELDRIX_SHOTS")) {
+            pump(300);
+            const std::string cmd = std::string("import -window root '") + shots + "/delete-question.png' 2>/dev/null";
+            EXPECT_EQ(system(cmd.c_str()), 0);
+        }
+        gtk_window_activate_default(GTK_WINDOW(m.native));
+    });
+    click(mnframe, ID_MP_DELETE);
+    ASSERT_TRUE(waitHandled());
+    EXPECT_EQ(listlines(), 2) << "Enter deleted the atom";
+
+    want(answerMessage("Delete input atom (site) Cl1 (number 2) ?", wxID_YES));
     click(mnframe, ID_MP_DELETE);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(listlines(), 1);
@@ -615,7 +630,7 @@ TEST(MainWindow, DeleteFromThePanel)
     EXPECT_EQ(atomlist()->GetSelection(), 0);
     EXPECT_TRUE(wxgen.modified);
 
-    want(answerMessage("Delete input atom (site) number 1 ?", wxID_YES));
+    want(answerMessage("Delete input atom (site) Na1 (number 1) ?", wxID_YES));
     click(mnframe, ID_MP_DELETE);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(listlines(), 0);
@@ -1097,14 +1112,22 @@ TEST(MainWindow, TheNewCellSymmetryChoiceDoesNotCarryIntoTheNextDocument)
     bc.ndec = 4;
     wxgen.modified = false;
     importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/again.cif"));
-    int shown = -1;
-    want(answerDialog("Transform", [&shown](wxDialog* d) {
+    int shown = -1, choice = -1;
+    bool second = true;
+    want(answerDialog("Transform", [&](wxDialog* d) {
         wxRadioBox* r = findAs<wxRadioBox>(d, 6054);
         shown = r ? r->GetSelection() : -2;
+        second = r && r->IsItemShown(1);
+        CTransform* t = dynamic_cast<CTransform*>(d);
+        choice = t ? t->f.newsymindex : -2;
     }, wxID_CANCEL));
     click(mnframe, ID_MP_TRANSFORM);
     ASSERT_TRUE(waitHandled());
-    EXPECT_EQ(shown, 1) << "the next document starts from the original atoms' symmetry";
+    EXPECT_EQ(choice, 1) << "the next document starts from the original atoms' symmetry";
+    // The new cell has no group yet: the second item, which would make it P 1 too, is not shown,
+    // the first ("No symmetry - space group P1") standing for it.
+    EXPECT_FALSE(second);
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(bc.ndec, 4) << "the decimals are a setting and stay";
     bc.ndec = 6;
 }

@@ -32,7 +32,7 @@ using namespace guitest;
 
 namespace {
 
-const double DEG = 0.01745329277777778;
+const double DEG = M_PI / 180.0;   // the program's degrees to radians
 
 class StructDlgs : public ::testing::Test {
 protected:

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>   // g_object_ref
 #include <wx/radiobox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -339,22 +340,37 @@ TEST_F(TransformDlg, EnterAtTheFractionalQuestionLeavesReflectionsOut)
     EXPECT_EQ(slurp(out), "1 1 1 88.0 1.5\n");
 }
 
+// Without a group for the new cell the second symmetry item would make it P 1 as the first does:
+// it is not shown (the first chosen in its place), and comes back, chosen again, once the
+// symmetry button gives the new cell a group.
 TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
 {
     symm[1].symopt = SYMOPT_NONE;
     symm[1].nsym = 0;
     copystr(symm[1].hmsym, "");
     copystr(symm[0].hmsym, "F m -3 m");
-    drive([](wxDialog* d) {
+    bc.newsym = 0;   // the second item chosen, as the dialog opens by default
+    const char* shots = getenv("VELDRIX_SHOTS");
+    const std::string dir = shots && *shots ? std::string(shots) : scratch();
+    drive([dir](wxDialog* d) {
         wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->GetString(1), wxT("P 1 - no symmetry")) << "no group for the new cell yet: what it runs in";
+        pump(200);
+        EXPECT_FALSE(r->IsItemShown(1)) << "no group for the new cell yet: no second P 1";
+        EXPECT_TRUE(r->IsItemShown(0));
+        EXPECT_TRUE(r->IsItemShown(2));
+        EXPECT_EQ(r->GetSelection(), 0) << "P1, what the transformation would run in, shown chosen";
+        EXPECT_TRUE(screenshot(d, dir + "/transform-no-group.png"));
         // No option chosen for the new record: the option dialog, then the P1 question.
         expect(answerDialog("Symmetry Option", nullptr, wxID_CANCEL));
         expect(held(answerMessage("do you want to select space group P1 ?", wxID_YES)));
         click(d, 6007);
         settle();
+        EXPECT_TRUE(r->IsItemShown(1));
         EXPECT_EQ(r->GetString(1), wxT("Use specified symmetry - Space group: P 1"));
+        EXPECT_EQ(r->GetSelection(), 1) << "the group set is the one used, as the item chosen before said";
+        pump(200);
+        EXPECT_TRUE(screenshot(d, dir + "/transform-group-set.png"));
         click(d, wxID_CANCEL);
     });
     CTransform dlg;
@@ -370,6 +386,7 @@ TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
 // the dialog shows chosen.
 TEST_F(TransformDlg, ArrowKeysChooseTheSymmetry)
 {
+    primitivesymmetry();   // a group for the new cell: all three items shown
     bc.newsym = -1;   // "No symmetry - space group P1" chosen
     const char* dir = getenv("VELDRIX_SHOTS");
     const std::string shot = (dir && *dir ? std::string(dir) : scratch()) + "/transform-after-down.png";
@@ -429,6 +446,62 @@ TEST_F(TransformDlg, UneditedMatrixFieldsKeepTheirExactValues)
     const double t = 1.0 / 3.0;
     const double want[9] = {2 * t, t, t, -t, t, t, -t, -2 * t, 0.25};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(bc.xmat[i], want[i]) << "matrix element " << i;
+}
+
+// Without a group for the new cell, Transform with the dialog as it opens keeps the second item
+// as the stored choice (a group set later is used) and runs in P 1.
+TEST_F(TransformDlg, HiddenSecondSymmetryItemStaysTheChoice)
+{
+    symm[1].symopt = SYMOPT_NONE;
+    symm[1].nsym = 0;
+    copystr(symm[1].hmsym, "");
+    bc.newsym = 0;
+    bc.applymode = 1;
+    drive([](wxDialog* d) {
+        wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetSelection(), 0);
+        click(d, ID_TRANSFORM);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 1);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(bc.newsym, 0);
+    EXPECT_EQ(bc.newcnt, 2);
+}
+
+// "Numbers after decimal" is a setting of the listings and of every later CIF export: the dialog
+// says so beside it, and a count past what a double carries is refused naming the limit.
+TEST_F(TransformDlg, NumbersAfterDecimalSayWhatTheySet)
+{
+    const char* shots = getenv("VELDRIX_SHOTS");
+    const std::string dir = shots && *shots ? std::string(shots) : scratch();
+    const std::string shot = dir + "/transform-decimals.png", boxshot = dir + "/transform-decimals-refused.png";
+    const int keep = bc.ndec;
+    drive([shot, boxshot](wxDialog* d) {
+        wxStaticText* note = findAs<wxStaticText>(d, 6016);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->GetLabel(), wxT("The decimals hold for the listings and every later CIF export (0 to 17)."));
+        EXPECT_TRUE(note->IsShownOnScreen());
+        setText(d, 6013, wxT("50"));
+        pump(200);
+        EXPECT_TRUE(screenshot(d, shot));
+        expect(held([boxshot](Modal& m) {
+            EXPECT_EQ(m.text, "Value of 50 is higher than limit of 17 in the field 'Numbers after decimal'");
+            pump(300);
+            // The message box over the dialog, as the X server shows it.
+            EXPECT_EQ(system(("import -window root '" + boxshot + "' 2>/dev/null").c_str()), 0);
+            respond(m, wxID_OK);
+        }));
+        click(d, ID_TRANSFORM);
+        settle();
+        setText(d, 6013, wxT("17"));
+        click(d, wxID_CANCEL);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 0);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(bc.ndec, keep) << "refused: the setting is not changed";
 }
 
 // A field typed with no number is refused with a message that names the field.

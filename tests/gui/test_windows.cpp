@@ -378,7 +378,7 @@ TEST(MainPanel, FileLineAfterSaveAsAndNoEditOrDeleteWithoutAtoms)
     EXPECT_TRUE(find(mnframe, ID_MP_DELETE)->IsEnabled());
     while (bc.inatcnt > 0) {
         const int before = bc.inatcnt;
-        want(answerMessage("Delete input atom (site) number", wxID_YES));
+        want(answerMessage("Delete input atom (site) ", wxID_YES));
         click(mnframe, ID_MP_DELETE);
         ASSERT_TRUE(waitHandled());
         ASSERT_LT(bc.inatcnt, before);

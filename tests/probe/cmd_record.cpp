@@ -2,6 +2,7 @@
 // by field with its operator lines.
 #include "probe.h"
 
+#include "framework/angles.h"   // todegrees
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/progconst.h"
@@ -29,8 +30,8 @@ void printRecord(const _symm& r)
     printf("rhombax %d\n", r.rhombax);
     printf("uniqax %d\n", r.uniqax);
     printf("nonper %d %d %d\n", r.nonper[0], r.nonper[1], r.nonper[2]);
-    printf("cell %.6g %.6g %.6g %.6g %.6g %.6g\n", r.cell[0], r.cell[1], r.cell[2], r.cell[3] / wxgen.degrad,
-           r.cell[4] / wxgen.degrad, r.cell[5] / wxgen.degrad);
+    printf("cell %.6g %.6g %.6g %.6g %.6g %.6g\n", r.cell[0], r.cell[1], r.cell[2], todegrees(r.cell[3]),
+           todegrees(r.cell[4]), todegrees(r.cell[5]));
     printf("symsrc %d\n", r.symsrc);
     printf("volone %d\n", r.volone);
     printf("symopt %d\n", r.symopt);

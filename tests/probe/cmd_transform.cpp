@@ -2,6 +2,7 @@
 // result and writes the transformed structure (as input structure) to OUT.vlx.
 #include "cmd_structure.h"
 
+#include "framework/angles.h"       // todegrees
 #include "structure/convdialog.h"   // convaccept
 #include "structure/finderrun.h"    // finderlimit
 #include "structure/stdmatrix.h"    // loadconvfields
@@ -94,8 +95,8 @@ int report(const std::string& out)
     using namespace probestruct;
     printlisting(bc.listpath);
     const _symm& r = symm[1];
-    printf("RESULT cell %.6f %.6f %.6f %.4f %.4f %.4f\n", r.cell[0], r.cell[1], r.cell[2], r.cell[3] / wxgen.degrad,
-           r.cell[4] / wxgen.degrad, r.cell[5] / wxgen.degrad);
+    printf("RESULT cell %.6f %.6f %.6f %.4f %.4f %.4f\n", r.cell[0], r.cell[1], r.cell[2], todegrees(r.cell[3]),
+           todegrees(r.cell[4]), todegrees(r.cell[5]));
     printf("RESULT atoms %d symmetry \"%s\"\n", bc.newcnt, r.hmsym);
     printatoms("NEW", inat[1], inat[1] ? bc.newcnt : 0);
     if (!newtoinput()) return 0;

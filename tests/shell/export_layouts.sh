@@ -24,7 +24,7 @@ check mixed.pcr fullprof 0      # occupancies scaled by positions / 4, beta line
 check mixed-caos.cry caos 0     # U block, RVAL, B and U rows, "O H2", rounded charge
 check mixed.ret retrieve 0      # SGR with number text, U block, ITF rows
 check mixed-cansnd.cry cansnd 0 # symbol without blanks, U block of the anisotropic atom
-check mixed.ort ortep 0         # four cards of P 21/c, keep form written anisotropic
+check mixed.ort ortep 0         # four cards of P 21/c, keep form: the isotropic atoms as isotropic B
 check mixed.inp freeform 0      # long field set, TFU with every value in U
 check mixed-zorvik.inp zorvik 0 # element symbols of the type numbers, Wyckoff tags
 check iso-caos.cry caos 0 --conv 2 --iso 1   # all to iso, prefer B: no anisotropic block

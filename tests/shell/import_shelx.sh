@@ -21,10 +21,11 @@ want pbca vlx "HALL0 -P 2ac 2ab"
 # The riding hydrogen: 1.2 times the equivalent U of the carbon before it.
 want pbca vlx "     0.452340 0.283450 0.384560 0.034800 0.000000"
 
-# From another directory: the include file beside the main file; REM with text is asked about.
+# From another directory: the include file beside the main file; REM with text is a remark,
+# read without a question.
 (cd "$tmp" && "$VXPROBE" import 2 "$data/with_include.ins" --answer no >inc.vlx 2>inc.err)
 want inc err "RESULT 1"
-want inc err 'ASK [] The line "REM atoms kept in a file of their own" - cannot be interpreted - do youwant to add "REM " to the list of commands to be ignored ?'
+if grep -q '^ASK ' "$tmp/inc.err"; then echo "FAIL inc: asked $(grep '^ASK ' "$tmp/inc.err")"; status=1; fi
 want inc vlx "ATOM NA1 11 1 10 * 0"
 want inc vlx "ATOM CL1 17 1 10 * 0"
 want inc vlx "SYMA0 1 1 7 1 0 1 1 0 "

@@ -27,7 +27,8 @@ want al vlx "CELL 4.048206 4.048206 4.048206 1.5707963500 1.5707963500 1.5707963
 # Hexagonal a = 10, c = 20 bohr of an R lattice: rhombohedral axes and the R setting.
 run rhomb 21 "$data/rhomb.struct" --symsrc 1
 want rhomb err "RESULT 1"
-want rhomb vlx "CELL 4.666904 4.666904 4.666904 1.2055891055 1.2055891055 1.2055891055 "
+# The angle, 69.0751676 degrees, in the file's radians (degrees times 3.1415927 / 180).
+want rhomb vlx "CELL 4.666904 4.666904 4.666904 1.2055891233 1.2055891233 1.2055891233 "
 want rhomb vlx "INTN0 R-3m:R"
 if grep -q "non-rhombohedral" "$tmp/rhomb.err"; then echo "FAIL rhomb: setting mismatch"; status=1; fi
 

@@ -1,6 +1,7 @@
 # vxprobe's symmetry commands end to end: a number into crystal record 0, operator lines back
 # into symbols (with the centring question answered), and the reflection list of P -3, whose
-# class of 1 1 -1 lies outside the octant h, k, l >= 0.
+# class of 1 1 -1 lies outside the octant h, k, l >= 0 (its spacing that of 1 1 1 exactly, in the
+# order the walk meets them).
 set -u
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -93,8 +94,8 @@ count 10
 1 1 0 2.500000 6
 0 1 2 2.465985 6
 1 0 2 2.465985 6
-1 1 -1 2.307692 6
 1 1 1 2.307692 6
+1 1 -1 2.307692 6
 X
 check "hkl P -3" "$tmp/want" "$tmp/out"
 exit $status

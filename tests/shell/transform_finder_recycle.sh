@@ -35,6 +35,13 @@ grep -qx 'positions 30' vyes.cell || fail "regenerated cell: $(head -1 vyes.cell
 grep -qx 'RESULT atoms 2 symmetry "R-3c"' again.txt || fail "the regenerated cell: $(grep RESULT again.txt) $(cat again.err)"
 grep -q '^ASK' again.err && fail "the regenerated cell: $(cat again.err)"
 
+# A supercell of polonium, 250 cells, given to the finder comes back as its one-atom cell: the
+# closing line gives the ratio's figures (0.004), not "0.00".
+"$VXPROBE" transform "$src/structure/po.vlx" po250.vlx --matrix 5 0 0 0 5 0 0 0 10 --mode 2 --newsym finder \
+    --instdir "$tmp/inst" > po250.txt 2> po250.err
+grep -qx " The finder's cell holds 1 positions for the 250 of the cell it was given (volume ratio 0.004)" po250.vlt \
+    || fail "250 cells: $(grep "finder's cell" po250.vlt)"
+
 # A recycle that finds less: an atom 0.04 A off the origin, reported in P m -3 m (six positions
 # for the one given: a recycle is offered), then, on the recycle, in P1.
 cp "$src/gorvant-standin.sh" "$tmp/inst/gorvant"

@@ -34,7 +34,7 @@ protected:
 TEST_F(CellEdit, SystemsImposeTheirConstraints)
 {
     // The fixed angles convert back to exactly 90 and 120 degrees.
-    const double R90 = 90 * 0.01745329277777778, R120 = 120 * 0.01745329277777778, R80 = 80 * 0.01745329277777778;
+    const double R90 = 90 * DEGRAD, R120 = 120 * DEGRAD, R80 = 80 * DEGRAD;
     struct Case { int system; double want[6]; int axsys; int rhombax; const char* note; };
     const Case cases[] = {
         {0, {1, 1, 1, R90, R90, R90}, 8, 0, "unit Cartesian"},
@@ -75,7 +75,7 @@ TEST_F(CellEdit, MonoclinicUniqueAxis)
         ASSERT_EQ(tlxapply(fields(2, 5, 6, 7, c.al, c.be, c.ga)), 1);
         EXPECT_EQ(symm[0].uniqax, c.uniqax) << c.al << " " << c.be << " " << c.ga;
         EXPECT_EQ(symm[0].axsys, 2);
-        EXPECT_NEAR(symm[0].cell[5], c.ga * 0.01745329277777778, 1e-12) << "the cell is stored all the same";
+        EXPECT_NEAR(symm[0].cell[5], c.ga * DEGRAD, 1e-12) << "the cell is stored all the same";
         if (c.message) EXPECT_EQ(sui.texts(), std::vector<std::string>{c.message});
         else EXPECT_TRUE(sui.events.empty());
     }

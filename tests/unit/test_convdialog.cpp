@@ -164,8 +164,8 @@ TEST_F(ConvDialog, SymmetryLabel)
         {SYMOPT_CUSTOM, "Custom", "Use specified symmetry - Custom: Custom"},
         {SYMOPT_NONE, "P 1", "Original atoms"},
         {2, "P 1", "Original atoms"},
-        {SYMOPT_NONE, "", "P 1 - no symmetry", 0},   // no group yet: the transformation runs in P 1
-        {2, "P 1", "P 1 - no symmetry", 0},
+        // No lines for the new cell: the item is not shown (SymmetryChoiceWithoutAGroup).
+        {SYMOPT_NONE, "", "Original atoms", 0},
         {SYMOPT_SPACEGROUP, longsym.c_str(), "Use specified symmetry - Space group: " + longsym},
     };
     for (const auto& c : cases) {
@@ -182,6 +182,33 @@ TEST_F(ConvDialog, SymmetryLabel)
     newsymlabel(small, 8);
     EXPECT_STREQ(small, "Use spe");
     EXPECT_EQ(small[8], 'z');
+}
+
+// Without operator lines for the new cell the second item would make it P 1 just as the first
+// does ("No symmetry - space group P1"): it is not shown, the first standing for it while the
+// second is the stored choice, and shown and chosen again once the new cell has a group.
+TEST_F(ConvDialog, SymmetryChoiceWithoutAGroup)
+{
+    struct Case { int nsym; int current; bool held; int select; bool heldafter; int taken; const char* note; };
+    const Case cases[] = {
+        {0, 1, false, 0, true, 1, "the second chosen but not offered: the first shown, the second kept"},
+        {0, 0, false, 0, false, 0, "the first chosen: the first"},
+        {0, 2, false, 2, false, 2, "the finder chosen: the finder"},
+        {0, 0, true, 0, true, 1, "still held: the second kept"},
+        {3, 0, true, 1, false, 1, "a group set meanwhile: the second shown and chosen again"},
+        {3, 0, false, 0, false, 0, "a group, the first chosen: the first"},
+        {3, 1, false, 1, false, 1, "a group, the second chosen: the second"},
+        {3, 2, true, 2, false, 2, "the finder chosen meanwhile: the finder"},
+    };
+    for (const Case& c : cases) {
+        symm[1].nsym = c.nsym;
+        EXPECT_EQ(newsymoffered(), c.nsym > 0) << c.note;
+        bool held = c.held;
+        const int shown = newsymselect(c.current, held);
+        EXPECT_EQ(shown, c.select) << c.note;
+        EXPECT_EQ(held, c.heldafter) << c.note;
+        EXPECT_EQ(newsymtaken(shown, held), c.taken) << c.note;
+    }
 }
 
 TEST_F(ConvDialog, TransformStoresTheFieldsFirst)

@@ -778,7 +778,9 @@ TEST_F(DocumentTest, DeleteKeepsTheSelectionInRange)
     sui.clear();
     sui.answers.push_back(UI_YES);
     EXPECT_TRUE(deleteinputatom(2));
-    EXPECT_EQ(sui.events[0].text, "Delete input atom (site) number 3 ?");
+    // The atom named by its label, and No the answer Enter gives.
+    EXPECT_EQ(sui.events[0].text, "Delete input atom (site) C3 (number 3) ?");
+    EXPECT_EQ(sui.events[0].buttons, UI_BTN_YES_NO_DEFNO);
     EXPECT_EQ(bc.inatcnt, 2);
     EXPECT_EQ(bc.isel, 1);
     EXPECT_TRUE(wxgen.modified);
@@ -795,6 +797,12 @@ TEST_F(DocumentTest, DeleteKeepsTheSelectionInRange)
     sui.clear();
     EXPECT_FALSE(deleteinputatom(0));
     EXPECT_TRUE(sui.events.empty()) << "no atom: nothing is asked";
+
+    // An atom without a label is named by its number alone.
+    addsite("", 1, 0, 0, 0);
+    sui.answers.push_back(UI_NO);
+    EXPECT_FALSE(deleteinputatom(0));
+    EXPECT_EQ(sui.events[0].text, "Delete input atom (site) number 1 ?");
 }
 
 TEST_F(DocumentTest, AddGrowsTheArrayAndSelectsAClearedAtom)

@@ -27,7 +27,7 @@ TEST_F(OrtepExport, FullLayout)
         "Fe1       0.000000 0.000000 0.100000 0.200000 0.300000\n"
         " 0.011000 0.012000 0.013000 0.001000-0.002000 0.003000        8\n"
         "O1        0.000000 0.000000 0.300000 0.250000 0.100000\n"
-        " 0.015198 0.015198 0.015198 0.000000 0.000000 0.000000        8\n"
+        " 1.200000 0.000000 0.000000 0.000000 0.000000 0.000000        6\n"   // kept isotropic
         "Mn        0.000000 0.000000 0.000000 0.000000 0.000000\n"
         "10.000000 0.000000 0.000000 0.000000 0.000000 0.000000        6\n";
     EXPECT_EQ(run(wortep), want);
@@ -108,8 +108,14 @@ TEST_F(OrtepExport, TemperatureFactorForms)
          "all to iso, prefer iso U: written as B = 8 pi^2 U, form 6"},
         {6, 1.5, 2, 1, 0, "11.500000 0.000000 0.000000 0.000000 0.000000 0.000000        6",
          "all to iso, prefer iso B"},
-        {6, 1.5, 0, 0, 1, "10.015000 0.015000 0.015000 0.000000 0.000000 0.000000        0",
-         "keep form asks for aniso: beta by preference (B / 4 a*^2)"},
+        {6, 1.5, 0, 0, 1, "11.500000 0.000000 0.000000 0.000000 0.000000 0.000000        6",
+         "keep form: an isotropic B stays isotropic"},
+        {6, 0, 0, 0, 0, "10.000000 0.000000 0.000000 0.000000 0.000000 0.000000        6",
+         "keep form: an isotropic B of 0 stays one, not an anisotropic U of 0 (form 8)"},
+        {10, 0.01, 0, 0, 0, "10.789568 0.000000 0.000000 0.000000 0.000000 0.000000        6",
+         "keep form: an isotropic U is written as the card's isotropic B"},
+        {6, 1.5, 3, 0, 1, "10.015000 0.015000 0.015000 0.000000 0.000000 0.000000        0",
+         "all to aniso: beta by preference (B / 4 a*^2)"},
         {-1, 0, 0, 0, 0, "10.000000 0.000000 0.000000 0.000000 0.000000 0.000000        6",
          "no temperature factor: an isotropic B of 0, not beta11 = 1 (a B of 13.74 read back)"},
     };

@@ -52,6 +52,8 @@ TEST_F(ExportTest, ShelxRefusesLabelsItsReaderTakesForInstructions)
     } cases[] = {
         {"Cell1", true}, {"end", true}, {"SFAC", true}, {"Titl2", true}, {"O1A", true}, {"O1", false},
         {"Ce11", false}, {"O1AB", false},
+        {"Rem", true},    // its line would begin "Rem    ", a remark
+        {"Rem1", false},  // "Rem1" is no remark
     };
     const int nign = bc.nshxign;
     addtag("O1A ");   // answered Yes for a line "O1A ..." it could not read
@@ -356,6 +358,9 @@ TEST_F(ExportTest, CifNamesSettingsAndFormats)
     } cases[] = {
         {"", 1, 0, 6, "data_Untitled", "triclinic", "    O1       0.500000   0.250000   0.125000      ?  1.000 O"},
         {"My phase", 4, 1, 4, "data_My_phase", "rhombohedral", "    O1       0.5000   0.2500   0.1250      ?  1.000 O"},
+        // A setting saved with more decimals than a double carries gives its 17.
+        {"x", 1, 0, 50, "data_x", "triclinic",
+         "    O1       0.50000000000000000   0.25000000000000000   0.12500000000000000      ?  1.000 O"},
         {"   ", 4, 0, 6, "data_Untitled", "trigonal", nullptr},
         {"x", 5, 0, 6, "data_x", "tetragonal", nullptr},
         {"x", 8, 0, 6, "data_x", "cubic", nullptr},

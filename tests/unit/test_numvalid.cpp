@@ -145,6 +145,13 @@ TEST(NumValid, RangeMessages)
     EXPECT_EQ(numrange(-0.5, 0.0, 1.0), "Value of -0.5 is lower than limit of 0");
     EXPECT_EQ(numrange(1.0, 0.0, 1.0), "");
     EXPECT_EQ(numinvalid("1.0"), "'1.0' is invalid");
+    // The field named as the invalid-number message names it.
+    EXPECT_EQ(numrange(50, 0, 17, "Numbers after decimal: "),
+              "Value of 50 is higher than limit of 17 in the field 'Numbers after decimal'");
+    EXPECT_EQ(numrange(1.2, -0.99999, 0.99999, "Post-matrix translation:  "),
+              "Value of 1.2 is higher than limit of 0.99999 in the field 'Post-matrix translation'");
+    EXPECT_EQ(numrange(5, 0, 17, "Numbers after decimal: "), "") << "in range: no message";
+    EXPECT_EQ(numrange(-1, 0, 17, ""), "Value of -1 is lower than limit of 0") << "no label: no name";
     EXPECT_STREQ(NUMCAP_INT, "Error retrieving integer from input box");
     EXPECT_STREQ(NUMCAP_REAL, "Error retrieving number from input box");
 }

@@ -32,7 +32,7 @@
 
 namespace {
 
-const double DEG = 0.01745329277777778;
+const double DEG = M_PI / 180.0;   // the program's degrees to radians
 
 // A drawing that records every primitive.
 class RecordingDrawing : public Drawing {

@@ -206,7 +206,12 @@ TEST_F(Shelx, IgnoreListAndQuestion)
     const Case cases[] = {
         {"REM", {}, 1, 0, false, "REM alone is in the list"},
         {"UNIT 4 8 12", {}, 1, 0, false, "listed command"},
-        {"rem a remark", {UI_NO}, 1, 1, false, "REM and a blank match no entry: asked, No skips"},
+        {"rem a remark", {}, 1, 0, false, "REM is the comment, in any case: no question"},
+        {"REM Run started: Fri, 16 Jul 2021 17:12:24 -0400 in /path/to/airss/run", {}, 1, 0, false,
+         "a remark as every real .res file has them"},
+        {"REM\tR1 = 0.0345 for 1234 Fo > 4sig(Fo)", {}, 1, 0, false,
+         "an '=' in a remark continues nothing: the atom after it is read"},
+        {"REMA 1 2", {UI_NO}, 1, 1, false, "a word that only begins with REM is no remark"},
         {"HTAB N1 O2", {UI_YES}, 1, 1, true, "Yes adds the command"},
         {"HTAB N1 O2", {UI_CANCEL, UI_NO}, 1, 2, false, "Cancel, then No: go on"},
         {"HTAB N1 O2", {UI_CANCEL, UI_YES}, 0, 2, false, "Cancel, then Yes: abort"},
@@ -229,7 +234,7 @@ TEST_F(Shelx, IgnoreListAndQuestion)
     sui.answers = {UI_YES};
     ASSERT_EQ(import(std::string(head) + "LATT 1\nHTAB N1 O2\nHTAB N2 O3\nEND\n"), 1);
     EXPECT_EQ(asked(), 1) << "once added, the command is skipped";
-    EXPECT_TRUE(sui.shown("The line \"HTAB N1 O2\" - cannot be interpreted - do youwant to add \"HTAB\" to the list of "
+    EXPECT_TRUE(sui.shown("The line \"HTAB N1 O2\" - cannot be interpreted - do you want to add \"HTAB\" to the list of "
                           "commands to be ignored ?"));
 }
 

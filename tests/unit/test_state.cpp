@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -85,7 +86,7 @@ TEST_F(StartUp, ImportFormatTables)
         EXPECT_STREQ(wxgen.impext[c.fmt], c.ext);
     }
     EXPECT_DOUBLE_EQ(wxgen.tolpos, 0.0005);
-    EXPECT_DOUBLE_EQ(wxgen.degrad, 0.01745329277777778);
+    EXPECT_EQ(wxgen.degrad, M_PI / 180.0);
     EXPECT_EQ(wxgen.beep, 1);
 }
 

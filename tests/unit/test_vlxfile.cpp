@@ -2,6 +2,7 @@
 // current structure alone, safe saving and the Open command.
 #include "files/openfile.h"
 #include "files/vlxfile.h"
+#include "framework/angles.h"      // todegrees, tovlxangle
 #include "framework/bounded.h"
 #include "framework/filereplace.h"   // keptnewtext
 #include "framework/jobstate.h"
@@ -225,7 +226,8 @@ TEST_F(Vlx, ReadingNormalisesWhatOlderOrHandWrittenFilesHold)
     EXPECT_EQ(inat[0][0].sub[0].sof, 1.0) << "first-occupant occupancy 0 becomes 1";
     EXPECT_STREQ(inat[0][0].sub[1].elem, "") << "older writer's empty element field";
     EXPECT_EQ(inat[0][0].sub[1].itype, 27);
-    EXPECT_NEAR(symm[0].cell[5], 2.094395, 1e-12) << "six-decimal angles accepted";
+    EXPECT_NEAR(todegrees(symm[0].cell[5]), 2.094395 / VLXDEGRAD, 1e-9)
+        << "six-decimal angles accepted: the degrees they always gave, 119.99999";
     EXPECT_EQ(symm[0].axsys, 6);
     EXPECT_EQ(bc.patkind, 1) << "SPCE read as SPCD";
 }
@@ -730,7 +732,8 @@ TEST_F(Vlx, NumbersAreWrittenAsPrintfWritesThem)
         for (double t : a.taniso) aniso += " " + real(t);
         aniso += "\n";
         char cell[400], fnds[64];
-        snprintf(cell, sizeof cell, "CELL %f %f %f %.10f ", symm[0].cell[0], symm[0].cell[1], symm[0].cell[2], symm[0].cell[3]);
+        snprintf(cell, sizeof cell, "CELL %f %f %f %.10f ", symm[0].cell[0], symm[0].cell[1], symm[0].cell[2],
+                 tovlxangle(symm[0].cell[3]));
         snprintf(fnds, sizeof fnds, "FNDS %d %g \n", bc.newsym, bc.symtol);
         EXPECT_NE(file.find(pos + aniso), std::string::npos) << pos << aniso;
         EXPECT_NE(file.find(cell), std::string::npos) << cell;
