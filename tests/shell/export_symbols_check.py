@@ -10,6 +10,7 @@
 # choice: gemmi's group of the written H-M symbol has exactly the written operations. Every symbol
 # of gemmi's table is written (Free-Form) with its fields apart, naming the same group to gemmi.
 # Usage: export_symbols_check.py   (environment: VXPROBE, VELDRIX_SOURCE_DIR)
+import re
 import os
 import sys
 import tempfile
@@ -39,24 +40,28 @@ SYMBOLWRITERS = [("gsas", "12"), ("dbws", "4"), ("lhpm", "5"), ("cansnd", "7"), 
 
 
 def table():
+    """The table's symbols, without the rows that only spell a symbol another way (screw axes as
+    2_1 or 2(1), an origin letter Z or S): the look-up tests read those, and they name groups
+    listed here already."""
     rows = []
     for line in open(TABLE):
         if line.startswith("#") or not line.strip():
             continue
         w = line.rstrip("\n").split("\t")
+        if "_" in w[0] or "(" in w[0] or re.search(r"[ a-z0-9][ZS]$", w[0]):
+            continue
         rows.append((w[0], w[2:8]))
     return rows
 
 
 def gemmigroup(hm):
-    """gemmi's group of a symbol of the table; a full symbol by the short one listed with it."""
-    sg = gemmi.find_spacegroup_by_name(hm)
-    if sg is None:
-        for line in open(TABLE):
-            w = line.rstrip("\n").split("\t")
-            if w[0] == hm and len(w) > 8 and w[8].startswith("="):
-                sg = gemmi.find_spacegroup_by_name(w[8][1:])
-    return sg
+    """gemmi's group of a symbol of the table; one listed with another symbol (a full symbol, or a
+    symbol of two origins without its choice, which names origin choice 2) by that symbol."""
+    for line in open(TABLE):
+        w = line.rstrip("\n").split("\t")
+        if w[0] == hm and len(w) > 8 and w[8].startswith("="):
+            return gemmi.find_spacegroup_by_name(w[8][1:])
+    return gemmi.find_spacegroup_by_name(hm)
 
 
 def writecif(path, symbol, cell, sites):
