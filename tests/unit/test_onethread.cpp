@@ -18,6 +18,7 @@
 #include <dirent.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -33,6 +34,19 @@ int threadsnow()
         while (const dirent* e = readdir(d))
             if (e->d_name[0] != '.') ++n;
         closedir(d);
+    }
+    return n;
+}
+
+// The threads once those that ended are gone from the list: a joined thread can stay listed for
+// a moment while the system releases it (long on a loaded machine), so the count is read again
+// for up to half a second while it stands above the one expected.
+int threadsonceended(int expected)
+{
+    int n = threadsnow();
+    for (int i = 0; i < 500 && n > expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = threadsnow();
     }
     return n;
 }
@@ -60,7 +74,7 @@ Count counted(const std::function<void()>& operation)
     done.store(true);
     watcher.join();
     c.during = most.load();
-    c.after = threadsnow();
+    c.after = threadsonceended(c.before);
     return c;
 }
 

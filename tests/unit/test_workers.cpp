@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -68,6 +69,19 @@ int threadsnow()
         while (const dirent* e = readdir(d))
             if (e->d_name[0] != '.') ++n;
         closedir(d);
+    }
+    return n;
+}
+
+// The threads once those that ended are gone from the list: a joined thread can stay listed for
+// a moment while the system releases it (long on a loaded machine), so the count is read again
+// for up to half a second while it stands above the one expected.
+int threadsonceended(int expected)
+{
+    int n = threadsnow();
+    for (int i = 0; i < 500 && n > expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = threadsnow();
     }
     return n;
 }
@@ -165,7 +179,7 @@ TEST_F(Workers, NoThreadOutlivesItsJobAndOneRunsOnTheCaller)
                 }
             });
             EXPECT_EQ(most.load(), before + threads - 1) << threads << " threads: the workers beside the caller";
-            EXPECT_EQ(threadsnow(), before) << threads << " threads, job " << job << ": every worker ended";
+            EXPECT_EQ(threadsonceended(before), before) << threads << " threads, job " << job << ": every worker ended";
         }
     }
     // A count of one: every piece on the caller and no thread started.
@@ -179,7 +193,7 @@ TEST_F(Workers, NoThreadOutlivesItsJobAndOneRunsOnTheCaller)
     });
     EXPECT_EQ(elsewhere.load(), 0);
     EXPECT_EQ(most.load(), before);
-    EXPECT_EQ(threadsnow(), before);
+    EXPECT_EQ(threadsonceended(before), before);
 }
 
 TEST_F(Workers, WorkersRunBesideTheCaller)
