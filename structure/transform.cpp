@@ -1027,6 +1027,44 @@ bool manypositionsok(double count, bool exact, const TransClasses& g)
 // instead: the walk looks up every position under every translation of its reach.
 const double WALKLOOKUPS = 2.0e7;
 
+// One image y of position q in the closure: merged into a position already within the
+// tolerances (the species joined where the types differ, which the listing says) or added as a
+// new position. False when the user stops the run at the question before very many atoms, or
+// when no room is left for the position.
+bool placeimage(FullCell& fc, int q, const double y[3], double ratio, bool& asked)
+{
+    FILE* f = bc.listfile;
+    const int r = fc.index.near(y);
+    if (r >= 0) {
+        if (nc[r].itype != nc[q].itype) {
+            fputs("\nCoincident atoms are different types (old lattice vectors)\n", f);
+            writeatomline(f, "Old", nc[r]);
+            _ucat qy = nc[q];
+            for (int j = 0; j < 3; ++j) qy.xyz[j] = y[j];
+            writeatomline(f, "New", qy);
+            const std::vector<int> from = fc.extra[q];
+            mergespecies(fc, r, nc[q].iatom, &from);
+        }
+        average(nc[r].xyz, y, nc[r].navd);
+        fc.index.move(r, nc[r].xyz);
+        return true;
+    }
+    if (!asked && noldcell > 0 && static_cast<double>(bc.nccnt + 1) / noldcell > 1.5 * ratio) {
+        asked = true;
+        if (!atomratiook(bc.nccnt + 1, ratio)) return false;
+    }
+    if (!ncroom()) return false;
+    _ucat& n = nc[bc.nccnt];
+    n = nc[q];
+    for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
+    n.navd = 1;
+    const std::vector<int> from = fc.extra[q];
+    fc.extra.push_back(from);
+    fc.index.add(bc.nccnt, n.xyz);
+    ++bc.nccnt;
+    return true;
+}
+
 // Step 5 by the listed classes: every root (the positions of nc at the start, in order) moved
 // by every translation of G, root by root, each class in the order of g; an image within the
 // tolerances of a position already there is merged into it as the walk merges it. Where the
@@ -1075,49 +1113,16 @@ bool closurebyenum(FullCell& fc, double ratio, const TransClasses& g)
         fc.separate = true;
         return true;
     }
-    bool asked = false, stopped = false, full = false;
-    for (int o = 0; o < roots && !stopped && !full; ++o) {
+    bool asked = false, stopped = false;
+    for (int o = 0; o < roots && !stopped; ++o) {
         g.each([&](long long c, const double* t) {
-            if (c == 0 || stopped || full) return;
+            if (c == 0 || stopped) return;
             double y[3];
             for (int j = 0; j < 3; ++j) y[j] = wrapcell(nc[o].xyz[j] + t[j]);
-            const int r = fc.index.near(y);
-            if (r >= 0) {
-                if (nc[r].itype != nc[o].itype) {
-                    fputs("\nCoincident atoms are different types (old lattice vectors)\n", f);
-                    writeatomline(f, "Old", nc[r]);
-                    _ucat qy = nc[o];
-                    for (int j = 0; j < 3; ++j) qy.xyz[j] = y[j];
-                    writeatomline(f, "New", qy);
-                    const std::vector<int> from = fc.extra[o];
-                    mergespecies(fc, r, nc[o].iatom, &from);
-                }
-                average(nc[r].xyz, y, nc[r].navd);
-                fc.index.move(r, nc[r].xyz);
-                return;
-            }
-            if (!asked && noldcell > 0 && static_cast<double>(bc.nccnt + 1) / noldcell > 1.5 * ratio) {
-                asked = true;
-                if (!atomratiook(bc.nccnt + 1, ratio)) {
-                    stopped = true;
-                    return;
-                }
-            }
-            if (!ncroom()) {
-                full = true;
-                return;
-            }
-            _ucat& n = nc[bc.nccnt];
-            n = nc[o];
-            for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
-            n.navd = 1;
-            const std::vector<int> from = fc.extra[o];
-            fc.extra.push_back(from);
-            fc.index.add(bc.nccnt, n.xyz);
-            ++bc.nccnt;
+            if (!placeimage(fc, o, y, ratio, asked)) stopped = true;
         });
     }
-    return !stopped && !full;
+    return !stopped;
 }
 
 // Step 5 where the classes are without end and the walk would look up too many positions:
@@ -1127,41 +1132,13 @@ bool closurebyenum(FullCell& fc, double ratio, const TransClasses& g)
 // each moved one unit at a time. False when the user stops the run.
 bool closurebyunits(FullCell& fc, double ratio)
 {
-    FILE* f = bc.listfile;
     static const int moves[6][3] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
     bool asked = false;
     for (int qi = 0; qi < bc.nccnt; ++qi)
         for (const auto& L : moves) {
             double y[3];
             translated(nc[qi].xyz, L, y);
-            const int r = fc.index.near(y);
-            if (r >= 0) {
-                if (nc[r].itype != nc[qi].itype) {
-                    fputs("\nCoincident atoms are different types (old lattice vectors)\n", f);
-                    writeatomline(f, "Old", nc[r]);
-                    _ucat qy = nc[qi];
-                    for (int j = 0; j < 3; ++j) qy.xyz[j] = y[j];
-                    writeatomline(f, "New", qy);
-                    const std::vector<int> from = fc.extra[qi];
-                    mergespecies(fc, r, nc[qi].iatom, &from);
-                }
-                average(nc[r].xyz, y, nc[r].navd);
-                fc.index.move(r, nc[r].xyz);
-                continue;
-            }
-            if (!asked && noldcell > 0 && static_cast<double>(bc.nccnt + 1) / noldcell > 1.5 * ratio) {
-                asked = true;
-                if (!atomratiook(bc.nccnt + 1, ratio)) return false;
-            }
-            if (!ncroom()) return false;
-            _ucat& n = nc[bc.nccnt];
-            n = nc[qi];
-            for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
-            n.navd = 1;
-            const std::vector<int> from = fc.extra[qi];
-            fc.extra.push_back(from);
-            fc.index.add(bc.nccnt, n.xyz);
-            ++bc.nccnt;
+            if (!placeimage(fc, qi, y, ratio, asked)) return false;
         }
     return true;
 }
@@ -1187,7 +1164,6 @@ bool closure(FullCell& fc, double ratio)
     const double reach = 2.0 * closurereach() + 1.0;
     if (!closurewalk && count * reach * reach * reach > WALKLOOKUPS)
         return exact && g.finite ? closurebyenum(fc, ratio, g) : closurebyunits(fc, ratio);
-    FILE* f = bc.listfile;
     const int N = closurereach();
     bool asked = false;
     for (int qi = 0; qi < bc.nccnt; ++qi) {
@@ -1198,34 +1174,7 @@ bool closure(FullCell& fc, double ratio)
                     double y[3];
                     for (int i = 0; i < 3; ++i)
                         y[i] = wrapcell(nc[qi].xyz[i] + mi[i] * u + mi[3 + i] * v + mi[6 + i] * w);
-                    const int r = fc.index.near(y);
-                    if (r >= 0) {
-                        if (nc[r].itype != nc[qi].itype) {
-                            fputs("\nCoincident atoms are different types (old lattice vectors)\n", f);
-                            writeatomline(f, "Old", nc[r]);
-                            _ucat qy = nc[qi];
-                            for (int j = 0; j < 3; ++j) qy.xyz[j] = y[j];
-                            writeatomline(f, "New", qy);
-                            const std::vector<int> from = fc.extra[qi];
-                            mergespecies(fc, r, nc[qi].iatom, &from);
-                        }
-                        average(nc[r].xyz, y, nc[r].navd);
-                        fc.index.move(r, nc[r].xyz);
-                        continue;
-                    }
-                    if (!asked && noldcell > 0 && static_cast<double>(bc.nccnt + 1) / noldcell > 1.5 * ratio) {
-                        asked = true;
-                        if (!atomratiook(bc.nccnt + 1, ratio)) return false;
-                    }
-                    if (!ncroom()) return false;
-                    _ucat& n = nc[bc.nccnt];
-                    n = nc[qi];
-                    for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
-                    n.navd = 1;
-                    const std::vector<int> from = fc.extra[qi];
-                    fc.extra.push_back(from);
-                    fc.index.add(bc.nccnt, n.xyz);
-                    ++bc.nccnt;
+                    if (!placeimage(fc, qi, y, ratio, asked)) return false;
                 }
     }
     return true;
