@@ -192,6 +192,16 @@ std::vector<double> bench(const char* vlx, const char* name)
         for (int i = 0; i < runs; ++i) drawpowderdevice(d, cs.x, cs.y, 0, 72.0, 0);
         printf("    drawing without a device %.1f ms: %ld lines, %ld curve points, %ld texts a paint\n",
                msince(t0) / runs, d.lines / runs, d.points / runs, d.texts / runs);
+        // The same after each resize (the sizes the window alternates between): the core's
+        // share of a resize, in the program's CPU time.
+        Counting r;
+        const double r0 = cpums();
+        for (int i = 0; i < runs; ++i) {
+            const bool other = (runs - i) % 2 == 0;
+            drawpowderdevice(r, other ? cs.x - 37 : cs.x, other ? cs.y - 23 : cs.y, 0, 72.0, 0);
+        }
+        const double core = (cpums() - r0) / runs;
+        printf("    drawing without a device after a resize %.1f ms CPU\n", core);
     }
 
     if (const char* shot = getenv("POWDER_BENCH_SHOT")) {
