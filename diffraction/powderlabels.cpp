@@ -293,6 +293,7 @@ private:
         const Closed& k = closed_[static_cast<size_t>(c)];
         return w.length >= k.length && w.foot <= k.foot;
     }
+    // Remembers that w found no room at its column.
     void close(const LabelWish& w)
     {
         const long c = column(w.x);
@@ -300,7 +301,6 @@ private:
         Closed& k = closed_[static_cast<size_t>(c)];
         if (w.length <= k.length || std::isinf(k.length)) k = {w.length, w.foot};
     }
-
     // At its own foot, where it reads as its own peak's.
     bool atownfoot(const LabelWish& w, LabelPlace& at) const
     {
@@ -330,7 +330,7 @@ private:
     // down to gap above its peak's top; one lifted no more than the lift that still reads as its
     // own peak's stands without one. A label in the leader's way stays in its way however high
     // the label goes.
-    bool lifted(const LabelWish& w, LabelPlace& at)
+    bool lifted(const LabelWish& w, LabelPlace& at) const
     {
         if (!joined_ || !std::isfinite(w.top)) return false;
         const double ptop = peaks_.topat(w.x);
@@ -428,17 +428,53 @@ private:
         return p;
     }
 
-    // Whether a slanting leader from (xa, ya) down to its peak at xb runs clear of every label,
-    // leader and keepout, and above what is drawn between its ends (but at its peak's column).
-    bool leaderclear(double xa, double ya, double xb, double yb) const
+    // Whether the segment from (xa, ya) to (xb, yb) meets the box b widened by half a unit
+    // across (the leader's own width).
+    static bool crosses(double xa, double ya, double xb, double yb, const LabelBox& b)
     {
-        const int n = piececount(xa, ya, xb, yb, false);
-        for (int i = 0; i < n; ++i) {
-            const LabelBox p = piece(xa, ya, xb, yb, i, n);
-            if (inkeepout(p) || !std::isinf(blocker(p))) return false;
-            if (std::fabs(0.5 * (p.x1 + p.x2) - xb) >= 1.0 && p.y2 > groundtop(p.x1, p.x2) - pad_) return false;
+        double t0 = 0.0, t1 = 1.0;
+        const double dx = xb - xa, dy = yb - ya;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {xa - (b.x1 - 0.5), (b.x2 + 0.5) - xa, ya - b.y1, b.y2 - ya};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] <= 0.0) return false;
+                continue;
+            }
+            const double r = q[i] / p[i];
+            if (p[i] < 0.0) t0 = std::max(t0, r);
+            else t1 = std::min(t1, r);
+            if (t0 >= t1) return false;
         }
         return true;
+    }
+
+    // Whether a slanting leader from (xa, ya) down to its peak at xb runs above what is drawn
+    // between its ends (but at its peak's column) and clear of every label, leader and keepout.
+    bool leaderclear(double xa, double ya, double xb, double yb) const
+    {
+        const double x1 = std::min(xa, xb), x2 = std::max(xa, xb);
+        for (double c = std::ceil(x1); c <= x2; c += 1.0) {
+            if (std::fabs(c - xb) < 1.0) continue;
+            const double y = ya + (yb - ya) * (c - xa) / (xb - xa);
+            if (y > groundtop(c - 0.5, c + 0.5) - pad_) return false;
+        }
+        LabelBox span;
+        span.x1 = x1 - 0.5;
+        span.x2 = x2 + 0.5;
+        span.y1 = std::min(ya, yb);
+        span.y2 = std::max(ya, yb);
+        if (inkeepout(span))
+            for (const LabelBox& k : keepout_)
+                if (crosses(xa, ya, xb, yb, k)) return false;
+        bool clear = true;
+        auto look = [&](const LabelBox& other) {
+            clear = !crosses(xa, ya, xb, yb, other);
+            return clear;
+        };
+        placed_.near(span, look);
+        if (clear && anyleader_) leaders_.near(span, look);
+        return clear;
     }
 
     // Files the placed label, its leader and its group's stack.

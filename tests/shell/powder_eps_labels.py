@@ -113,10 +113,10 @@ def segments():
 
 for x, y in bars.items():
     top[x] = min(top.get(x, y0), y)
+# A segment of the curve counts, as the drawing counts it, at its higher end across its columns.
 for xa, ya, xb, yb in segments():
     for x in range(min(xa, xb), max(xa, xb) + 1):
-        y = min(ya, yb) if xa == xb else round(ya + (yb - ya) * (x - xa) / (xb - xa))
-        top[x] = min(top.get(x, y0), y)
+        top[x] = min(top.get(x, y0), ya, yb)
 
 
 def datatop(xa, xb):
