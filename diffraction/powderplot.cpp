@@ -729,6 +729,17 @@ void powderheadingkeep(Drawing& d, char* line, size_t size, double room)
     snprintf(line, size, "%.*s%s", n, s.c_str(), n > 0 ? more : "");
 }
 
+double powderlabelsize(const PowderLayout& L)
+{
+    const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
+    // Four fifths of the text's, but where the page shrank to text that can just be read, never
+    // below that size (nor above the labels' own size).
+    double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;
+    if (L.scale < 1.0 && L.F >= POWDER_READTEXT)
+        S = std::max(S, std::min(static_cast<double>(POWDER_READTEXT), S / L.scale));
+    return S;
+}
+
 double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
                        const char* face)
 {
@@ -857,12 +868,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.grey(0.0);
     d.solid();
 
-    const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
-    // The label font: four fifths of the text's, but where the page shrank to text that can
-    // just be read, never below that size (nor above the labels' own size).
-    double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;
-    if (L.scale < 1.0 && L.F >= POWDER_READTEXT)
-        S = std::max(S, std::min(static_cast<double>(POWDER_READTEXT), S / L.scale));
+    const double S = powderlabelsize(L);
     const int hs = std::max(1, rnd(0.5 * S));                         // label grouping distance and gap
     bool labels = bc.powindex != 0;
     const int upper = L.top - L.m, lower = L.y0 + L.m;

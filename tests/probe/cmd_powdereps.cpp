@@ -79,7 +79,7 @@ int cmdPowderEps(const ProbeArgs& args, ScriptedUi& sui)
     const double scale = powderpagescale(measure, w, h, o.psdpi, 0, lines, 3, nullptr);
     const PowderLayout L = powderlayout(w, h, o.psdpi, 0, scale);
     printf("layout W %d H %d x0 %d y0 %d xsc %.9g ysc %.9g tmin %g label %.9g upper %d tick %d\n", w, h, L.x0, L.y0,
-           L.xsc, L.ysc, L.tmin, 0.8 * L.pt * L.dpi * L.scale / 72.0, L.top - L.m, L.tick);
+           L.xsc, L.ysc, L.tmin, powderlabelsize(L), L.top - L.m, L.tick);
     return 0;
 }
 

@@ -43,13 +43,16 @@ done
 # Where labels compete for room they are placed strongest first: no reflection stronger than a
 # labelled one is bare where its column had room, every lifted label hangs on its leader and the
 # indices of a label stand apart. Structures whose strong lines crowd, a vanadate (A c a m),
-# kaolinite (C 1), olivine (P n m a), amesite (C 1) and alpha sulfur (F d d d), Cu radiation, 0 to
-# 60 and 0 to 120 degrees, curve and bars, on the 6 x 4 inch page (powdereps takes other frames,
-# such as the raster dialog's 3 x 3 inches at 72 dots per inch, with --width, --height and --dpi).
-real="$VELDRIX_SOURCE_DIR/tests/data/real/avogadro"
+# kaolinite (C 1), olivine (P n m a), amesite (C 1), alpha sulfur (F d d d) and Li10GeP2S12
+# (P 42/n m c, where a weak line beside a strong one has its label only on a leader), Cu
+# radiation, 0 to 60 and 0 to 120 degrees, curve and bars, on the 6 x 4 inch page and in the
+# raster dialog's 3 x 3 inches at 72 dots per inch (the page shrunk to text that can just be
+# read, the labels at their least size).
+real="$VELDRIX_SOURCE_DIR/tests/data/real"
 "$VXPROBE" import cif "$data/ni3v2o8.cif" >"$tmp/ni3v2o8.vlx" 2>"$tmp/import.err" || { echo "FAIL: import ni3v2o8"; status=1; }
-for name in Al2Si2O9H4-Kaolinite Mg2Al2SiO9H4-Amesite S8-Sulfur-alpha; do
-    "$VXPROBE" import cif "$real/$name.cif" >"$tmp/$name.vlx" 2>"$tmp/import.err" || { echo "FAIL: import $name"; status=1; }
+for cif in avogadro/Al2Si2O9H4-Kaolinite avogadro/Mg2Al2SiO9H4-Amesite avogadro/S8-Sulfur-alpha pymatgen/Li10GeP2S12; do
+    name=${cif#*/}
+    "$VXPROBE" import cif "$real/$cif.cif" >"$tmp/$name.vlx" 2>"$tmp/import.err" || { echo "FAIL: import $name"; status=1; }
 done
 cp "$data/olivine.vlx" "$tmp/olivine.vlx"
 # name, 2-theta maximum, frame (width and height in inches, dots per inch), graphs
@@ -68,11 +71,14 @@ while read -r name tthmax frame graphs; do
 done <<'CASES'
 ni3v2o8 60 6x4x300 1 0
 ni3v2o8 120 6x4x300 1 0
+ni3v2o8 60 3x3x72 1 0
+ni3v2o8 120 3x3x72 1 0
 Al2Si2O9H4-Kaolinite 60 6x4x300 1 0
 Al2Si2O9H4-Kaolinite 120 6x4x300 1 0
 olivine 60 6x4x300 1 0
 Mg2Al2SiO9H4-Amesite 120 6x4x300 1 0
 S8-Sulfur-alpha 120 6x4x300 1 0
+Li10GeP2S12 120 6x4x300 1
 CASES
 grep -q '^\[3\] 0 setdash$' "$tmp/bars.eps" || { echo "FAIL: black and white Ka2 not dashed"; status=1; }
 grep -q ' 1.000 0.000 0.000 q$' "$tmp/landscape.eps" || { echo "FAIL: colour Ka2 not red"; status=1; }

@@ -8,11 +8,14 @@ wavelength, labels on), the layout line of vxprobe powdereps. Checks:
 - every label is the text of a listed reflection, its indices apart: two blanks between them
   where any has a minus sign or two digits, so that none runs into the next;
 - the stronger is placed first: no reflection stronger than one that carries a label is bare
-  where its own column had room for its label, at its own foot or higher up on a straight
-  leader down to its peak (room as the placement counts it: the label keeps the gap across and
-  a label size along from every label, the gap from every leader and stays within the frame,
-  below the upper frame line and clear of its ticks; the leader keeps the gap from the labels and
-  crosses no other leader).
+  where its own column had room for its label, at its own foot (or up to a label size above
+  it) where the label reads as its own peak's, nearer to it than to any other drawn peak, or
+  higher up on a straight leader down to its peak (room as the placement counts it: the label
+  keeps the gap across and a label size along from every label, the gap from every leader and
+  stays within the frame, below the upper frame line and clear of its ticks; the leader keeps
+  the gap from the labels and crosses no other leader).
+The reflection list is that of the page's radiation: one of another wavelength puts the peaks
+elsewhere, and the labels would seem to float.
 Prints the counts.
 """
 import math
@@ -33,7 +36,7 @@ lay = dict(zip(*[iter(open(layout).read().split()[1:])] * 2))
 x0, y0, upper, tick = int(lay["x0"]), int(lay["y0"]), int(lay["upper"]), int(lay["tick"])
 xsc, tmin, S = float(lay["xsc"]), float(lay["tmin"]), float(lay["label"])
 tmax = float(lay.get("tmax", "1e9"))
-hs = max(1, round(0.5 * S))
+hs = max(1, math.floor(0.5 * S + 0.5))   # rounded as the drawing rounds, half away from zero
 
 refl = {}
 for line in open(listing):
@@ -172,7 +175,8 @@ def rnd(v):
 
 across = math.ceil(S)
 pad = 0.5 * hs
-along = max(pad, 0.5 * max(across, hs))
+lift = max(across, hs)   # a stack's step
+along = max(pad, 0.5 * lift)
 half = math.ceil(0.5 * width)
 clear = half + hs
 ceiling = upper + half
@@ -184,6 +188,24 @@ def grownbox(x, foot, head):
 
 def overlap(a, b):
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+# The drawn peaks a label must read as its own among: the bars (a reflection under a dot high
+# draws none), or under the curve every drawn reflection's column. A label reads as its own
+# peak's where its foot is nearer to that peak (the line from its top down) than to any other.
+if bars:
+    peaks = {x: y for x, y in bars.items()}
+else:
+    peaks = {xof(t): datatop(xof(t), xof(t)) for t, _ in drawn.values()}
+
+
+def distance(x, foot, px, ptop):
+    return math.hypot(x - px, max(0, ptop - foot))
+
+
+def reads(x, foot):
+    d0 = distance(x, foot, x, peaks.get(x, datatop(x, x)))
+    return not any(px != x and distance(x, foot, px, ptop) <= d0 for px, ptop in peaks.items())
 
 
 taken = [grownbox(x, foot, head) for _, x, foot, head, _ in placed]
@@ -204,8 +226,12 @@ for hkl, (t, I) in sorted(drawn.items(), key=lambda kv: -kv[1][1]):
         box = (x - 0.5 * across, foot - length_, x + 0.5 * across, foot)
         grown = grownbox(x, foot, foot - length_)
         if not any(overlap(grown, o) for o in taken) and not any(overlap(box, k) for k in keep):
+            # Where it does not read as its own peak's, or stands higher than a label size above
+            # its own place, a leader runs down to its peak, at least the gap long.
             line = (x - 0.5, foot + pad, x + 0.5, own - pad)
-            if foot == foot0 or not any(overlap(line, g) for g in taken):
+            if (foot0 - foot <= lift and reads(x, foot)) or (
+                    line[3] - line[1] >= hs and not any(overlap(line, g) for g in taken)
+                    and not any(overlap(line, k) for k in keep)):
                 weaker = min((p for p in placed if p[4] < I), key=lambda p: p[4])
                 errors.append("%s (%.1f %% of the strongest) is bare though its column has room at foot %d (its own"
                               " %d), while the weaker %s (%.2f %%) is labelled"
