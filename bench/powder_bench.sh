@@ -3,7 +3,8 @@
 # about 30 A: 88,392 reflections from 0 to 120 degrees) and rock salt are computed, then each
 # window's own paint is timed at three sizes: repaints, and the paints after resizes, in wall
 # time, the program's CPU time and the X server's CPU time. Prints each figure and whether the
-# large cell's resize (program and server) stays within twice rock salt's and under 50 ms. The
+# large cell's resize (the program's time, and with the server's) stays within twice rock salt's
+# and under 50 ms, and exits with 1 where it does not (or where the program failed). The
 # program (bench/powderpaint.cpp) is built with the GUI tests' support, so in a tree configured
 # with the tests: by default build/bench-gui, which is configured here (RelWithDebInfo, which
 # gives the real times) and in which only this program and what it needs are built; or a
@@ -73,5 +74,12 @@ done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$tmp/display")"
 
+# The program's own verdict (a failed expectation, FAILED) and the figures' (OVER) both end the
+# run with a failure.
+set -o pipefail
+status=0
 POWDER_BENCH_VLX="$tmp/bench.vlx" POWDER_BENCH_SMALL="$here/tests/data/diffraction/nacl.vlx" POWDER_BENCH_XPID=$xpid \
-    "$build/veldrix/powderpaint_bench" | grep -E "structure|paint|resize|drawing|screenshot|FAIL|times|OVER|within"
+    "$build/veldrix/powderpaint_bench" > "$tmp/bench.out" 2>&1 || status=1
+grep -E "structure|paint|resize|drawing|screenshot|FAIL|times|OVER|within" "$tmp/bench.out" || status=1
+if grep -qE "FAIL|OVER" "$tmp/bench.out"; then status=1; fi
+exit "$status"

@@ -106,11 +106,16 @@ bool painted(int before)
     return true;
 }
 
+// The median cost of a resize: the program's CPU time, and the program's and the X server's.
+struct Resize {
+    double program = 0, both = 0;
+};
+
 // The window of the structure in the vlx file vlx timed at three sizes; returns the median
-// resize cost (program and server CPU) at each.
-std::vector<double> bench(const char* vlx, const char* name)
+// resize cost at each.
+std::vector<Resize> bench(const char* vlx, const char* name)
 {
-    std::vector<double> out;
+    std::vector<Resize> out;
     EXPECT_EQ(rdfile(vlx), 1);
     bc.irec = 0;
     bc.winrect[WIN_POWDER] = _winpos{20, 20, 900, 600, 0};
@@ -184,7 +189,7 @@ std::vector<double> bench(const char* vlx, const char* name)
                "%.1f ms X server = %.1f ms\n",
                cs.x, cs.y, median(ps, wall), median(ps, cpu), median(ps, x), median(rs, wall), median(rs, cpu),
                median(rs, x), median(rs, both));
-        out.push_back(median(rs, both));
+        out.push_back({median(rs, cpu), median(rs, both)});
 
         // The drawing without a device, at the same size.
         Counting d;
@@ -192,6 +197,16 @@ std::vector<double> bench(const char* vlx, const char* name)
         for (int i = 0; i < runs; ++i) drawpowderdevice(d, cs.x, cs.y, 0, 72.0, 0);
         printf("    drawing without a device %.1f ms: %ld lines, %ld curve points, %ld texts a paint\n",
                msince(t0) / runs, d.lines / runs, d.points / runs, d.texts / runs);
+        // The same after each resize (the sizes the window alternates between): the core's
+        // share of a resize, in the program's CPU time.
+        Counting r;
+        const double r0 = cpums();
+        for (int i = 0; i < runs; ++i) {
+            const bool other = (runs - i) % 2 == 0;
+            drawpowderdevice(r, other ? cs.x - 37 : cs.x, other ? cs.y - 23 : cs.y, 0, 72.0, 0);
+        }
+        const double core = (cpums() - r0) / runs;
+        printf("    drawing without a device after a resize %.1f ms CPU\n", core);
     }
 
     if (const char* shot = getenv("POWDER_BENCH_SHOT")) {
@@ -213,16 +228,23 @@ TEST(PowderPaintBench, LargeCellAgainstRockSalt)
 {
     const char* vlx = getenv("POWDER_BENCH_VLX");
     ASSERT_TRUE(vlx) << "POWDER_BENCH_VLX names the structure";
-    const std::vector<double> large = bench(vlx, "large");
+    const std::vector<Resize> large = bench(vlx, "large");
     const char* small = getenv("POWDER_BENCH_SMALL");
     if (!small) return;
-    const std::vector<double> rock = bench(small, "small");
+    const std::vector<Resize> rock = bench(small, "small");
+    // Each figure within twice rock salt's and under 50 ms: the program's own time, and with the
+    // X server's.
     bool fast = true;
     for (size_t i = 0; i < large.size() && i < rock.size(); ++i) {
-        printf("resize at size %zu: large %.1f ms, small %.1f ms: %.2f times\n", i + 1, large[i], rock[i],
-               rock[i] > 0 ? large[i] / rock[i] : 0.0);
-        fast = fast && large[i] < 50.0 && large[i] <= 2.0 * rock[i];
+        const Resize& a = large[i];
+        const Resize& b = rock[i];
+        printf("resize at size %zu: program %.1f ms against %.1f ms (%.2f times), with the X server %.1f ms against "
+               "%.1f ms (%.2f times)\n",
+               i + 1, a.program, b.program, b.program > 0 ? a.program / b.program : 0.0, a.both, b.both,
+               b.both > 0 ? a.both / b.both : 0.0);
+        fast = fast && a.program < 50.0 && a.program <= 2.0 * b.program && a.both < 50.0 && a.both <= 2.0 * b.both;
     }
-    printf("%s\n", fast ? "large resize within twice the small one's and under 50 ms (X server included)"
+    printf("%s\n", fast ? "large resize within twice the small one's and under 50 ms (program, and with the X server)"
                           : "large resize OVER twice the small one's or over 50 ms");
+    EXPECT_TRUE(fast);
 }

@@ -154,246 +154,378 @@ private:
     std::vector<double> top_;
 };
 
-std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
-                              const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap, bool joined,
-                              const std::vector<double>& ground, double clear)
-{
-    const double lift = std::isfinite(stackgap) && stackgap > gap ? stackgap : gap;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    std::vector<LabelPlace> where(wishes.size());
-    double widest = 1.0, tallest = 0.0;
-    for (const LabelWish& w : wishes) {
-        if (std::isfinite(w.across) && w.across > widest) widest = w.across;
-        if (std::isfinite(w.length) && w.length > tallest) tallest = w.length;
+// One placement of labels, strongest first. Each label takes the first of these that has room:
+// its own place (atownfoot), the top of its group's stack (onstack), the lowest free place above
+// its own foot in its own column on a leader straight down (lifted), the lowest free place
+// beside its column on a slanting leader (aside); it is left out where none has room. Room only
+// ever shrinks as labels are placed, so a label that found none at its column is remembered
+// there (closed): a weaker label there as long or longer finds none either and costs nothing,
+// and the work grows with the labels placed and the columns filled, not with the wishes.
+class Placement {
+public:
+    Placement(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
+              const std::vector<LabelBox>& keepout, double stackgap, bool joined, const std::vector<double>& ground,
+              double clear)
+        : wishes_(wishes), gap_(gap), area_(area), keepout_(keepout), joined_(joined), ground_(ground),
+          lift_(std::isfinite(stackgap) && stackgap > gap ? stackgap : gap),
+          pad_(gap > 0.0 && std::isfinite(gap) ? 0.5 * gap : 0.0), along_(std::max(pad_, 0.5 * lift_)),
+          aside_(joined && !ground.empty() && std::isfinite(clear)),
+          placed_(area, widest(wishes) + 2 * pad_, tallest(wishes) + 2 * along_),
+          leaders_(area, widest(wishes) + 2 * pad_, std::isfinite(area.y2 - area.y1) ? area.y2 - area.y1 : 0.0),
+          peaks_(joined ? PeakColumns(wishes, area) : PeakColumns({}, LabelBox())), clear_(clear)
+    {
+        // The keepout lies near the top (the heading, the frame's ticks): most labels stand
+        // below all of it and need not look.
+        keepbottom_ = -std::numeric_limits<double>::infinity();
+        for (const LabelBox& k : keepout_) keepbottom_ = std::max(keepbottom_, k.y2);
+        const double n = std::isfinite(area.x2 - area.x1) ? std::floor(area.x2 - area.x1) + 1.0 : 0.0;
+        if (joined) closed_.assign(n >= 1.0 && n < 1e7 ? static_cast<size_t>(n) : 0, Closed());
     }
-    // Labels keep gap from one another across and the lift along their reading direction:
-    // the boxes are compared grown by half of each. Two labels one above the other in one
-    // column so stand clearly further apart than the indices within a label, and never read
-    // as one string of numbers.
-    const double pad = gap > 0.0 && std::isfinite(gap) ? 0.5 * gap : 0.0;
-    const double along = std::max(pad, 0.5 * lift);
-    auto grown = [pad, along](LabelBox b) {
-        b.x1 -= pad;
-        b.y1 -= along;
-        b.x2 += pad;
-        b.y2 += along;
-        return b;
-    };
-    Columns placed(area, widest + 2 * pad, tallest + 2 * along);
-    // The leaders, which may run the drawing's whole height.
-    const double high = std::isfinite(area.y2 - area.y1) ? area.y2 - area.y1 : 0.0;
-    Columns leaders(area, widest + 2 * pad, high);
-    bool anyleader = false;
-    const PeakColumns peaks = joined ? PeakColumns(wishes, area) : PeakColumns({}, LabelBox());
-    // The top of each group's stack: the highest box of the group placed so far; NaN once a
-    // label found no room on it (the group's weaker labels do not try it again).
-    std::unordered_map<int, double> stacktop;
 
-    // The keepout lies near the top (the heading, the frame's ticks): most labels stand below
-    // all of it and need not look.
-    double keepbottom = -std::numeric_limits<double>::infinity();
-    for (const LabelBox& k : keepout) keepbottom = std::max(keepbottom, k.y2);
-    auto kept = [&](const LabelBox& b) {
-        if (b.y1 < keepbottom)
-            for (const LabelBox& k : keepout)
+    std::vector<LabelPlace> run(const std::vector<int>& order)
+    {
+        std::vector<LabelPlace> where(wishes_.size());
+        for (int id : order) {
+            if (id < 0 || static_cast<size_t>(id) >= wishes_.size() || !std::isnan(where[id].foot)) continue;
+            const LabelWish& w = wishes_[id];
+            if (!std::isfinite(w.x) || !std::isfinite(w.foot) || !std::isfinite(w.length) || !std::isfinite(w.across))
+                continue;
+            if (isclosed(w)) continue;
+            LabelPlace at;
+            at.x = w.x;
+            bool stacks = true;   // it stands in its own column, where its group's stack may grow
+            if (!atownfoot(w, at) && !onstack(w, at) && !lifted(w, at)) {
+                stacks = false;
+                if (!aside(w, at)) {
+                    close(w);
+                    continue;
+                }
+            }
+            keep(w, at, stacks);
+            where[id] = at;
+        }
+        return where;
+    }
+
+private:
+    static double widest(const std::vector<LabelWish>& wishes)
+    {
+        double v = 1.0;
+        for (const LabelWish& w : wishes)
+            if (std::isfinite(w.across) && w.across > v) v = w.across;
+        return v;
+    }
+    static double tallest(const std::vector<LabelWish>& wishes)
+    {
+        double v = 0.0;
+        for (const LabelWish& w : wishes)
+            if (std::isfinite(w.length) && w.length > v) v = w.length;
+        return v;
+    }
+
+    // Labels keep gap from one another across and the lift along their reading direction: the
+    // boxes are compared grown by half of each. Two labels one above the other in one column so
+    // stand clearly further apart than the indices within a label, and never read as one string
+    // of numbers.
+    LabelBox grown(LabelBox b) const
+    {
+        b.x1 -= pad_;
+        b.y1 -= along_;
+        b.x2 += pad_;
+        b.y2 += along_;
+        return b;
+    }
+
+    bool inkeepout(const LabelBox& b) const
+    {
+        if (b.y1 < keepbottom_)
+            for (const LabelBox& k : keepout_)
                 if (boxesoverlap(b, k)) return true;
         return false;
-    };
-    // The lowest top (y1) of a placed box or leader within reach of g, or +inf where none is.
-    auto blocker = [&](const LabelBox& g) {
+    }
+
+    // The lowest top (y1) of a placed label (grown) or leader piece that g meets, +inf where none.
+    double blocker(const LabelBox& g) const
+    {
         double y = std::numeric_limits<double>::infinity();
         auto look = [&](const LabelBox& other) {
             if (boxesoverlap(g, other)) y = std::min(y, other.y1);
             return true;
         };
-        placed.near(g, look);
-        if (anyleader) leaders.near(g, look);
+        placed_.near(g, look);
+        if (anyleader_) leaders_.near(g, look);
         return y;
-    };
-    auto free = [&](const LabelBox& b) {
-        if (!inside(b, area) || kept(b)) return false;
-        return std::isinf(blocker(grown(b)));
-    };
-    auto reads = [&](const LabelWish& w, double foot) {
-        return !joined || !std::isfinite(w.top) || peaks.reads(w.x, foot);
-    };
+    }
 
-    // The columns kept by labels that found no place (one unit each from the area's x1): no
-    // weaker label stands across them.
-    const double ax0 = area.x1;
-    const double ncols = std::isfinite(area.x2 - area.x1) ? std::floor(area.x2 - area.x1) + 1.0 : 0.0;
-    std::vector<unsigned char> reserved(joined && ncols >= 1.0 && ncols < 1e7 ? static_cast<size_t>(ncols) : 0, 0);
-    auto colspan = [&](double x1, double x2, long& lo, long& hi) {
-        const long n = static_cast<long>(reserved.size());
-        lo = std::isfinite(x1) ? static_cast<long>(std::max(0.0, std::floor(x1 - ax0))) : 0;
-        hi = std::isfinite(x2) ? static_cast<long>(std::min(static_cast<double>(n), std::ceil(x2 - ax0))) - 1 : n - 1;
-    };
-    auto taken = [&](const LabelBox& g) {
-        long lo, hi;
-        colspan(g.x1, g.x2, lo, hi);
-        for (long c = lo; c <= hi; ++c)
-            if (reserved[static_cast<size_t>(c)]) return true;
-        return false;
-    };
-    auto reserve = [&](const LabelBox& g) {
-        long lo, hi;
-        colspan(g.x1, g.x2, lo, hi);
-        for (long c = lo; c <= hi; ++c) reserved[static_cast<size_t>(c)] = 1;
-    };
+    // Whether a label's box b has room: within the area, clear of the keepout, and the gaps kept
+    // from every placed label and leader.
+    bool fits(const LabelBox& b) const
+    {
+        return inside(b, area_) && !inkeepout(b) && std::isinf(blocker(grown(b)));
+    }
+
+    bool reads(const LabelWish& w, double foot) const
+    {
+        return !joined_ || !std::isfinite(w.top) || peaks_.reads(w.x, foot);
+    }
+
     // The top of what is drawn across x1..x2 (the baseline where nothing is known).
-    const bool aside = joined && !ground.empty() && std::isfinite(clear);
-    auto groundtop = [&](double x1, double x2) {
-        double y = area.y2;
-        const long n = static_cast<long>(ground.size());
-        const long lo = static_cast<long>(std::max(0.0, std::floor(x1 - ax0)));
-        const long hi = static_cast<long>(std::min(static_cast<double>(n - 1), std::ceil(x2 - ax0)));
-        for (long c = lo; c <= hi; ++c) y = std::min(y, ground[static_cast<size_t>(c)]);
+    double groundtop(double x1, double x2) const
+    {
+        double y = area_.y2;
+        const long n = static_cast<long>(ground_.size());
+        const long lo = static_cast<long>(std::max(0.0, std::floor(x1 - area_.x1)));
+        const long hi = static_cast<long>(std::min(static_cast<double>(n - 1), std::ceil(x2 - area_.x1)));
+        for (long c = lo; c <= hi; ++c) y = std::min(y, ground_[static_cast<size_t>(c)]);
         return y;
-    };
+    }
+
+    // A label's column, where what it found is remembered (-1 outside the area).
+    long column(double x) const
+    {
+        const double c = std::floor(x - area_.x1 + 0.5);
+        return c >= 0.0 && c < static_cast<double>(closed_.size()) ? static_cast<long>(c) : -1;
+    }
+    bool isclosed(const LabelWish& w) const
+    {
+        const long c = column(w.x);
+        if (c < 0) return false;
+        const Closed& k = closed_[static_cast<size_t>(c)];
+        return w.length >= k.length && w.foot <= k.foot;
+    }
+    // Remembers that w found no room at its column.
+    void close(const LabelWish& w)
+    {
+        const long c = column(w.x);
+        if (c < 0) return;
+        Closed& k = closed_[static_cast<size_t>(c)];
+        if (w.length <= k.length || std::isinf(k.length)) k = {w.length, w.foot};
+    }
+    // At its own foot, where it reads as its own peak's.
+    bool atownfoot(const LabelWish& w, LabelPlace& at) const
+    {
+        if (!fits(labelbox(w, w.foot)) || !reads(w, w.foot)) return false;
+        at.foot = w.foot;
+        return true;
+    }
+
+    // On top of its group's stack, the lift above the group's highest label, while that has room:
+    // once a label of the group found none there, the weaker ones do not try it.
+    bool onstack(const LabelWish& w, LabelPlace& at)
+    {
+        const auto top = stacktop_.find(w.group);
+        if (top == stacktop_.end() || std::isnan(top->second)) return false;
+        const double lifted = top->second - lift_;
+        const LabelBox s = labelbox(w, lifted);
+        if (!fits(s)) {
+            top->second = std::numeric_limits<double>::quiet_NaN();
+            return false;
+        }
+        if (!reads(w, lifted)) return false;
+        at.foot = lifted;
+        return true;
+    }
+
+    // The lowest free place above its own foot in its own column, hanging on a leader straight
+    // down to gap above its peak's top; one lifted no more than the lift that still reads as its
+    // own peak's stands without one. A label in the leader's way stays in its way however high
+    // the label goes.
+    bool lifted(const LabelWish& w, LabelPlace& at) const
+    {
+        if (!joined_ || !std::isfinite(w.top)) return false;
+        const double ptop = peaks_.topat(w.x);
+        double f = w.foot;
+        for (int step = 0; step < 256; ++step) {
+            const LabelBox c = labelbox(w, f);
+            if (!inside(c, area_) || inkeepout(c)) return false;
+            const double y = blocker(grown(c));
+            if (!std::isinf(y)) {
+                f = std::min(f - 1.0, y - along_);   // just above the lowest box in the way
+                continue;
+            }
+            if (w.foot - f <= lift_ && reads(w, f)) {
+                at.foot = f;
+                return true;
+            }
+            LabelBox line;
+            line.x1 = w.x - 0.5;
+            line.x2 = w.x + 0.5;
+            line.y1 = f + pad_;
+            line.y2 = ptop - pad_;
+            if (!(line.y2 - line.y1 >= gap_)) {
+                f = std::min(f - 1.0, ptop - 2.0 * pad_ - gap_);   // room for a leader to be seen
+                continue;
+            }
+            if (inkeepout(line) || !std::isinf(blocker(line))) return false;
+            at.foot = f;
+            at.leader = true;
+            at.leaderfrom = line.y1;
+            at.leaderto = line.y2;
+            return true;
+        }
+        return false;
+    }
+
+    // Beside its column, as near as it finds room (up to two label widths and the gap either
+    // way), at the lowest free place above what is drawn there, on a leader slanting down to its
+    // peak that crosses no label, no leader and nothing drawn.
+    bool aside(const LabelWish& w, LabelPlace& at) const
+    {
+        if (!aside_ || !std::isfinite(w.top)) return false;
+        const double ptop = peaks_.topat(w.x);
+        const double stepx = std::max(1.0, std::round(0.25 * w.across));
+        const double farthest = 2.0 * w.across + gap_;
+        for (double s = stepx; s <= farthest; s += stepx)
+            for (int sign = -1; sign <= 1; sign += 2)
+                if (asideat(w, w.x + sign * s, ptop, at)) return true;
+        return false;
+    }
+
+    bool asideat(const LabelWish& w, double x, double ptop, LabelPlace& at) const
+    {
+        LabelWish v = w;
+        v.x = x;
+        double f = groundtop(x - 0.5 * v.across - pad_, x + 0.5 * v.across + pad_) - clear_;
+        for (int step = 0; step < 256; ++step) {
+            const LabelBox c = labelbox(v, f);
+            if (!inside(c, area_) || inkeepout(c)) return false;
+            const double y = blocker(grown(c));
+            if (!std::isinf(y)) {
+                f = std::min(f - 1.0, y - along_);
+                continue;
+            }
+            const double from = f + pad_, to = ptop - pad_;
+            if (!(to - from >= gap_)) {
+                f = std::min(f - 1.0, ptop - 2.0 * pad_ - gap_);
+                continue;
+            }
+            if (!leaderclear(x, from, w.x, to)) return false;
+            at.x = x;
+            at.foot = f;
+            at.leader = true;
+            at.leaderfrom = from;
+            at.leaderto = to;
+            return true;
+        }
+        return false;
+    }
+
     // A straight leader from (xa, ya) to (xb, yb) as small boxes, one every two dots (a vertical
-    // one as one box where whole is set), each handed to each until it answers false.
-    auto pieces = [](double xa, double ya, double xb, double yb, bool whole, auto&& each) {
+    // one as one box where whole is set): how many, and the i-th of n.
+    static int piececount(double xa, double ya, double xb, double yb, bool whole)
+    {
         const double len = std::hypot(xb - xa, yb - ya);
-        const int n = whole && xa == xb ? 1 : static_cast<int>(std::min(4096.0, std::ceil(len / 2.0) + 1.0));
-        for (int i = 0; i < n; ++i) {
-            const double s0 = static_cast<double>(i) / n, s1 = static_cast<double>(i + 1) / n;
-            LabelBox p;
-            p.x1 = std::min(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) - 0.5;
-            p.x2 = std::max(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) + 0.5;
-            p.y1 = std::min(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
-            p.y2 = std::max(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
-            if (!each(p)) return false;
+        return whole && xa == xb ? 1 : static_cast<int>(std::min(4096.0, std::ceil(len / 2.0) + 1.0));
+    }
+    static LabelBox piece(double xa, double ya, double xb, double yb, int i, int n)
+    {
+        const double s0 = static_cast<double>(i) / n, s1 = static_cast<double>(i + 1) / n;
+        LabelBox p;
+        p.x1 = std::min(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) - 0.5;
+        p.x2 = std::max(xa + s0 * (xb - xa), xa + s1 * (xb - xa)) + 0.5;
+        p.y1 = std::min(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
+        p.y2 = std::max(ya + s0 * (yb - ya), ya + s1 * (yb - ya));
+        return p;
+    }
+
+    // Whether the segment from (xa, ya) to (xb, yb) meets the box b widened by half a unit
+    // across (the leader's own width).
+    static bool crosses(double xa, double ya, double xb, double yb, const LabelBox& b)
+    {
+        double t0 = 0.0, t1 = 1.0;
+        const double dx = xb - xa, dy = yb - ya;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {xa - (b.x1 - 0.5), (b.x2 + 0.5) - xa, ya - b.y1, b.y2 - ya};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] <= 0.0) return false;
+                continue;
+            }
+            const double r = q[i] / p[i];
+            if (p[i] < 0.0) t0 = std::max(t0, r);
+            else t1 = std::min(t1, r);
+            if (t0 >= t1) return false;
         }
         return true;
-    };
-    // Whether a straight leader from (xa, ya) to (xb, yb) runs clear of every label, leader and
-    // keepout, and above what is drawn between its ends: tested piece by piece.
-    auto leaderclear = [&](double xa, double ya, double xb, double yb) {
-        return pieces(xa, ya, xb, yb, false, [&](const LabelBox& p) {
-            if (kept(p) || !std::isinf(blocker(p))) return false;
-            return !(aside && std::fabs(0.5 * (p.x1 + p.x2) - xb) >= 1.0 && p.y2 > groundtop(p.x1, p.x2) - pad);
-        });
-    };
-    auto addleader = [&](double xa, double ya, double xb, double yb) {
-        pieces(xa, ya, xb, yb, true, [&](const LabelBox& p) {
-            leaders.add(p);
-            return true;
-        });
-        anyleader = true;
-    };
+    }
 
-    for (int id : order) {
-        if (id < 0 || static_cast<size_t>(id) >= wishes.size() || !std::isnan(where[id].foot)) continue;
-        const LabelWish& w = wishes[id];
-        if (!std::isfinite(w.x) || !std::isfinite(w.foot) || !std::isfinite(w.length) || !std::isfinite(w.across))
-            continue;
-        LabelBox b = labelbox(w, w.foot);
-        LabelPlace at;
-        at.x = w.x;
-        bool onstack = true;   // it stands in its own column, where its group's stack may grow
-        if (free(b) && !taken(grown(b)) && reads(w, w.foot)) {
-            at.foot = w.foot;
-        } else {
-            // Its own place is taken (or reads as another peak's): on top of its group's stack,
-            // while that has room.
-            const auto top = stacktop.find(w.group);
-            if (top != stacktop.end() && !std::isnan(top->second)) {
-                const double lifted = top->second - lift;
-                const LabelBox s = labelbox(w, lifted);
-                if (free(s) && !taken(grown(s)) && reads(w, lifted)) {
-                    at.foot = lifted;
-                    b = s;
-                } else if (!free(s)) {
-                    top->second = none;
-                }
-            }
+    // Whether a slanting leader from (xa, ya) down to its peak at xb runs above what is drawn
+    // between its ends (but at its peak's column) and clear of every label, leader and keepout.
+    bool leaderclear(double xa, double ya, double xb, double yb) const
+    {
+        const double x1 = std::min(xa, xb), x2 = std::max(xa, xb);
+        for (double c = std::ceil(x1); c <= x2; c += 1.0) {
+            if (std::fabs(c - xb) < 1.0) continue;
+            const double y = ya + (yb - ya) * (c - xa) / (xb - xa);
+            if (y > groundtop(c - 0.5, c + 0.5) - pad_) return false;
         }
-        if (std::isnan(at.foot) && joined && std::isfinite(w.top)) {
-            // Lifted to the lowest free place above its own foot, hanging on a leader down to
-            // its peak; only a lift of no more than a stack's step leaves it on its own.
-            const double ptop = peaks.topat(w.x);
-            double f = w.foot;
-            for (int step = 0; step < 256 && std::isnan(at.foot); ++step) {
-                const LabelBox c = labelbox(w, f);
-                if (!inside(c, area) || kept(c) || taken(grown(c))) break;
-                const double y = blocker(grown(c));
-                if (!std::isinf(y)) {
-                    f = std::min(f - 1.0, y - along);   // just above the lowest box in the way
-                    continue;
-                }
-                if (w.foot - f <= lift && reads(w, f)) {
-                    at.foot = f;
-                    b = c;
-                    break;
-                }
-                LabelBox line;
-                line.x1 = w.x - 0.5;
-                line.x2 = w.x + 0.5;
-                line.y1 = f + pad;
-                line.y2 = ptop - pad;
-                if (!(line.y2 - line.y1 >= gap)) {
-                    f = std::min(f - 1.0, ptop - 2.0 * pad - gap);   // room for a leader to be seen
-                    continue;
-                }
-                // The leader crosses no label: one in its way stays in its way however high.
-                if (kept(line) || !std::isinf(blocker(line))) break;
-                at.foot = f;
-                at.leader = true;
-                at.leaderfrom = line.y1;
-                at.leaderto = line.y2;
-                b = c;
-                addleader(w.x, line.y1, w.x, line.y2);
-            }
+        LabelBox span;
+        span.x1 = x1 - 0.5;
+        span.x2 = x2 + 0.5;
+        span.y1 = std::min(ya, yb);
+        span.y2 = std::max(ya, yb);
+        if (inkeepout(span))
+            for (const LabelBox& k : keepout_)
+                if (crosses(xa, ya, xb, yb, k)) return false;
+        bool clear = true;
+        auto look = [&](const LabelBox& other) {
+            clear = !crosses(xa, ya, xb, yb, other);
+            return clear;
+        };
+        placed_.near(span, look);
+        if (clear && anyleader_) leaders_.near(span, look);
+        return clear;
+    }
+
+    // Files the placed label, its leader and its group's stack.
+    void keep(const LabelWish& w, const LabelPlace& at, bool stacks)
+    {
+        LabelWish v = w;
+        v.x = at.x;
+        const LabelBox b = labelbox(v, at.foot);
+        placed_.add(grown(b));
+        if (at.leader) {
+            const int n = piececount(at.x, at.leaderfrom, w.x, at.leaderto, true);
+            for (int i = 0; i < n; ++i) leaders_.add(piece(at.x, at.leaderfrom, w.x, at.leaderto, i, n));
+            anyleader_ = true;
         }
-        if (std::isnan(at.foot) && aside && std::isfinite(w.top)) {
-            // Aside, as near as it finds room, on a leader slanting down to its peak.
-            const double ptop = peaks.topat(w.x);
-            const double stepx = std::max(1.0, std::round(0.25 * w.across));
-            const double farthest = 2.0 * w.across + gap;
-            for (double s = stepx; s <= farthest && std::isnan(at.foot); s += stepx) {
-                for (int sign = -1; sign <= 1 && std::isnan(at.foot); sign += 2) {
-                    LabelWish v = w;
-                    v.x = w.x + sign * s;
-                    double f = groundtop(v.x - 0.5 * v.across - pad, v.x + 0.5 * v.across + pad) - clear;
-                    for (int step = 0; step < 256; ++step) {
-                        const LabelBox c = labelbox(v, f);
-                        if (!inside(c, area) || kept(c) || taken(grown(c))) break;
-                        const double y = blocker(grown(c));
-                        if (!std::isinf(y)) {
-                            f = std::min(f - 1.0, y - along);
-                            continue;
-                        }
-                        const double from = f + pad, to = ptop - pad;
-                        if (!(to - from >= gap)) {
-                            f = std::min(f - 1.0, ptop - 2.0 * pad - gap);
-                            continue;
-                        }
-                        if (!leaderclear(v.x, from, w.x, to)) break;
-                        at.x = v.x;
-                        at.foot = f;
-                        at.leader = true;
-                        at.leaderfrom = from;
-                        at.leaderto = to;
-                        b = c;
-                        onstack = false;
-                        addleader(v.x, from, w.x, to);
-                        break;
-                    }
-                }
-            }
-        }
-        if (std::isnan(at.foot)) {
-            // Left out for the stronger labels: its column stays free of the weaker ones.
-            if (joined) reserve(grown(b));
-            continue;
-        }
-        where[id] = at;
-        placed.add(grown(b));
-        if (!onstack) continue;
-        const auto top = stacktop.emplace(w.group, b.y1).first;
+        if (!stacks) return;
+        const auto top = stacktop_.emplace(w.group, b.y1).first;
         if (!std::isnan(top->second)) top->second = std::min(top->second, b.y1);
     }
-    return where;
+
+    const std::vector<LabelWish>& wishes_;
+    const double gap_;
+    const LabelBox area_;
+    const std::vector<LabelBox>& keepout_;
+    const bool joined_;
+    const std::vector<double>& ground_;
+    const double lift_, pad_, along_;
+    const bool aside_;
+    Columns placed_, leaders_;   // the leaders may run the drawing's whole height
+    bool anyleader_ = false;
+    const PeakColumns peaks_;
+    const double clear_;
+    double keepbottom_ = 0.0;
+    // The top of each group's stack: the highest box of the group placed so far; NaN once a
+    // label found no room on it.
+    std::unordered_map<int, double> stacktop_;
+    // For each column of the area, the shortest label that found no room there with its foot: a
+    // label there as long or longer whose foot is no lower finds none either. (Only labels that
+    // must read as their own peak's are remembered: their foot and their peak's top go with
+    // their column.)
+    struct Closed {
+        double length = std::numeric_limits<double>::infinity();
+        double foot = -std::numeric_limits<double>::infinity();
+    };
+    std::vector<Closed> closed_;
+};
+
+std::vector<LabelPlace> place(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
+                              const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap, bool joined,
+                              const std::vector<double>& ground, double clear)
+{
+    return Placement(wishes, gap, area, keepout, stackgap, joined, ground, clear).run(order);
 }
 
 } // namespace

@@ -79,9 +79,11 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
 // area from its x1, one unit wide; clear: the room a label keeps above it), a label that finds
 // no place in its own column steps aside, as little as it can (up to two label widths and the
 // gap), to the lowest free place above the drawing there, on a leader slanting down to its peak
-// that crosses no label, no leader and nothing drawn. A label that finds no place at all keeps
-// its room: no weaker label stands across its column (the column of its text, with the gap), so
-// that a label is only ever left out for a stronger one.
+// that crosses no label, no leader and nothing drawn. A label is left out only where it finds
+// no room at its column nor beside it; a weaker label may then stand where it could not. Room
+// only shrinks as labels are placed: a column where a label found none is not searched again for
+// a label as long or longer with its foot no lower, so the work grows with the labels placed and
+// the columns filled, not with the wishes.
 std::vector<LabelPlace> placejoinedlabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order,
                                           double gap, const LabelBox& area, const std::vector<LabelBox>& keepout,
                                           double stackgap = 0.0, const std::vector<double>& ground = {},

@@ -175,6 +175,10 @@ struct PowderStore {
     std::vector<Refl> refl;
     std::vector<Peak> peaks;
     std::vector<Ranked> ranked;
+    // The lengths of the ranked reflections' labels (-1 where not yet measured) in the label
+    // font of size widthsize on a device whose digits, minus and blank measure widthprobe.
+    std::vector<double> widths;
+    double widthsize = 0.0, widthprobe = 0.0;
     bool centred = false;
     double sigma = 0.0, tmin = 0.0, tmax = 0.0;
     std::vector<double> ct, cc;
@@ -524,7 +528,7 @@ void leaderpen(Drawing& d, const PowderLayout& L, double lw)
 // within hs of their group's first stacked, the strongest first; placed within the frame (below
 // upper, the upper frame line's lower edge, above the baseline) clear of keepout (the heading,
 // the frame's ticks) and one another.
-void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double K, double S, int hs, double lw,
+void drawlabels(Drawing& d, PowderStore& st, const PowderLayout& L, double K, double S, int hs, double lw,
                 bool bars, const std::vector<int>& reach, const std::vector<LabelBox>& keepout, int upper)
 {
     const std::vector<Refl>& refl = st.refl;
@@ -565,6 +569,23 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
     // placed labels keep half the gap around them: the columns it looks at reach that far.
     const double pad = 0.5 * hs;
     const int clear = static_cast<int>(std::ceil(0.5 * lw)) + hs;
+    // The highest point drawn across a label's width (with the gap) at each column, worked out
+    // once for all the labels of that column.
+    const int r = static_cast<int>(std::ceil(0.5 * across + pad));
+    drawroom(reach.size(), sizeof(int));
+    std::vector<int> under(reach.size(), L.y0);
+    for (int x = 0; x < W; ++x) {
+        int top = L.y0;
+        for (int c = std::max(0, x - r); c <= std::min(W - 1, x + r); ++c) top = std::min(top, reach[c]);
+        under[x] = top;
+    }
+    // The labels' lengths, measured once for a font and device while the reflections stay.
+    const double probe = d.textwidth("0123456789- ");
+    if (st.widths.size() != st.ranked.size() || !samebits(st.widthsize, S) || !samebits(st.widthprobe, probe)) {
+        st.widths.assign(st.ranked.size(), -1.0);
+        st.widthsize = S;
+        st.widthprobe = probe;
+    }
     std::vector<LabelWish> wishes;
     std::vector<int> whose;
     wishes.reserve(static_cast<size_t>(n));
@@ -582,17 +603,18 @@ void drawlabels(Drawing& d, const PowderStore& st, const PowderLayout& L, double
         // come first, so the rest are weaker still.
         if (hL < 1) break;
         const int x = xs[i];
-        int top = L.y0;
-        const int c1 = std::max(0, static_cast<int>(std::floor(x - 0.5 * across - pad)));
-        const int c2 = std::min(W - 1, static_cast<int>(std::ceil(x + 0.5 * across + pad)));
-        for (int c = c1; c <= c2; ++c) top = std::min(top, reach[c]);
-        char lab[48];
-        if (!rk.lab[0]) hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
+        const int top = x >= 0 && x < W ? under[x] : L.y0;
+        double& length = st.widths[static_cast<size_t>(&rk - st.ranked.data())];
+        if (length < 0.0) {
+            char lab[48];
+            if (!rk.lab[0]) hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
+            length = std::ceil(width(rk.lab[0] ? rk.lab : lab));
+        }
         LabelWish w;
         w.x = x;
         w.foot = top - clear;
         w.across = across;
-        w.length = std::ceil(width(rk.lab[0] ? rk.lab : lab));
+        w.length = length;
         w.strength = I;
         w.group = group[i];
         // Its peak's top as drawn: the label must read as this peak's.
@@ -705,6 +727,17 @@ void powderheadingkeep(Drawing& d, char* line, size_t size, double room)
     const double left = room - d.textwidth(more);
     const int n = left > 0.0 ? powderheadingfit(d, s.c_str(), left) : 0;
     snprintf(line, size, "%.*s%s", n, s.c_str(), n > 0 ? more : "");
+}
+
+double powderlabelsize(const PowderLayout& L)
+{
+    const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
+    // Four fifths of the text's, but where the page shrank to text that can just be read, never
+    // below that size (nor above the labels' own size).
+    double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;
+    if (L.scale < 1.0 && L.F >= POWDER_READTEXT)
+        S = std::max(S, std::min(static_cast<double>(POWDER_READTEXT), S / L.scale));
+    return S;
 }
 
 double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
@@ -835,12 +868,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.grey(0.0);
     d.solid();
 
-    const double fscale = bc.fontscale > 0.0 && std::isfinite(bc.fontscale) ? bc.fontscale : 1.0;
-    // The label font: four fifths of the text's, but where the page shrank to text that can
-    // just be read, never below that size (nor above the labels' own size).
-    double S = 0.8 * L.pt * L.dpi * L.scale / 72.0 * fscale;
-    if (L.scale < 1.0 && L.F >= POWDER_READTEXT)
-        S = std::max(S, std::min(static_cast<double>(POWDER_READTEXT), S / L.scale));
+    const double S = powderlabelsize(L);
     const int hs = std::max(1, rnd(0.5 * S));                         // label grouping distance and gap
     bool labels = bc.powindex != 0;
     const int upper = L.top - L.m, lower = L.y0 + L.m;

@@ -66,6 +66,11 @@ PowderLayout powderlayout(int W, int H, double dpi, int e, double scale);
 double powderpagescale(Drawing& d, int W, int H, double dpi, int e, const char* const* lines, int n,
                        const char* face);
 
+// The h k l labels' font size in device units for layout L and the font scale of the settings:
+// four fifths of the text's at the page scale, never below POWDER_READTEXT where the page
+// shrank to text that can just be read (nor above the labels' size at scale 1).
+double powderlabelsize(const PowderLayout& L);
+
 // Whether a W x H frame at dpi holds the pattern's frame and 2-theta scale at page scale: the
 // data area at least five text lines tall and the numbered degrees apart (the widest number and
 // half a line between two). Sets d's font.

@@ -12,8 +12,10 @@
 #include "framework/modelutil.h"
 #include "framework/progconst.h"
 #include "framework/wxgen.h"
+#include "output/psdrawing.h"
 #include "output/pspage.h"
 #include "output/psout.h"
+#include "symmetry/crystalrec.h"
 
 #include <climits>
 #include <cstdio>
@@ -56,24 +58,33 @@ int cmdPowderEps(const ProbeArgs& args, ScriptedUi& sui)
     printf("result %d\n", rc);
     if (rc != 0) return 0;
 
-    // A 6 x 4 inch frame at 300 dots per inch, written as an EPS file.
+    // A 6 x 4 inch frame at 300 dots per inch (or the frame and resolution asked for, such as
+    // the raster dialog's 3 x 3 inches at 72), written as an EPS file.
     _outset& o = wxgen.outset;
-    o.psdpi = 300;
+    o.psdpi = args.geti("dpi", 300);
     o.psdest = 1;
     o.portrait = args.has("landscape") ? 0 : 1;
     o.bwflag = args.has("bw") ? 1 : 0;
-    const double W = 6 * o.psdpi, H = 4 * o.psdpi;
+    const double W = args.getd("width", 6) * o.psdpi, H = args.getd("height", 4) * o.psdpi;
     sui.files.push_back(absolute(args.pos[1]));
     psout(0, 0, W, H, 1);
 
     const int w = o.portrait ? psround(W) : psround(H), h = o.portrait ? psround(H) : psround(W);
-    const PowderLayout L = powderlayout(w, h, o.psdpi, 0);
+    // At the page scale the drawing took (a small frame shrinks its texts and margins), its
+    // heading measured in the page's font as the page measures it.
+    char head[3][200];
+    powderheadinglines(head, symm[bc.irec == 1 ? 1 : 0]);
+    const char* const lines[3] = {head[0], head[1], head[2]};
+    PsDrawing measure(bc.psfontname, false, h);
+    const double scale = powderpagescale(measure, w, h, o.psdpi, 0, lines, 3, nullptr);
+    const PowderLayout L = powderlayout(w, h, o.psdpi, 0, scale);
     printf("layout W %d H %d x0 %d y0 %d xsc %.9g ysc %.9g tmin %g label %.9g upper %d tick %d\n", w, h, L.x0, L.y0,
-           L.xsc, L.ysc, L.tmin, 0.8 * L.pt * L.dpi / 72.0, L.top - L.m, L.tick);
+           L.xsc, L.ysc, L.tmin, powderlabelsize(L), L.top - L.m, L.tick);
     return 0;
 }
 
 } // namespace
 
-VXPROBE_COMMAND("powdereps", "IN.vlx OUT.eps [--graph 0|1] [--mode 0-4] [--tthmax T] [--index 0|1] [--landscape] [--bw] [--instdir DIR]",
+VXPROBE_COMMAND("powdereps", "IN.vlx OUT.eps [--graph 0|1] [--mode 0-4] [--tthmax T] [--index 0|1] [--landscape] [--bw] [--instdir DIR] "
+                "[--width IN] [--height IN] [--dpi D]",
                 cmdPowderEps);

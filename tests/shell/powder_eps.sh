@@ -40,24 +40,46 @@ for graph in 0 1; do
     /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_leaders.py" "$tmp/leaders$graph.eps" \
         "$tmp/leaders$graph.layout" || status=1
 done
-# Where labels compete for room the stronger keeps its label, every lifted label hangs on its
-# leader and the indices of a label stand apart: three structures whose strong lines crowd, a
-# vanadate (A c a m), kaolinite (C 1) and olivine (P n m a), Cu radiation, 0 to 60 degrees.
+# Where labels compete for room they are placed strongest first: no reflection stronger than a
+# labelled one is bare where its column had room, every lifted label hangs on its leader and the
+# indices of a label stand apart. Structures whose strong lines crowd, a vanadate (A c a m),
+# kaolinite (C 1), olivine (P n m a), amesite (C 1), alpha sulfur (F d d d) and Li10GeP2S12
+# (P 42/n m c, where a weak line beside a strong one has its label only on a leader), Cu
+# radiation, 0 to 60 and 0 to 120 degrees, curve and bars, on the 6 x 4 inch page and in the
+# raster dialog's 3 x 3 inches at 72 dots per inch (the page shrunk to text that can just be
+# read, the labels at their least size).
+real="$VELDRIX_SOURCE_DIR/tests/data/real"
 "$VXPROBE" import cif "$data/ni3v2o8.cif" >"$tmp/ni3v2o8.vlx" 2>"$tmp/import.err" || { echo "FAIL: import ni3v2o8"; status=1; }
-"$VXPROBE" import cif "$VELDRIX_SOURCE_DIR/tests/data/real/avogadro/Al2Si2O9H4-Kaolinite.cif" >"$tmp/kaolinite.vlx" \
-    2>"$tmp/import.err" || { echo "FAIL: import kaolinite"; status=1; }
+for cif in avogadro/Al2Si2O9H4-Kaolinite avogadro/Mg2Al2SiO9H4-Amesite avogadro/S8-Sulfur-alpha pymatgen/Li10GeP2S12; do
+    name=${cif#*/}
+    "$VXPROBE" import cif "$real/$cif.cif" >"$tmp/$name.vlx" 2>"$tmp/import.err" || { echo "FAIL: import $name"; status=1; }
+done
 cp "$data/olivine.vlx" "$tmp/olivine.vlx"
-for name in ni3v2o8 kaolinite olivine; do
-    "$VXPROBE" powder "$tmp/$name.vlx" --instdir "$VELDRIX_INSTDIR" --tthmax 60 >"$tmp/$name.list" 2>"$tmp/$name.err"
-    for graph in 1 0; do
-        "$VXPROBE" powdereps "$tmp/$name.vlx" "$tmp/$name$graph.eps" --graph $graph --index 1 --tthmax 60 \
-            >"$tmp/$name$graph.out" 2>"$tmp/$name$graph.err"
-        grep '^layout' "$tmp/$name$graph.out" >"$tmp/$name$graph.layout" || { echo "FAIL: $name $graph: no layout"; status=1; continue; }
-        /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_labels.py" "$tmp/$name.list" "$tmp/$name$graph.eps" \
-            "$tmp/$name$graph.layout" >"$tmp/labels.out" || { echo "  case: $name, graph $graph"; status=1; }
+# name, 2-theta maximum, frame (width and height in inches, dots per inch), graphs
+while read -r name tthmax frame graphs; do
+    "$VXPROBE" powder "$tmp/$name.vlx" --instdir "$VELDRIX_INSTDIR" --tthmax "$tthmax" >"$tmp/$name.list" 2>"$tmp/$name.err"
+    read -r width height dpi <<<"${frame//x/ }"
+    for graph in $graphs; do
+        page="$name-$tthmax-$width-$graph"
+        "$VXPROBE" powdereps "$tmp/$name.vlx" "$tmp/$page.eps" --graph $graph --index 1 --tthmax "$tthmax" \
+            --width "$width" --height "$height" --dpi "$dpi" >"$tmp/$page.out" 2>"$tmp/$page.err"
+        grep '^layout' "$tmp/$page.out" >"$tmp/$page.layout" || { echo "FAIL: $page: no layout"; status=1; continue; }
+        /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_labels.py" "$tmp/$name.list" "$tmp/$page.eps" \
+            "$tmp/$page.layout" >"$tmp/labels.out" || { echo "  case: $name, 0 to $tthmax degrees, ${width}x$height in, graph $graph"; status=1; }
         grep -v '^ok' "$tmp/labels.out"
     done
-done
+done <<'CASES'
+ni3v2o8 60 6x4x300 1 0
+ni3v2o8 120 6x4x300 1 0
+ni3v2o8 60 3x3x72 1 0
+ni3v2o8 120 3x3x72 1 0
+Al2Si2O9H4-Kaolinite 60 6x4x300 1 0
+Al2Si2O9H4-Kaolinite 120 6x4x300 1 0
+olivine 60 6x4x300 1 0
+Mg2Al2SiO9H4-Amesite 120 6x4x300 1 0
+S8-Sulfur-alpha 120 6x4x300 1 0
+Li10GeP2S12 120 6x4x300 1
+CASES
 grep -q '^\[3\] 0 setdash$' "$tmp/bars.eps" || { echo "FAIL: black and white Ka2 not dashed"; status=1; }
 grep -q ' 1.000 0.000 0.000 q$' "$tmp/landscape.eps" || { echo "FAIL: colour Ka2 not red"; status=1; }
 [ "$status" = 0 ] && echo "powder EPS: ok"
