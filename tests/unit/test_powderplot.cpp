@@ -775,7 +775,7 @@ TEST_F(PowderPlot, CrowdedLabelsNeverOverprintEachOtherOrTheHeading)
     size_t best = 0;
     for (size_t i = 1; i < p.size(); ++i)
         if (p[i].second > p[best].second) best = i;
-    char want[16];
+    char want[32];
     snprintf(want, sizeof want, "%d  0  0", static_cast<int>(best) + 1);
     bool kept = false;
     for (const auto* t : labels) kept |= t->s == want;
