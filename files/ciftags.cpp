@@ -33,10 +33,7 @@ Named namedgroup(const GroupTag& t)
     }
     if (t.value.empty() || t.value.size() >= 64) return n;
     // Asked without a trace: the engine's error state is put back as it was.
-    const char* before = SgError;
-    char saved[SgErrorBufferSize];
-    memcpy(saved, SgErrorBuffer, sizeof saved);
-    SgError = nullptr;
+    const SgErrorSetAside aside;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     if (BuildSgGroup(&g, t.value.c_str(), t.kind == GT_HALL ? 1 : 0, 0, true) == 0) {
@@ -48,8 +45,6 @@ Named namedgroup(const GroupTag& t)
         n.built = !n.ops.empty();
     }
     FreeSgGroupLists(&g);
-    memcpy(SgErrorBuffer, saved, sizeof saved);
-    SgError = before;
     return n;
 }
 
@@ -91,17 +86,12 @@ const char* const BYLINES = "the group its operator lines form";
 // back as it was.
 int groupofops(const OpSet& ops)
 {
-    const char* before = SgError;
-    char saved[SgErrorBufferSize];
-    memcpy(saved, SgErrorBuffer, sizeof saved);
-    SgError = nullptr;
+    const SgErrorSetAside aside;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     int type = 0;
     if (ops.buildgroup(g, 1, false, true)) type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
     FreeSgGroupLists(&g);
-    memcpy(SgErrorBuffer, saved, sizeof saved);
-    SgError = before;
     return type;
 }
 

@@ -104,10 +104,7 @@ bool symbolgroupops(const std::string& symbol, int volone, OpSet& out)
     if (text.empty() || text.size() >= 64) return false;
     // The engine refuses every build while an earlier message stands: it is asked afresh and
     // its state put back, so that asking changes nothing of what a caller will be told.
-    const char* before = SgError;
-    char saved[SgErrorBufferSize];
-    memcpy(saved, SgErrorBuffer, sizeof saved);
-    SgError = nullptr;
+    const SgErrorSetAside aside;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     const bool built = BuildSgGroup(&g, text.c_str(), 0, volone, true) == 0;
@@ -118,8 +115,6 @@ bool symbolgroupops(const std::string& symbol, int volone, OpSet& out)
         out = OpSet::ofgroup(g).expanded(code, g.CentreFlag == -1);
     }
     FreeSgGroupLists(&g);
-    memcpy(SgErrorBuffer, saved, sizeof saved);
-    SgError = before;
     return built && !out.empty();
 }
 

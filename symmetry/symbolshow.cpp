@@ -118,11 +118,10 @@ std::string groupname(const _symm& r)
     if (r.nsym <= 0 || !linesformgroup(r) || !linesgroup(r, lg) || lg.hmsym[0] == '\0') return name;
     const std::string table = tablegroupname(lg);
     // The look-up may leave a message; what a caller will be told stays as it was.
-    const char* before = SgError;
-    char saved[SgErrorBufferSize];
-    memcpy(saved, SgErrorBuffer, sizeof saved);
-    const bool same = namessetting(name, table, lg.hallsym, r.volone);
-    memcpy(SgErrorBuffer, saved, sizeof saved);
-    SgError = before;
+    bool same = false;
+    {
+        const SgErrorSetAside aside;
+        same = namessetting(name, table, lg.hallsym, r.volone);
+    }
     return same ? table : name;
 }

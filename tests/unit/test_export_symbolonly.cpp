@@ -269,7 +269,9 @@ TEST_F(ExportSymbolOnly, LinesWithoutSymbolOrNumber)
         const std::string path = dir + "/lines.txt";
         const std::string text = run(w.writer, "lines.txt");
         ASSERT_NE(text, "(none)");
-        if (w.edit) ASSERT_TRUE(writeWholeFile(path, w.edit(text)));
+        if (w.edit) {
+            ASSERT_TRUE(writeWholeFile(path, w.edit(text)));
+        }
         ASSERT_TRUE(importfile(path, w.fmt)) << text;
         const CellDifference d = comparecells(before, cellcontents(false), printedtolerance(w));
         EXPECT_EQ(d.what, "") << d.detail << "\n" << text;

@@ -416,7 +416,9 @@ void eachimageonce(const Outcome& r, const Case& c, const double A[3][3], const 
         EXPECT_STREQ(a.label, c.sites[s].label) << c.note << ": atom " << i + 1;
         EXPECT_FALSE(met[it->second]) << c.note << ": atom " << i + 1 << " twice";
         met[it->second] = 1;
-        if (order) EXPECT_EQ(i, k == 0 ? s : sites + s * (per - 1) + (k - 1)) << c.note << ": atom " << i + 1 << " out of order";
+        if (order) {
+            EXPECT_EQ(i, k == 0 ? s : sites + s * (per - 1) + (k - 1)) << c.note << ": atom " << i + 1 << " out of order";
+        }
     }
 }
 
