@@ -17,7 +17,7 @@
 #include "symmetry/opset.h"
 #include "symmetry/absences.h"     // makehkl
 #include "symmetry/crystalrec.h"
-#include "symmetry/symbolshow.h"   // headingsymbol
+#include "symmetry/symbolshow.h"   // groupname
 
 #include <cmath>
 #include <cstdarg>
@@ -274,7 +274,7 @@ bool writepowderlisting(FILE* f)
         putline(f, "Lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.vscale, bc.fwhm);
     else
         putline(f, "Lambda(1): %8.5f  Lambda(2): %8.5f  Magnif: %5.1f  FWHM: %6.3f\n", bc.lambda1, bc.lambda2, bc.vscale, bc.fwhm);
-    const std::string group = headingsymbol(r);
+    const std::string group = groupname(r);
     putline(f, "Space grp: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f\n", static_cast<int>(group.size()),
             group.c_str(), r.cell[0], r.cell[1], r.cell[2], todegrees(r.cell[3]), todegrees(r.cell[4]), todegrees(r.cell[5]));
     fputs("\n", f);

@@ -12,7 +12,7 @@
 #include "output/drawroom.h"
 #include "output/psdrawing.h"
 #include "symmetry/crystalrec.h"
-#include "symmetry/symbolshow.h"   // headingsymbol
+#include "symmetry/symbolshow.h"   // groupname
 
 #include <algorithm>
 #include <climits>
@@ -481,7 +481,7 @@ void powderheadinglines(char (&head)[3][200], const _symm& r)
                  bc.lambda2, bc.vscale, bc.fwhm);
     else
         snprintf(head[1], sizeof head[1], "Lambda: %8.5f  Magnif: %5.1f  FWHM: %6.3f", bc.lambda1, bc.vscale, bc.fwhm);
-    const std::string group = headingsymbol(r);
+    const std::string group = groupname(r);
     char hm[48];
     fieldtext(hm, sizeof hm, group.c_str(), group.size() + 1);
     snprintf(head[2], sizeof head[2], "Space grp: %s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f", hm, r.cell[0],

@@ -20,7 +20,7 @@
 #include "symmetry/absences.h"            // testhkl, killsggroup
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"            // setupsggroup
-#include "symmetry/symbolshow.h"          // headingsymbol
+#include "symmetry/symbolshow.h"          // groupname
 
 #include <algorithm>
 #include <cmath>
@@ -104,9 +104,10 @@ void headertexts(PrecessPicture& pic, int hax, int oax)
     snprintf(pic.header[1], sizeof pic.header[1],
              "Hor. axis: %s  Other axis: %s  Level: %d  Lambda: %8.5f  Mu angle: %5.1f  Xtl-film(mm): %5.1f", hn, on,
              bc.prelevel, bc.prelambda, bc.preangle, bc.prefilm);
-    // The group named as every heading names it (the powder pattern's too): blanks, not the
-    // record's underscores, and the type's symbol where the record keeps none.
-    const std::string group = headingsymbol(r);
+    // The group named as every heading and window names it (the powder pattern's too): the
+    // table's symbol of the setting its lines form, blanks, not the record's underscores, and
+    // the type's symbol where the record keeps none.
+    const std::string group = groupname(r);
     snprintf(pic.header[2], sizeof pic.header[2], "Space group: %.*s  Direct cell: %9.4f %9.4f %9.4f %7.2f %7.2f %7.2f",
              static_cast<int>(std::min<size_t>(group.size(), 47)), group.c_str(), r.cell[0], r.cell[1], r.cell[2],
              todegrees(r.cell[3]), todegrees(r.cell[4]), todegrees(r.cell[5]));

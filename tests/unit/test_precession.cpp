@@ -742,9 +742,10 @@ TEST_F(Precession, APictureOutOfMemoryEndsCleanly)
     EXPECT_EQ(again.spots.size(), before.spots.size());
 }
 
-// The header names the group as the powder pattern's heading does: the record's symbol with
-// blanks for its underscores, and the symbol of its type where the record keeps none (a
-// group of lines with the origin shifted), never an empty name.
+// The header names the group as the powder pattern's heading and the main window do: the
+// record's symbol with blanks for its underscores, the table's spelling of the setting its
+// lines form, and the symbol of its type where the record keeps none (a group of lines with
+// the origin shifted), never an empty name.
 TEST_F(Precession, HeaderNamesTheGroupAsThePowderHeadingDoes)
 {
     struct Case {
@@ -768,6 +769,20 @@ TEST_F(Precession, HeaderNamesTheGroupAsThePowderHeadingDoes)
              symm[0].symopt = SYMOPT_CUSTOM;
          },
          "P 21/c"},
+        {"a symbol the table spells otherwise, as the main window names it",
+         [] {
+             const char* lines[] = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+             copystr(symm[0].hmsym, "P21/c");
+             symm[0].hallsym[0] = '\0';
+             copystr(symm[0].sgnumtxt, "14");
+             symm[0].sgnum = 14;
+             for (int i = 0; i < 4; ++i) copystr(symm[0].symline[i], lines[i]);
+             symm[0].nsym = 4;
+             symm[0].latcode = LAT_P;
+             symm[0].acentric = 0;
+             symm[0].symopt = SYMOPT_SPACEGROUP;
+         },
+         "P 1 21/c 1"},
     };
     for (const Case& c : cases) {
         deleteinp();
