@@ -14,11 +14,9 @@
 
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
-
-#include <dirent.h>
+#include "tests/support/threadcount.h"
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -26,30 +24,6 @@
 #include <vector>
 
 namespace {
-
-int threadsnow()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
-}
-
-// The threads once those that ended are gone from the list: a joined thread can stay listed for
-// a moment while the system releases it (long on a loaded machine), so the count is read again
-// for up to half a second while it stands above the one expected.
-int threadsonceended(int expected)
-{
-    int n = threadsnow();
-    for (int i = 0; i < 500 && n > expected; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        n = threadsnow();
-    }
-    return n;
-}
 
 // The threads of the process before an operation, the most seen while it ran (a watcher
 // thread of the test's own not counted) and the count once it returned.

@@ -5,10 +5,10 @@
 
 #include "tests/support/isolation.h"
 #include "tests/support/nothreads.h"
+#include "tests/support/threadcount.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -59,31 +58,6 @@ template <class F>
 void until(F done)
 {
     while (!done()) std::this_thread::yield();
-}
-
-// The threads of this process, as the system lists them.
-int threadsnow()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
-}
-
-// The threads once those that ended are gone from the list: a joined thread can stay listed for
-// a moment while the system releases it (long on a loaded machine), so the count is read again
-// for up to half a second while it stands above the one expected.
-int threadsonceended(int expected)
-{
-    int n = threadsnow();
-    for (int i = 0; i < 500 && n > expected; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        n = threadsnow();
-    }
-    return n;
 }
 
 // The body of the no-threads test, in its child: the exit code names the first check that failed.
