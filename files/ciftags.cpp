@@ -5,10 +5,10 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
 #include "symmetry/seitz.h"      // FreeSgGroupLists
+#include "symmetry/sgaside.h"     // SgErrorSetAside
 #include "symmetry/sglookup.h"   // BuildSgGroup
 #include "symmetry/sgnametab.h"  // T_TabSgNameRow
 #include "symmetry/sgtype.h"     // SpaceGroupTypeOfGroup
-#include "symmetry/sgtypes.h"    // SgError
 
 #include <cstring>
 #include <map>

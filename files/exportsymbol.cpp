@@ -5,6 +5,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
 #include "symmetry/seitz.h"      // FreeSgGroupLists
+#include "symmetry/sgaside.h"     // SgErrorSetAside
 #include "symmetry/sglookup.h"   // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
 #include "symmetry/symbolshow.h"   // shownsymbol, tablegroupname

@@ -6,6 +6,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/hallsymbol.h"
 #include "symmetry/seitz.h"
+#include "symmetry/sgaside.h"
 #include "symmetry/sgcomplete.h"
 #include "symmetry/sgnametab.h"
 #include "symmetry/opset.h"
@@ -574,39 +575,6 @@ const T_TabSgNameRow* eGlideRow(const char* text, int VolLetter)
     return best;
 }
 
-// Building a group from a Hall symbol writes its lattice into the current crystal record, and
-// a failure writes SgError: both are as they were when this leaves scope.
-class KeptEngineState {
-public:
-    KeptEngineState()
-        : rec_(bc.irec == 0 || bc.irec == 1 ? &symm[bc.irec] : nullptr), error_(SgError)
-    {
-        copystr(kept_, error_ ? error_ : "");
-        if (rec_) {
-            memcpy(latlet_, rec_->latlet, sizeof latlet_);
-            latcode_ = rec_->latcode;
-        }
-    }
-    ~KeptEngineState()
-    {
-        if (rec_) {
-            memcpy(rec_->latlet, latlet_, sizeof latlet_);
-            rec_->latcode = latcode_;
-        }
-        if (error_ == SgErrorBuffer) copystr(SgErrorBuffer, kept_);
-        SgError = error_;
-    }
-    KeptEngineState(const KeptEngineState&) = delete;
-    KeptEngineState& operator=(const KeptEngineState&) = delete;
-
-private:
-    _symm* rec_;
-    char latlet_[sizeof symm[0].latlet] = "";
-    int latcode_ = 0;
-    const char* error_;
-    char kept_[SgErrorBufferSize];
-};
-
 int gcd(int a, int b)
 {
     a = a < 0 ? -a : a;
@@ -718,7 +686,7 @@ bool positionDirection(const T_TabSgNameRow* row, int k, int d[3])
 // P 4/m m m and a 21 axis along a that group lacks.
 bool rotationsOfRow(const SymbolPositions& full, const T_TabSgNameRow* row)
 {
-    KeptEngineState kept;
+    const SgErrorSetAside aside;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
     bool agree = BuildSgGroup(&g, row->HallSymbol, 1, 0, true) == 0 && g.Lattice;

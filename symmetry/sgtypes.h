@@ -4,8 +4,6 @@
 #ifndef VELDRIX_SYMMETRY_SGTYPES_H
 #define VELDRIX_SYMMETRY_SGTYPES_H
 
-#include <cstring>
-
 // One row of the table of 530 settings (symmetry/sgnametab.h, generated).
 struct T_TabSgNameRow;
 
@@ -117,29 +115,6 @@ extern char SgErrorBuffer[SgErrorBufferSize];
 
 // Stores msg in SgError unless an error is already pending (the first error wins).
 void SetSgError(const char* msg);
-
-// For a question a caller asks the engine on the side (does this symbol name that group?): the
-// pending message is set aside and the slot cleared while the keeper lives, and what stood
-// there before is put back when it goes, so that asking changes nothing a caller will be told.
-class SgErrorSetAside {
-public:
-    SgErrorSetAside() : before(SgError)
-    {
-        memcpy(saved, SgErrorBuffer, sizeof saved);
-        SgError = nullptr;
-    }
-    ~SgErrorSetAside()
-    {
-        memcpy(SgErrorBuffer, saved, sizeof saved);
-        SgError = before;
-    }
-    SgErrorSetAside(const SgErrorSetAside&) = delete;
-    SgErrorSetAside& operator=(const SgErrorSetAside&) = delete;
-
-private:
-    const char* before;
-    char saved[SgErrorBufferSize];
-};
 
 // The long-lived group of the current crystal record for the precession absence tests.
 extern T_SgGroup MySgGroup;

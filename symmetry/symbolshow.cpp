@@ -2,9 +2,9 @@
 #include "symmetry/symbolshow.h"
 
 #include "symmetry/crystalrec.h"
+#include "symmetry/sgaside.h"     // SgErrorSetAside
 #include "symmetry/sglookup.h"    // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
-#include "symmetry/sgtypes.h"     // SgError
 #include "symmetry/xyz2space.h"   // linesgroup
 
 #include <cctype>
