@@ -555,9 +555,11 @@ bool integermatrix(long long m[3][3])
 const long long CLASSWALKSTEPS = 16;
 const long long CLASSWALKLEAST = 1LL << 16;
 
-// False when the matrix is not an integer one, its classes are too many to enumerate, or the
-// walk that orders them would take more steps than CLASSWALKSTEPS per class.
-bool classorbit(ClassOrbit& co, long long maxclasses)
+// False when the matrix is not an integer one, its classes are too many to enumerate, or, where
+// bounded (the walk over the positions would be longer than listing the classes), the walk that
+// orders them would take more steps than CLASSWALKSTEPS per class. Unbounded it costs no more
+// than the walk over the positions it stands in for.
+bool classorbit(ClassOrbit& co, long long maxclasses, bool bounded)
 {
     long long m[3][3];
     if (!integermatrix(m)) return false;
@@ -590,7 +592,7 @@ bool classorbit(ClassOrbit& co, long long maxclasses)
         for (int u = -N; u <= N; ++u)
             for (int v = -N; v <= N; ++v)
                 for (int w = -N; w <= N; ++w) {
-                    if (++steps > std::max(CLASSWALKLEAST, CLASSWALKSTEPS * D)) return false;
+                    if (bounded && ++steps > std::max(CLASSWALKLEAST, CLASSWALKSTEPS * D)) return false;
                     long long c[3];
                     for (int i = 0; i < 3; ++i) {
                         long long t = (B[i][0] * ((u % D + D) % D)) % D + (B[i][1] * ((v % D + D) % D)) % D +
@@ -711,13 +713,14 @@ bool orbitsapart(const FullCell& fc, const ClassOrbit& co, int roots)
 // the same orbit and leave them as they are. Returns 1 when done, 0 when the user stopped
 // the run, -1 (with nc as it was) when the orbits are not separate, that is some image lies
 // on a position of another orbit, or the classes cannot be enumerated: the walk then runs.
-int closurebyclass(FullCell& fc, double ratio)
+// Bounded as classorbit takes it.
+int closurebyclass(FullCell& fc, double ratio, bool bounded)
 {
     const int roots = bc.nccnt;
     if (roots <= 0) return 1;
     ClassOrbit co;
     // Class keys must fit 64 bits (D^3) and the new cell an int.
-    if (!classorbit(co, std::min(static_cast<long long>(INT_MAX / roots), 1LL << 21))) return -1;
+    if (!classorbit(co, std::min(static_cast<long long>(INT_MAX / roots), 1LL << 21), bounded)) return -1;
     const int D = static_cast<int>(co.parent.size());
     if (D == 1) return 1;
     const long total = static_cast<long>(roots) * D;
@@ -1002,11 +1005,12 @@ double closurecount(const FullCell& fc, const TransClasses& g, const TransClasse
 
 // The question before a closure that would build MANYPOSITIONS positions or more, and the
 // refusal of one that would build more than an int counts; false, with the listing saying
-// so, where the run stops.
+// so, where the run stops. A closure that adds nothing to the positions there (a cell no
+// larger than the old) asks nothing: they are built already.
 bool manypositionsok(double count, bool exact, const TransClasses& g)
 {
     const int roots = bc.nccnt;
-    if (roots <= 0 || count < MANYPOSITIONS) return true;
+    if (roots <= 0 || count < MANYPOSITIONS || count <= roots) return true;
     const std::string what = manypositionstext(count, roots, g, exact);
     if (!(count <= static_cast<double>(INT_MAX))) {
         ui().message((what + " - more than the program can hold: the transformation stops").c_str(), "Message");
@@ -1157,13 +1161,13 @@ bool closure(FullCell& fc, double ratio)
     bool exact = false;
     const double count = closurecount(fc, g, gtol, exact);
     if (!manypositionsok(count, exact, g)) return false;
-    const int byclass = closurewalk ? -1 : closurebyclass(fc, ratio);
-    if (byclass >= 0) return byclass == 1;
     // The walk looks up every position under every translation of its reach; where that is
     // many times the positions, they are built from the listed classes instead.
     const double reach = 2.0 * closurereach() + 1.0;
-    if (!closurewalk && count * reach * reach * reach > WALKLOOKUPS)
-        return exact && g.finite ? closurebyenum(fc, ratio, g) : closurebyunits(fc, ratio);
+    const bool walklong = !closurewalk && count * reach * reach * reach > WALKLOOKUPS;
+    const int byclass = closurewalk ? -1 : closurebyclass(fc, ratio, walklong);
+    if (byclass >= 0) return byclass == 1;
+    if (walklong) return exact && g.finite ? closurebyenum(fc, ratio, g) : closurebyunits(fc, ratio);
     const int N = closurereach();
     bool asked = false;
     for (int qi = 0; qi < bc.nccnt; ++qi) {
