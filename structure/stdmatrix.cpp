@@ -53,7 +53,7 @@ void loadconvfields(_convfields& f)
     f.vecsym = bc.vecsym != 0;
     f.newsymindex = bc.newsym + 1;
     memcpy(f.hklcol, bc.hklcol, sizeof f.hklcol);
-    f.ndec = bc.ndec;
+    f.ndec = listdecimals();   // a larger value kept from before shows as the most the field takes
 }
 
 void storeconvfields(const _convfields& f)
