@@ -351,7 +351,28 @@ private:
     const ItemTag* pendingtag = nullptr;
     // The Hall symbol, H-M symbol and number came from their "_symmetry" names.
     bool olderform[3] = {false, false, false};
-    std::vector<GroupTag> grouptags;   // every value of a group tag, in file order
+    std::vector<GroupTag> grouptags;   // the values of the group tags, in file order
+    // A tag's value again is one value, at its last place; a kind keeps at most GROUPTAGSKEPT
+    // values, its last always among them, so that a block repeating a tag stays quick to settle.
+    enum { GROUPTAGSKEPT = 16 };
+    void keepgrouptag(const GroupTag& g)
+    {
+        int ofkind = 0, lastofkind = -1;
+        for (size_t i = 0; i < grouptags.size(); ++i) {
+            const GroupTag& t = grouptags[i];
+            if (t.kind == g.kind && t.value == g.value && stricmp(t.tag.c_str(), g.tag.c_str()) == 0) {
+                grouptags.erase(grouptags.begin() + static_cast<long>(i));
+                grouptags.push_back(g);
+                return;
+            }
+            if (t.kind == g.kind) {
+                ++ofkind;
+                lastofkind = static_cast<int>(i);
+            }
+        }
+        if (ofkind >= GROUPTAGSKEPT) grouptags.erase(grouptags.begin() + lastofkind);
+        grouptags.push_back(g);
+    }
     // The temperature-factor rows and what their labels need of the sites.
     CifTfacRows tfacs;
     // Atoms left out because a coordinate is no number: their count and the first few as
@@ -548,7 +569,7 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
         } else if (it.kind == I_NUMBER) {
             g.number = intnostd(v);
         }
-        grouptags.push_back(g);
+        keepgrouptag(g);
         // Files that give both names of one kind were read by the older one: it stays so.
         const int k = it.kind - I_HALL;
         if (it.current && olderform[k]) break;

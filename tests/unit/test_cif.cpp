@@ -2,6 +2,7 @@
 // groups, CSD labels, Cartesian blocks and the matrix question, and files that are no CIF.
 #include "test_readers_fixture.h"
 #include "files/readcif.h"
+#include "symmetry/sgnametab.h"   // TabSgName
 
 #include <algorithm>
 #include <cmath>
@@ -853,6 +854,23 @@ TEST_F(Cif, GroupTagsThatDisagreeAreSaid)
             EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note << ", source " << symsrc;
         }
     }
+}
+
+// A block that gives its symbol tag thousands of times, naming every setting of the table: the
+// last value is taken as ever, and what is said of the others stays one short message.
+TEST_F(Cif, ATagRepeatedManyTimesIsSettledQuickly)
+{
+    std::string tags;
+    for (int i = 0; i < 3000; ++i) {
+        const T_TabSgNameRow& row = TabSgName[i % 530];
+        tags += std::string("_symmetry_space_group_name_Hall '") + (row.HallSymbol + 1) + "'\n";
+    }
+    tags += "_symmetry_space_group_name_Hall 'P 2ac 2ab'\n";
+    sui.clear();
+    ASSERT_EQ(import(block("t", tags + siteloop + "A1 0.1123 0.2345 0.3456\n")), 1);
+    EXPECT_EQ(symm[0].sgnum, 19);
+    ASSERT_EQ(sui.texts().size(), 1u);
+    EXPECT_LT(sui.texts()[0].size(), 1000u) << sui.texts()[0].substr(0, 300);
 }
 
 TEST_F(Cif, PdbNamesOfRhombohedralGroupsOnHexagonalAxes)
