@@ -5,6 +5,7 @@
 #include "files/endimport.h"
 #include "files/importback.h"
 #include "files/importformats.h"
+#include "framework/angles.h"     // fileradiansdegrees
 #include "framework/bounded.h"
 #include "framework/modelutil.h"   // setwatch, setarrow
 #include "framework/textutil.h"    // xgets, mysscanf, myfscanf, trim
@@ -18,7 +19,6 @@
 namespace {
 
 const int LINELEN = 255;
-const double DEG = 0.01745329277777778;
 
 enum Rec { R_VERS, R_IGNORED, R_FLG2, R_SYM1, R_SSTR, R_INTN, R_HALL, R_OPER, R_CELL, R_LATT, R_ATOM, R_ATTY, R_CFTT };
 
@@ -176,7 +176,7 @@ int qmelqor(int fileopen)
             }
             for (int i = 0; i < 3; ++i) {
                 sum.cell[i] = v[i];
-                sum.angle[i] = v[3 + i] / DEG;
+                sum.angle[i] = fileradiansdegrees(v[3 + i]);
             }
             sum.cellfound = 1;
             impmarkcell();

@@ -58,22 +58,42 @@ double cellcos(double rad)
     return std::fabs(c) < 1e-15 ? 0.0 : c;
 }
 
-double fromvlxangle(double filevalue)
+namespace {
+
+// The degrees a file's radians stand for, written as degrees times factor cut to ten decimals:
+// the decimal with the fewest places, at most maxplaces, that the file would hold as the same
+// text; false where there is none.
+bool givendegrees(double filevalue, double factor, int maxplaces, double& deg)
 {
-    const double q = filevalue / VLXDEGRAD;
+    const double q = filevalue / factor;
     char want[400], got[400];
     size_t wantlen = 0, gotlen = 0;
-    if (!std::isfinite(q) || std::fabs(q) > 1e6 || !tendecimals(filevalue, want, wantlen)) return toradians(q);
-    // The file value is the degrees times the factor, cut to ten decimals: the degrees given
-    // are the decimal with the fewest places that the file would hold as the same text.
+    if (!std::isfinite(q) || std::fabs(q) > 1e6 || !tendecimals(filevalue, want, wantlen)) return false;
     double scale = 1.0;
-    for (int places = 0; places <= 15; ++places, scale *= 10.0) {
+    for (int places = 0; places <= maxplaces; ++places, scale *= 10.0) {
         const double c = std::round(q * scale) / scale;
         if (todegrees(toradians(c)) != c) continue;
-        if (tendecimals(c * VLXDEGRAD, got, gotlen) && gotlen == wantlen && memcmp(got, want, wantlen) == 0)
-            return toradians(c);
+        if (tendecimals(c * factor, got, gotlen) && gotlen == wantlen && memcmp(got, want, wantlen) == 0) {
+            deg = c;
+            return true;
+        }
     }
-    return toradians(q);
+    return false;
+}
+
+}  // namespace
+
+double fromvlxangle(double filevalue)
+{
+    double deg = 0.0;
+    return toradians(givendegrees(filevalue, VLXDEGRAD, 15, deg) ? deg : filevalue / VLXDEGRAD);
+}
+
+double fileradiansdegrees(double filevalue)
+{
+    double deg = 0.0;
+    if (givendegrees(filevalue, DEGRAD, 6, deg) || givendegrees(filevalue, VLXDEGRAD, 6, deg)) return deg;
+    return filevalue / VLXDEGRAD;
 }
 
 double tovlxangle(double rad) { return todegrees(rad) * VLXDEGRAD; }

@@ -24,4 +24,10 @@ double cellcos(double rad);
 double fromvlxangle(double filevalue);
 double tovlxangle(double rad);
 
+// The degrees of an angle a file gives in radians to ten decimals, written by a program that
+// used pi/180 (1.5707963268 for 90) or the vlx file's factor (1.5707963500): the degrees
+// either stands for, to at most six places (90, not 89.999999); else the file value over the vlx
+// factor.
+double fileradiansdegrees(double filevalue);
+
 #endif

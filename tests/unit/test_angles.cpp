@@ -77,3 +77,18 @@ TEST(Angles, VlxFileRadians)
     EXPECT_EQ(vlxtext(toradians(90.0)), "1.5707963500");
     EXPECT_EQ(vlxtext(toradians(60.0)), "1.0471975667");
 }
+
+// Radians a file gives by either factor: the angle each stands for, and a value that stands for
+// no short decimal read as the file's factor gives it, as before.
+TEST(Angles, FileRadiansByEitherFactor)
+{
+    struct Case { double filevalue; double degrees; const char* note; };
+    const Case cases[] = {
+        {1.5707963268, 90.0, "pi/2 to ten decimals"},
+        {1.5707963500, 90.0, "a right angle by the vlx factor"},
+        {2.0943951024, 120.0, "2 pi/3"},
+        {1.7715092169, 101.5, "a monoclinic beta by the vlx factor"},
+        {1.570796, 1.570796 / VLXDEGRAD, "six decimals: no short angle, over the vlx factor as ever"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fileradiansdegrees(c.filevalue), c.degrees) << c.note;
+}

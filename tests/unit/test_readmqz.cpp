@@ -1,6 +1,7 @@
 // MELQORZ .mqz import: the keyword records into the summary, operators without blanks, the
 // version check, the Cartesian-symmetry record, short records, and the dialog steps.
 #include "files/readmqz.h"
+#include "framework/angles.h"
 #include "test_readers_fixture.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ TEST_F(Mqz, CubicFile)
 {
     ASSERT_EQ(importdata(18, "mqz/cubic.mqz"), 1);
     EXPECT_STREQ(bc.title, "Perovskite normal modes");
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(angle(k), 90.0, 1e-5);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(todegrees(symm[0].cell[3 + k]), 90.0) << "pi/2 is a right angle";
     EXPECT_DOUBLE_EQ(symm[0].cell[1], 3.905);
     EXPECT_STREQ(symm[0].hmsym, "P m -3 m");
     EXPECT_EQ(symm[0].sgnum, 221);
