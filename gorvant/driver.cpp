@@ -78,11 +78,15 @@ void load_tables(const std::string& dir)
 // log lines are not written again: standard output carries them already, in the same order.
 // The log is written by gorvant's write rule (writefile.h): started on its own in a shared folder,
 // gorvant writes through no link another user placed there.
+// The log's path, for the error a log that cannot be put in place brings at the end of the run.
+std::string log_path;
+
 std::ostream* open_log(const std::string& path, OutFile& log)
 {
     std::error_code ec;
     if (std::filesystem::equivalent("/proc/self/fd/1", path, ec) && !ec) return nullptr;
     std::string why;
+    log_path = path;
     if (!log.open(path, why)) {
         write_out(why.empty() ? free_line("Error: cannot open file ", path)
                               : free_line("Error: cannot open file ", path, ": ", why));
@@ -341,6 +345,9 @@ int gorvant_main(int argc, char** argv, std::istream& in)
         // an orderly stop after an error: exit status 0 as after a normal end
     }
     set_channels(&std::cout, nullptr);
+    // The new log takes the old one's place only when whole; where it cannot, the old log
+    // stays, and that is said.
+    if (logfile.is_open() && !logfile.close()) write_out(free_line("Error: cannot write file ", log_path));
     std::cout.flush();
     return 0;
 }

@@ -279,8 +279,14 @@ bool OutFile::close()
         // shorter than the text that reached it.
         const int fd = ok ? openat(dir_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
         struct stat st;
-        ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ && st.st_ino == ino_ &&
-            write_all(fd, text_.data(), text_.size()) && ftruncate(fd, static_cast<off_t>(text_.size())) == 0;
+        ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ && st.st_ino == ino_;
+        // The room for a longer text is taken before its first byte, so that a full disk
+        // leaves the old text as it was (a file system that reserves none is written as ever).
+        if (ok && static_cast<off_t>(text_.size()) > st.st_size) {
+            const int room = posix_fallocate(fd, 0, static_cast<off_t>(text_.size()));
+            ok = room == 0 || room == EOPNOTSUPP || room == EINVAL;
+        }
+        ok = ok && write_all(fd, text_.data(), text_.size()) && ftruncate(fd, static_cast<off_t>(text_.size())) == 0;
         if (fd >= 0) ok = ::close(fd) == 0 && ok;
         drop();
         return ok;
