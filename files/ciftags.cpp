@@ -277,12 +277,6 @@ private:
 
 }  // namespace
 
-GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const OpSet* lines, int linestype)
-{
-    if (tags.empty()) return GroupTagChoice();
-    return Chooser(tags, lines, linestype).run();
-}
-
 GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const _symm* r)
 {
     if (tags.empty()) return GroupTagChoice();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class OpSet;
 struct _symm;
 
 enum GroupTagKind { GT_HALL = 0, GT_HM = 1, GT_NUMBER = 2 };
@@ -33,15 +32,12 @@ struct GroupTagChoice {
 // Where the values of a kind agree (name one setting; an H-M symbol that leaves its origin or
 // axes open names each of its settings), the older tag's value, else the last one, is taken,
 // as the file's single-valued items always were read. Where they name different groups, the
-// one whose group the operator lines form (lines: the group the file's lines generate, null
-// where it gives none; linestype its type number, 0 none) is taken, else that same value; and
+// one whose group the operator lines form (those of record r, null where the file gives none;
+// their group worked out only where values disagree) is taken, else that same value; and
 // a Hall symbol and an H-M symbol of different groups, or a number not of the group the symbol
 // names, are said the same way: the lines decide, else the Hall symbol before the H-M symbol
 // before the number. A symbol or number the lines decide against, and a number said not to be
 // the symbol's, is dropped from the choice, so that the record's name is the one taken.
-GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const OpSet* lines, int linestype);
-// The same, the lines those of record r (null: none), their group the one they generate,
-// worked out only where values disagree.
 GroupTagChoice choosegrouptags(const std::vector<GroupTag>& tags, const _symm* r);
 
 #endif

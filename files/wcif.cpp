@@ -2,7 +2,7 @@
 // operation as a lower-case triplet, the cell, the atom sites with isotropic U and, when
 // wanted, the anisotropic U loop.
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsgname, exporthallsymbol, exportsymbol
+#include "files/exportsymbol.h"   // exportsgname, exporthallsymbol
 #include "files/writers.h"
 
 #include "framework/jobstate.h"
@@ -12,6 +12,7 @@
 #include "structure/tempfac.h"    // recip, gettfacs
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"    // dosggroup
+#include "symmetry/symbolshow.h"  // groupname
 #include "symmetry/xyz2space.h"   // linesgroup
 
 #include <cctype>
@@ -189,7 +190,8 @@ void wcif()
         // one choice, and a reader that takes the symbol takes its default.
         std::string hm = exportsgname(rec);
         if (hm.find(':') == std::string::npos) {
-            const std::string table = exportsymbol(rec);
+            // The table's name of the setting, where the record's symbol names that setting.
+            const std::string table = groupname(rec);
             const size_t n = table.size();
             if (n > 2 && table[n - 2] == ':' && (table[n - 1] == '1' || table[n - 1] == '2')) hm = table;
         }
