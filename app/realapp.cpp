@@ -198,6 +198,8 @@ bool MyApp::OnInit()
     iniframe->Show(true);
 
     installshellhooks();
+    const std::string unwritable = instdirwriteproblem(wxgen.instdir);
+    if (!unwritable.empty()) ui().message(unwritable.c_str(), "Message");
     if (cmdargc > 1) docommandline(cmdargc, cmdargv);
     return true;
 }

@@ -87,3 +87,14 @@ std::string userdocfolder(const char* lastdir, const char* instdir, const char* 
     if (writablefolder(home)) return home;
     return usertempfolder();
 }
+
+std::string instdirwriteproblem(const char* instdir)
+{
+    // Unknown: the program stays where it was started and writes there.
+    if (!instdir || instdir[0] == '\0') return std::string();
+    if (writablefolder(instdir)) return std::string();
+    return std::string("The install folder ") + instdir +
+           " cannot be written by this user. The bond and powder listings, the symmetry finder's files and the "
+           "settings archive VAZURU are written there, and will fail. Install the program into a folder of "
+           "your own (cmake --install build --prefix ~/.local) or make this folder writable.";
+}

@@ -28,4 +28,9 @@ std::string usertempfolder();
 // be written, else usertempfolder().
 std::string userdocfolder(const char* lastdir, const char* instdir, const char* home);
 
+// The message that the install folder cannot be written by this user (the listings, the
+// finder's files and VAZURU go there), or empty when it can or is unknown: start-up says it
+// before the first listing fails.
+std::string instdirwriteproblem(const char* instdir);
+
 #endif

@@ -31,19 +31,40 @@ void (*drawforpostsc)(int, double, double, double, double) = pspatternpage;
 static const char kTempName[] = "/veldrix-print-XXXXXX.ps";
 static const char kOpenError[] = "Error opening PostScript output file";
 
-static void runlpr(const char* path)
+// Runs the spooler on the print file and waits for it; the reason it was not sent, or empty.
+std::string runlpr(const char* path)
 {
-    char prog[] = "lpr";
+    return runspooler("lpr", path);
+}
+
+std::string runspooler(const char* program, const char* path)
+{
+    char prog[64];
+    copystr(prog, program);
     char file[WXGEN_PATHLEN];
     copystr(file, path);
     char* argv[] = {prog, file, nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) return;
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    const int rc = posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        // As a shell names a program it cannot find.
+        const std::string why = rc == ENOENT ? "not found" : std::strerror(rc);
+        return std::string("The print job was not sent: the spooler could not be started (") + prog + ": " + why +
+               "). Printing needs " + prog + " (Debian package cups-bsd).";
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return std::string("The print job was not sent: ") + prog + " could not be waited for (" +
+                                   std::strerror(errno) + ").";
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::string();
+    char why[96];
+    if (WIFEXITED(status)) snprintf(why, sizeof why, "ended with exit status %d", WEXITSTATUS(status));
+    else snprintf(why, sizeof why, "was stopped by signal %d", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return std::string("The print job was not sent: ") + prog + " " + why + ".";
 }
 
-void (*psspool)(const char*) = runlpr;
+std::string (*psspool)(const char*) = runlpr;
 
 static void defaults()
 {
@@ -227,8 +248,10 @@ void psout(double xoff, double yoff, double width, double height, int view)
 
     if (!eps) {
         // A print file that lost lines is not sent: the printer would get a broken page.
-        if (written) psspool(path);
+        std::string notsent;
+        if (written) notsent = psspool(path);
         std::remove(path);
+        if (!notsent.empty()) ui().message(notsent.c_str(), "Error");
     }
     if (!written) writeerror(eps);
     o.rasmode = 0;

@@ -4,12 +4,13 @@
 #   program (the default): what building and running the program needs (scripts/run.sh);
 #   tests: that and what the tests, the benchmarks and the table generators need besides
 #          (scripts/test.sh, .ci/run): the virtual X server and window manager the GUI tests
-#          run under, their X tools, OCR and image tools, and Debian's Python modules the
-#          checks compare with.
+#          run under, their X tools, OCR and image tools, the checks of the installed desktop
+#          files and manual pages, and Debian's Python modules the checks compare with.
 set -euo pipefail
-program=(cmake g++ make ninja-build lld pkg-config libwxgtk3.2-dev libpng-dev libtiff-dev libgtk-3-dev)
+# cups-bsd gives lpr, the spooler File > Print hands its job to.
+program=(cmake g++ make ninja-build lld pkg-config libwxgtk3.2-dev libpng-dev libtiff-dev libgtk-3-dev cups-bsd)
 tests=(libgtest-dev xvfb xauth xdotool x11-utils openbox imagemagick ghostscript tesseract-ocr
-       libxfixes-dev libxcursor-dev
+       libxfixes-dev libxcursor-dev desktop-file-utils shared-mime-info groff-base man-db
        python3 python3-spglib python3-gemmi python3-numpy python3-pycifrw python3-shelxfile python3-cctbx)
 case "${1:-program}" in
 program) pkgs=("${program[@]}") ;;

@@ -92,3 +92,32 @@ TEST(Instdir, TemporaryFolder)
     const std::string cmd = "rm -rf '" + dir + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
+
+// Start-up says when the install folder cannot take the listings and VAZURU; a folder the user
+// may write, or an unknown one, says nothing.
+TEST(Instdir, UnwritableFolderIsSaidAtStart)
+{
+    const std::string dir = scratchDir();
+    const std::string locked = dir + "/locked", file = dir + "/file";
+    mkdir(locked.c_str(), 0555);
+    writeWholeFile(file, "x");
+    struct Case { std::string folder; bool said; const char* note; };
+    const Case cases[] = {
+        {dir, false, "a folder of the user's"},
+        {"", false, "unknown install folder"},
+        {dir + "/gone", true, "a folder that is not there"},
+        {file, true, "a file, not a folder"},
+        // root may write anywhere, as the program then can
+        {locked, geteuid() != 0, "a folder without write permission"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = instdirwriteproblem(c.folder.c_str());
+        EXPECT_EQ(!text.empty(), c.said) << c.note << ": " << text;
+        if (c.said) {
+            EXPECT_NE(text.find(c.folder), std::string::npos) << text;
+            EXPECT_NE(text.find("VAZURU"), std::string::npos) << text;
+            EXPECT_NE(text.find("--prefix ~/.local"), std::string::npos) << text;
+        }
+    }
+    chmod(locked.c_str(), 0755);
+}

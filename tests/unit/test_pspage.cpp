@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,12 +23,13 @@ std::string spooled;       // what the spooler was handed, with the file's conte
 std::string spooledText;
 unsigned spooledMode = 0;   // permission bits of the print file the spooler got
 
-void fakespool(const char* path)
+std::string fakespool(const char* path)
 {
     spooled = path;
     spooledText = readWholeFile(path);
     struct stat st;
     spooledMode = stat(path, &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+    return std::string();
 }
 
 void drawbox(int, double, double, double width, double height)
@@ -243,3 +245,50 @@ TEST_F(PageWriter, PrintJobFolderThatDoesNotServeGivesWayToTmp)
     if (oldtmp) setenv("TMPDIR", saved.c_str(), 1);
     else unsetenv("TMPDIR");
 }
+
+// A print job the spooler never took is said, with the system's reason, and its file still goes.
+TEST_F(PageWriter, SpoolerThatCannotRunOrFailsIsSaid)
+{
+    struct Case {
+        const char* program;
+        const char* path;        // PATH while it runs
+        const char* expected;    // part of the message
+    } cases[] = {
+        {"lpr", "/nonexistent", "could not be started (lpr: not found). Printing needs lpr (Debian package cups-bsd)."},
+        {"false", "/usr/bin:/bin", "The print job was not sent: false ended with exit status 1."},
+        {"true", "/usr/bin:/bin", ""},
+    };
+    const char* oldpath = getenv("PATH");
+    const std::string saved = oldpath ? oldpath : "";
+    const std::string job = dir + "/job.ps";
+    writeWholeFile(job, "%!PS\n");
+    for (const Case& c : cases) {
+        setenv("PATH", c.path, 1);
+        const std::string why = runspooler(c.program, job.c_str());
+        setenv("PATH", saved.c_str(), 1);
+        if (c.expected[0] == '\0') EXPECT_EQ(why, "") << c.program;
+        else EXPECT_NE(why.find(c.expected), std::string::npos) << why;
+    }
+
+    // Through the page writer: the default spooler where there is no lpr.
+    const std::string tmp = dir + "/tmp";
+    mkdir(tmp.c_str(), 0700);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    setenv("PATH", "/nonexistent", 1);
+    psspool = runlpr;
+    wxgen.outset.psdest = 0;
+    psout(0, 0, 600, 600, 1);
+    setenv("PATH", saved.c_str(), 1);
+    unsetenv("TMPDIR");
+    ASSERT_EQ(sui.events.size(), 1u);
+    EXPECT_EQ(sui.events[0].caption, "Error");
+    EXPECT_NE(sui.events[0].text.find("lpr: not found"), std::string::npos) << sui.events[0].text;
+    DIR* d = opendir(tmp.c_str());
+    ASSERT_NE(d, nullptr);
+    int left = 0;
+    while (const dirent* e = readdir(d))
+        if (e->d_name[0] != '.') ++left;
+    closedir(d);
+    EXPECT_EQ(left, 0) << "the job's file goes";
+}
+

@@ -1,0 +1,22 @@
+# Install-time step: the desktop entry with the installed program's path, then (for an install
+# into the running system, not one staged under DESTDIR) the desktop and MIME databases of the
+# prefix brought up to date, so that a file manager offers the program for its files at once.
+set(_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+if(";${VELDRIX_LINKS};" MATCHES ";wxVeldrix;")
+  file(READ "${VELDRIX_DESKTOP}/veldrix.desktop.in" _entry)
+  string(REPLACE "@BINDIR@" "${CMAKE_INSTALL_PREFIX}/bin" _entry "${_entry}")
+  set(_dst "${_root}/share/applications/veldrix.desktop")
+  message(STATUS "Installing: ${_dst}")
+  file(WRITE "${_dst}" "${_entry}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_PREFIX}/share/applications/veldrix.desktop")
+  if("$ENV{DESTDIR}" STREQUAL "")
+    find_program(_umd update-mime-database)
+    find_program(_udd update-desktop-database)
+    if(_umd)
+      execute_process(COMMAND "${_umd}" "${_root}/share/mime" RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(_udd)
+      execute_process(COMMAND "${_udd}" "${_root}/share/applications" RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_QUIET)
+    endif()
+  endif()
+endif()
