@@ -700,6 +700,8 @@ bool tfacvaluesok(const _aniso& rec)
 {
     static const char* const names[] = {"11", "22", "33", "12", "13", "23"};
     for (int k = 0; k < 6; ++k) {
+        // The message is made only for a bad value: every row of a large file passes.
+        if (std::isfinite(rec.val[k]) && fabs(rec.val[k]) <= IMPMAXTFAC) continue;
         char what[64], why[160];
         snprintf(what, sizeof what, "temperature factor %s of atom %.7s", names[k], rec.label);
         if (badvalue(rec.val[k], IMPMAXTFAC, what, why, sizeof why)) {
@@ -749,8 +751,10 @@ void addvec(int store, _vector vec, int index)
         const double v[4] = {vec.x, vec.y, vec.z, vec.len};
         static const char* const names[] = {"vector x", "vector y", "vector z", "vector length"};
         for (int k = 0; k < 4; ++k) {
+            const double limit = k < 3 ? IMPMAXVEC : IMPMAXVEC * 10.0;
+            if (std::isfinite(v[k]) && fabs(v[k]) <= limit) continue;
             snprintf(what, sizeof what, "atom %.7s: %s", a.label, names[k]);
-            if (badvalue(v[k], k < 3 ? IMPMAXVEC : IMPMAXVEC * 10.0, what, why, sizeof why)) {
+            if (badvalue(v[k], limit, what, why, sizeof why)) {
                 impfail(why);
                 return;
             }
