@@ -116,7 +116,15 @@ std::string offtablename(const _symm& r, const LinesGroup& lg, const std::string
     const std::string hm = trimmed(shownsymbol(std::string(r.hmsym, strnlen(r.hmsym, sizeof r.hmsym)).c_str()));
     const int type = lg.sgnum > 0 ? lg.sgnum : r.sgnum;
     if (type <= 0) return name;
-    std::string out = hm.empty() ? "no. " + std::to_string(type) : hm;
+    // A symbol of another type than the lines' (one the import said it did not use) names
+    // nothing of them.
+    bool other = false;
+    if (!hm.empty() && hm.size() < 40) {
+        const SgErrorSetAside aside;
+        const T_TabSgNameRow* row = FindTabSgNameEntry(hm.c_str(), r.volone ? 'I' : 0);
+        other = row && row->Number != type;
+    }
+    std::string out = hm.empty() || other ? "no. " + std::to_string(type) : hm;
     out += ", no table setting";
     const std::string hall = trimmed(std::string(r.hallsym, strnlen(r.hallsym, sizeof r.hallsym)));
     if (r.symopt != SYMOPT_CUSTOM && r.symsrc == 1 && !hall.empty()) out += " (Hall " + hall + ")";

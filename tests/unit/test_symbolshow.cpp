@@ -103,6 +103,8 @@ TEST_F(HeadingSymbol, LinesOfNoTableSettingAreNamedSo)
         {"P 2bc 2ac -1ac", "P m c n", SYMOPT_CUSTOM, "P m c n, no table setting",
          "the file's symbol of its axes kept beside lines of another origin"},
         {"P 2bc 2ac -1ac", "", SYMOPT_CUSTOM, "no. 62, no table setting", "lines alone"},
+        {"P 2bc 2ac -1ac", "F m -3 m", SYMOPT_CUSTOM, "no. 62, no table setting",
+         "a symbol of another group kept beside the lines"},
         {"-P 2n 2a", "", SYMOPT_SPACEGROUP, "P m c n", "the table's setting of those axes"},
         {"-P 2ac 2n", "", SYMOPT_SPACEGROUP, "P n m a", "the standard setting"},
     };
