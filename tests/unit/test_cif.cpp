@@ -1217,14 +1217,27 @@ TEST_F(Cif, TheTagThatNamesTheSettingIsTaken)
                 EXPECT_EQ(t.find("name different space groups"), std::string::npos) << c.note << ": " << t;
         }
 
-    // Two tags that name different origins are not settled by a third that leaves it open.
-    sui.clear();
-    ASSERT_EQ(import(cellblock(cubic8, fd + "_space_group_name_H-M_alt 'F d -3 m:1'\n"
-                                             "_space_group_name_H-M_alt 'F d -3 m:2'\n")), 1);
-    ASSERT_EQ(sui.texts().size(), 1u) << testing::PrintToString(sui.texts());
-    EXPECT_NE(sui.texts()[0].find("'F d -3 m:1' and _space_group_name_H-M_alt 'F d -3 m:2' name different space groups"),
-              std::string::npos)
-        << sui.texts()[0];
+    // Two tags that name different origins are not settled by a third that leaves it open; a
+    // monoclinic symbol writes its cell choice, so two cell choices are two settings.
+    struct Said {
+        const char* cell;
+        std::string tags;
+        const char* text;
+    };
+    const Said said[] = {
+        {cubic8, fd + "_space_group_name_H-M_alt 'F d -3 m:1'\n_space_group_name_H-M_alt 'F d -3 m:2'\n",
+         "'F d -3 m:1' and _space_group_name_H-M_alt 'F d -3 m:2' name different space groups"},
+        {"_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_beta 100\n",
+         "_symmetry_space_group_name_H-M 'P 21/c'\n_space_group_name_H-M_alt 'P 1 21/n 1'\n",
+         "The file's _symmetry_space_group_name_H-M 'P 21/c' and _space_group_name_H-M_alt 'P 1 21/n 1' name different "
+         "space groups"},
+    };
+    for (const Said& c : said) {
+        sui.clear();
+        ASSERT_EQ(import(cellblock(c.cell, c.tags)), 1) << c.text;
+        ASSERT_EQ(sui.texts().size(), 1u) << testing::PrintToString(sui.texts());
+        EXPECT_NE(sui.texts()[0].find(c.text), std::string::npos) << sui.texts()[0];
+    }
 }
 
 // A tag given many times is said with the file's count, however few of its values are kept;
