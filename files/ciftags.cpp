@@ -10,33 +10,35 @@
 #include "symmetry/sgnametab.h"  // T_TabSgNameRow
 #include "symmetry/sgtype.h"     // SpaceGroupTypeOfGroup
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 
 namespace {
 
 // The group a value names: every operation of it (with its inversion and centring), and the
-// number of its type; built false when the value names none the engine builds.
+// number of its type; built false when the value names none the engine builds. An H-M symbol
+// that leaves a choice of the table open (an origin choice, hexagonal or rhombohedral axes, the
+// unique axis of a short monoclinic symbol: "F d -3 m", "R -3", "P 21") names each setting it
+// may be read as; settings holds those other than the one the engine takes for it.
 struct Named {
     bool built = false;
     OpSet ops;
     int type = 0;
+    std::vector<OpSet> settings;
+    bool open() const { return !settings.empty(); }
 };
 
-Named namedgroup(const GroupTag& t)
+Named builtgroup(const std::string& value, int kind)
 {
     Named n;
-    if (t.kind == GT_NUMBER) {
-        n.built = t.number >= 1 && t.number <= 230;
-        n.type = n.built ? t.number : 0;
-        return n;
-    }
-    if (t.value.empty() || t.value.size() >= 64) return n;
+    if (value.empty() || value.size() >= 64) return n;
     // Asked without a trace: the engine's error state is put back as it was.
     const SgErrorSetAside aside;
     T_SgGroup g;
     memset(&g, 0, sizeof g);
-    if (BuildSgGroup(&g, t.value.c_str(), t.kind == GT_HALL ? 1 : 0, 0, true) == 0) {
+    if (BuildSgGroup(&g, value.c_str(), kind == GT_HALL ? 1 : 0, 0, true) == 0) {
         int code = 1;
         for (int c = 1; c <= 9; ++c)
             if (g.Lattice && OpSet::latticeletter(c) == g.Lattice->Letter) code = c;
@@ -48,17 +50,63 @@ Named namedgroup(const GroupTag& t)
     return n;
 }
 
-// An H-M symbol that leaves its origin choice or axes open ("I 41/a", "R -3") names every
-// setting its extensions give: whether one of them is the group of ops.
-bool opensetting(const GroupTag& hm, const OpSet& ops)
+// s without blanks and underscores, in lower case, up to a ':'.
+std::string barelower(const char* s)
 {
-    if (hm.kind != GT_HM || hm.value.find(':') != std::string::npos) return false;
-    for (const char* ext : {":1", ":2", ":H", ":R"}) {
-        GroupTag t = hm;
-        t.value += ext;
-        const Named n = namedgroup(t);
-        if (n.built && n.ops == ops) return true;
+    std::string t;
+    for (; s && *s && *s != ':'; ++s)
+        if (*s != ' ' && *s != '_') t.push_back(static_cast<char>(tolower(static_cast<unsigned char>(*s))));
+    return t;
+}
+
+// Whether row spells a symbol as value does (one of its labels, blanks aside).
+bool rowspells(const T_TabSgNameRow& row, const std::string& value)
+{
+    const std::string want = barelower(value.c_str());
+    const std::string labels = row.Labels ? row.Labels : "";
+    size_t b = 0;
+    while (b <= labels.size()) {
+        size_t e = labels.find(" = ", b);
+        if (e == std::string::npos) e = labels.size();
+        if (barelower(labels.substr(b, e - b).c_str()) == want) return true;
+        b = e + 3;
     }
+    return false;
+}
+
+Named namedgroup(const GroupTag& t)
+{
+    if (t.kind == GT_NUMBER) {
+        Named n;
+        n.built = t.number >= 1 && t.number <= 230;
+        n.type = n.built ? t.number : 0;
+        return n;
+    }
+    Named n = builtgroup(t.value, t.kind);
+    if (!n.built || t.kind != GT_HM || t.value.find(':') != std::string::npos || n.type <= 0) return n;
+    // The choices a Hermann-Mauguin symbol cannot write: origin, axes, a short monoclinic
+    // symbol's unique axis (cell choices it writes: "P 1 21/n 1").
+    for (const T_TabSgNameRow* row = TabSgName; row->HallSymbol; ++row) {
+        if (row->Number != n.type || !row->Extension) continue;
+        const std::string ext = row->Extension;
+        const bool originoraxes = ext == "1" || ext == "2" || ext == "H" || ext == "R";
+        const bool uniqueaxis = ext == "a" || ext == "b" || ext == "c";
+        if (!originoraxes && !(uniqueaxis && rowspells(*row, t.value))) continue;
+        const Named v = builtgroup(t.value + ":" + ext, t.kind);
+        if (!v.built || v.ops == n.ops) continue;
+        bool seen = false;
+        for (const OpSet& o : n.settings) seen = seen || o == v.ops;
+        if (!seen) n.settings.push_back(v.ops);
+    }
+    return n;
+}
+
+// An H-M symbol that leaves a choice open names every setting it may be read as: whether one
+// of them is the group of ops.
+bool opensetting(const Named& hm, const OpSet& ops)
+{
+    for (const OpSet& o : hm.settings)
+        if (o == ops) return true;
     return false;
 }
 
@@ -69,7 +117,7 @@ bool samegroup(const GroupTag& a, const Named& na, const GroupTag& b, const Name
     if (a.kind == GT_NUMBER || b.kind == GT_NUMBER) return na.type == nb.type;
     if (a.value == b.value) return true;
     if (!na.built || !nb.built) return false;
-    return na.ops == nb.ops || opensetting(a, nb.ops) || opensetting(b, na.ops);
+    return na.ops == nb.ops || opensetting(na, nb.ops) || opensetting(nb, na.ops);
 }
 
 // A value as a message quotes it, bounded.
@@ -79,6 +127,14 @@ std::string quoted(const GroupTag& t)
     return t.kind == GT_NUMBER ? v : "'" + v + "'";
 }
 std::string tagname(const GroupTag& t) { return t.tag.substr(0, 48); }
+
+// The file's count of a tag given more than once; a count not known is not said.
+std::string timesgiven(long n)
+{
+    if (n == 2) return "twice";
+    if (n > 2) return std::to_string(n) + " times";
+    return "more than once";
+}
 
 const char* const BYLINES = "the group its operator lines form";
 
@@ -160,7 +216,7 @@ private:
         if (!haslines()) return false;
         const GroupTag& t = tags_[i];
         if (t.kind == GT_NUMBER) return linestype_ > 0 && named_[i].type == linestype_;
-        return lines_ && named_[i].built && (named_[i].ops == *lines_ || opensetting(t, *lines_));
+        return lines_ && named_[i].built && (named_[i].ops == *lines_ || opensetting(named_[i], *lines_));
     }
 
     // Of the values at idx, the one read as the items always were: the last of the older tag,
@@ -185,17 +241,27 @@ private:
             }
         if (idx.empty()) return -1;
         const int first = preferred(idx);
-        // The values of this kind that name another group than an earlier one (in file order).
-        std::vector<int> distinct;
-        for (int i : built) {
-            bool seen = false;
-            for (int j : distinct) seen = seen || samegroup(tags_[i], named_[i], tags_[j], named_[j]);
-            if (!seen) distinct.push_back(i);
-        }
+        // The values of this kind that name another group than an earlier one, in file order.
+        // Those that name their setting come first, so that two of them that differ are told
+        // apart even where a symbol leaving the choice open agrees with both.
+        std::vector<int> distinct, naming;
+        for (int i : built)
+            if (!named_[i].open()) naming.push_back(i);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i : built) {
+                if (named_[i].open() != (pass == 1)) continue;
+                bool seen = false;
+                for (int j : distinct) seen = seen || samegroup(tags_[i], named_[i], tags_[j], named_[j]);
+                if (!seen) distinct.push_back(i);
+            }
+        std::sort(distinct.begin(), distinct.end());
         if (distinct.size() <= 1) {
-            // One group, or none: the value read as always, unless it names none and another does.
+            // One group, or none: the value read as always, unless it names none and another
+            // does, or it leaves open the setting another names ("F d -3 m" beside
+            // "F d -3 m:1"): the one that names it is what the file means.
+            if (named_[first].built && named_[first].open() && !naming.empty()) return preferred(naming);
             if (named_[first].built || built.empty()) return first;
-            const int other = preferred(built);
+            const int other = preferred(naming.empty() ? built : naming);
             say("The file's " + tagname(tags_[first]) + " " + quoted(tags_[first]) + " names no space group and its " +
                 tagname(tags_[other]) + " " + quoted(tags_[other]) + " does - " + quoted(tags_[other]) +
                 " is taken");
@@ -225,9 +291,12 @@ private:
             if (k) list += k + 1 == distinct.size() ? " and " : ", ";
             list += onetag ? quoted(t) : tagname(t) + " " + quoted(t);
         }
+        // A value of a kind left out of those kept may name yet another group.
+        bool dropped = false;
+        for (int i : idx) dropped = dropped || tags_[i].dropped;
+        if (dropped) list += ", among others";
         if (onetag)
-            say("The file gives " + tagname(tags_[idx[0]]) + " " +
-                (idx.size() == 2 ? std::string("twice") : std::to_string(idx.size()) + " times") +
+            say("The file gives " + tagname(tags_[idx[0]]) + " " + timesgiven(tags_[idx.back()].given) +
                 ", naming different space groups (" + list + ") - " + quoted(tags_[taken]) + " is taken, " + why);
         else
             say("The file's " + list + " name different space groups - " + quoted(tags_[taken]) + " is taken, " + why);

@@ -18,6 +18,10 @@ struct GroupTag {
     std::string tag;     // the tag as the file writes it
     std::string value;   // the value as the record takes it (an H-M symbol in the table's form)
     int number = 0;      // a number tag's value
+    // How many times the file gives this tag, whatever it keeps of them (0: not counted), and
+    // whether values of it were left out of those kept.
+    long given = 0;
+    bool dropped = false;
 };
 
 // The values the record takes, one of each kind given ("" or 0 where a kind is not), and one

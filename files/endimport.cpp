@@ -10,6 +10,7 @@
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "symmetry/assignsym.h"   // cellaxsys, setsymp1, centredcellaxes
+#include "symmetry/cellmetric.h"  // cellmisfit
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
 #include "symmetry/sgtypes.h"   // SgError
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -550,6 +552,28 @@ private:
     bool set_ = false;
 };
 
+// A cell that lacks the metric of the group of the record's operator lines (beta 90.19
+// under the lines of P n m a) is another crystal than the group's: its data are kept as read
+// and it is said, so that nothing computed from the cell (a powder pattern that merges
+// reflections the cell splits) goes unexplained. A group from a symbol the engine has checked
+// against the cell already, to the same tolerances (its axis warning); a Cartesian record
+// holds no crystal cell.
+void cellforlines(const _symm& r, const _lsymm& s)
+{
+    if (!s.cellfound || crystalmatrix(s) || r.symopt != SYMOPT_CUSTOM) return;
+    OpSet lines, group;
+    if (r.nsym <= 0 || !OpSet::fromlines(r, lines) || lines.empty() || !lines.close(group) || group.size() < 2) return;
+    const double cell[6] = {s.cell[0], s.cell[1], s.cell[2], s.angle[0], s.angle[1], s.angle[2]};
+    const std::string wrong = cellmisfit(cell, group);
+    if (wrong.empty()) return;
+    char group_[64] = "the group of the operator lines";
+    if (r.sgnum > 0) snprintf(group_, sizeof group_, "space group %d of the operator lines", r.sgnum);
+    char msg[480];
+    snprintf(msg, sizeof msg, "The cell does not have the metric of %s: %.300s - the cell and the symmetry are kept as read",
+             group_, wrong.c_str());
+    ui().message(msg, "Message");
+}
+
 // Step 10: the rules of the file format.
 void formatrules(_lsymm& s)
 {
@@ -614,6 +638,7 @@ bool endimport(bool preferops, _lsymm s)
     // A file of lines alone shows its centring only now (the centring found among its lines):
     // a cell of rhombohedral shape that has one other than R is no rhombohedral cell either.
     centredcellaxes(r);
+    cellforlines(r, s);
     formatrules(s);
 
     // 11. Labels that gave atoms other elements than the file's type symbols, and operator

@@ -9,6 +9,7 @@
 #include "files/importback.h"
 #include "files/importformats.h"
 #include "files/importline.h"   // readwhole
+#include "files/readpdb.h"    // cellforscale
 #include "framework/bigblock.h"   // bigmalloc
 #include "framework/bounded.h"
 #include "framework/jobstate.h"    // bc.inatcap
@@ -370,8 +371,36 @@ private:
                 lastofkind = static_cast<int>(i);
             }
         }
-        if (ofkind >= GROUPTAGSKEPT) grouptags.erase(grouptags.begin() + lastofkind);
+        if (ofkind >= GROUPTAGSKEPT) {
+            if (TagCount* c = tagcount(grouptags[lastofkind].tag)) c->dropped = true;
+            grouptags.erase(grouptags.begin() + lastofkind);
+        }
         grouptags.push_back(g);
+    }
+    // How many times each group tag is given, counted apart from the values kept, so that a
+    // message says the file's own count. A block of more different tag names than this holds
+    // (each beginning as an older group tag does) leaves the rest uncounted.
+    struct TagCount {
+        std::string tag;
+        long given = 0;
+        bool dropped = false;
+    };
+    enum { TAGSCOUNTED = 32 };
+    std::vector<TagCount> tagcounts;
+    TagCount* tagcount(const std::string& tag)
+    {
+        for (TagCount& c : tagcounts)
+            if (stricmp(c.tag.c_str(), tag.c_str()) == 0) return &c;
+        return nullptr;
+    }
+    void counttag(const std::string& tag)
+    {
+        TagCount* c = tagcount(tag);
+        if (!c && tagcounts.size() < TAGSCOUNTED) {
+            tagcounts.push_back(TagCount{tag});
+            c = &tagcounts.back();
+        }
+        if (c && c->given < LONG_MAX) ++c->given;
     }
     // The temperature-factor rows and what their labels need of the sites.
     CifTfacRows tfacs;
@@ -513,6 +542,11 @@ void CifReader::choosegroup()
 {
     // One value of one tag is taken as it is.
     if (grouptags.size() < 2) return;
+    for (GroupTag& t : grouptags)
+        if (const TagCount* n = tagcount(t.tag)) {
+            t.given = n->given;
+            t.dropped = n->dropped;
+        }
     const GroupTagChoice c = choosegrouptags(grouptags, sum.opsfound ? &symm[0] : nullptr);
     for (const std::string& m : c.messages) ui().message(m.c_str(), "Message");
     copystr(sum.hallsym, c.hashall ? c.hall.c_str() : "");
@@ -569,6 +603,7 @@ void CifReader::applyitem(const ItemTag& it, const std::string& tag, const std::
         } else if (it.kind == I_NUMBER) {
             g.number = intnostd(v);
         }
+        counttag(tag);
         keepgrouptag(g);
         // Files that give both names of one kind were read by the older one: it stays so.
         const int k = it.kind - I_HALL;
@@ -1203,6 +1238,11 @@ int readcif(int fileopen)
     for (double& a : s.angle)
         if (a == 0.0) a = 90.0;
     if (r.cartesian) {
+        // Where the block's matrix is that of its cell to the decimals written (as a PDB
+        // file's SCALE records and CRYST1 cell), the cell's own, so that the conversion gives
+        // the cell as the block states it.
+        const double cell[6] = {s.cell[0], s.cell[1], s.cell[2], s.angle[0], s.angle[1], s.angle[2]};
+        if (s.cartmxfound && s.cell[0] > 0.01 && s.cell[1] > 0.01 && s.cell[2] > 0.01) cellforscale(cell, s.cartmx);
         s.cell[0] = s.cell[1] = s.cell[2] = 1.0;
         s.angle[0] = s.angle[1] = s.angle[2] = 90.0;
         s.crsys = 8;

@@ -86,6 +86,8 @@ bool crystcell(const std::string& line, double cell[6])
     return true;
 }
 
+}  // namespace
+
 // The SCALE matrix the PDB format defines for a cell: the inverse of the orthogonalisation
 // with a along x and b in the x-y plane, stored as SCALE records are (its row n in column n of
 // out). False for angles that make no cell.
@@ -110,25 +112,27 @@ bool cellscale(const double cell[6], double out[3][3])
     return true;
 }
 
+// SCALE records are written to six decimals: where each element agrees with the matrix of the
+// cell to that precision, the records are that matrix and it is taken, whole, so that the
+// conversion gives the cell as the file states it. A matrix of another orientation stays.
+void cellforscale(const double cell[6], double m[3][3])
+{
+    double s[3][3];
+    if (!cellscale(cell, s)) return;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(fabs(s[i][j] - m[i][j]) <= 1.5e-6)) return;
+    memcpy(m, s, sizeof s);
+}
+
+namespace {
+
 // The matrix of a CRYST1 cell without SCALE records, with no translation.
 bool scalefromcell(const double cell[6])
 {
     if (!cellscale(cell, trmat)) return false;
     for (double& t : posttran) t = 0.0;
     return true;
-}
-
-// SCALE records are written to six decimals: where each element agrees with the matrix of the
-// CRYST1 cell to that precision, the records are that matrix and it is taken, whole, so that
-// the conversion gives the cell as CRYST1 states it. A matrix of another orientation stays.
-void cellforscale(const double cell[6])
-{
-    double s[3][3];
-    if (!cellscale(cell, s)) return;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (!(fabs(s[i][j] - trmat[i][j]) <= 1.5e-6)) return;
-    memcpy(trmat, s, sizeof s);
 }
 
 // The element text of an atom line: the element columns 77-78 when they hold a symbol,
@@ -411,7 +415,7 @@ int qpdb(int fileopen)
     // Many programs write CRYST1 without SCALE records: the cell then gives the matrix, so that
     // the conversion to the crystal is offered as for a file with SCALE records.
     if (!st.scaleseen && st.cellread) scalefromcell(st.cell);
-    else if (st.scaleseen && st.cellread) cellforscale(st.cell);
+    else if (st.scaleseen && st.cellread) cellforscale(st.cell, trmat);
     // The atoms stay in Cartesian axes whatever the file gives; a CRYST1 cell that the
     // conversion will offer is named in place of the note that no cell was found.
     if (st.cellread && fabs(trmat[0][0] - 1.0) >= wxgen.tolpos && fabs(trmat[1][1] - 1.0) >= wxgen.tolpos &&

@@ -10,6 +10,14 @@
 extern double trmat[3][3];
 extern double posttran[3];
 
+// The fractionalisation matrix the PDB format defines for a cell (edges in Angstrom, angles
+// in degrees; a along x, b in the x-y plane), stored as trmat holds SCALE records: false for
+// angles that make no cell.
+bool cellscale(const double cell[6], double out[3][3]);
+// Where every element of m (stored as trmat) agrees with the matrix of the cell to the six
+// decimals PDB and mmCIF files write, m becomes that matrix exactly.
+void cellforscale(const double cell[6], double m[3][3]);
+
 // Imports a PDB file; fileopen non-zero reads limpfile without dialogs. 1 when imported.
 int qpdb(int fileopen);
 

@@ -105,6 +105,32 @@ bool namessetting(const std::string& name, const std::string& table, const char*
     return false;
 }
 
+// The name of a group whose lines form no setting of the table (an origin shifted, axes
+// permuted otherwise): no table symbol names it, so neither the symbol of its type's standard
+// setting (another orientation, "P n m a" for an origin-shifted P m c n) nor the record's
+// own symbol stands alone. The record's H-M symbol is kept with the note; without one, the
+// type's number, and the Hall symbol where the record's group was built from it (it names the
+// setting exactly).
+std::string offtablename(const _symm& r, const LinesGroup& lg, const std::string& name)
+{
+    const std::string hm = trimmed(shownsymbol(std::string(r.hmsym, strnlen(r.hmsym, sizeof r.hmsym)).c_str()));
+    const int type = lg.sgnum > 0 ? lg.sgnum : r.sgnum;
+    if (type <= 0) return name;
+    // A symbol of another type than the lines' (one the import said it did not use) names
+    // nothing of them.
+    bool other = false;
+    if (!hm.empty() && hm.size() < 40) {
+        const SgErrorSetAside aside;
+        const T_TabSgNameRow* row = FindTabSgNameEntry(hm.c_str(), r.volone ? 'I' : 0);
+        other = row && row->Number != type;
+    }
+    std::string out = hm.empty() || other ? "no. " + std::to_string(type) : hm;
+    out += ", no table setting";
+    const std::string hall = trimmed(std::string(r.hallsym, strnlen(r.hallsym, sizeof r.hallsym)));
+    if (r.symopt != SYMOPT_CUSTOM && r.symsrc == 1 && !hall.empty()) out += " (Hall " + hall + ")";
+    return out;
+}
+
 }  // namespace
 
 std::string groupname(const _symm& r)
@@ -115,8 +141,13 @@ std::string groupname(const _symm& r)
     if (name.empty()) name = headingsymbol(r);
     // A symbol of the table setting the lines form is given as the table spells it.
     LinesGroup lg;
-    if (r.nsym <= 0 || !linesformgroup(r) || !linesgroup(r, lg) || lg.hmsym[0] == '\0') return name;
+    if (r.nsym <= 0 || !linesformgroup(r) || !linesgroup(r, lg)) return name;
+    if (lg.hmsym[0] == '\0') return offtablename(r, lg, name);
     const std::string table = tablegroupname(lg);
+    // Without a symbol of its own the record's name is its type's standard setting, which may
+    // be other axes than its lines' ("P n m a" for lines of P m c n): the lines' setting it is.
+    const std::string own = trimmed(shownsymbol(std::string(r.hmsym, strnlen(r.hmsym, sizeof r.hmsym)).c_str()));
+    if (own.empty() && !table.empty()) return table;
     // The look-up may leave a message; what a caller will be told stays as it was.
     bool same = false;
     {

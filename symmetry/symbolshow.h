@@ -21,7 +21,11 @@ std::string headingsymbol(const _symm& r);
 // of the table and the symbol names that setting, however spelled ("P21/c", "Ccca", "P1",
 // "I 41/a m d" without the origin choice of its lines), the table's symbol of it, as
 // tablegroupname gives it ("P 1 21/c 1", "C c c a:2", "P 1", "I 41/a m d:2"), so the group is
-// named one way everywhere. A name that is no symbol of the group (a placeholder) stays.
+// named one way everywhere. A name that is no symbol of the group (a placeholder) stays. Lines
+// that form no setting of the table are named so: the record's H-M symbol or the number of the
+// type, then ", no table setting" and, for a group built from its Hall symbol, that symbol
+// ("no. 62, no table setting (Hall P 2bc 2ac -1ac)"). A record without an H-M symbol of its own
+// is named by the table setting its lines form, not by its type's standard setting.
 std::string groupname(const _symm& r);
 
 struct LinesGroup;

@@ -744,8 +744,9 @@ TEST_F(Precession, APictureOutOfMemoryEndsCleanly)
 
 // The header names the group as the powder pattern's heading and the main window do: the
 // record's symbol with blanks for its underscores, the table's spelling of the setting its
-// lines form, and the symbol of its type where the record keeps none (a group of lines with
-// the origin shifted), never an empty name.
+// lines form, and for lines of no table setting (a group with the origin shifted, no symbol
+// kept) its type's number and that no table setting is meant (the symbol of its type would
+// name another origin), never an empty name.
 TEST_F(Precession, HeaderNamesTheGroupAsThePowderHeadingDoes)
 {
     struct Case {
@@ -768,7 +769,7 @@ TEST_F(Precession, HeaderNamesTheGroupAsThePowderHeadingDoes)
              symm[0].acentric = 1;
              symm[0].symopt = SYMOPT_CUSTOM;
          },
-         "P 21/c"},
+         "no. 14, no table setting"},
         {"a symbol the table spells otherwise, as the main window names it",
          [] {
              const char* lines[] = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};

@@ -1,6 +1,10 @@
 // Space-group symbols as the user sees them, and the group a pattern's heading names.
 #include "symmetry/symbolshow.h"
 
+#include "diffraction/powderplot.h"   // powderheadinglines
+#include "structure/atomlist.h"      // symmetryline
+#include "symmetry/sgrecord.h"       // dosggroup
+
 #include "test_structure_fixture.h"
 
 TEST(SymbolShow, BlanksForTheTablesUnderscores)
@@ -76,5 +80,50 @@ TEST_F(HeadingSymbol, OneNameWithTheOriginChoice)
         copystr(symm[0].hmsym, c.hmsym);
         symm[0].symopt = c.symopt;
         EXPECT_EQ(groupname(symm[0]), c.want) << c.note;
+    }
+}
+
+// Lines of a setting no table symbol names (Witherite read by its number 62 and the Hall
+// symbol of an origin-shifted P m c n): neither the symbol of the type's standard setting
+// (another orientation of the axes) nor the record's own symbol alone names them; the main
+// window, the powder heading and the listings say that no table setting is meant, with the
+// Hall symbol the group was built from. A table setting keeps the table's name.
+TEST_F(HeadingSymbol, LinesOfNoTableSettingAreNamedSo)
+{
+    struct Case {
+        const char* hall;   // the group, from its Hall symbol
+        const char* hmsym;  // the symbol the record then holds
+        int symopt;
+        const char* want;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"P 2bc 2ac -1ac", "", SYMOPT_SPACEGROUP, "no. 62, no table setting (Hall P 2bc 2ac -1ac)",
+         "the Hall symbol of an origin-shifted P m c n, no H-M symbol"},
+        {"P 2bc 2ac -1ac", "P m c n", SYMOPT_CUSTOM, "P m c n, no table setting",
+         "the file's symbol of its axes kept beside lines of another origin"},
+        {"P 2bc 2ac -1ac", "", SYMOPT_CUSTOM, "no. 62, no table setting", "lines alone"},
+        {"P 2bc 2ac -1ac", "F m -3 m", SYMOPT_CUSTOM, "no. 62, no table setting",
+         "a symbol of another group kept beside the lines"},
+        {"-P 2n 2a", "", SYMOPT_SPACEGROUP, "P m c n", "the table's setting of those axes"},
+        {"-P 2ac 2n", "", SYMOPT_SPACEGROUP, "P n m a", "the standard setting"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        setcell(0, 5.3126, 8.8958, 6.4284, 90, 90, 90);
+        bc.irec = 0;
+        ASSERT_EQ(dosggroup(c.hall, 1, 0, true), 0) << c.note;
+        copystr(symm[0].hallsym, c.hall);
+        symm[0].symsrc = 1;
+        copystr(symm[0].hmsym, c.hmsym);
+        symm[0].symopt = c.symopt;
+        EXPECT_EQ(groupname(symm[0]), c.want) << c.note;
+        char head[3][200];
+        powderheadinglines(head, symm[0]);
+        EXPECT_EQ(std::string(head[2]).rfind(std::string("Space grp: ") + c.want + "  Direct cell:", 0), 0u)
+            << c.note << ": " << head[2];
+        EXPECT_EQ(symmetryline(), std::string(c.symopt == SYMOPT_CUSTOM ? "Symmetry - Custom: " : "Symmetry - Space group: ") +
+                                      c.want)
+            << c.note;
     }
 }
