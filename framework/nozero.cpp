@@ -156,24 +156,40 @@ std::string walk(const char* format, va_list ap)
     return out;
 }
 
+// Whether a text may hold a negative zero: a '-' followed by zeros and points that no digit 1
+// to 9 follows ("-0.000000", "-0", "-0.0e+00"; not "-0.001128" or "-0.5"). The common case,
+// a line of ordinary numbers, is settled by this scan alone.
+bool mayholdnegativezero(const char* s, size_t n)
+{
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (s[i] != '-' || (s[i + 1] != '0' && s[i + 1] != '.')) continue;
+        size_t j = i + 1;
+        bool zero = false;
+        while (j < n && (s[j] == '0' || s[j] == '.')) zero |= s[j++] == '0';
+        if (zero && (j == n || s[j] < '1' || s[j] > '9')) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string vformatnum(const char* format, va_list ap)
 {
-    // The common case in one call: a text without "-0" holds no negative zero.
     char buf[1024];
     va_list copy;
     va_copy(copy, ap);
     const int n = vsnprintf(buf, sizeof buf, format, copy);
     va_end(copy);
-    if (n >= 0 && static_cast<size_t>(n) < sizeof buf && !strstr(buf, "-0")) return std::string(buf, static_cast<size_t>(n));
-    if (n >= 0 && static_cast<size_t>(n) >= sizeof buf) {
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < sizeof buf && !mayholdnegativezero(buf, static_cast<size_t>(n)))
+        return std::string(buf, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) >= sizeof buf) {
         std::string big(static_cast<size_t>(n) + 1, '\0');
         va_copy(copy, ap);
         vsnprintf(&big[0], big.size(), format, copy);
         va_end(copy);
         big.resize(static_cast<size_t>(n));
-        if (big.find("-0") == std::string::npos) return big;
+        if (!mayholdnegativezero(big.data(), big.size())) return big;
     }
     va_copy(copy, ap);
     std::string out = walk(format, copy);
