@@ -9,6 +9,7 @@
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // elementsymbol, getelem, occupantelement
+#include "framework/nozero.h"     // vformatnum, snprintfnum
 #include "framework/progconst.h"   // NELEM
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -29,6 +30,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -165,8 +168,9 @@ void ExportFile::print(const char* format, ...)
     if (!fp_) return;
     va_list ap;
     va_start(ap, format);
-    vfprintf(fp_, format, ap);
+    const std::string text = vformatnum(format, ap);   // no negative zero
     va_end(ap);
+    fwrite(text.data(), 1, text.size(), fp_);
 }
 
 void ExportFile::put(const char* text)
@@ -411,11 +415,53 @@ const char* exportlabel(const char* label)
 
 double exportdegrees(double rad) { return todegrees(rad); }
 
+namespace {
+
+// The number of distinct places among the atoms, each coordinate rounded to d decimals.
+size_t distinctplaces(const _atrec* atoms, int n, int d)
+{
+    const double scale = std::pow(10.0, d);
+    std::vector<std::array<double, 3>> p(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) p[i][k] = std::nearbyint(atoms[i].xyz[k] * scale);
+    std::sort(p.begin(), p.end());
+    return static_cast<size_t>(std::unique(p.begin(), p.end()) - p.begin());
+}
+
+}  // namespace
+
+int exportcoorddecimals(int setting, const _atrec* atoms, int n)
+{
+    const int LEAST = 4, DIGITS = 15;   // DIGITS: DBL_DIG, the significant digits a double carries
+    double top = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (std::isfinite(atoms[i].xyz[k])) top = std::max(top, std::fabs(atoms[i].xyz[k]));
+    const int whole = top < 1.0 ? 0 : static_cast<int>(std::floor(std::log10(top))) + 1;
+    const int most = std::max(0, DIGITS - whole);
+    int d = std::min(std::max(setting, LEAST), most);
+    if (n < 2 || !atoms) return d;
+    // Places that differ only past what a double carries are one place.
+    const size_t places = distinctplaces(atoms, n, most);
+    while (d < most && distinctplaces(atoms, n, d) < places) ++d;
+    return d;
+}
+
+int exportvaluedecimals(double v, int least, int most)
+{
+    if (!std::isfinite(v)) return most;
+    for (int d = least; d < most; ++d) {
+        const double scale = std::pow(10.0, d);
+        if (std::fabs(std::round(v * scale) / scale - v) < 1e-12) return d;
+    }
+    return most;
+}
+
 bool exportfield(char* text, size_t size, double v, int width, int dec, bool blank)
 {
     if (!std::isfinite(v) || width < 1 || size < static_cast<size_t>(width) + 1) return false;
     for (int d = dec; d >= 0; --d) {
-        const int n = snprintf(text, size, "%*.*f", width, d, v);
+        const int n = snprintfnum(text, size, "%*.*f", width, d, v);
         if (n == width && (!blank || text[0] == ' ')) return true;
     }
     return false;
@@ -654,6 +700,16 @@ bool exportownlines(const _symm& rec)
     // Lines of the identity alone (with the centring and centre flag) say what no lines say.
     OpSet lines;
     return !OpSet::fromlines(rec, lines) || lines.expanded(rec).size() > 1;
+}
+
+bool exportlinesunnamed(const _symm& rec)
+{
+    if (rec.symopt == SYMOPT_CUSTOM || rec.nsym <= 0) return false;
+    for (size_t k = 0; k < sizeof rec.hmsym && rec.hmsym[k]; ++k)
+        if (rec.hmsym[k] != ' ' && rec.hmsym[k] != '\t') return false;
+    if (!linesformgroup(rec)) return false;
+    LinesGroup lg;
+    return !linesgroup(rec, lg) || lg.hmsym[0] == '\0';
 }
 
 bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol, ExportP1* p1)

@@ -193,6 +193,16 @@ const char* exportlabel(const char* label);
 // at blanks). False when not even the integer part fits; text holds at least width + 1 bytes.
 bool exportfield(char* text, size_t size, double v, int width, int dec, bool blank);
 
+// The decimals of the CIF export's coordinates for the n atoms given: the setting, but never
+// fewer than tell the atoms' places apart (at least 4, and as many as keep atoms on different
+// places apart in the file: 0 decimals once put every atom of quartz on 0 or 1), and never more than a double carries for the largest coordinate (15 significant
+// digits: "%.17f" of 0.33197 is 0.33196999999999999, the noise of its binary form).
+int exportcoorddecimals(int setting, const _atrec* atoms, int n);
+
+// The decimals a value needs in a file that gives it with at least least and at most most
+// decimals: the fewest in that range that give it exactly (1.000, 0.00063), else most.
+int exportvaluedecimals(double v, int least, int most);
+
 // Angle in degrees from the stored radians: the degrees it was given as (todegrees).
 double exportdegrees(double rad);
 
@@ -278,6 +288,14 @@ private:
 // symbol nor a number (a native file of lines without a symmetry option), whose group is its
 // lines, unless they are the identity alone.
 bool exportownlines(const _symm& rec);
+
+// Whether a record of a symbol (symmetry option 1) has operator lines that no symbol names: no
+// H-M symbol, and lines of a group in a setting the table does not hold, which its number or
+// Hall symbol names no better (62 with the Hall symbol P 2bc 2ac -1ac, an origin-shifted
+// P m c n). A layout that holds operator lines writes them for such a record as for a record
+// of lines without a symbol (exportownlines); its symbol alone would read back as the table's
+// setting, another crystal.
+bool exportlinesunnamed(const _symm& rec);
 
 // The space-group symbol (into symbol) of a layout that names the group by its symbol alone
 // (GSAS, the ICSD Original and CANSND, DBWS, LHPM, Zorvik): the table's symbol of the record's

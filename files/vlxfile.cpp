@@ -9,6 +9,7 @@
 #include "framework/filereplace.h"
 #include "framework/fontlet.h"     // convertlet
 #include "framework/jobstate.h"
+#include "framework/nozero.h"     // negativezero
 #include "framework/plainnum.h"   // plainreal
 #include "framework/structsnap.h"  // clearstructure, clearstructurejob
 #include "framework/textutil.h"    // mysscanf, trim
@@ -236,7 +237,9 @@ void putfloat(std::string& out, double v, std::chars_format form, int precision)
     char buf[400];   // "%.10f" of the largest double: 309 digits, the point and 10 decimals
     const auto r = std::to_chars(buf, buf + sizeof buf, v, form, precision);
     if (r.ec == std::errc() && std::isfinite(v)) {
-        out.append(buf, r.ptr);
+        // A negative value that rounds to zero is the zero it prints as, without a sign.
+        const bool nosign = buf[0] == '-' && negativezero(buf, static_cast<size_t>(r.ptr - buf));
+        out.append(nosign ? buf + 1 : buf, r.ptr);
         return;
     }
     const char* conv = form == std::chars_format::fixed ? "%.*f" : "%.*g";

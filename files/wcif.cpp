@@ -258,8 +258,9 @@ void wcif()
         out.put("  _atom_site_U_iso_or_equiv\n");
         out.put("  _atom_site_occupancy\n");
         out.put("  _atom_site_type_symbol\n");
-        // The coordinate format of the settings: width decimals + 4.
-        const int dec = listdecimals();
+        // The coordinate format of the settings: width decimals + 4, the decimals held to what
+        // tells the sites apart and what a double carries.
+        const int dec = exportcoorddecimals(listdecimals(), atoms, natoms);
         char coord[32];
         snprintf(coord, sizeof coord, " %%%d.%df", dec + 4, dec);
         for (int i = 0; i < natoms; ++i) {
@@ -279,9 +280,11 @@ void wcif()
                 out.print("    %-6s", token(lab).c_str());
                 for (int j = 0; j < 3; ++j) out.print(coord, at.xyz[j]);
                 // A U beyond the range of numbers (from a factor near the top of it) is unknown.
-                if (std::isfinite(uiso) && !notf) out.print(" %6.3f", uiso);
+                // U and the occupancy with the decimals they need (three where they do, as
+                // 0.010 and 1.000), up to the coordinates': three made a U of 0.00063 0.001.
+                if (std::isfinite(uiso) && !notf) out.print(" %6.*f", exportvaluedecimals(uiso, 3, dec), uiso);
                 else out.put("      ?");
-                out.print(" %6.3f %s\n", s.sof,
+                out.print(" %6.*f %s\n", exportvaluedecimals(s.sof, 3, dec), s.sof,
                           token(occupantelement(s)).c_str());
             }
         }

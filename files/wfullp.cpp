@@ -6,11 +6,13 @@
 #include "files/exportsymbol.h"   // exportsymbol
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // occupantelement
+#include "framework/nozero.h"     // snprintfnum
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "symmetry/crystalrec.h"
 #include "symmetry/xyz2space.h"   // linesgroup
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -34,6 +36,19 @@ std::string dataline(std::string s, const char* fallback)
     return s;
 }
 
+// The occupancy, scaled by the positions of the site over the group's, with six decimals or
+// as many more (up to 12) as it needs: a quarter on a site of 1 of 48 positions is 0.005208333,
+// whose six decimals read back as 0.249984.
+void occupancytext(char* text, size_t size, double v)
+{
+    int d = 6;
+    for (; d < 12; ++d) {
+        const double scale = std::pow(10.0, d);
+        if (std::fabs(std::round(v * scale) / scale - v) < 1e-12) break;
+    }
+    snprintfnum(text, size, "%.*f", d, v);
+}
+
 }  // namespace
 
 void wfullp()
@@ -50,7 +65,9 @@ void wfullp()
     recip();
     const int natoms = exportatomcount();
     const _atrec* atoms = exportatoms();
-    const bool custom = exportownlines(rec);
+    // Lines no symbol names (an origin-shifted setting named by its number or Hall symbol
+    // alone) are written as lines, as a record of lines is.
+    const bool custom = exportownlines(rec) || exportlinesunnamed(rec);
     const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
 
     f.put("! Veldrix output file for FULLPROF starts with line 11 - phase data\n");
@@ -101,12 +118,17 @@ void wfullp()
             for (int k = 0; k < 6; ++k) beta[k] = bc.tfout[k + 1];
         if (!exportfactorsfit(&biso, 1, at, "FULLPROF") || !exportfactorsfit(beta, 6, at, "FULLPROF")) return;
         const int type = (aniso ? 2 : 0) + (at.ivec ? 1 : 0);
-        const std::string label = exportlabelword(txt(at.label).c_str());
-
         for (int j : exportoccupants(at)) {
             const _subat& s = at.sub[j];
-            f.print("%-4.4s %-4s 0 0 %9.6f %9.6f %9.6f %5.6f %5.6f %d\n", label.c_str(), occupantelement(s).c_str(),
-                    at.xyz[0], at.xyz[1], at.xyz[2], biso, exportoccupancy(at, s, mult), type);
+            // Each occupant under its own label (a K beside Na on one site is "K1", not the
+            // site's "Na1"); an occupant without one under the site's.
+            const std::string own = txt(s.label);
+            const bool blank = own.find_first_not_of(" \t\r\n") == std::string::npos;
+            const std::string label = exportlabelword(blank ? txt(at.label).c_str() : own.c_str());
+            char occ[32];
+            occupancytext(occ, sizeof occ, exportoccupancy(at, s, mult));
+            f.print("%-4.4s %-4s 0 0 %9.6f %9.6f %9.6f %5.6f %s %d\n", label.c_str(), occupantelement(s).c_str(),
+                    at.xyz[0], at.xyz[1], at.xyz[2], biso, occ, type);
             f.put("   0.0 0.0 0.0 0.0 0.0\n");
             if (at.ivec) {
                 f.print("   %f %f %f 0.0 0.0 0.0 0.0\n", at.vec[0], at.vec[1], at.vec[2]);

@@ -7,6 +7,7 @@
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // chargeless, elementsymbol, getelem, occupantelement
+#include "framework/nozero.h"     // formatnum
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, getseq, recip
@@ -104,30 +105,62 @@ struct CellDeg {
     }
 };
 
+// How a temperature-factor line gives an occupant's name and sequence number: the name in
+// namew columns (left), the number in numw (right), with gap blanks between.
+struct NameColumns {
+    int namew, gap, numw;
+};
+
+// The name and number in those columns. Their readers split the line at blanks, so a name and
+// number that would touch ("Si" and 10 in 2 + 2 columns, "Si10") get a blank between them: run
+// together they would read as one word, and the row as short of a value (dropped).
+std::string namenumber(const std::string& name, int seq, NameColumns c)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%-*s%*s%*d", c.namew, name.c_str(), c.gap, "", c.numw, seq);
+    const size_t junction = name.size() > static_cast<size_t>(c.namew) ? name.size() : c.namew;
+    std::string s = text;
+    if (c.gap == 0 && junction > 0 && junction < s.size() && s[junction - 1] != ' ' && s[junction] != ' ')
+        s.insert(junction, 1, ' ');
+    return s;
+}
+
 // The temperature-factor lines of the Original and RETRIEVE layouts, one a site entry, the
-// hydroxyl symbols named plain oxygen. format takes the name, the sequence number and the six
-// anisotropic values; bformat and uformat the name, the number and the isotropic B or U.
-void anisolines(ExportFile& f, const _atrec* atoms, int natoms, const char* format)
+// hydroxyl symbols named plain oxygen. format takes the name and sequence number (one text,
+// namenumber in the columns cols) and the six anisotropic values; bformat and uformat the name
+// and number and the isotropic B or U.
+void anisolines(ExportFile& f, const _atrec* atoms, int natoms, const char* format, NameColumns cols)
 {
     for (int i = 0; i < natoms; ++i) {
         if (!anisoform(gettfacs(-1, i))) continue;
         const double* t = bc.tfout + 1;
         const _atrec& at = atoms[i];
         for (int j : exportoccupants(at))
-            f.print(format, elemname(at.sub[j], ElemUse::Oxygen).c_str(), at.sub[j].iseq, t[0], t[1], t[2],
-                    t[3], t[4], t[5]);
+            f.print(format, namenumber(elemname(at.sub[j], ElemUse::Oxygen), at.sub[j].iseq, cols).c_str(), t[0],
+                    t[1], t[2], t[3], t[4], t[5]);
     }
 }
 
-void isolines(ExportFile& f, const _atrec* atoms, int natoms, const char* bformat, const char* uformat)
+// bdecimals, when not 0, gives the B of bformat (then "%s" in place of the value) with the
+// decimals it needs from 2 up to bdecimals, in six columns with a blank before them: the
+// reader takes "B=" and the value as two words, and two decimals made a B of 0.72775 0.73.
+void isolines(ExportFile& f, const _atrec* atoms, int natoms, const char* bformat, const char* uformat,
+              NameColumns cols, int bdecimals = 0)
 {
     for (int i = 0; i < natoms; ++i) {
         const int form = gettfacs(-1, i);
         if (form != TF_BISO && form != TF_UISO) continue;
         const _atrec& at = atoms[i];
-        for (int j : exportoccupants(at))
-            f.print(form == TF_BISO ? bformat : uformat, elemname(at.sub[j], ElemUse::Oxygen).c_str(),
-                    at.sub[j].iseq, bc.tfout[0]);
+        for (int j : exportoccupants(at)) {
+            const std::string name = namenumber(elemname(at.sub[j], ElemUse::Oxygen), at.sub[j].iseq, cols);
+            if (form == TF_BISO && bdecimals > 0) {
+                std::string v = formatnum("%6.*f", exportvaluedecimals(bc.tfout[0], 2, bdecimals), bc.tfout[0]);
+                if (v[0] != ' ') v.insert(v.begin(), ' ');
+                f.print(bformat, name.c_str(), v.c_str());
+            } else {
+                f.print(form == TF_BISO ? bformat : uformat, name.c_str(), bc.tfout[0]);
+            }
+        }
     }
 }
 
@@ -207,10 +240,10 @@ void wcaos()
     if (exportanisowanted()) {
         f.put(exportheadu() ? " Atom      U(1,1)    U(2,2)    U(3,3)    U(1,2)    U(1,3)    U(2,3)\n"
                             : " Atom      Beta(1,1) Beta(2,2) Beta(3,3) Beta(1,2) Beta(1,3) Beta(2,3)\n");
-        anisolines(f, atoms, natoms, " %-2s %3d   %8.5f  %8.5f  %8.5f  %8.5f  %8.5f  %8.5f\n");
+        anisolines(f, atoms, natoms, " %s   %8.5f  %8.5f  %8.5f  %8.5f  %8.5f  %8.5f\n", {2, 1, 3});
     }
     f.put(" RVAL Dummy written by Veldrix\n");
-    if (exportisowanted()) isolines(f, atoms, natoms, " %-2s %3d  B=%6.2f\n", " %-2s %3d  U= %.5f\n");
+    if (exportisowanted()) isolines(f, atoms, natoms, " %s  B=%s\n", " %s  U= %.5f\n", {2, 1, 3}, 5);
     f.finish();
 }
 
@@ -224,7 +257,9 @@ void wretrieve()
     // (a line that repeats another's operation is left out). Its reader keeps 192 lines.
     std::vector<std::string> ops;
     std::vector<int> fromline;
-    const bool ownlines = exportownlines(rec);
+    // Lines no symbol names (an origin-shifted setting named by its number or Hall symbol
+    // alone) are written as lines, as a record of lines is.
+    const bool ownlines = exportownlines(rec) || exportlinesunnamed(rec);
     if (ownlines) {
         ops = exportoplines(rec, &fromline);
         if (ops.size() > static_cast<size_t>(MAXSYMOP)) {
@@ -249,7 +284,7 @@ void wretrieve()
     f.put(" COL  Collection Code 00001\n");
     f.print(" NAME %s\n", txt(bc.title).c_str());
     f.print(" CELL a=%f b=%f c=%f a=%f b=%f g=%f\n", c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]);
-    if (rec.symopt == SYMOPT_SPACEGROUP) {
+    if (rec.symopt == SYMOPT_SPACEGROUP && !ownlines) {
         f.print(" SGR  %s          (%s)\n", exportsymbol(rec).c_str(), txt(rec.sgnumtxt).c_str());
     } else if (ownlines) {
         // The record's own lines as they are stored, then the operations they imply.
@@ -293,10 +328,10 @@ void wretrieve()
             head += "\n";
             f.put(head.c_str());
         }
-        anisolines(f, atoms, natoms, "      %-2s%2d   %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f\n");
+        anisolines(f, atoms, natoms, "      %s   %7.4f %7.4f %7.4f %7.4f %7.4f %7.4f\n", {2, 0, 2});
     }
     if (exportisowanted())
-        isolines(f, atoms, natoms, " ITF  %-2s%3d   B=%7.4f\n", " ITF  %-2s%3d   U=%7.4f\n");
+        isolines(f, atoms, natoms, " ITF  %s   B=%7.4f\n", " ITF  %s   U=%7.4f\n", {2, 0, 3});
     f.finish();
 }
 

@@ -7,6 +7,8 @@
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // occupantelement
+#include "framework/nozero.h"     // snprintfnum
+#include "framework/ui.h"
 #include "structure/atoms.h"
 #include "structure/tempfac.h"   // recip, gettfacs
 #include "symmetry/crystalrec.h"
@@ -31,14 +33,14 @@ void oneline(char (&dst)[N], const char* src)
 // exponent. text holds at least 9 characters.
 void field8(char* text, size_t size, double v, bool spaced)
 {
-    snprintf(text, size, spaced ? "%7.5f " : "%8.5f", v);
+    snprintfnum(text, size, spaced ? "%7.5f " : "%8.5f", v);
     if (strlen(text) == 8) return;
     for (int d = 5; d >= 0; --d) {
-        snprintf(text, size, "%8.*f", d, v);
+        snprintfnum(text, size, "%8.*f", d, v);
         if (strlen(text) == 8) return;
     }
-    snprintf(text, size, "%8.1e", v);
-    if (strlen(text) != 8) snprintf(text, size, "%8.0e", v);
+    snprintfnum(text, size, "%8.1e", v);
+    if (strlen(text) != 8) snprintfnum(text, size, "%8.0e", v);
 }
 
 }  // namespace
@@ -52,6 +54,18 @@ void wlhpm(int dbws)
     std::string symbol;
     ExportP1 p1;   // the structure in P 1, where the user takes that for lines no symbol names
     if (!exportgroupsymbol(rec, dbws ? "DBWS" : "LHPM", symbol, &p1) || !exportclosed(rec, dbws ? "DBWS" : "LHPM")) return;
+    // Both readers take the atom count in four columns (I4): a fifth digit would be read as
+    // another count and every later line as another value. Counted after the P 1 offer, whose
+    // structure has every position of the cell.
+    if (exportentrycount() > 9999) {
+        char msg[200];
+        snprintf(msg, sizeof msg,
+                 "The %s file gives the atom count in four columns, at most 9999 atoms, and this structure has %d; "
+                 "nothing is written",
+                 dbws ? "DBWS" : "LHPM", exportentrycount());
+        ui().message(msg, "Error");
+        return;
+    }
     ExportFile out;
     if (!out.open(dbws ? EXP_DBWS : EXP_LHPM)) return;
     // Both programs take a site's occupancy relative to the general position (site

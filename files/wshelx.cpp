@@ -8,6 +8,7 @@
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // getelem, occupantelement
+#include "framework/nozero.h"     // snprintfnum
 #include "framework/ui.h"
 #include "readers/qshelx.h"       // shelxnotatom, shelxliteral, shelxriding
 #include "structure/atoms.h"
@@ -134,7 +135,7 @@ void occtext(char* text, size_t size, double v)
         const double scale = std::pow(10.0, d);
         if (std::fabs(std::round(v * scale) / scale - v) < 1e-12) break;
     }
-    snprintf(text, size, "%.*f", d, v);
+    snprintfnum(text, size, "%.*f", d, v);
 }
 
 // SHELX reads a parameter as 10 m + p, so a coordinate far enough from the cell is taken as a

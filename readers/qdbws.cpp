@@ -112,14 +112,12 @@ PassResult atomlines(Reading& r, bool importing)
     if (!rec(r, 11.43, "(6F8.0)")) return P_ERROR;
     double t[6] = {0, 0, 0, 0, 0, 0};
     zreadfmt(UNIT, "%Af", 6, t);
-    if (t[0] != 0.0) {
+    // A tensor whose first two values are given is the atom's; otherwise the atom keeps the
+    // B of its atom line (a first beta alone is no B: taken as one, a beta11 of 0.0019 stood
+    // for a B of 0.73).
+    if (t[0] != 0.0 && t[1] != 0.0) {
         for (int k = 0; k < 6; ++k) a.taniso[k] = t[k];
-        if (t[1] != 0.0) {
-            a.itf = TF_BETA2;
-        } else {
-            a.itf = TF_BISO;
-            a.tiso = t[0];
-        }
+        a.itf = TF_BETA2;
     }
     if (r.layout == DBWS && !rec(r, 11.44, "(6F8.0)")) return P_ERROR;
     if (importing) {

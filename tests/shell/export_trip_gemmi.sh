@@ -10,7 +10,7 @@ if ! /usr/bin/python3 -c "import gemmi, shelxfile" 2>/dev/null; then
     exit 1
 fi
 trip="$(dirname "$VXPROBE")/test_export_readback"
-if ! VELDRIX_TRIP_KEEP="$tmp" "$trip" --gtest_filter='ExportTrip.EveryWriterKeepsTheCellContents:ExportTrip.AwkwardRecordsReadBackOrAreRefused:ExportTrip.TypedInStructureGoesThroughEveryWriter' >"$tmp/trip.log" 2>&1; then
+if ! VELDRIX_TRIP_KEEP="$tmp" "$trip" --gtest_filter='ExportTrip.EveryWriterKeepsTheCellContents:ExportTrip.AwkwardRecordsReadBackOrAreRefused:ExportTrip.TypedInStructureGoesThroughEveryWriter:ExportTrip.SettingsNoSymbolNamesKeepEveryPosition' >"$tmp/trip.log" 2>&1; then
     echo "FAIL: the trip tests failed"; tail -40 "$tmp/trip.log"; exit 1
 fi
 /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/export_trip_check.py" "$tmp" "$VELDRIX_SOURCE_DIR"

@@ -25,16 +25,17 @@ TEST_F(FullprofExport, FullLayout)
         "P n m a\n"
         "\n! Line 11-3-1  Symmetry parameters: none, the space-group symbol gives the operators (Isy = 0)\n"
         "\n! Line 11-4  Atom lines\n"
-        // Occupancies are npos x sof / 8; B of Fe is the equivalent of its U values.
+        // Occupancies are npos x sof / 8; B of Fe is the equivalent of its U values. Each
+        // occupant under its own label (the site of Mn2 and Mg2 has none of its own).
         "Fe1  Fe   0 0  0.100000  0.200000  0.300000 0.947482 0.700000 2\n"
         "   0.0 0.0 0.0 0.0 0.0\n") + BETA_LINES +
-        "Fe1  Co   0 0  0.100000  0.200000  0.300000 0.947482 0.300000 2\n"
+        "Co1  Co   0 0  0.100000  0.200000  0.300000 0.947482 0.300000 2\n"
         "   0.0 0.0 0.0 0.0 0.0\n" + BETA_LINES +
         "O1   OH2  0 0  0.300000  0.250000  0.100000 1.200000 0.500000 0\n"
         "   0.0 0.0 0.0 0.0 0.0\n"
-        "*    Mn   0 0  0.000000  0.000000  0.000000 0.000000 0.250000 1\n"
+        "Mn2  Mn   0 0  0.000000  0.000000  0.000000 0.000000 0.250000 1\n"
         "   0.0 0.0 0.0 0.0 0.0\n" + VEC_LINES +
-        "*    Mg   0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1\n"
+        "Mg2  Mg   0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1\n"
         "   0.0 0.0 0.0 0.0 0.0\n" + VEC_LINES +   // the vacancy has no line
 
         "\n! Line 11-7-2  Cell parameters\n"
@@ -72,15 +73,15 @@ TEST_F(FullprofExport, Options)
     const Case cases[] = {
         {2, 0, 0, "5 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0",
          {"Fe1  Fe   0 0  0.100000  0.200000  0.300000 0.947482 0.700000 0",
-          "Fe1  Co   0 0  0.100000  0.200000  0.300000 0.947482 0.300000 0",
+          "Co1  Co   0 0  0.100000  0.200000  0.300000 0.947482 0.300000 0",
           "O1   OH2  0 0  0.300000  0.250000  0.100000 1.200000 0.500000 0",
-          "*    Mn   0 0  0.000000  0.000000  0.000000 0.000000 0.250000 1",
-          "*    Mg   0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1"},
+          "Mn2  Mn   0 0  0.000000  0.000000  0.000000 0.000000 0.250000 1",
+          "Mg2  Mg   0 0  0.000000  0.000000  0.000000 0.000000 0.125000 1"},
          "convert all to iso: every atom isotropic, the vacancy left out"},
         {3, 1, 2, "3 0 0 0.0 0.0 0.0 10 0 0 0 0 0.0 0 0 0",
          {"Fe1  Fe   0 0  0.100000  0.200000  0.300000 0.947482 0.700000 2",
           "O1   OH2  0 0  0.300000  0.250000  0.100000 1.200000 0.500000 2",
-          "*    Mn   0 0  0.000000  0.000000  0.000000 0.000000 0.250000 1"},
+          "Mn2  Mn   0 0  0.000000  0.000000  0.000000 0.000000 0.250000 1"},
          "one occupant per atom, all to aniso (none stays isotropic)"},
     };
     for (const Case& c : cases) {

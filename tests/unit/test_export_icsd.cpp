@@ -281,7 +281,8 @@ TEST_F(IcsdExport, IsotropicRowsByPreference)
     // Kind 3 with convert all to iso: no anisotropic block, the RVAL line, rows B or U.
     struct Case { int iso; std::vector<std::string> rows; };
     const Case cases[] = {
-        {1, {" Fe   1  B=  0.95", " Co   1  B=  0.95", " O    1  B=  1.20"}},
+        // B with the decimals it needs, up to five (two made 0.947482 0.95), a blank after "B=".
+        {1, {" Fe   1  B= 0.94748", " Co   1  B= 0.94748", " O    1  B=  1.20"}},
         // U with five decimals: two would keep nothing of a U such as 0.0152.
         {0, {" Fe   1  U= 0.01200", " Co   1  U= 0.01200", " O    1  U= 0.01520"}},
     };

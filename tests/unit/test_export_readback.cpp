@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -349,6 +350,44 @@ TEST_F(ExportReadback, Fullprof)
     EXPECT_NEAR(after.sites[2].vec[2], 0.5, 1e-6);
     EXPECT_EQ(symm[0].nsym * (symm[0].acentric == 0 ? 2 : 1), 4);
     for (int i = 0; i < bc.inatcnt; ++i) EXPECT_NEAR(inat[0][i].sub[0].sof, 1.0, 1e-5) << "occupancy " << i;
+}
+
+TEST_F(ExportReadback, SharedSiteKeepsItsOccupantsInEveryOccupantLayout)
+{
+    // Na 0.75 and K 0.25 on 4a of F m -3 m (4 of 192 positions): each occupant reads back under
+    // its own label and with its occupancy (FULLPROF once wrote K as "Na1" and 0.25 as
+    // 0.005208, read back as 0.249984).
+    struct Layout {
+        const char* name;
+        double tol;   // what the layout's columns hold of the occupancy
+    };
+    const Layout layouts[] = {{"FULLPROF", 1e-9}, {"RIETAN", 1e-6}, {"GSAS", 1e-6}, {"SHELX", 1e-6}};
+    for (const Layout& l : layouts) {
+        const ReadbackWriter* w = readbackwriter(l.name);
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(l.name);
+        deleteinp();
+        setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
+        ASSERT_TRUE(setgroup(0, "F m -3 m"));
+        _atrec& a = addsite("Na1", 11, 0, 0, 0, "Na");
+        a.sub[0].sof = 0.75;
+        copystr(a.sub[1].label, "K1");
+        copystr(a.sub[1].elem, "K");
+        a.sub[1].sof = 0.25;
+        a.nsub = 2;
+        addsite("Cl1", 17, 0.5, 0.5, 0.5, "Cl");
+        bc.expsingle = 0;
+        sui.clear();
+        ASSERT_TRUE(roundtrip(w->writer, w->fmt, w->edit)) << (sui.texts().empty() ? "" : sui.texts().back());
+        // The occupants as read back, by label: a reader merges the atoms of one place into a
+        // site, or keeps them apart.
+        std::map<std::string, double> sof;
+        for (int i = 0; i < bc.inatcnt; ++i)
+            for (int k = 0; k < inat[0][i].nsub; ++k) sof[inat[0][i].sub[k].label] += inat[0][i].sub[k].sof;
+        ASSERT_EQ(sof.count("K1"), 1u) << "K read back under another label";
+        EXPECT_NEAR(sof["K1"], 0.25, l.tol);
+        EXPECT_NEAR(sof["Na1"], 0.75, l.tol);
+    }
 }
 
 // The phase block the FULLPROF export writes reads back by itself, not only merged into a
@@ -767,6 +806,10 @@ void customlines(int latcode, std::initializer_list<const char*> lines, const ch
     copystr(r.hmsym, symbol);
 }
 
+// Site i of a grid of 22 x 22 x 22 places about 2.3 A apart in a cell of 50 A, so that no two
+// are taken for one.
+void gridsite(int i) { Build::addsite("C1", 6, (i % 22) / 22.0, (i / 22 % 22) / 22.0, (i / 484) / 22.0, "C"); }
+
 // Lines of a group in a setting no symbol names: the layouts that hold only a symbol name the
 // group and ask whether to write the structure in P 1 with every position of its cell.
 const char* const NOTABLEGROUP = "The operator lines of this structure form space group";
@@ -975,6 +1018,18 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
          // The ICSD Original atom rows hold an element's number in three columns.
          {"GSAS", "Original:Atom C1: its number is wider than the three columns of the atom rows"},
          "The GSAS file numbers at most 999 atoms, and this structure has 1000"},
+        // DBWS and LHPM give the atom count in four columns; once 10000 was written in five, and
+        // their reader failed on the file (9999 read back: DbwsAndLhpmCountsInFourColumns).
+        {"10000 atoms",
+         [] {
+             Build::setcell(0, 50, 50, 50, 90, 90, 90);
+             ASSERT_TRUE(Build::setgroup(0, "P 1"));
+             for (int i = 0; i < 10000; ++i) gridsite(i);
+         },
+         {"GSAS", "Original:Atom C1: its number is wider than the three columns of the atom rows",
+          "DBWS:The DBWS file gives the atom count in four columns, at most 9999 atoms, and this structure has 10000",
+          "LHPM:The LHPM file gives the atom count in four columns, at most 9999 atoms, and this structure has 10000"},
+         "The GSAS file numbers at most 999 atoms, and this structure has 10000"},
         // Lines of a group without a table setting are no refusal: the symbol-only layouts ask
         // whether to write the structure in P 1 (the pins of AwkwardRecordsReadBackOrAreRefused).
         {"operator lines without the identity",
@@ -1022,6 +1077,60 @@ TEST_F(ExportTrip, WritersRefuseWhatTheirFilesCannotHold)
             EXPECT_EQ(text, "(none)");
             ASSERT_FALSE(sui.texts().empty());
             EXPECT_EQ(sui.texts().back().compare(0, message.size(), message), 0) << sui.texts().back();
+        }
+    }
+}
+
+TEST_F(ExportTrip, DbwsAndLhpmCountsInFourColumns)
+{
+    // 9999 atoms fill the four columns of the count and read back whole.
+    for (const char* name : {"DBWS", "LHPM"}) {
+        const ReadbackWriter* w = readbackwriter(name);
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(name);
+        fresh();
+        Build::setcell(0, 50, 50, 50, 90, 90, 90);
+        ASSERT_TRUE(Build::setgroup(0, "P 1"));
+        for (int i = 0; i < 9999; ++i) gridsite(i);
+        sui.clear();
+        ASSERT_TRUE(roundtrip(w->writer, w->fmt)) << (sui.texts().empty() ? "(no message)" : sui.texts().back());
+        EXPECT_EQ(bc.inatcnt, 9999);
+    }
+}
+
+TEST_F(ExportTrip, RetrieveFactorRowsOfLongNumbersReadBack)
+{
+    // The RETRIEVE rows give an element and its number as two words: "Si" and 10 in the four
+    // columns of the anisotropic rows ran together ("Si10") and the row was dropped, as the
+    // isotropic rows were from Si 100 on ("Si100").
+    fresh();
+    Build::setcell(0, 20, 20, 20, 90, 90, 90);
+    ASSERT_TRUE(Build::setgroup(0, "P 1"));
+    for (int i = 0; i < 120; ++i) {
+        _atrec& a = Build::addsite("Si1", 14, 0.005 * i, 0.2, 0.3, "Si");
+        if (i < 12) {
+            a.itf = 8;
+            const double u[6] = {0.011, 0.012, 0.013, 0.001, 0.002, 0.003};
+            for (int k = 0; k < 6; ++k) a.taniso[k] = u[k] + 0.0001 * i;
+        } else {
+            a.itf = 10;
+            a.tiso = 0.01 + 0.0001 * i;
+        }
+    }
+    bc.intfkind = 3;
+    const Snapshot before = snap();
+    sui.clear();
+    ASSERT_TRUE(roundtrip(wretrieve, 6)) << (sui.texts().empty() ? "(no message)" : sui.texts().back());
+    const Snapshot after = snap();
+    ASSERT_EQ(after.sites.size(), before.sites.size());
+    for (size_t i = 0; i < before.sites.size(); ++i) {
+        const Site& x = before.sites[i];
+        const Site& y = after.sites[i];
+        ASSERT_EQ(tfisotropic(y.itf), tfisotropic(x.itf)) << "site " << i;
+        if (tfisotropic(x.itf)) {
+            EXPECT_NEAR(y.t[0], x.t[0], 1e-4) << "site " << i;
+        } else {
+            EXPECT_NEAR(y.t[1], x.t[1], 1e-4) << "site " << i;
         }
     }
 }
@@ -1140,3 +1249,75 @@ TEST_F(ExportTrip, TypedInStructureGoesThroughEveryWriter)
 }
 
 }  // namespace
+
+namespace {
+
+// Records of a symbol whose lines are of a setting no symbol names: imported by their symbol
+// tags, they name the group by a number or Hall symbol alone (Witherite: 62 and the Hall
+// symbol of an origin-shifted P m c n, no H-M symbol).
+struct UnnamedSetting {
+    const char* file;   // under tests/data, imported from its symbol tags
+    size_t positions;   // in the unit cell
+    bool linesagree;    // the file's operator lines give the crystal its symbols give (for the
+                        // independent reading of the source, which takes the lines)
+};
+const UnnamedSetting unnamedsettings[] = {
+    {"export/trips/witherite_hall_shifted.cif", 20, true},
+    {"import/settings/p3221_shifted.cif", 9, true},
+    {"import/lattice/fmmm_cmcm_lines.cif", 32, false},   // lines of C m c m under F m m m
+};
+
+// The layouts that hold a symbol alone, and so ask.
+bool symbolonly(const std::string& w)
+{
+    return w == "GSAS" || w == "DBWS" || w == "LHPM" || w == "CANSND" || w == "Original" || w == "Zorvik";
+}
+
+}  // namespace
+
+TEST_F(ExportTrip, SettingsNoSymbolNamesKeepEveryPosition)
+{
+    // A layout that holds operator lines writes them (FULLPROF and RETRIEVE once wrote "P 1" or
+    // no symbol with the sites alone, read back as the asymmetric unit); one that holds only a
+    // symbol asks whether to write the structure in P 1 (No: nothing). Either way the file
+    // reads back with every position.
+    for (const UnnamedSetting& st : unnamedsettings) {
+        const std::string src = std::string(VELDRIX_SOURCE_DIR) + "/tests/data/" + st.file;
+        for (int wi = 0; wi < nreadbackwriters; ++wi) {
+            const ReadbackWriter& w = readbackwriters[wi];
+            SCOPED_TRACE(std::string(w.name) + " of " + st.file);
+            for (const int answer : {UI_NO, UI_YES}) {
+                sui.clear();
+                ASSERT_TRUE(importfile(src, 3, 0, 1)) << "the source does not import";
+                ASSERT_EQ(symm[0].hmsym[0], '\0') << "named by its number or Hall symbol alone";
+                bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
+                const CellOccupants names = readbacknames(w);
+                const CellContents want = cellcontents(w.occupancy, names);
+                ASSERT_EQ(want.positions.size(), st.positions);
+                const CellContents kept = keeping() ? cellcontents(true, CellOccupants::occupants) : CellContents{};
+                sui.clear();
+                sui.answers.push_back(answer);
+                const std::string text = run(w.writer, "unnamed.txt");
+                bool asked = false;
+                for (const auto& e : sui.events)
+                    if (e.kind == "ask" && startswith(e.text, NOTABLEGROUP)) asked = true;
+                EXPECT_EQ(asked, symbolonly(w.name));
+                if (asked && answer == UI_NO) {
+                    EXPECT_EQ(text, "(none)") << "a file written after the answer No";
+                    continue;
+                }
+                if (!asked && answer == UI_NO) continue;   // nothing asked: once is enough
+                ASSERT_NE(text, "(none)") << (sui.texts().empty() ? "(no message)" : sui.texts().back());
+                if (keeping()) keepfile(w, text, kept, st.linesagree ? st.file : "", std::string("a setting no symbol names, ") + st.file);
+                const std::string path = dir + "/unnamed.txt";
+                if (w.edit) {
+                    ASSERT_TRUE(writeWholeFile(path, w.edit(text)));
+                }
+                sui.clear();
+                ASSERT_TRUE(importfile(path, w.fmt, 1)) << (sui.texts().empty() ? "" : sui.texts().back());
+                const CellDifference d = comparecells(want, cellcontents(w.occupancy, names), printedtolerance(w));
+                EXPECT_EQ(d.what, "") << d.detail << "\n" << text;
+            }
+        }
+    }
+}

@@ -334,7 +334,8 @@ TEST_F(ExportTest, CifBlock)
     EXPECT_EQ(starting(lines, "    ").size(), 4u + 3u + 1u)
         << "four operations, three atom rows, a tensor row for the anisotropic atom only";
     EXPECT_TRUE(contains(lines, "_cell_angle_beta    100.000000"));
-    EXPECT_TRUE(contains(lines, "    Si1      0.100000   0.200000   0.300000  0.021  1.000 Si")) << "U equivalent";
+    EXPECT_TRUE(contains(lines, "    Si1      0.100000   0.200000   0.300000 0.020904  1.000 Si"))
+        << "U equivalent, with the decimals it needs";
     EXPECT_TRUE(contains(lines, "    M1       0.250000   0.100000   0.400000  0.020  0.600 Fe")) << "occupancy not scaled";
     EXPECT_TRUE(contains(lines, "    'Mn 1'   0.250000   0.100000   0.400000  0.020  0.400 Mn")) << "quoted, one value";
     EXPECT_TRUE(contains(lines, "     Si1    0.011000 0.022000 0.033000 0.012000 0.013000 0.023000"));
@@ -358,9 +359,10 @@ TEST_F(ExportTest, CifNamesSettingsAndFormats)
     } cases[] = {
         {"", 1, 0, 6, "data_Untitled", "triclinic", "    O1       0.500000   0.250000   0.125000      ?  1.000 O"},
         {"My phase", 4, 1, 4, "data_My_phase", "rhombohedral", "    O1       0.5000   0.2500   0.1250      ?  1.000 O"},
-        // A setting saved with more decimals than a double carries gives its 17.
+        // A setting saved with more decimals than a double carries gives the 15 it carries of a
+        // coordinate below 1 (17 wrote the noise of the binary form: 0.33196999999999999).
         {"x", 1, 0, 50, "data_x", "triclinic",
-         "    O1       0.50000000000000000   0.25000000000000000   0.12500000000000000      ?  1.000 O"},
+         "    O1       0.500000000000000   0.250000000000000   0.125000000000000      ?  1.000 O"},
         {"   ", 4, 0, 6, "data_Untitled", "trigonal", nullptr},
         {"x", 5, 0, 6, "data_x", "tetragonal", nullptr},
         {"x", 8, 0, 6, "data_x", "cubic", nullptr},
@@ -720,5 +722,76 @@ TEST_F(ExportTest, RietanAtoms)
         EXPECT_EQ(lines[5].substr(0, strlen(c.si1)), c.si1) << c.mode;
         EXPECT_EQ(numbers(lines[5]), c.si1nums) << c.mode;
         EXPECT_EQ(numbers(lines[6]), 4u) << "no factors: the four numbers the reader takes for none, no B of 1.0";
+    }
+}
+
+TEST_F(ExportTest, CifCoordinatesKeepTheirSitesApartAndTheirDigits)
+{
+    // The setting of decimals is held to what tells the sites apart (at least 4: 0 once put
+    // every atom of quartz on 0 or 1) and to what a double carries (17 wrote 0.33196999999999999).
+    struct Site {
+        const char* label;
+        double xyz[3];
+    };
+    struct Case {
+        int ndec;
+        std::vector<Site> sites;
+        const char* row;   // the first atom row
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, {{"Si1", {0.4697, 0, 0}}, {"O1", {0.4135, 0.2669, 0.1191}}}, "    Si1      0.4697   0.0000   0.0000",
+         "0 decimals: the least, 4"},
+        {2, {{"O1", {0.10001, 0.5, 0.5}}, {"O2", {0.10004, 0.5, 0.5}}}, "    O1       0.10001   0.50000   0.50000",
+         "two sites 3e-5 apart: 5 decimals tell them apart"},
+        {6, {{"O1", {0.1, 0.5, 0.5}}, {"O2", {0.1, 0.5, 0.5}}}, "    O1       0.100000   0.500000   0.500000",
+         "two atoms on one place stay on one place"},
+        {17, {{"O1", {0.33197, 0.5, 0.25}}}, "    O1       0.331970000000000   0.500000000000000   0.250000000000000",
+         "17 decimals: the 15 a double carries"},
+        {17, {{"C1", {12.5, 0.5, 0.25}}}, "    C1      12.5000000000000   0.5000000000000   0.2500000000000",
+         "a coordinate of two whole digits: 13 decimals"},
+        {4, {{"O1", {0.5, 0.25, 0.125}}}, "    O1       0.5000   0.2500   0.1250", "4 decimals as set"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        structure("P 1", 5, 5, 5, 90, 90, 90);
+        for (const Site& s : c.sites) addsite(s.label, 8, s.xyz[0], s.xyz[1], s.xyz[2], "O");
+        bc.ndec = c.ndec;
+        const auto lines = run(wcif);
+        const auto rows = starting(lines, std::string("    ") + c.sites[0].label + " ");
+        ASSERT_FALSE(rows.empty()) << c.note;
+        EXPECT_EQ(rows[0].compare(0, strlen(c.row), c.row), 0) << c.note << "\n" << rows[0];
+    }
+    bc.ndec = 6;
+}
+
+TEST_F(ExportTest, CifIsotropicUAndOccupancyKeepTheirDecimals)
+{
+    // U and the occupancy with the decimals they need, up to the coordinates': three made a U
+    // of 0.00063 0.001 and a B of 1.0 read back as 1.026. Values of three decimals stay so.
+    struct Case {
+        int itf;
+        double t, sof;
+        const char* tail;   // the row's end
+        const char* note;
+    };
+    const Case cases[] = {
+        {10, 0.00063, 1.0, " 0.00063  1.000 O", "a small U"},
+        {10, 0.01, 0.5, "  0.010  0.500 O", "three decimals as before"},
+        {6, 1.0, 1.0, " 0.012665  1.000 O", "B 1.0 as U, to the coordinates' six decimals"},
+        {10, 0.02, 1.0 / 3.0, "  0.020 0.333333 O", "a third of a site"},
+    };
+    bc.ndec = 6;
+    for (const Case& c : cases) {
+        deleteinp();
+        structure("P 1", 5, 5, 5, 90, 90, 90);
+        _atrec& a = addsite("O1", 8, 0.5, 0.25, 0.125, "O");
+        setiso(a, c.itf, c.t);
+        a.sub[0].sof = c.sof;
+        const auto rows = starting(run(wcif), "    O1 ");
+        ASSERT_EQ(rows.size(), 1u) << c.note;
+        const std::string tail = c.tail;
+        ASSERT_GE(rows[0].size(), tail.size());
+        EXPECT_EQ(rows[0].substr(rows[0].size() - tail.size()), tail) << c.note << "\n" << rows[0];
     }
 }

@@ -52,8 +52,8 @@ TEST_F(Dbws, ChosenPhase)
     EXPECT_STREQ(ti.label, "Ti1") << "layout without multiplicity";
     EXPECT_STREQ(ti.sub[0].elem, "TI");
     EXPECT_EQ(ti.itype, 22);
-    EXPECT_EQ(ti.itf, 6) << "first anisotropic value only: isotropic B from it";
-    EXPECT_DOUBLE_EQ(ti.tiso, 0.6);
+    EXPECT_EQ(ti.itf, 6) << "first anisotropic value only: no tensor";
+    EXPECT_DOUBLE_EQ(ti.tiso, 0.4) << "the atom line's B, not the first beta";
     EXPECT_NEAR(ti.sub[0].sof, 1.0, 1e-9) << "0.125 on a site of 2 of 16 positions";
     EXPECT_NEAR(atom(1).sub[0].sof, 1.0, 1e-9);
     EXPECT_DOUBLE_EQ(atom(1).tiso, 0.6) << "zero anisotropic line keeps B";
@@ -140,4 +140,52 @@ TEST_F(Dbws, PhaseCountsAndControlLines)
     EXPECT_EQ(import(4, std::string("\0\xff", 2) + std::string(2000, '7') + "\n"), 0);
     EXPECT_EQ(import(5, ""), 0);
     EXPECT_TRUE(sui.shown("Error reading file - line: 1.000000"));
+}
+
+TEST_F(Dbws, AtomLineBStandsUnlessTheTensorIsGiven)
+{
+    // Line 11.43 gives an anisotropic atom its tensor; a line whose second value is 0 gives no
+    // tensor, and the atom keeps the B of its atom line (once its beta11 was taken for a B:
+    // 0.0019 where the line held 0.72775), in both layouts.
+    struct Case {
+        const char* aniso;   // line 11.43
+        int itf;
+        double tiso;         // for itf 6
+        const char* note;
+    };
+    const Case cases[] = {
+        {"  0.0019  0.0000  0.0030  0.0000  0.0004  0.0000", 6, 0.72775, "beta11 alone with others, beta22 0"},
+        {"  0.6000  0.0000  0.0000  0.0000  0.0000  0.0000", 6, 0.72775, "first value alone"},
+        {"  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000", 6, 0.72775, "zero line"},
+        {"  0.0019  0.0025  0.0030  0.0000  0.0004  0.0000", 0, 0, "a tensor"},
+    };
+    const std::string rutile = readWholeFile(sourcePath("tests/data/import/lhpm/rutile.lhp"));
+    for (const Case& c : cases) {
+        for (int fmt : {4, 5}) {
+            SCOPED_TRACE(std::string(c.note) + (fmt == 4 ? ", DBWS" : ", LHPM"));
+            std::string text;
+            if (fmt == 5) {
+                text = rutile;
+                const size_t at = text.find("  0.6000  0.0000  0.0000  0.0000  0.0000  0.0000");
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, 48, c.aniso);
+                text.replace(text.find("0.40000 0.12500"), 7, "0.72775");
+            } else {
+                text = two;
+                const size_t ph = text.find("Rutile phase");
+                const size_t at = text.find("  0.6000  0.0000  0.0000  0.0000  0.0000  0.0000", ph);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, 48, c.aniso);
+                text.replace(text.find("0.40000 0.12500", ph), 7, "0.72775");
+                sui.datasets.push_back(2);
+            }
+            ASSERT_EQ(import(fmt, text), 1);
+            EXPECT_EQ(atom(0).itf, c.itf);
+            if (c.itf == 6) {
+                EXPECT_DOUBLE_EQ(atom(0).tiso, c.tiso);
+            } else {
+                EXPECT_DOUBLE_EQ(atom(0).taniso[1], 0.0025);
+            }
+        }
+    }
 }

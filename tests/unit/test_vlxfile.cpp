@@ -7,6 +7,7 @@
 #include "framework/filereplace.h"   // keptnewtext
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
+#include "framework/nozero.h"      // negativezero
 #include "framework/progconst.h"
 #include "framework/scriptedui.h"
 #include "framework/wxgen.h"
@@ -703,16 +704,21 @@ TEST_F(Vlx, LabelsComeBackAsTheyWereSaved)
 TEST_F(Vlx, NumbersAreWrittenAsPrintfWritesThem)
 {
     // Values whose digits printf rounds with care: exact ties (0.0078125 = 2^-7 ends in a 5 at
-    // the seventh decimal), negative zero and negatives that round to zero, the edge of the fixed
-    // form, and the short form beyond it.
+    // the seventh decimal), negative zero and negatives that round to zero (written without the
+    // sign), the edge of the fixed form, and the short form beyond it.
     const double v[] = {0.0078125, -0.0078125, -0.0, -1e-9, 0.0000015, 9999999.9999995, 1e7, -2.5e-7,
                         1.0 / 3.0, 123456.0000005, 0.1, -98765.4321, 5e-324, 1.7976931348623157e308, 2.5,
                         4.4408920985006262e-16};
-    // The top of the double range in its shortest exact form: "%.10g" would round it up past it.
-    auto real = [](double x) {
+    // printf's text, but a negative value that prints as zero is written as that zero, without
+    // its sign.
+    auto printed = [](const char* format, double x) {
         char b[400];
-        snprintf(b, sizeof b, std::fabs(x) < 1e7 ? "%f" : std::fabs(x) > 1.7976931348e308 ? "%.17g" : "%.10g", x);
-        return std::string(b);
+        snprintf(b, sizeof b, format, x);
+        return std::string(b[0] == '-' && negativezero(b, strlen(b)) ? b + 1 : b);
+    };
+    // The top of the double range in its shortest exact form: "%.10g" would round it up past it.
+    auto real = [&](double x) {
+        return printed(std::fabs(x) < 1e7 ? "%f" : std::fabs(x) > 1.7976931348e308 ? "%.17g" : "%.10g", x);
     };
     const int n = static_cast<int>(sizeof v / sizeof v[0]);
     for (int i = 0; i < n; i += 3) {
@@ -732,9 +738,9 @@ TEST_F(Vlx, NumbersAreWrittenAsPrintfWritesThem)
         for (double t : a.taniso) aniso += " " + real(t);
         aniso += "\n";
         char cell[400], fnds[64];
-        snprintf(cell, sizeof cell, "CELL %f %f %f %.10f ", symm[0].cell[0], symm[0].cell[1], symm[0].cell[2],
-                 tovlxangle(symm[0].cell[3]));
-        snprintf(fnds, sizeof fnds, "FNDS %d %g \n", bc.newsym, bc.symtol);
+        snprintf(cell, sizeof cell, "CELL %f %f %f %s ", symm[0].cell[0], symm[0].cell[1], symm[0].cell[2],
+                 printed("%.10f", tovlxangle(symm[0].cell[3])).c_str());
+        snprintf(fnds, sizeof fnds, "FNDS %d %s \n", bc.newsym, printed("%g", bc.symtol).c_str());
         EXPECT_NE(file.find(pos + aniso), std::string::npos) << pos << aniso;
         EXPECT_NE(file.find(cell), std::string::npos) << cell;
         EXPECT_NE(file.find(fnds), std::string::npos) << fnds;
