@@ -284,6 +284,52 @@ def instfolder(instdir, tmp):
     return d
 
 
+REFLECTION = re.compile(r"^\s*\d+\s+-?\d+\s+-?\d+\s+-?\d+\s+\d+\.\d+\s")
+NEIGHBOUR = re.compile(r"^\s*\d+\s+\d+\s+\d+\s+.*\d\.\d+\s+-?\d+\.\d+\s+-?\d+\.\d+\s+-?\d+\.\d+\s*$")
+
+
+def powderlines(text):
+    """The powder listing as compared: each reflection by its spacing, |F|, multiplicity, angle
+    and intensity, in the order of spacing; its number, indices and phase aside (of reflections
+    of equal spacing, which comes first and which member names a class are choices of the
+    listing, not of the pattern)."""
+    out, block = [], []
+
+    def flush():
+        out.extend(" ".join(w) for w in sorted(block, key=lambda w: (-float(w[0]), w)))
+        block.clear()
+
+    for line in text.splitlines():
+        if REFLECTION.match(line):
+            w = line.split()
+            block.append([w[4], w[5]] + w[7:])
+        else:
+            flush()
+            out.append(line)
+    flush()
+    return "\n".join(out)
+
+
+def bondlines(text):
+    """The bond listing as compared: each central atom's neighbours without their running
+    number, in the order of distance and position (neighbours at equal distances may come in
+    any order)."""
+    out, block = [], []
+
+    def flush():
+        out.extend(sorted(block, key=lambda l: (l.split()[-4:-3], l)))
+        block.clear()
+
+    for line in text.splitlines():
+        if NEIGHBOUR.match(line):
+            block.append(" ".join(line.split()[1:]))
+        else:
+            flush()
+            out.append(line)
+    flush()
+    return "\n".join(out)
+
+
 def listings(steps, vlx, tmp, inst, users, got, step):
     """The bond, powder and transformation listings of one structure (none for a large one)."""
     cell, _ = steps.run(["cell", vlx, "--atoms"], os.path.join(tmp, "cell.txt"))
@@ -293,10 +339,10 @@ def listings(steps, vlx, tmp, inst, users, got, step):
     for name in ("Bonds1.vlt", "Powder1.vlt"):
         users.plant(os.path.join(inst, name))
     out, err = steps.run(["bonds", vlx, "--instdir", inst], os.path.join(tmp, "bonds.txt"))
-    got[("bonds", step)] = {"listing": listingtext(out, tmp), "messages": messages(err, tmp),
+    got[("bonds", step)] = {"listing": bondlines(listingtext(out, tmp)), "messages": messages(err, tmp),
                             "user files": users.check(tmp)}
     out, err = steps.run(["powder", vlx, "--instdir", inst, "--listing", "-"], os.path.join(tmp, "powder.txt"))
-    got[("powder", step)] = {"listing": listingtext(out, tmp), "messages": messages(err, tmp),
+    got[("powder", step)] = {"listing": powderlines(listingtext(out, tmp)), "messages": messages(err, tmp),
                              "user files": users.check(tmp)}
     res = os.path.join(tmp, "tr.vlx")
     users.plant(os.path.join(tmp, "tr.vlt"))
@@ -551,10 +597,31 @@ def samenumbers(old, new, tol):
                                     for u, v in zip(x, y))
 
 
+def symbolkey(line):
+    """A line naming a space group, spelled so that the spellings of one setting agree: blanks,
+    underscores and case aside, ":H" (hexagonal axes, which a bare R symbol means), a
+    monoclinic full symbol as its short one (P121/c1, P21/c), a cubic -3 as the older 3 (Fm3m),
+    a trailing R field as ":R" (GSAS's R -3 c R)."""
+    t = re.sub(r"[\s_]", "", line).lower()
+    t = re.sub(r":h(?=$|\()", "", t)
+    t = re.sub(r"([pabcif])1([^():]+?)1(?=$|[(:])", r"\1\2", t)
+    t = re.sub(r"([pfi][mnda])-3([mnd]?)(?=$|[(:])", r"\g<1>3\2", t)
+    t = re.sub(r"(r[-0-9a-z/]*?[0-9a-z])r(:r)?(?=$|\()", r"\1:r", t)
+    return t
+
+
+def samecolumns(old, new, free):
+    """The same words (apart by blanks), but for those at the places free (from 0)."""
+    a, b = old.split(), new.split()
+    return len(a) == len(b) and all(x == y for i, (x, y) in enumerate(zip(a, b)) if i not in free)
+
+
 class Rule:
     """One expected difference. The new field is a regular expression, or one of the relations
     to the old line: "~blanks" (the same text apart from blanks, underscores and letter case),
-    "~numbers TOL" (the same words, every number within TOL of the larger)."""
+    "~symbol" (the same space-group setting spelled otherwise: see symbolkey), "~numbers TOL" (the
+    same words, every number within TOL of the larger), "~columns N..." (the same words apart by
+    blanks but for the Nth, counted from 1)."""
 
     def __init__(self, origin, fields):
         self.origin = origin
@@ -565,11 +632,16 @@ class Rule:
             w = new[1:].split()
             if w == ["blanks"]:
                 self.relation = lambda a, b: sameapartfromblanks(a, b)
+            elif w == ["symbol"]:
+                self.relation = lambda a, b: symbolkey(a) == symbolkey(b)
             elif len(w) == 2 and w[0] == "numbers":
                 tol = float(w[1])
                 self.relation = lambda a, b: samenumbers(a, b, tol)
+            elif len(w) >= 2 and w[0] == "columns" and all(v.isdigit() for v in w[1:]):
+                free = {int(v) - 1 for v in w[1:]}
+                self.relation = lambda a, b: samecolumns(a, b, free)
             else:
-                raise re.error("unknown relation %r (~blanks, ~numbers TOL)" % new)
+                raise re.error("unknown relation %r (~blanks, ~symbol, ~numbers TOL, ~columns N...)" % new)
         else:
             self.new = re.compile(new)
         self.text = "\t".join(fields[:5])
@@ -612,8 +684,8 @@ def read_rules(paths, applies=None):
             w = line.split("\t")
             origin = "%s:%d" % (os.path.basename(path), n)
             if len(w) != 6 or not all(w[i] for i in (0, 1, 2, 5)):
-                errors.append("%s: want six fields apart by tabs (where, kind, files, old, new, note), got %d"
-                              % (origin, len(w)))
+                errors.append("%s: want six fields apart by tabs (where, kind, files, old, new, note), "
+                              "where, kind, files and note not empty; got %d" % (origin, len(w)))
                 continue
             try:
                 rules.append(Rule(origin, w))
