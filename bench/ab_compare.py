@@ -227,6 +227,11 @@ def against_input(want, got):
     return "; ".join(parts)
 
 
+def readtext(path):
+    with open(path, errors="replace") as f:
+        return f.read()
+
+
 class UserFiles:
     """The user's files planted beside what the steps write, and the check that each is there
     afterwards as it was."""
@@ -248,7 +253,7 @@ class UserFiles:
         for p in self.planted:
             if not os.path.exists(p):
                 bad.append("%s removed" % p.replace(tmp, "<tmp>"))
-            elif open(p, errors="replace").read() != USER_TEXT:
+            elif readtext(p) != USER_TEXT:
                 bad.append("%s changed" % p.replace(tmp, "<tmp>"))
                 with open(p, "w") as f:
                     f.write(USER_TEXT)
@@ -311,18 +316,19 @@ def powderlines(text):
 
 
 def bondlines(text):
-    """The bond listing as compared: each central atom's neighbours without their running
-    number, in the order of distance and position (neighbours at equal distances may come in
-    any order)."""
+    """The bond listing as compared: each central atom's neighbours by atom, type, label and
+    distance, in the order of distance (neighbours at equal distances may come in any order, and
+    of the images of one neighbour at one distance which are listed is the listing's choice: their
+    coordinates are aside)."""
     out, block = [], []
 
     def flush():
-        out.extend(sorted(block, key=lambda l: (l.split()[-4:-3], l)))
+        out.extend(" ".join(w) for w in sorted(block, key=lambda w: (float(w[-1]), w)))
         block.clear()
 
     for line in text.splitlines():
         if NEIGHBOUR.match(line):
-            block.append(" ".join(line.split()[1:]))
+            block.append(line.split()[1:-3])
         else:
             flush()
             out.append(line)
@@ -588,13 +594,27 @@ def sameapartfromblanks(old, new):
 
 
 def samenumbers(old, new, tol):
-    """The same words, and numbers that differ by at most tol of the larger (of 1 below 1)."""
+    """The same words, and numbers that differ by at most tol of the larger (of 1 below 1), or by
+    one unit of their last decimal."""
     a, b = NUMBER.split(old), NUMBER.split(new)
     if [w.split() for w in a] != [w.split() for w in b]:
         return False
     x, y = NUMBER.findall(old), NUMBER.findall(new)
-    return len(x) == len(y) and all(abs(float(u) - float(v)) <= tol * max(1.0, abs(float(u)), abs(float(v)))
-                                    for u, v in zip(x, y))
+
+    def near(u, v):
+        a, b = float(u), float(v)
+        # One unit of the last decimal printed is the rounding of the value, whatever its size.
+        unit = max(lastunit(u), lastunit(v)) * 1.0001
+        return abs(a - b) <= max(tol * max(1.0, abs(a), abs(b)), unit)
+
+    return len(x) == len(y) and all(near(u, v) for u, v in zip(x, y))
+
+
+def lastunit(number):
+    """One unit of the last decimal of a number as printed (0 for one with an exponent)."""
+    if "e" in number.lower():
+        return 0.0
+    return 10.0 ** -(len(number.split(".")[1])) if "." in number else 0.0
 
 
 def symbolkey(line):
@@ -602,7 +622,11 @@ def symbolkey(line):
     underscores and case aside, ":H" (hexagonal axes, which a bare R symbol means), a
     monoclinic full symbol as its short one (P121/c1, P21/c), a cubic -3 as the older 3 (Fm3m),
     a trailing R field as ":R" (GSAS's R -3 c R)."""
-    t = re.sub(r"[\s_]", "", line).lower()
+    return [symbolfield(f) for f in re.split(r"\s\s+", line.strip())]
+
+
+def symbolfield(field):
+    t = re.sub(r"[\s_]", "", field).lower()
     t = re.sub(r":h(?=$|\()", "", t)
     t = re.sub(r"([pabcif])1([^():]+?)1(?=$|[(:])", r"\1\2", t)
     t = re.sub(r"([pfi][mnda])-3([mnd]?)(?=$|[(:])", r"\g<1>3\2", t)
@@ -879,7 +903,7 @@ def main():
         if errors:
             print("\n".join(errors))
             return 2
-        kept = os.path.join(args.work, "differences.json")
+        kept = os.path.join(args.work, "differences-%s.json" % args.label)
         if args.judge_only:
             with open(kept) as f:
                 label, found = json.load(f)
@@ -898,7 +922,7 @@ def main():
                                       [c[2] for c in cases], chunksize=1))
             with open(kept, "w") as f:
                 json.dump([args.label, found], f)
-        status = report(found, rules, args.label, args.show, os.path.join(args.work, "unexpected.txt"))
+        status = report(found, rules, args.label, args.show, os.path.join(args.work, "unexpected-%s.txt" % args.label))
     if not args.no_timing:
         timings(args)
     return status

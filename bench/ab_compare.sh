@@ -23,14 +23,24 @@
 #   new     the same of the new build's line
 #   note    why; a note that begins with "known:" names a fault of both builds not mended yet,
 #           listed apart in the verdict
-# Lines from # and blank lines are aside. A difference is one changed line; the first rule that
-# names it takes it. The unexpected ones are printed first, in full (and kept in
-# build/ab/run/unexpected.txt), then the expected ones as counts by rule and the rules that named
-# nothing; the exit status is 1 while anything unexpected is left, 0 otherwise (2: misused).
+# Lines from # and blank lines are aside; a line "@since COMMIT" makes the file's rules hold only
+# against COMMIT or a commit before it (a change names the commit it started from, so that its
+# rules hold no more once the change is in the old build). The new field may instead name a
+# relation to the old line: ~symbol (the same setting spelled otherwise: blanks, case, :H, the
+# full monoclinic symbol, the older cubic 3 for -3), ~blanks, ~numbers TOL (the same words, each
+# number within TOL of the larger), ~columns N... (the same words but for the Nth). A difference
+# is one changed line; the first rule that names it takes it. The unexpected ones are printed
+# first, in full (and kept in build/ab/run/unexpected-SHA.txt), then the expected ones as counts
+# by rule, the known faults apart, and the rules that named nothing; the exit status is 1 while
+# anything unexpected is left, 0 otherwise (2: misused). The powder listing is compared by its
+# reflections' spacings, |F|, multiplicities, angles and intensities in spacing order, and the bond
+# listing by each atom's neighbours in distance order: the order of equal ones and which member
+# names a class are the listing's choice. --judge-only judges the last run's differences again
+# under the rules as they are now, so that rules are written without running the cases again.
 # Usage: bash bench/ab_compare.sh COMMIT [ab_compare.py options: --no-timing, --timing-only,
 #        --jobs N (default: the processors this process may use), --rounds N,
 #        --sizes 10000,100000,300000, --show N (lines of unexpected differences printed),
-#        --files TEXT (only cases whose name holds it), --expected DIR]
+#        --files TEXT (only cases whose name holds it), --expected DIR, --judge-only]
 # Both programs are Release builds without the GUI, in build/ab/ (AB_DIR names another folder);
 # the commit's sources are unpacked there from git, so the working tree is not touched. The
 # README's line for it: run it against the commit a change started from before it lands.

@@ -87,6 +87,57 @@ class Verdict(unittest.TestCase):
         self.assertIn("known faults still found", out)
 
 
+class Relations(unittest.TestCase):
+    def test_relations_of_the_new_line_to_the_old(self):
+        # (new field, old line, new line, named, what the case catches)
+        cases = [
+            ("~symbol", "CRS1  SG SYM  P21/c", "CRS1  SG SYM  P 1 21/c 1", True, "a monoclinic full symbol"),
+            ("~symbol", " SGR  FM3M          (225)", " SGR  F m -3 m          (225)", True, "the older cubic 3"),
+            ("~symbol", "SPGP R 3 c:H", "SPGP R 3 c", True, ":H dropped"),
+            ("~symbol", "CRS1  SG SYM  R -3 c:R", "CRS1  SG SYM  R -3 c R", True, "GSAS's trailing R"),
+            ("~symbol", "INTN0 P 3", "INTN0 P -3", False, "another group"),
+            ("~symbol", "INTN0 P -1", "INTN0 P 1", False, "the inversion lost"),
+            ("~symbol", "SPGP P 32 2 1", "SPGP P 31 2 1", False, "the enantiomorph"),
+            ("~numbers 2e-7", "_cell_angle_alpha   89.999999", "_cell_angle_alpha   90.000000", True, "the last digit"),
+            ("~numbers 2e-7", "_cell_angle_alpha   89.98", "_cell_angle_alpha   90.00", False, "a real change"),
+            ("~numbers 2e-7", "2.1913 77.0 6 41.20 21", "2.1913 77.0 6 41.19 21", True, "one unit of the last decimal"),
+            ("~numbers 2e-7", "_cell_angle_alpha 90", "_cell_angle_beta 90", False, "another word"),
+            ("~columns 2", "1 a 3", "1 b 3", True, "a free column"),
+            ("~columns 2", "1 a 3", "1 a 4", False, "a column not free"),
+            ("~blanks", "P3221", "P 32 2 1", True, "blanks"),
+        ]
+        for relation, old, new, named, note in cases:
+            r, errors = rules("export *\tfile text\t*\t.\t%s\ta note\n" % relation)
+            self.assertEqual(errors, [], note)
+            self.assertEqual(r[0].matches("x", "export gsas", "file text", old, new), named, note)
+        _, errors = rules("export *\tfile text\t*\t.\t~nearly\ta note\n")
+        self.assertEqual(len(errors), 1, "an unknown relation")
+
+    def test_since(self):
+        # A file's rules hold against the commit it names or one before, not after.
+        text = "@since abc\nexport cif\tfile text\t*\t.*\t.*\ta change after abc\n"
+        with tempfile.NamedTemporaryFile("w", suffix=".tsv", delete=False) as f:
+            f.write(text)
+        try:
+            for before, count, errors in ((True, 1, 0), (False, 0, 0), (None, 1, 1)):
+                r, e = ab.read_rules([f.name], lambda since: before)
+                self.assertEqual((len(r), len(e)), (count, errors), before)
+        finally:
+            os.remove(f.name)
+
+
+class Listings(unittest.TestCase):
+    def test_equal_spacings_in_another_order_are_the_same_pattern(self):
+        head = " No.    h   k   l      d        |F|    Phi    Mult.  2th.(Ka)  Int.(Ka)\n"
+        a = head + ("   9    2  -2   0    1.9940     56.6   0.000    2       45.49       32\n"
+                    "  10    2   0  -2    1.9940     56.3   0.000    2       45.49       31\n")
+        b = head + ("   9    0   2   2    1.9940     56.3   3.142    2       45.49       31\n"
+                    "  10    2   2   0    1.9940     56.6   0.000    2       45.49       32\n")
+        self.assertEqual(ab.powderlines(a), ab.powderlines(b))
+        c = b.replace("56.6", "57.6")
+        self.assertNotEqual(ab.powderlines(a), ab.powderlines(c), "another |F|")
+
+
 class AgainstInput(unittest.TestCase):
     def test_positions(self):
         want = ab.positions(CELL)
