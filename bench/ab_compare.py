@@ -424,8 +424,6 @@ def side(probe, instdir, path, fmt, tmp):
             args = ["new", vlx, "--system", name, "--cell"] + cell + ["--hall", hall]
             for site in SETTING_SITES:
                 args += ["--atom"] + site
-            if any(" " in str(a) and a != hall and a != name for a in args):
-                raise ValueError(args)
             _, err = steps.run(args)
             entry = {"vlx": open(vlx, errors="replace").read() if os.path.exists(vlx) else "<no file>",
                      "messages": messages(err, tmp)}
