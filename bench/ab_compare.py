@@ -13,7 +13,7 @@ Cases, each run by both programs in a folder of its own with an install folder o
 Each difference between the two programs is one changed line (of a file's text, a vlx file's
 kind of records, a listing, the messages). Besides, in each build apart: every exported or saved
 file read back must hold the input's positions (modulo the cell, to 0.0015 of an edge: the
-formats' precision), and every user's file planted beside what a step writes must be there
+formats' precision; on unit Cartesian axes, which are no lattice, the atoms as they stand), and every user's file planted beside what a step writes must be there
 afterwards as it was. A finding of these checks in the new build is listed as a difference too,
 and so is one the new build mends.
 
@@ -183,14 +183,52 @@ def positions(listing):
     return rows
 
 
-def against_input(want, got):
-    """What the positions got lack or have beyond the positions wanted, modulo the cell and
-    XYZTOL; "" when they are the same."""
+def unitaxes(vlx):
+    """Whether a vlx text holds a record on unit Cartesian axes (its coordinates are Angstrom,
+    which the cell listing folds into a unit cube)."""
+    for line in (vlx or "").splitlines():
+        w = line.split()
+        if w and w[0] == "CELL":
+            try:
+                v = [float(x) for x in w[1:7]]
+            except ValueError:
+                return False
+            return len(v) == 6 and v[:3] == [1.0, 1.0, 1.0] and all(abs(a - math.pi / 2) < 1e-6 for a in v[3:])
+    return False
+
+
+def atomrows(vlx):
+    """[(type, (x, y, z))] of the atoms of a vlx text as they stand (not folded into the cell)."""
+    rows, lines = [], (vlx or "").splitlines()
+    for i, line in enumerate(lines[:-1]):
+        w = line.split()
+        if w and w[0] == "ATOM" and len(w) > 2:
+            try:
+                rows.append((w[2], tuple(float(v) for v in lines[i + 1].split()[:3])))
+            except ValueError:
+                pass
+    return rows
+
+
+def readback_finding(invlx, incell, backvlx, backcell):
+    """The read-back's positions against the input's: of the atoms as they stand where both are
+    on unit Cartesian axes (no cell folds them), else of the unit cells."""
+    if unitaxes(invlx) and unitaxes(backvlx):
+        return against_input(atomrows(invlx), atomrows(backvlx), periodic=False)
+    return against_input(positions(incell), positions(backcell))
+
+
+def against_input(want, got, periodic=True):
+    """What the positions got lack or have beyond the positions wanted, modulo the cell (where
+    periodic) and XYZTOL; "" when they are the same."""
     cells = collections.defaultdict(list)
     n = int(1 / XYZTOL / 4)
-    key = lambda xyz: tuple(int(math.floor((v % 1.0) * n)) % n for v in xyz)
+    fold = (lambda v: v % 1.0) if periodic else (lambda v: v)
+    key = lambda xyz: tuple(int(math.floor(fold(v) * n)) for v in xyz)
+    near = (lambda a, b: min((a - b) % 1.0, (b - a) % 1.0) < XYZTOL) if periodic else (lambda a, b: abs(a - b) < XYZTOL)
     for j, (_, xyz) in enumerate(got):
-        cells[key(xyz)].append(j)
+        k = key(xyz)
+        cells[tuple(c % n for c in k) if periodic else k].append(j)
     used = [False] * len(got)
     missing, othertype = [], []
     for t, xyz in want:
@@ -199,9 +237,9 @@ def against_input(want, got):
         for dx in (-1, 0, 1):
             for dy in (-1, 0, 1):
                 for dz in (-1, 0, 1):
-                    for j in cells.get(((k[0] + dx) % n, (k[1] + dy) % n, (k[2] + dz) % n), ()):
-                        if not used[j] and all(min((a - b) % 1.0, (b - a) % 1.0) < XYZTOL
-                                               for a, b in zip(xyz, got[j][1])):
+                    c = (k[0] + dx, k[1] + dy, k[2] + dz)
+                    for j in cells.get(tuple(v % n for v in c) if periodic else c, ()):
+                        if not used[j] and all(near(a, b) for a, b in zip(xyz, got[j][1])):
                             if hit is None or (got[j][0] == t and got[hit][0] != t):
                                 hit = j
         if hit is None:
@@ -363,6 +401,7 @@ def listings(steps, vlx, tmp, inst, users, got, step):
 
 
 def exports(steps, vlx, tmp, users, got, step, writers, incell):
+    invlx = readtext(vlx)
     """Every writer's file of one structure, its read-back and the read-back's positions against
     the input's."""
     back = os.path.join(tmp, "back.vlx")
@@ -383,7 +422,7 @@ def exports(steps, vlx, tmp, users, got, step, writers, incell):
         entry = {"vlx": (out or "").replace(tmp, "<tmp>"), "messages": messages(err, tmp)}
         if out is not None:
             entry["cell listing"], _ = steps.run(["cell", back, "--atoms"], os.path.join(tmp, "cell.txt"))
-            entry["positions against the input"] = against_input(positions(incell), positions(entry["cell listing"]))
+            entry["positions against the input"] = readback_finding(invlx, incell, out, entry["cell listing"])
         else:
             first = [m for m in entry["messages"] if m.startswith("MSG")][:1]
             entry["positions against the input"] = "written, not read back%s" % (": " + first[0] if first else "")
@@ -409,7 +448,7 @@ def side(probe, instdir, path, fmt, tmp):
                      "messages": messages(err, tmp), "cell listing": incell or ""}
             if os.path.exists(res):
                 back, _ = steps.run(["cell", res, "--atoms"], os.path.join(tmp, "cell.txt"))
-                entry["positions against the input"] = against_input(positions(incell), positions(back))
+                entry["positions against the input"] = readback_finding(readtext(path), incell, entry["vlx"], back)
             entry["user files"] = users.check(tmp)
             got[("resave vlx", "")] = entry
             listings(steps, path, tmp, inst, users, got, "")

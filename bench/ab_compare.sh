@@ -5,7 +5,7 @@
 # bond, powder and transformation listings; every vlx file of the tree saved again, with the same
 # listings; every setting of the space-group table through the nine writers that hold only a
 # symbol. Each build's read-backs and re-saves must hold the input's positions (modulo the cell,
-# to the formats' precision), and a user's file beside what a step writes (NAME.tmp, NAME.bak)
+# to the formats' precision; a record on unit Cartesian axes by its atoms as they stand), and a user's file beside what a step writes (NAME.tmp, NAME.bak)
 # must be there afterwards: a finding of these checks in the new build counts as a difference.
 # Then the import of generated CIFs and a full-cell transformation are timed on one core.
 #

@@ -159,6 +159,20 @@ class AgainstInput(unittest.TestCase):
                 self.assertEqual(text, "", note)
 
 
+    def test_unit_cartesian_axes_are_not_folded(self):
+        # Atoms of a record on unit Cartesian axes are Angstrom: one moved by a whole Angstrom
+        # has moved, though the unit cube's listing folds both to one place.
+        vlx = ("VELDRIX\n\nVERS 0.900000\nCELL 1.000000 1.000000 1.000000 1.5707963500 1.5707963500 1.5707963500\n"
+               "ATOM N 7 1 -1 * 0\n     %s 10.164000 10.266000 0.000000 0.000000\n")
+        listing = "positions 1\n   1 N        7 0.29400 0.16400 0.26600\n"
+        self.assertEqual(ab.readback_finding(vlx % "3.294000", listing, vlx % "3.294000", listing), "")
+        self.assertIn("1 of the input's not there",
+                      ab.readback_finding(vlx % "3.294000", listing, vlx % "0.294000", listing))
+        periodic = vlx.replace("CELL 1.000000 1.000000 1.000000", "CELL 5.000000 5.000000 5.000000")
+        self.assertEqual(ab.readback_finding(periodic % "3.294000", listing, periodic % "0.294000", listing), "",
+                         "a crystal's cell folds")
+
+
 class UserFiles(unittest.TestCase):
     def test_a_removed_file_is_said(self):
         with tempfile.TemporaryDirectory() as tmp:
