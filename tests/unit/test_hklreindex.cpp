@@ -134,7 +134,8 @@ TEST_F(HklFiles, WriteFailingPartWayKeepsTheOldOutput)
         struct rlimit rl = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &rl);
         const bool ok = reindexhklfiles(in.c_str(), out.c_str());
-        _exit(ok ? 1 : sui.shown("File write failed") ? 0 : 2);
+        // The file and the reason, as every write says them.
+        _exit(ok ? 1 : sui.shown("File write failed: " + out + " - File too large") ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
