@@ -319,12 +319,10 @@ int dopowder()
     // The listing replaces the old one when complete, never through a link another user placed.
     ListingFile file;
     if (!file.open(wxgen.instdir[0] ? path : nullptr, "Powder listing file open failed")) return -1;
-    if (!writepowderlisting(file.fp())) {
-        file.discard();
-        ui().message("File write failed", "Message");
-        return -1;
-    }
-    if (!file.finish("File write failed")) return -1;
+    // A write that failed leaves its error on the stream: finish then keeps the old listing and
+    // says which file and why.
+    const bool written = writepowderlisting(file.fp());
+    if (!file.finish("File write failed") || !written) return -1;
     if (wxgen.datadir[0] && chdir(wxgen.datadir) != 0) {
         // The working directory stays where it was; the listing is written all the same.
     }

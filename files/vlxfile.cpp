@@ -1185,9 +1185,11 @@ bool savevlx(const char* path)
         say(why.empty() ? savefailtext("File open for write failed", path, errno).c_str() : why.c_str());
         return false;
     }
-    errno = 0;
-    if (!writevlx(out.fp()) || !out.commit()) {
-        say(out.failtext(savefailtext("File write failed", path, errno).c_str()).c_str());
+    // A failed write leaves its error on the stream, which commit reports (with its reason)
+    // without putting anything in place.
+    const bool written = writevlx(out.fp());
+    if (!out.commit() || !written) {
+        say(out.failtext("File write failed").c_str());
         return false;
     }
     return true;
@@ -1198,8 +1200,13 @@ bool savevlx(const char* path)
 bool writevlxto(const char* path)
 {
     if (path && strcmp(path, "-") != 0) return savevlx(path);
-    const bool ok = writevlx(stdout) && fflush(stdout) == 0;
-    if (!ok) say("File write failed");
+    bool ok = writevlx(stdout);
+    int err = ok ? 0 : streamerror(stdout);
+    if (ok && fflush(stdout) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) say((std::string("File write failed: standard output - ") + (err ? strerror(err) : "a write to it failed")).c_str());
     return ok;
 }
 

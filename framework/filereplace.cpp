@@ -8,16 +8,19 @@
 #include <fcntl.h>
 #include <sys/file.h>   // flock
 #include <sys/stat.h>
+#include <sys/xattr.h>  // the working-file mark
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>   // PATH_MAX
 #include <cstring>
+#include <new>   // nothrow
 #include <vector>
 
 void (*inplacecopyhook)(long written) = nullptr;
 void (*exchangehook)() = nullptr;
+void (*worknamedhook)(const char* name) = nullptr;
 
 namespace {
 
@@ -179,12 +182,57 @@ std::string freshsuffix()
 // The name part of the complete new text of a save, which a later look may offer as the user's
 // unsaved work (keptnewtext).
 const char KEPTPART[] = ".new-";
-// A listing's working file never holds such work. It is named after the listing with ".tmp",
-// a name that the next write of the listing clears where a write stopped part way left it, or,
-// where a write of the same listing still running holds that name, with ".tmp-" and six letters
-// or digits.
-const char SCRATCHNAME[] = ".tmp";
+// A listing's working file never holds such work. It is named after the listing with ".tmp-"
+// and six letters or digits, a fresh name that no file had (so never a file of the user's), and
+// it carries a mark that only the program writes; the next write of the listing clears such a
+// file where a write stopped part way left it. The name alone is no sign: a user may hold a
+// file of any name.
 const char SCRATCHPART[] = ".tmp-";
+// The mark: an extended attribute holding the listing's name and the file's own inode number,
+// so that a copy of a working file (which is another file) carries no valid mark either.
+const char WORKMARK[] = "user.veldrix.workfile";
+
+std::string workmark(const std::string& listing, ino_t ino) { return listing + " " + std::to_string(ino); }
+
+// Gives the file open at fd the mark of a working file of listing; false where the file system
+// keeps no extended attributes (the file is then never cleared by a later write).
+bool markwork(int fd, const std::string& listing)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    const std::string v = workmark(listing, st.st_ino);
+    return fsetxattr(fd, WORKMARK, v.data(), v.size(), 0) == 0;
+}
+
+bool markedwork(int fd, const std::string& listing)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    char v[NAME_MAX + 32];
+    const ssize_t n = fgetxattr(fd, WORKMARK, v, sizeof v);
+    return n > 0 && std::string(v, static_cast<size_t>(n)) == workmark(listing, st.st_ino);
+}
+
+// Whether entry is a working-file name of listing: the listing's name, ".tmp-" and six letters
+// or digits, as freshsuffix makes them.
+bool workname(const char* entry, const std::string& listing)
+{
+    const size_t n = listing.size();
+    if (strncmp(entry, listing.c_str(), n) != 0 || strncmp(entry + n, SCRATCHPART, 5) != 0) return false;
+    const char* tail = entry + n + 5;
+    if (strlen(tail) != 6) return false;
+    for (const char* p = tail; *p; ++p)
+        if (!((*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9'))) return false;
+    return true;
+}
+
+// Removes name from the folder only while it is still the file dev, ino.
+bool removeown(int dirfd, const char* name, dev_t dev, ino_t ino)
+{
+    struct stat st;
+    return fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == dev && st.st_ino == ino &&
+        unlinkat(dirfd, name, 0) == 0;
+}
 
 // Makes a new file of a fresh name (base, part and six letters or digits) in the folder; -1
 // when the folder takes none.
@@ -241,41 +289,100 @@ bool reserve(int fd, off_t len)
     return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 }
 
-// Removes the listing's working file own that a write stopped part way left: only the user's
-// own regular file of one link, and none that a write still running holds (each holds a lock on
-// its working file from its making to its end). True when the name is free.
-bool clearscratch(int dirfd, const char* own)
+// Removes the working file name of listing that a write stopped part way left: only the
+// user's own regular file of one link that carries the working-file mark, and none that a write
+// still running holds (each holds a lock on its working file from its making to its end).
+void clearscratch(int dirfd, const char* name, const std::string& listing)
 {
     struct stat st;
-    if (fstatat(dirfd, own, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) return false;
-    const int fd = openat(dirfd, own, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) return;
+    const int fd = openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
     struct stat now;
-    const bool gone = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstatat(dirfd, own, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        now.st_dev == st.st_dev && now.st_ino == st.st_ino && unlinkat(dirfd, own, 0) == 0;
+    if (fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino && markedwork(fd, listing) &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removeown(dirfd, name, st.st_dev, st.st_ino);
     close(fd);
-    return gone;
 }
 
-// Puts a listing's working file, locked already, at its own name by put (a link or a rename
-// that fails with EEXIST where the name is taken), clearing what a stopped write left there.
-template <class Put>
-bool atownname(int dirfd, const std::string& own, Put put)
+// Working files of listing that one write clears at most; more (never the case but after many
+// stops) are cleared by the writes after it.
+const size_t MAXCLEARED = 64;
+
+// Clears the working files of listing in the folder that writes stopped part way left.
+void clearleftovers(int dirfd, const std::string& listing)
 {
-    if (put(own.c_str())) return true;
-    return errno == EEXIST && clearscratch(dirfd, own.c_str()) && put(own.c_str());
+    const int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        close(fd);
+        return;
+    }
+    std::vector<std::string> found;
+    while (const dirent* e = readdir(d))
+        if (workname(e->d_name, listing) && found.size() < MAXCLEARED) found.emplace_back(e->d_name);
+    closedir(d);
+    for (const std::string& n : found) clearscratch(dirfd, n.c_str(), listing);
 }
 
-// Renames from to to in the folder where nothing is at to.
-bool renamefresh(int dirfd, const char* from, const char* to)
+// A stream over a file descriptor that keeps the reason of its first failure in *err (a stream
+// of the C library loses it where a long write goes past its buffer); closing the stream closes
+// the descriptor.
+struct Sink {
+    int fd;
+    int* err;
+    void fail(int e)
+    {
+        if (!*err) *err = e ? e : EIO;
+    }
+};
+
+ssize_t sinkwrite(void* c, const char* b, size_t n)
 {
-#ifdef RENAME_NOREPLACE
-    return renameat2(dirfd, from, dirfd, to, RENAME_NOREPLACE) == 0;
-#else
-    errno = ENOSYS;
-    return false;
-#endif
+    Sink* s = static_cast<Sink*>(c);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = write(s->fd, b + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            s->fail(w < 0 ? errno : ENOSPC);   // a write of nothing: no room for more
+            break;
+        }
+        done += static_cast<size_t>(w);
+    }
+    return static_cast<ssize_t>(done);   // short: the stream takes it for a failure
+}
+
+int sinkseek(void* c, off64_t* pos, int whence)
+{
+    const off_t r = lseek(static_cast<Sink*>(c)->fd, static_cast<off_t>(*pos), whence);
+    if (r < 0) return -1;
+    *pos = r;
+    return 0;
+}
+
+int sinkclose(void* c)
+{
+    Sink* s = static_cast<Sink*>(c);
+    const int r = close(s->fd);
+    if (r != 0) s->fail(errno);
+    delete s;
+    return r;
+}
+
+FILE* sinkstream(int fd, int* err, const char* mode)
+{
+    Sink* s = new (std::nothrow) Sink{fd, err};
+    if (!s) return nullptr;
+    cookie_io_functions_t io = {};
+    io.write = sinkwrite;
+    io.seek = sinkseek;
+    io.close = sinkclose;
+    FILE* f = fopencookie(s, mode, io);
+    if (!f) delete s;
+    return f;
 }
 
 } // namespace
@@ -308,6 +415,15 @@ bool resolvefolder(const char* path, std::string& physical, std::string& why)
     return true;
 }
 
+int streamerror(FILE* f)
+{
+    if (!f) return 0;
+    clearerr(f);
+    errno = 0;
+    if (fflush(f) == 0) return 0;
+    return errno;
+}
+
 FileReplacement::~FileReplacement() { discard(); }
 
 void FileReplacement::discard()
@@ -316,12 +432,15 @@ void FileReplacement::discard()
         fclose(fp_);
         fp_ = nullptr;
     }
-    if (!newname_.empty() && newdir_ >= 0) unlinkat(newdir_, newname_.c_str(), 0);
+    fd_ = -1;
+    // Only the new file itself: whatever else may have come to stand at its name stays.
+    if (!newname_.empty() && newdir_ >= 0) removeown(newdir_, newname_.c_str(), newdev_, newino_);
     newname_.clear();
     if (newdir_ >= 0 && newdir_ != target_.dirfd) close(newdir_);
     newdir_ = -1;
     if (lockfd_ >= 0) close(lockfd_);   // the working file is gone or in place: its lock goes
     lockfd_ = -1;
+    marked_ = false;
 }
 
 // The lock is taken on a descriptor of its own, which outlives the stream, so that no other
@@ -336,31 +455,46 @@ void FileReplacement::lockscratch(int fd)
     }
 }
 
+// Takes the file open at fd as the new file: its identity, and for a listing's working file its
+// lock and its mark.
+void FileReplacement::ownfile(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+        newdev_ = st.st_dev;
+        newino_ = st.st_ino;
+    }
+    if (scratch_) {
+        // Marked before it has a name, where the file system allows, so that no stop leaves
+        // it without the mark; locked while this write may still use it.
+        marked_ = markwork(fd, target_.name);
+        lockscratch(fd);
+    }
+}
+
 bool FileReplacement::newfile(int dirfd, const std::string& folder, const std::string& base, mode_t mode)
 {
     // Unnamed where the file system allows, so that a save stopped part way leaves nothing.
     int fd = openat(dirfd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     std::string named;
     if (fd < 0) fd = createnamed(dirfd, base, named, scratch_ ? SCRATCHPART : KEPTPART);
-    if (fd < 0) return false;
-    if (scratch_) {
-        // Locked while this write may still use it, and at its own name where it has one.
-        lockscratch(fd);
-        const std::string own = base + SCRATCHNAME;
-        if (!named.empty() &&
-            atownname(dirfd, own, [&](const char* n) { return renamefresh(dirfd, named.c_str(), n); }))
-            named = own;
+    if (fd < 0) {
+        note(errno);
+        return false;
     }
+    ownfile(fd);
     // The new file is private until it is complete; a file that becomes the document takes
     // the old file's mode (a failure leaves it private, which only keeps it safer).
     if (fchmod(fd, mode) != 0) {
     }
-    fp_ = fdopen(fd, "w+");
+    fp_ = sinkstream(fd, &err_, "w+");
     if (!fp_) {
+        note(errno);
         close(fd);
-        if (!named.empty()) unlinkat(dirfd, named.c_str(), 0);
+        if (!named.empty()) removeown(dirfd, named.c_str(), newdev_, newino_);
         return false;
     }
+    fd_ = fd;
     newdir_ = dirfd;
     newfolder_ = folder;
     newname_ = named;
@@ -370,7 +504,7 @@ bool FileReplacement::newfile(int dirfd, const std::string& folder, const std::s
 void FileReplacement::makeroom(long long bytes)
 {
     if (!fp_ || direct_ || bytes <= 0) return;
-    if (fallocate(fileno(fp_), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) reserved_ = true;
+    if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) reserved_ = true;
 }
 
 bool FileReplacement::open(const char* path, std::string& why, bool devices, Flush flush)
@@ -383,17 +517,20 @@ bool FileReplacement::open(const char* path, std::string& why, bool devices, Flu
     sync_ = flush == Flush::ToDisk;
     scratch_ = false;
     kept_.clear();
+    err_ = 0;
+    given_ = path ? path : "";
     why.clear();
     if (!resolvewrite(path, target_, why)) return false;
     const struct stat& st = target_.st;
     bool shared = false;
     if (target_.exists && devices && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         const int fd = openat(target_.dirfd, target_.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        fp_ = fd < 0 ? nullptr : fdopen(fd, "w");
+        fp_ = fd < 0 ? nullptr : sinkstream(fd, &err_, "w");
         if (!fp_) {
             if (fd >= 0) close(fd);
             return false;
         }
+        fd_ = fd;
         direct_ = true;
         return true;
     }
@@ -417,10 +554,13 @@ bool FileReplacement::open(const char* path, std::string& why, bool devices, Flu
         // the next write of the listing clears where a write stopped part way left it.
         if (!sync_) {
             scratch_ = true;
-            clearscratch(target_.dirfd, (target_.name + SCRATCHNAME).c_str());
+            clearleftovers(target_.dirfd, target_.name);
         }
         if (newfile(target_.dirfd, target_.folder, target_.name, mode_)) return true;
         scratch_ = false;
+        marked_ = false;
+        if (lockfd_ >= 0) close(lockfd_);
+        lockfd_ = -1;
         // A folder that takes no new file: an existing file is written in place.
         if (!target_.exists) return false;
         inplace_ = true;
@@ -442,17 +582,10 @@ bool FileReplacement::open(const char* path, std::string& why, bool devices, Flu
 bool FileReplacement::namenew()
 {
     if (!newname_.empty()) return true;
-    const int fd = fileno(fp_);
+    const int fd = fd_;
     char proc[64];
     snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
     const std::string base = newdir_ == target_.dirfd ? target_.name : "veldrix-save-" + target_.name;
-    const std::string own = base + SCRATCHNAME;
-    if (scratch_ && atownname(newdir_, own, [&](const char* n) {
-            return linkat(AT_FDCWD, proc, newdir_, n, AT_SYMLINK_FOLLOW) == 0;
-        })) {
-        newname_ = own;
-        return true;
-    }
     const char* part = scratch_ ? SCRATCHPART : KEPTPART;
     for (int k = 0; k < 100; ++k) {
         const std::string cand = base + part + freshsuffix();
@@ -465,19 +598,24 @@ bool FileReplacement::namenew()
     // No /proc: the contents go into a named file of the same folder.
     std::string named;
     const int nfd = createnamed(newdir_, base, named, part);
-    if (nfd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && copyrange(fd, nfd, st.st_size, false) && (!sync_ || fsync(nfd) == 0);
-    if (fchmod(nfd, inplace_ ? 0600 : mode_) != 0) {
-    }
-    if (scratch_) lockscratch(nfd);
-    ok = close(nfd) == 0 && ok;
-    if (!ok) {
-        unlinkat(newdir_, named.c_str(), 0);
+    if (nfd < 0) {
+        note(errno);
         return false;
     }
-    if (scratch_ && atownname(newdir_, own, [&](const char* n) { return renamefresh(newdir_, named.c_str(), n); }))
-        named = own;
+    ownfile(nfd);
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && copyrange(fd, nfd, st.st_size, false) && (!sync_ || fsync(nfd) == 0);
+    if (!ok) note(errno);
+    if (fchmod(nfd, inplace_ ? 0600 : mode_) != 0) {
+    }
+    if (close(nfd) != 0 && ok) {
+        note(errno);
+        ok = false;
+    }
+    if (!ok) {
+        removeown(newdir_, named.c_str(), newdev_, newino_);
+        return false;
+    }
     newname_ = named;
     return true;
 }
@@ -488,18 +626,29 @@ bool FileReplacement::namenew()
 // copy has ended.
 bool FileReplacement::copyinto()
 {
-    int from = fileno(fp_);
+    int from = fd_;
     struct stat ns;
-    if (fstat(from, &ns) != 0) return false;
-    const int to = openat(target_.dirfd, target_.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (to < 0) return false;
-    struct stat os;
-    if (fstat(to, &os) != 0 || os.st_dev != target_.st.st_dev || os.st_ino != target_.st.st_ino) {
-        close(to);   // not the file that was checked
+    if (fstat(from, &ns) != 0) {
+        note(errno);
         return false;
     }
+    const int to = openat(target_.dirfd, target_.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (to < 0) {
+        note(errno);
+        return false;
+    }
+    // The reason noted, then the old file closed.
+    auto fail = [&](int err) {
+        note(err);
+        close(to);
+        return false;
+    };
+    struct stat os;
+    if (fstat(to, &os) != 0) return fail(errno);
+    if (os.st_dev != target_.st.st_dev || os.st_ino != target_.st.st_ino) return fail(EBUSY);   // not the file that was checked
     const bool room = reserve(to, ns.st_size);
     if (!room && newdir_ == target_.dirfd) {
+        const int short_of_room = errno;
         // No room for the text beside its copy: the copy goes to the temporary folder, which
         // frees the room of the one beside.
         WriteTarget tmp;
@@ -512,41 +661,59 @@ bool FileReplacement::copyinto()
             if (tfd < 0) tfd = createnamed(tmp.dirfd, "veldrix-save-" + target_.name, named);
         }
         FILE* moved = nullptr;
-        if (tfd >= 0 && copyrange(from, tfd, ns.st_size, false) && (!sync_ || fsync(tfd) == 0)) moved = fdopen(tfd, "w+");
+        if (tfd >= 0 && copyrange(from, tfd, ns.st_size, false) && (!sync_ || fsync(tfd) == 0))
+            moved = sinkstream(tfd, &err_, "w+");
         if (!moved) {
+            struct stat ts;
+            const bool known = tfd >= 0 && fstat(tfd, &ts) == 0;
             if (tfd >= 0) close(tfd);
-            if (!named.empty()) unlinkat(tmp.dirfd, named.c_str(), 0);
-            close(to);
-            return false;
+            if (!named.empty() && known) removeown(tmp.dirfd, named.c_str(), ts.st_dev, ts.st_ino);
+            return fail(short_of_room);
         }
         discard();   // the copy beside goes
         fp_ = moved;
+        fd_ = tfd;
         from = tfd;
+        ownfile(tfd);
         newdir_ = tmp.dirfd;
         newfolder_ = tmp.folder;
         newname_ = named;
         tmp.dirfd = -1;
-        if (!namenew()) {
-            close(to);
-            return false;
-        }
-        if (!reserve(to, ns.st_size)) {
-            close(to);
-            return false;
-        }
+        if (!namenew()) return fail(errno);
+        if (!reserve(to, ns.st_size)) return fail(errno);
     } else if (!room) {
-        close(to);
-        return false;
+        return fail(errno);
     }
     // From here on the old text is being overwritten: on a failure the new one is kept.
     kept_ = joinpath(newfolder_, newname_);
     bool ok = copyrange(from, to, ns.st_size, true);
     if (ok && inplacecopyhook) inplacecopyhook(static_cast<long>(ns.st_size));
     ok = ok && ftruncate(to, ns.st_size) == 0;
-    if (sync_) ok = fsync(to) == 0 && ok;
-    ok = close(to) == 0 && ok;
+    if (ok && sync_ && fsync(to) != 0) ok = false;
+    if (!ok) note(errno);
+    if (close(to) != 0 && ok) {
+        note(errno);
+        ok = false;
+    }
     if (ok) kept_.clear();
     return ok;
+}
+
+// Marks the old listing, before it trades places with the new one, as a working file of the
+// listing: the old text then stands at the working file's name, and a stop before its removal
+// leaves it for the next write to clear. oldfd holds it open; false (nothing marked) where the
+// name no longer holds the file that was checked or the mark cannot be given.
+bool FileReplacement::markold(int& oldfd)
+{
+    oldfd = openat(target_.dirfd, target_.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (oldfd < 0) return false;
+    struct stat st;
+    if (fstat(oldfd, &st) == 0 && st.st_dev == target_.st.st_dev && st.st_ino == target_.st.st_ino &&
+        st.st_nlink == 1 && markwork(oldfd, target_.name))
+        return true;
+    close(oldfd);
+    oldfd = -1;
+    return false;
 }
 
 // The new file put at the target's name. A text not flushed to the disk (a listing) that
@@ -554,29 +721,51 @@ bool FileReplacement::copyinto()
 // after: a rename over the old file has the file system (ext4) give the new text its blocks at
 // once, as it does for a replacement that may not have been flushed, and a file with its blocks
 // given costs milliseconds to drop when the next listing replaces it. The exchange keeps the
-// rule that the name holds the old text or the new one at every moment.
+// rule that the name holds the old text or the new one at every moment. The listing in place
+// then loses the working file's mark, which it needs no more.
 bool FileReplacement::putinplace()
 {
+    if (scratch_ && worknamedhook) worknamedhook(newname_.c_str());
 #ifdef RENAME_EXCHANGE
-    if (!sync_ && target_.exists && S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 && newdir_ == target_.dirfd &&
-        renameat2(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str(), RENAME_EXCHANGE) == 0) {
-        // The old text, now under the working file's name, which is no kept new text: a stop
-        // before its removal leaves it for the next write of the listing to clear.
-        if (exchangehook) exchangehook();
-        unlinkat(newdir_, newname_.c_str(), 0);
-        return true;
+    int oldfd = -1;
+    if (!sync_ && scratch_ && marked_ && target_.exists && S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 &&
+        newdir_ == target_.dirfd && markold(oldfd)) {
+        if (renameat2(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str(), RENAME_EXCHANGE) == 0) {
+            // The old text, now under the working file's name, which is no kept new text: a
+            // stop before its removal leaves it for the next write of the listing to clear.
+            if (exchangehook) exchangehook();
+            struct stat st;
+            if (fstat(oldfd, &st) == 0) removeown(newdir_, newname_.c_str(), st.st_dev, st.st_ino);
+            close(oldfd);
+            if (lockfd_ >= 0) fremovexattr(lockfd_, WORKMARK);
+            return true;
+        }
+        fremovexattr(oldfd, WORKMARK);
+        close(oldfd);
     }
 #endif
-    return renameat(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str()) == 0;
+    if (renameat(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str()) != 0) {
+        note(errno);
+        return false;
+    }
+    if (scratch_ && marked_ && lockfd_ >= 0) fremovexattr(lockfd_, WORKMARK);
+    return true;
 }
 
 bool FileReplacement::commit()
 {
     if (!fp_) return false;
-    bool ok = ferror(fp_) == 0;
-    ok = fflush(fp_) == 0 && ok;
+    bool ok = true;
+    if (ferror(fp_)) ok = false;   // a write failed before (its reason noted then)
+    if (fflush(fp_) != 0) {
+        note(errno);
+        ok = false;
+    }
     if (direct_) {
-        ok = fclose(fp_) == 0 && ok;
+        if (fclose(fp_) != 0 && ok) {
+            note(errno);
+            ok = false;
+        }
         fp_ = nullptr;
         return ok;
     }
@@ -584,16 +773,20 @@ bool FileReplacement::commit()
     // frees it.
     if (ok && reserved_) {
         struct stat st;
-        const bool cut = fstat(fileno(fp_), &st) == 0 && ftruncate(fileno(fp_), st.st_size) == 0;
+        const bool cut = fstat(fd_, &st) == 0 && ftruncate(fd_, st.st_size) == 0;
         (void)cut;   // where the cut fails, only unused room stays taken: the text itself is whole
         reserved_ = false;
     }
-    if (sync_) ok = fsync(fileno(fp_)) == 0 && ok;
+    if (ok && sync_ && fsync(fd_) != 0) {
+        note(errno);
+        ok = false;
+    }
     if (ok) ok = namenew();
     if (ok && inplace_) {
         ok = copyinto();
     } else if (ok) {
         ok = fclose(fp_) == 0;
+        if (!ok) note(errno);
         fp_ = nullptr;
         ok = ok && putinplace();
         if (ok) newname_.clear();
@@ -605,8 +798,12 @@ bool FileReplacement::commit()
 
 std::string FileReplacement::failtext(const char* text) const
 {
-    if (kept_.empty()) return text;
-    return std::string(text) + "; the file may be incomplete, its new text is kept in " + kept_;
+    std::string m = text;
+    if (!given_.empty()) m += ": " + given_;
+    m += " - ";
+    m += err_ ? strerror(err_) : "a write to it failed";
+    if (!kept_.empty()) m += "; the file may be incomplete, its new text is kept in " + kept_;
+    return m;
 }
 
 bool writewholefile(const char* path, const void* data, size_t len, const char* failtext, std::string& message)
@@ -617,7 +814,11 @@ bool writewholefile(const char* path, const void* data, size_t len, const char* 
         if (message.empty()) message = failtext;
         return false;
     }
-    if ((len == 0 || fwrite(data, 1, len, rep.fp()) == len) && rep.commit()) return true;
+    // A write that fails leaves its error on the stream, which commit reports without putting
+    // anything in place.
+    if (len != 0 && fwrite(data, 1, len, rep.fp()) != len) {
+    }
+    if (rep.commit()) return true;
     message = rep.failtext(failtext);
     return false;
 }
@@ -633,8 +834,9 @@ bool ListingFile::open(const char* path, const char* opentext)
 FILE* ListingFile::ownstream() const
 {
     if (!rep_.fp()) return nullptr;
-    const int fd = fcntl(fileno(rep_.fp()), F_DUPFD_CLOEXEC, 0);
-    FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    const int fd = fcntl(rep_.fd(), F_DUPFD_CLOEXEC, 0);
+    ownerr_ = 0;
+    FILE* f = fd >= 0 ? sinkstream(fd, &ownerr_, "w") : nullptr;
     if (!f && fd >= 0) close(fd);
     return f;
 }
@@ -647,6 +849,7 @@ bool ListingFile::finish(const char* writetext, FILE* own)
     if (own) {
         written = ferror(own) == 0;
         written = fclose(own) == 0 && written;
+        rep_.noteerror(ownerr_);
     }
     if (written && rep_.commit()) return true;
     if (!written) rep_.discard();   // an incomplete listing does not replace the old one

@@ -50,13 +50,23 @@ extern void (*inplacecopyhook)(long written);
 // listing's working-file name) is removed: a test stops the program there. Null in the program.
 extern void (*exchangehook)();
 
+// Called when a listing's working file has its name beside the listing, before it is put in
+// place (with that name): a test stops the program there. Null in the program.
+extern void (*worknamedhook)(const char* name);
+
 // The complete new text that a save of the file at path left when it did not finish: a regular
 // file named after it with ".new-" and six letters or digits, beside it or (for a copy into a
 // file that keeps its identity) as "veldrix-save-" and that name in the user's temporary
 // folder; the most recent of them, as a path, or empty when there is none. A listing's working
-// file (named after it with ".tmp") is never such a text: it holds the listing's new text or
-// its old one, and the next write of that listing removes it.
+// file is never such a text: it holds the listing's new text or its old one, and is named after
+// the listing with ".tmp-" and six letters or digits.
 std::string keptnewtext(const char* path);
+
+// The reason a stream's writes failed, as an error number: the write is tried again (the stream
+// keeps what it could not write), which sets it; 0 when it is not known (a long write that went
+// past the stream's buffer keeps nothing to try). The stream of a FileReplacement keeps its
+// reason itself (failtext).
+int streamerror(FILE* f);
 
 // Whether commit() flushes the new text to the disk before it puts it in place. A document or an
 // export must come through a power cut whole, as the old text or the new; a listing that the
@@ -87,8 +97,11 @@ public:
     // place without waiting for the disk. False after a refusal (why set, naming the path) or a
     // failure (why empty).
     bool open(const char* path, std::string& why, bool devices = false, Flush flush = Flush::ToDisk);
-    // The stream of the new text (null unless open).
+    // The stream of the new text (null unless open). It writes to fd() and keeps the reason
+    // of a failed write for failtext; it has no fileno().
     FILE* fp() const { return fp_; }
+    // Its file descriptor (-1 unless open).
+    int fd() const { return fp_ ? fd_ : -1; }
     // The file that is replaced, its links resolved.
     const std::string& target() const { return target_.path; }
     // Whether the old file keeps its identity (the text is copied into it).
@@ -106,8 +119,16 @@ public:
     // The file that holds the complete new text after a failed copy into the old one; empty
     // otherwise.
     const std::string& keptpath() const { return kept_; }
-    // A failure message: text, or where the new text was kept, text followed by where.
+    // A failure message: text, the path as open() was given it and the reason ("File write
+    // failed: /data/out.cif - No space left on device"), followed by where the new text was
+    // kept where it was.
     std::string failtext(const char* text) const;
+    // The reason of a failure found by a caller (a write to a stream of its own on the file):
+    // the first one noted is the one failtext gives.
+    void noteerror(int err)
+    {
+        if (!err_ && err) err_ = err;
+    }
 
     // Closes and removes the new file (an unfinished replacement).
     void discard();
@@ -120,6 +141,7 @@ private:
     bool copyinto();
     WriteTarget target_;
     FILE* fp_ = nullptr;
+    int fd_ = -1;            // the new file, held by fp_
     int newdir_ = -1;        // the folder of the new file (target_.dirfd or the temporary one)
     std::string newfolder_;  // its path
     std::string newname_;    // the new file's name there, once it has one
@@ -129,8 +151,16 @@ private:
     bool sync_ = true;       // flushed to the disk before it is put in place
     bool reserved_ = false;  // room asked for ahead of the writes, some of it perhaps unused
     bool scratch_ = false;   // a listing's working file (not a kept new text) beside the old one
+    bool marked_ = false;    // it carries the working-file mark (see ListingFile)
     int lockfd_ = -1;        // holds its lock while it is used
+    dev_t newdev_ = 0;       // the new file itself, so that only it is ever removed by its name
+    ino_t newino_ = 0;
     std::string kept_;
+    std::string given_;      // the path as open() was given it, for the messages
+    int err_ = 0;            // the reason of the first failure, as an error number
+    void note(int err) { noteerror(err); }
+    void ownfile(int fd);
+    bool markold(int& oldfd);
 };
 
 // The whole new text of path, len bytes of data, written under the rule of FileReplacement: true
@@ -142,9 +172,14 @@ bool writewholefile(const char* path, const void* data, size_t len, const char* 
 // A listing the program writes under a fixed name (the bond and powder listings, the
 // transformation listing), under the rule of FileReplacement without the flush to the disk
 // (Flush::NoSync): the next run writes it again. open() shows the refusal's own message or, for a failure, opentext;
-// finish() puts the complete listing in place and shows writetext where any write failed or it
-// could not be put in place (naming where the new text was kept); the old listing then stays.
-// Both with the caption "Message"; false after the message.
+// finish() puts the complete listing in place and shows writetext, the listing's path and the
+// reason where any write failed or it could not be put in place (naming where the new text was
+// kept); the old listing then stays. Both with the caption "Message"; false after the message.
+// The new text is written to a working file beside the listing (named after it with ".tmp-" and
+// six letters or digits, and marked as such by an extended attribute bound to that very file,
+// which only such a write gives); a write stopped part way may leave it, and the next write of
+// the listing clears it. No other file is ever removed: not a file of the user's under a name
+// like it, nor a copy of a working file, nor the working file of a write still running.
 class ListingFile {
 public:
     bool open(const char* path, const char* opentext);
@@ -161,6 +196,7 @@ public:
 
 private:
     FileReplacement rep_;
+    mutable int ownerr_ = 0;   // why a write to the stream of ownstream() failed
 };
 
 #endif

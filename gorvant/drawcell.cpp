@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -100,7 +101,8 @@ void write_file(const std::string& path, const std::string& text)
     }
     f << text;
     if (!f.close()) {
-        write_out(free_line("Error: cannot write file ", path));
+        write_out(f.error() ? free_line("Error: cannot write file ", path, ": ", std::strerror(f.error()))
+                            : free_line("Error: cannot write file ", path));
         bomb();
     }
 }

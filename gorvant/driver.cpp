@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -347,7 +348,9 @@ int gorvant_main(int argc, char** argv, std::istream& in)
     set_channels(&std::cout, nullptr);
     // The new log takes the old one's place only when whole; where it cannot, the old log
     // stays, and that is said.
-    if (logfile.is_open() && !logfile.close()) write_out(free_line("Error: cannot write file ", log_path));
+    if (logfile.is_open() && !logfile.close())
+        write_out(logfile.error() ? free_line("Error: cannot write file ", log_path, ": ", std::strerror(logfile.error()))
+                                  : free_line("Error: cannot write file ", log_path));
     std::cout.flush();
     return 0;
 }

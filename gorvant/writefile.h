@@ -5,6 +5,9 @@
 // Only a regular file is written (a pipe, a device or a folder is refused), and never through:
 // the new text goes to a file of its own beside the old one, which replaces the old one when the
 // text is whole, so that the old file, and any further link to it, stays as it was until then.
+// A run stopped after the new text was named leaves it beside the file (name, ".tmp-" and six
+// letters or digits, marked as gorvant's own); the next write of the file clears it, and no
+// other file.
 #ifndef GORVANT_WRITEFILE_H
 #define GORVANT_WRITEFILE_H
 
@@ -22,8 +25,11 @@ public:
         fd_ = fd;
         sink_ = sink;
         failed_ = false;
+        err_ = 0;
     }
     int fd() const { return fd_; }
+    // Why a write failed (an error number), 0 when none did.
+    int error() const { return err_; }
     // Writes what is buffered; false when a write failed (now or before).
     bool flushall();
 
@@ -35,6 +41,7 @@ private:
     int fd_ = -1;
     std::string* sink_ = nullptr;
     bool failed_ = false;
+    int err_ = 0;
     char buf_[8192];
 };
 
@@ -54,6 +61,8 @@ public:
     // Writes what is buffered and puts the new text in place of the old; false when any write
     // or the replacement failed, the old file then as it was.
     bool close();
+    // Why the last close failed (an error number; 0 when it is not known).
+    int error() const { return err_; }
 
 private:
     void drop();
@@ -67,6 +76,14 @@ private:
     std::string text_;
     dev_t dev_ = 0;         // the old file written over
     ino_t ino_ = 0;
+    int lock_ = -1;         // the new text's file, locked and marked (see writefile.cpp)
+    int err_ = 0;           // why the last close failed
+    dev_t newdev_ = 0;      // the new text's file, so that only it is removed by its name
+    ino_t newino_ = 0;
 };
+
+// Called when the new text has its name beside the file, before it is put in place: a test
+// stops the run there. Null in gorvant.
+extern void (*outfile_named_hook)(const std::string& name);
 
 #endif

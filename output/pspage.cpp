@@ -118,25 +118,40 @@ static void epscomments(double xoff, double yoff, double width, double height, d
 // The EPS file being written: it replaces the chosen file only once it is complete.
 static FileReplacement epsfile;
 
+// Why the print file's writes failed (an error number), for the message.
+static int printerror = 0;
+
 // Closes the page file (an EPS file is put in place); false when anything written was lost.
 static bool closepage()
 {
     bool ok;
+    printerror = 0;
     if (epsfile.fp() && epsfile.fp() == wxgen.psfile) {
         ok = epsfile.commit();
     } else {
         ok = std::ferror(wxgen.psfile) == 0;
-        if (std::fclose(wxgen.psfile) != 0) ok = false;
+        if (!ok) printerror = streamerror(wxgen.psfile);
+        if (std::fclose(wxgen.psfile) != 0) {
+            if (ok) printerror = errno;
+            ok = false;
+        }
     }
     wxgen.psfile = nullptr;
     return ok;
 }
 
-// The message of a page that could not be written, naming the file that kept an EPS text.
-static void writeerror(bool eps)
+// The message of a page that could not be written: the file and why, and where an EPS text
+// was kept.
+static void writeerror(bool eps, const char* path)
 {
     static const char text[] = "Error writing PostScript output file";
-    ui().message(eps ? epsfile.failtext(text).c_str() : text, "Error");
+    if (eps) {
+        ui().message(epsfile.failtext(text).c_str(), "Error");
+        return;
+    }
+    const std::string m = std::string(text) + ": " + path + " - " +
+        (printerror ? std::strerror(printerror) : "a write to it failed");
+    ui().message(m.c_str(), "Error");
 }
 
 // Opens the destination; false (with the message shown) when the page cannot be written.
@@ -253,7 +268,7 @@ void psout(double xoff, double yoff, double width, double height, int view)
         std::remove(path);
         if (!notsent.empty()) ui().message(notsent.c_str(), "Error");
     }
-    if (!written) writeerror(eps);
+    if (!written) writeerror(eps, path);
     o.rasmode = 0;
     enpeep();
     setarrow();
@@ -310,7 +325,7 @@ void ps3dout(double xoff, double yoff, double width, double height, int view)
     if (eps) {
         putline("end showpage");
         putline("%%EOF");
-        if (!closepage()) writeerror(true);
+        if (!closepage()) writeerror(true, "");
     }
     o.rasmode = 0;
     enpeep();

@@ -54,8 +54,11 @@ public:
         for (;;) {
             const char* from = buf_ + pos_;
             const size_t look = std::min(MAXLINE - line.size(), end_ - pos_);
-            size_t i = 0;
-            while (i < look && from[i] != '\n' && from[i] != '\r') ++i;
+            // The line's end: the first LF, or a CR before it.
+            const char* lf = static_cast<const char*>(memchr(from, '\n', look));
+            const char* cr = static_cast<const char*>(memchr(from, '\r', lf ? static_cast<size_t>(lf - from) : look));
+            const char* stop = cr ? cr : lf;
+            const size_t i = stop ? static_cast<size_t>(stop - from) : look;
             line.append(from, i);
             pos_ += i;
             if (i < look) {
@@ -229,19 +232,20 @@ std::string triple(const int* v)
     return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]);
 }
 
-// v right-justified in width characters (more when it needs them), appended to out.
+// v right-justified in width characters (more when it needs them), appended
+// to out in one piece.
 void appendint(std::string& out, int v, int width)
 {
-    char b[16];
-    int n = 0;
+    char b[24];
+    char* p = b + sizeof b;
     unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
     do {
-        b[n++] = static_cast<char>('0' + u % 10);
+        *--p = static_cast<char>('0' + u % 10);
         u /= 10;
     } while (u);
-    if (v < 0) b[n++] = '-';
-    for (int i = n; i < width; ++i) out.push_back(' ');
-    while (n) out.push_back(b[--n]);
+    if (v < 0) *--p = '-';
+    while (p > b && b + sizeof b - p < width) *--p = ' ';
+    out.append(p, static_cast<size_t>(b + sizeof b - p));
 }
 
 // One right-justified I4 integer in p[0..3]: blanks, an optional sign, at least one digit.
@@ -389,6 +393,8 @@ HklLine newindices(const double* m, const double* hkl, int fractions, double* x,
 std::string linenote(HklLine kind, const std::string& old, const double* x, const int* nw)
 {
     if (kind == HKL_NOINDEX || kind == HKL_NODENOMINATOR) return old;
+    // Past the limit once scaled: the integers that pass it, not the fractions within it.
+    if (kind == HKL_BEYOND && biggest(x) <= MAXINDEX) return old + " -> " + triple(nw);
     if (kind == HKL_FRACTIONAL || kind == HKL_BEYOND)
         return old + " -> " + shortnum(x[0]) + " " + shortnum(x[1]) + " " + shortnum(x[2]);
     if (kind == HKL_SCALED) return old + " -> " + triple(nw);
@@ -419,9 +425,9 @@ namespace {
 
 // h' = m h scaled to the smallest integers on its line: HKL_REINDEXED when h' is integral as
 // it stands, HKL_SCALED when it was scaled, and why there are none otherwise: the indices pass
-// the limit of 500 (HKL_BEYOND), no denominator up to 144 clears the matrix
-// (HKL_NODENOMINATOR), or the cleared line holds no integers (HKL_NOINDEX: indices that were
-// fractions themselves).
+// the limit of 500 (HKL_BEYOND; out then holds the scaled integers where the scaling took them
+// past it, else 0 0 0), no denominator up to 144 clears the matrix (HKL_NODENOMINATOR), or the
+// cleared line holds no integers (HKL_NOINDEX: indices that were fractions themselves).
 HklLine scaled(const double* m, const double* hkl, int* out)
 {
     double x[3];
@@ -446,12 +452,14 @@ HklLine scaled(const double* m, const double* hkl, int* out)
     }
     const long long g = gcd(gcd(v[0], v[1]), v[2]);
     if (g == 0) return HKL_NOINDEX;
+    bool beyond = false;
     for (long long& w : v) {
         w /= g;
-        if (w > MAXINDEX || w < -MAXINDEX) return HKL_BEYOND;
+        if (w > MAXINDEX || w < -MAXINDEX) beyond = true;
     }
+    // (Each within 1e9, so an int holds it.)
     for (int i = 0; i < 3; ++i) out[i] = static_cast<int>(v[i]);
-    return HKL_SCALED;
+    return beyond ? HKL_BEYOND : HKL_SCALED;
 }
 
 } // namespace
@@ -459,7 +467,9 @@ HklLine scaled(const double* m, const double* hkl, int* out)
 bool reindex(const double* m, const double* hkl, int* out)
 {
     const HklLine kind = scaled(m, hkl, out);
-    return kind == HKL_REINDEXED || kind == HKL_SCALED;
+    if (kind == HKL_REINDEXED || kind == HKL_SCALED) return true;
+    out[0] = out[1] = out[2] = 0;
+    return false;
 }
 
 bool hklterminator(const char* line)
@@ -504,13 +514,15 @@ bool HklLayoutScan::decided() const { return !possible_ || ended_ || fixed_ + fr
 
 int HklLayoutScan::layout() const { return possible_ && fixed_ > free_ ? HKL_FIXED : HKL_FREE; }
 
-HklLine reindexline(const char* line, const double* m, const int* cols, int layout, int fractions,
-                    std::string& out, std::string& note)
+namespace {
+
+// reindexline for a line whose first twelve characters were read already: prefix tells whether
+// they are three I4 integers (with the columns 1 2 3), iv holds them.
+HklLine reindexread(const char* line, bool prefix, const int* iv, const double* m, const int* cols, int layout,
+                    int fractions, std::string& out, std::string& note)
 {
     out.clear();
     note.clear();
-    int iv[3];
-    const bool prefix = columns123(cols) && fixedprefix(line, iv);
     // The fixed layout reads a reflection by its columns, and nothing else of it.
     if (layout == HKL_FIXED && prefix) return bycolumns(line, iv, m, fractions, out, note);
     Field fields[MAXFIELDS];
@@ -578,6 +590,16 @@ HklLine reindexline(const char* line, const double* m, const int* cols, int layo
     return kind;
 }
 
+} // namespace
+
+HklLine reindexline(const char* line, const double* m, const int* cols, int layout, int fractions,
+                    std::string& out, std::string& note)
+{
+    int iv[3];
+    const bool prefix = columns123(cols) && fixedprefix(line, iv);
+    return reindexread(line, prefix, iv, m, cols, layout, fractions, out, note);
+}
+
 void HklNamed::add(long lineno, const std::string& what)
 {
     if (count < NAMED) {
@@ -637,7 +659,7 @@ public:
     // The line read (its first MAXLINE characters; more when it goes on) with its ending (of a
     // line that goes on, the reader gives it when the rest is read); false when the run ends:
     // result() then says why.
-    bool line(const std::string& line, bool more, const std::string& ending);
+    bool line(const std::string& line, bool more, const char* ending);
     int result() const { return result_; }
     int reindexed() const { return n_; }
 
@@ -645,36 +667,45 @@ private:
     LineReader& reader_;
     FILE* out_;
     HklReport& r_;
-    // The line as it stands and the rest of it, with its ending.
-    bool copy(const std::string& line, bool more, const std::string& ending);
+    // The line as it stands and the rest of it, with its ending (appended to line where the
+    // line ends in it).
+    bool copy(std::string& line, bool more, const char* ending);
     std::string head_, res_, note_;
     long lineno_ = 0;
     int n_ = 0, result_ = 0;
     bool ended_ = false;   // past the terminating 0 0 0
 };
 
-bool HklRun::copy(const std::string& line, bool more, const std::string& ending)
+bool HklRun::copy(std::string& line, bool more, const char* ending)
 {
+    if (!more) {
+        // One write for the line and its end.
+        line += ending;
+        return fwrite(line.data(), 1, line.size(), out_) == line.size();
+    }
     if (fwrite(line.data(), 1, line.size(), out_) != line.size()) return false;
-    if (more && !reader_.restto(out_)) return false;
-    const char* end = more ? reader_.ending() : ending.c_str();
+    if (!reader_.restto(out_)) return false;
+    const char* end = reader_.ending();
     return !*end || fputs(end, out_) != EOF;
 }
 
-bool HklRun::line(const std::string& line, bool more, const std::string& ending)
+bool HklRun::line(const std::string& line, bool more, const char* ending)
 {
     ++lineno_;
     // What follows the terminating 0 0 0 is no reflection data: copied as it stands.
     if (ended_) {
-        if (!copy(line, more, ending)) result_ = HKL_WRITEFAILED;
+        res_ = line;
+        if (!copy(res_, more, ending)) result_ = HKL_WRITEFAILED;
         return result_ == 0;
     }
+    // The first twelve characters read once, for the terminator, the columns and the indices.
+    int iv[3];
+    const bool prefix = columns123(bc.hklcol) && fixedprefix(line.c_str(), iv);
     // (SHELX's fixed columns end the data so; a free-format file is re-indexed to its end.)
-    ended_ = r_.layout == HKL_FIXED && hklterminator(line.c_str());
+    ended_ = r_.layout == HKL_FIXED && prefix && iv[0] == 0 && iv[1] == 0 && iv[2] == 0;
     // A longer line is split into fields up to its last blank in the part read; the rest
     // from that blank on is copied as it stands. A line read by its columns is taken whole.
-    int iv[3];
-    const bool whole = more && r_.layout == HKL_FIXED && fixedprefix(line.c_str(), iv);
+    const bool whole = more && r_.layout == HKL_FIXED && prefix;
     const char* text = line.c_str();
     size_t cut = line.size();
     if (more && !whole) {
@@ -683,7 +714,10 @@ bool HklRun::line(const std::string& line, bool more, const std::string& ending)
         head_.assign(line, 0, cut);
         text = head_.c_str();
     }
-    HklLine did = reindexline(text, bc.xmat, bc.hklcol, r_.layout, r_.fractions, res_, note_);
+    // The part split is the line's own start, so its first twelve characters are those read
+    // (a cut before them leaves fewer, which no I4 prefix has).
+    const bool headprefix = prefix && (text == line.c_str() || head_.size() >= 12);
+    HklLine did = reindexread(text, headprefix, iv, bc.xmat, bc.hklcol, r_.layout, r_.fractions, res_, note_);
     if (did == HKL_FRACTIONAL && r_.fractions == HKL_ASK) {
         // Asked once: face indices are scaled to the same face, reflections left out; Enter
         // gives the answer that changes no data.
@@ -693,7 +727,7 @@ bool HklRun::line(const std::string& line, bool more, const std::string& ending)
             return false;
         }
         r_.fractions = a == UI_YES ? HKL_FACES : HKL_REFLECTIONS;
-        if (a == UI_YES) did = reindexline(text, bc.xmat, bc.hklcol, r_.layout, r_.fractions, res_, note_);
+        if (a == UI_YES) did = reindexread(text, headprefix, iv, bc.xmat, bc.hklcol, r_.layout, r_.fractions, res_, note_);
     }
     HklNamed* named = did == HKL_SCALED           ? &r_.scaled
                       : did == HKL_FRACTIONAL     ? &r_.fractional
@@ -751,7 +785,7 @@ int reindexhkl(FILE* in, FILE* out, HklReport* rep)
     HklRun run(*reader, out, r);
     bool going = true;
     for (size_t i = 0; going && i < ahead.size(); ++i)
-        going = run.line(ahead[i], lastmore && i + 1 == ahead.size(), endings[i]);
+        going = run.line(ahead[i], lastmore && i + 1 == ahead.size(), endings[i].c_str());
     ahead.clear();
     if (going && !ended)
         while (going && reader->next(line, more)) going = run.line(line, more, reader->ending());

@@ -282,9 +282,9 @@ TEST_F(WriteRule, TheNewTextReplacesTheOldOnlyWhenWhole)
         if (!f.open(name, why)) return 2;
         f << std::string(20000, 'y');
         if (f.close()) return 3;   // a failed write reported as written
-        return 0;
+        return f.error() == EFBIG ? 0 : 4;   // the reason, for the message
     });
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, 0) << "3: reported as written, 4: no reason";
     EXPECT_EQ(read_file(name), "old text\n");
     EXPECT_EQ(names_in(priv), std::vector<std::string>{"gorvant.log"});
 
@@ -305,6 +305,93 @@ TEST_F(WriteRule, TheNewTextReplacesTheOldOnlyWhenWhole)
     EXPECT_EQ(w, 0);
     EXPECT_EQ(read_file(locked + "/gorvant.log"), "new text\n");
     EXPECT_EQ(names_in(locked), std::vector<std::string>{"gorvant.log"});
+}
+
+// A run stopped between the naming of its new log and the rename leaves the new text beside the
+// log (gorvant.log.tmp- and six letters or digits); the next write of the log clears it, and
+// only it: files of the user's under names like it stay, a copy of it (another file) stays, and
+// so does the new text of a run still writing.
+TEST_F(WriteRule, AStoppedRunsNewTextIsClearedByTheNextWrite)
+{
+    const std::string name = priv + "/gorvant.log";
+    auto put = [&](const std::string& text) {
+        OutFile f;
+        std::string why;
+        if (!f.open(name, why)) return false;
+        f << text;
+        return f.close();
+    };
+    ASSERT_TRUE(put("old log\n"));
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    static int tell = -1;
+    tell = p[1];
+    const int r = in_child([&] {
+        outfile_named_hook = [](const std::string& n) {
+            if (write(tell, n.data(), n.size()) < 0) {
+            }
+            _exit(7);
+        };
+        put("stopped log\n");
+        return 0;
+    });
+    ::close(p[1]);
+    char buf[256] = "";
+    const ssize_t n = read(p[0], buf, sizeof buf - 1);
+    ::close(p[0]);
+    ASSERT_EQ(r, 7) << "the naming was not reached";
+    ASSERT_GT(n, 0);
+    const std::string left = std::string(buf, static_cast<size_t>(n));
+    ASSERT_EQ(left.compare(0, 16, "gorvant.log.tmp-"), 0) << left;
+    EXPECT_EQ(names_in(priv), (std::vector<std::string>{"gorvant.log", left}));
+    EXPECT_EQ(read_file(name), "old log\n");
+    EXPECT_EQ(read_file(priv + "/" + left), "stopped log\n");
+
+    const std::vector<std::string> mine = {"gorvant.log.tmp", "gorvant.log.tmp-abc123", "gorvant.log.new-abc123",
+                                           "gorvant.log.tmp-c0py00"};
+    for (size_t i = 0; i + 1 < mine.size(); ++i) put_file(priv + "/" + mine[i], "notes\n");
+    ASSERT_EQ(std::system(("cp --preserve=all '" + priv + "/" + left + "' '" + priv + "/" + mine.back() + "'").c_str()), 0);
+    ASSERT_TRUE(put("new log\n"));
+    EXPECT_EQ(read_file(name), "new log\n");
+    std::vector<std::string> want = mine;
+    want.push_back("gorvant.log");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(priv), want) << "the stopped run's text is cleared, nothing else";
+    for (size_t i = 0; i + 1 < mine.size(); ++i) EXPECT_EQ(read_file(priv + "/" + mine[i]), "notes\n") << mine[i];
+    EXPECT_EQ(read_file(priv + "/" + mine.back()), "stopped log\n");
+
+    // A run still writing keeps its new text while another run writes the log.
+    int go[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    static int tellfd = -1, waitfd = -1;
+    tellfd = done[1];
+    waitfd = go[0];
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        outfile_named_hook = [](const std::string& n) {
+            if (write(tellfd, n.data(), n.size()) < 0) _exit(3);
+            char c;
+            if (read(waitfd, &c, 1) < 0) _exit(4);
+        };
+        _exit(put("running log\n") ? 0 : 5);
+    }
+    ::close(done[1]);
+    const ssize_t m = read(done[0], buf, sizeof buf - 1);
+    ASSERT_GT(m, 0);
+    const std::string held(buf, static_cast<size_t>(m));
+    ASSERT_TRUE(put("log beside it\n"));
+    EXPECT_EQ(read_file(priv + "/" + held), "running log\n") << "a running write's text removed";
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(running, &status, 0), running);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(go[0]);
+    ::close(go[1]);
+    ::close(done[0]);
+    EXPECT_EQ(read_file(name), "running log\n");
+    EXPECT_EQ(names_in(priv), want);
 }
 
 // A run with a pipe at gorvant.log says so and ends, where it once waited for a reader for ever.

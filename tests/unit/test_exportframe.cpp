@@ -80,7 +80,8 @@ TEST_F(ExportTest, FailedWriteIsReportedAndKeepsTheOldFile)
     }
     signal(SIGXFSZ, oldsig);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(rui.texts(), std::vector<std::string>{"File write failed"});
+    EXPECT_EQ(rui.texts(), std::vector<std::string>{"File write failed: " + p + " - File too large"})
+        << "the file and the reason";
     EXPECT_EQ(readWholeFile(p), "old\n");
     EXPECT_EQ(files(), std::vector<std::string>{"out.ins"}) << "no half-written file left beside it";
 }

@@ -441,3 +441,69 @@ TEST_F(Replace, ListingRoomAskedAheadIsGivenBack)
         }
     }
 }
+
+// A write that fails names the file and the reason for every writer of the rule: a whole file
+// written in one long write (the text window's save, a raster file), a listing and an export
+// written in short writes and in one long one (a write past the stream's buffer, where the C
+// library keeps no reason), under a file-size limit.
+TEST_F(Replace, AFailedWriteNamesTheFileAndTheReason)
+{
+    const std::string big(200000, 'x');
+    struct Case {
+        const char* note;
+        bool (*write)(const std::string& path, const std::string& text, std::string& said);
+    } cases[] = {
+        {"a whole file in one write", [](const std::string& p, const std::string& t, std::string& said) {
+             return writewholefile(p.c_str(), t.data(), t.size(), "File write failed", said);
+         }},
+        {"a listing in one long write", [](const std::string& p, const std::string& t, std::string&) {
+             ListingFile l;
+             if (!l.open(p.c_str(), "open failed")) return false;
+             if (fwrite(t.data(), 1, t.size(), l.fp()) != t.size()) {
+             }
+             return l.finish("File write failed");
+         }},
+        {"a listing in short writes", [](const std::string& p, const std::string& t, std::string&) {
+             ListingFile l;
+             if (!l.open(p.c_str(), "open failed")) return false;
+             for (size_t i = 0; i < t.size(); i += 50) fprintf(l.fp(), "%.50s", t.c_str() + i);
+             return l.finish("File write failed");
+         }},
+        {"a listing through a stream of its own", [](const std::string& p, const std::string& t, std::string&) {
+             ListingFile l;
+             if (!l.open(p.c_str(), "open failed")) return false;
+             FILE* own = l.ownstream();
+             if (!own) return false;
+             if (fwrite(t.data(), 1, t.size(), own) != t.size()) {
+             }
+             return l.finish("File write failed", own);
+         }},
+        {"an export", [](const std::string& p, const std::string& t, std::string&) {
+             ExportFile f;
+             if (!f.openpath(p.c_str())) return false;
+             f.put(t.c_str());
+             return f.finish();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string p = path("out.txt");
+        ASSERT_TRUE(writeWholeFile(p, "old\n"));
+        const int r = inchild([&]() -> int {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit lim = {65536, 65536};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 1;
+            sui.clear();
+            std::string said;
+            if (c.write(p, big, said)) return 2;
+            if (said.empty() && !sui.texts().empty()) said = sui.texts().back();
+            if (said != "File write failed: " + p + " - File too large") {
+                fprintf(stderr, "said: %s\n", said.c_str());
+                return 3;
+            }
+            return 0;
+        });
+        EXPECT_EQ(r, 0) << "2: written, 3: not the file and the reason";
+        EXPECT_EQ(readWholeFile(p), "old\n");
+    }
+}

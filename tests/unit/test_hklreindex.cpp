@@ -134,7 +134,8 @@ TEST_F(HklFiles, WriteFailingPartWayKeepsTheOldOutput)
         struct rlimit rl = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &rl);
         const bool ok = reindexhklfiles(in.c_str(), out.c_str());
-        _exit(ok ? 1 : sui.shown("File write failed") ? 0 : 2);
+        // The file and the reason, as every write says them.
+        _exit(ok ? 1 : sui.shown("File write failed: " + out + " - File too large") ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -509,6 +510,49 @@ TEST_F(HklFiles, LineEndsAndTheTerminatorKept)
     }
 }
 
+// Each line goes to the output in one write with its end, in either layout, for a line copied
+// as for one re-indexed: an unbuffered stream sees one write a line (a write per line end
+// doubled the calls of a large file). The text is the same as ever.
+TEST_F(HklFiles, EachLineIsOneWrite)
+{
+    struct Sink {
+        long writes = 0;
+        std::string text;
+    };
+    cookie_io_functions_t io = {};
+    io.write = [](void* c, const char* b, size_t n) -> ssize_t {
+        Sink* s = static_cast<Sink*>(c);
+        ++s->writes;
+        s->text.append(b, n);
+        return static_cast<ssize_t>(n);
+    };
+    memcpy(bc.xmat, BCA, sizeof bc.xmat);
+    struct Case {
+        const char* in;
+        long lines;
+        const char* want;
+        const char* what;
+    } cases[] = {
+        {"h k l F\r\n1 0 0 5\r\n0 1 0 6\n0 0 1 7", 4, "h k l F\r\n0 0 1 5\r\n1 0 0 6\n0 1 0 7", "free fields"},
+        {"   1   0   0  100.00    1.00\r\n   0   1   0  200.00    2.00\r\n   0   0   0    0.00    0.00\r\nend\r\n", 4,
+         "   0   0   1  100.00    1.00\r\n   1   0   0  200.00    2.00\r\n   0   0   0    0.00    0.00\r\nend\r\n",
+         "fixed columns, the terminator and a line after it"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeWholeFile(in, c.in));
+        FILE* fi = fopen(in.c_str(), "r");
+        Sink sink;
+        FILE* fo = fopencookie(&sink, "w", io);
+        ASSERT_TRUE(fi && fo);
+        setvbuf(fo, nullptr, _IONBF, 0);
+        EXPECT_GE(reindexhkl(fi, fo), 0) << c.what;
+        fclose(fi);
+        fclose(fo);
+        EXPECT_EQ(sink.text, c.want) << c.what;
+        EXPECT_EQ(sink.writes, c.lines) << c.what;
+    }
+}
+
 // A reflection left out is named with the cause met: indices past the limit of 500 (which
 // are integers all the same), a matrix whose fractions no denominator up to 144 clears, or
 // indices that were no integers.
@@ -534,6 +578,26 @@ TEST_F(HklFiles, LeftOutWithTheirCause)
         {FTOP, "1.5 0 0 5\n", UI_YES,
          "1 reflection(s) have no integer indices in the new cell and were left out: line 1 (1.5 0 0)",
          "fractional indices in the input"},
+        // Face indices within the limit as fractions pass it once scaled: the integers that
+        // pass it are named, not the fractions (267.333 -132.667 -133.667).
+        {HEXRHOMB, "400 1 1 5\n1 0 0 5\n", UI_YES,
+         "1 line(s) had fractional indices in the new cell and were scaled to the smallest integers (face indices): "
+         "line 2 (1 0 0 -> 2 -1 -1)\n"
+         "1 reflection(s) have indices beyond 500 in the new cell, the largest the re-indexing writes, and were left "
+         "out: line 1 (400 1 1 -> 802 -398 -401)",
+         "scaled past the limit, free fields"},
+        {HEXRHOMB, " 400   1   1    5.00    1.00   1\n", UI_YES,
+         "1 reflection(s) have indices beyond 500 in the new cell, the largest the re-indexing writes, and were left "
+         "out: line 1 (400 1 1 -> 802 -398 -401)",
+         "scaled past the limit, fixed columns"},
+        {HEXRHOMB, "400 1 1 5\n", UI_NO,
+         "1 reflection(s) have fractional indices in the new cell and were left out: line 1 (400 1 1 -> 267.333 "
+         "-132.667 -133.667)",
+         "the same as reflections: left out as fractions, which they are"},
+        {HEXRHOMB, "801 1 1 5\n", UI_YES,
+         "1 reflection(s) have indices beyond 500 in the new cell, the largest the re-indexing writes, and were left "
+         "out: line 1 (801 1 1 -> 534.667 -266.333 -267.333)",
+         "past the limit before any scaling: the indices as they come"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(writeWholeFile(in, c.in));

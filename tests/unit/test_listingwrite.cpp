@@ -1,10 +1,11 @@
 // Every listing whose writes fail part way (a full disk, a file-size limit) leaves the old
-// listing whole and says "File write failed": the bond and powder listings, the cell listing
-// of the full-cell transformation (rows made with the positions), and each transformation mode.
-// And a listing stopped between its trade of places with the old text and the removal of that
-// text leaves nothing that a later look takes for unsaved work; the next write clears it.
+// listing whole and says "File write failed" with the file and the reason: the bond and powder
+// listings, the cell listing of the full-cell transformation (rows made with the positions), and
+// each transformation mode. A listing stopped part way leaves nothing that a later look takes
+// for unsaved work; the next write clears what it left, and never a file of the user's.
 #include "diffraction/powder.h"
 #include "diffraction/powdersettings.h"
+#include "files/vlxfile.h"   // wrtfile
 #include "framework/filereplace.h"
 #include "structure/bonds.h"
 #include "structure/transform.h"
@@ -18,11 +19,14 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,7 @@ protected:
     void TearDown() override
     {
         exchangehook = nullptr;
+        worknamedhook = nullptr;
         StructureTest::TearDown();
         if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
         }
@@ -191,7 +196,13 @@ TEST_F(ListingWrite, AFailedWriteKeepsTheOldListingAndSaysSo)
                 sui.clear();
                 c.write(sui);
                 if (readWholeFile(listing) != old) return 10;   // the old listing was replaced
-                if (!sui.shown("File write failed")) return 11;
+                // The file and the reason, as a failed save of the document says them.
+                const std::string said = "File write failed: " + listing + " - " +
+                    (disk ? "No space left on device" : "File too large");
+                if (!sui.shown(said)) {
+                    fprintf(stderr, "said: %s\n", shown().c_str());
+                    return 11;
+                }
                 const std::vector<std::string> left =
                     others(folder, {"SCATFAC.DAT", "filler", "disk", "Bonds1.vlt", "Powder1.vlt", "doc.vlt"});
                 if (!left.empty()) {
@@ -206,60 +217,199 @@ TEST_F(ListingWrite, AFailedWriteKeepsTheOldListingAndSaysSo)
     }
 }
 
-// A stop between the trade of places and the removal of the old text leaves the old text under
-// the listing's working-file name, which no look for unsaved work takes; the next write of the
-// listing clears it, though not the working file of a write still running (it holds a lock),
-// nor a link at that name.
-TEST_F(ListingWrite, AStopBetweenTheExchangeAndTheRemovalLeavesNoKeptText)
+namespace {
+
+// Whether name is a working-file name of listing: the listing's name, ".tmp-" and six letters
+// or digits.
+bool workname(const std::string& name, const std::string& listing)
 {
-    const std::string path = dir + "/Bonds1.vlt", work = path + ".tmp";
-    auto write = [&](const char* text) {
+    const std::string head = listing + ".tmp-";
+    if (name.compare(0, head.size(), head) != 0 || name.size() != head.size() + 6) return false;
+    return std::all_of(name.begin() + static_cast<long>(head.size()), name.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// Runs fn in a child stopped (it ends with 7) where a listing's working file has its name; the
+// name it had.
+std::string stopnamed(const std::function<void()>& fn)
+{
+    int p[2];
+    if (pipe(p) != 0) return "";
+    static int tell = -1;
+    tell = p[1];
+    const int r = inchild([&]() -> int {
+        close(p[0]);
+        worknamedhook = [](const char* name) {
+            if (write(tell, name, strlen(name)) < 0) {
+            }
+            _exit(7);
+        };
+        fn();
+        return 0;
+    });
+    close(p[1]);
+    char name[256] = "";
+    const ssize_t n = read(p[0], name, sizeof name - 1);
+    close(p[0]);
+    if (r != 7 || n <= 0) return "";
+    name[n] = '\0';
+    return name;
+}
+
+} // namespace
+
+// A stop leaves a working file beside the listing: before the new text is put in place (the new
+// text) or between the trade of places with the old text and its removal (the old text). No
+// look for unsaved work takes it for some, and the next write of the listing clears it: only
+// such a file, marked by the write that made it, never a file of the user's of a name like it,
+// nor the working file of a write still running (it holds a lock), nor a link at such a name.
+TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
+{
+    const std::string path = dir + "/Bonds1.vlt";
+    auto put = [&](const char* text) {
         ListingFile l;
         if (!l.open(path.c_str(), "open failed")) return false;
         fputs(text, l.fp());
         return l.finish("write failed");
     };
-    ASSERT_TRUE(write("old listing\n"));
+    auto leftovers = [&]() {
+        std::vector<std::string> w;
+        for (const std::string& n : others(dir, {"Bonds1.vlt"}))
+            if (workname(n, "Bonds1.vlt")) w.push_back(n);
+        return w;
+    };
+    ASSERT_TRUE(put("old listing\n"));
     const int r = inchild([&]() -> int {
         exchangehook = [] { _exit(7); };
-        write("new listing\n");
+        put("new listing\n");
         return 0;
     });
     ASSERT_EQ(r, 7) << "the exchange was not reached";
     EXPECT_EQ(readWholeFile(path), "new listing\n");
     EXPECT_EQ(keptnewtext(path.c_str()), "") << "the old text taken for unsaved work";
-    EXPECT_EQ(others(dir, {"Bonds1.vlt"}), std::vector<std::string>{"Bonds1.vlt.tmp"});
-    EXPECT_EQ(readWholeFile(work), "old listing\n");
-    ASSERT_TRUE(write("next listing\n")) << shown();
+    std::vector<std::string> left = leftovers();
+    ASSERT_EQ(left.size(), 1u) << testing::PrintToString(others(dir, {}));
+    EXPECT_EQ(readWholeFile(dir + "/" + left[0]), "old listing\n");
+    ASSERT_TRUE(put("next listing\n")) << shown();
     EXPECT_EQ(readWholeFile(path), "next listing\n");
     EXPECT_EQ(others(dir, {"Bonds1.vlt"}), std::vector<std::string>{}) << "the old text is cleared";
 
-    // A working file that a write still running holds stays, and so does a link at its name;
-    // the listing is written all the same.
-    for (const bool link : {false, true}) {
-        SCOPED_TRACE(link ? "a link" : "a write still running");
-        const std::string other = dir + "/other";
-        int hold = -1;
-        if (link) {
-            ASSERT_TRUE(writeWholeFile(other, "another file\n"));
-            ASSERT_EQ(symlink(other.c_str(), work.c_str()), 0);
-        } else {
-            ASSERT_TRUE(writeWholeFile(work, "a listing being written\n"));
-            hold = open(work.c_str(), O_RDONLY);
-            ASSERT_GE(hold, 0);
-            ASSERT_EQ(flock(hold, LOCK_EX), 0);
-        }
-        ASSERT_TRUE(write("listing beside it\n")) << shown();
-        EXPECT_EQ(readWholeFile(path), "listing beside it\n");
-        EXPECT_EQ(readWholeFile(work), link ? "another file\n" : "a listing being written\n");
-        EXPECT_EQ(others(dir, {"Bonds1.vlt", "Bonds1.vlt.tmp", "other"}), std::vector<std::string>{});
-        if (hold >= 0) {
-            close(hold);
-            ASSERT_TRUE(write("last listing\n"));
-            EXPECT_EQ(others(dir, {"Bonds1.vlt"}), std::vector<std::string>{}) << "no write holds it any more";
-        } else {
-            unlink(work.c_str());
-            EXPECT_EQ(readWholeFile(other), "another file\n");
-        }
+    // Stopped before the new text is put in place: the old listing stays, the new text is left
+    // beside it, and the next write clears it.
+    const std::string named = stopnamed([&] { put("stopped listing\n"); });
+    ASSERT_TRUE(workname(named, "Bonds1.vlt")) << "named " << named;
+    EXPECT_EQ(readWholeFile(path), "next listing\n");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{named});
+    EXPECT_EQ(readWholeFile(dir + "/" + named), "stopped listing\n");
+    EXPECT_EQ(keptnewtext(path.c_str()), "");
+    // A copy of it is another file, no working file of a write: it stays.
+    const std::string copy = "Bonds1.vlt.tmp-c0py00";
+    ASSERT_EQ(std::system(("cp --preserve=all '" + dir + "/" + named + "' '" + dir + "/" + copy + "'").c_str()), 0);
+    ASSERT_TRUE(put("listing after the stop\n")) << shown();
+    EXPECT_EQ(readWholeFile(path), "listing after the stop\n");
+    EXPECT_EQ(others(dir, {"Bonds1.vlt"}), std::vector<std::string>{copy}) << "the stopped write's text is cleared";
+    unlink((dir + "/" + copy).c_str());
+
+    // Files of the user's under names like a working file's, a link at such a name, and the
+    // working file of a write still running stay; the listing is written all the same.
+    const std::string other = dir + "/other";
+    ASSERT_TRUE(writeWholeFile(other, "another file\n"));
+    const struct {
+        const char* name;
+        const char* note;
+    } mine[] = {
+        {"Bonds1.vlt.tmp", "the working name of earlier builds"},
+        {"Bonds1.vlt.tmp-abc123", "a working-file name, no working file"},
+        {"Bonds1.vlt.tmp-", "the name part alone"},
+        {"Bonds1.vlt.new-abc123", "a kept new text's name"},
+    };
+    for (const auto& m : mine) ASSERT_TRUE(writeWholeFile(dir + "/" + m.name, std::string("notes: ") + m.note + "\n"));
+    ASSERT_EQ(symlink(other.c_str(), (dir + "/Bonds1.vlt.tmp-11nk00").c_str()), 0);
+    int go[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    static int tellfd = -1, waitfd = -1;
+    tellfd = done[1];
+    waitfd = go[0];
+    fflush(nullptr);
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        worknamedhook = [](const char* name) {
+            if (write(tellfd, name, strlen(name)) < 0) _exit(3);
+            char c;
+            if (read(waitfd, &c, 1) < 0) _exit(4);   // held here till the parent has written
+        };
+        _exit(put("the running write's listing\n") ? 0 : 5);
     }
+    close(done[1]);
+    char held[256] = "";
+    const ssize_t n = read(done[0], held, sizeof held - 1);
+    ASSERT_GT(n, 0);
+    held[n] = '\0';
+    ASSERT_TRUE(put("listing beside it\n")) << shown();
+    EXPECT_EQ(readWholeFile(path), "listing beside it\n");
+    EXPECT_EQ(readWholeFile(dir + "/" + held), "the running write's listing\n") << "a running write's file removed";
+    for (const auto& m : mine)
+        EXPECT_EQ(readWholeFile(dir + "/" + m.name), std::string("notes: ") + m.note + "\n") << m.note;
+    EXPECT_EQ(readWholeFile(other), "another file\n");
+    struct stat st;
+    EXPECT_EQ(lstat((dir + "/Bonds1.vlt.tmp-11nk00").c_str(), &st), 0) << "a link at a working-file name removed";
+    // The running write ends by putting its listing in place.
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(running, &status, 0), running);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(go[0]);
+    close(go[1]);
+    close(done[0]);
+    EXPECT_EQ(readWholeFile(path), "the running write's listing\n");
+    std::vector<std::string> stay = {"Bonds1.vlt", "Bonds1.vlt.tmp-11nk00", "other"};
+    for (const auto& m : mine) stay.push_back(m.name);
+    EXPECT_EQ(others(dir, stay), std::vector<std::string>{});
+}
+
+// The listings beside a user's files: a transformation listing beside the document, the bond
+// and powder listings in the install folder; a file of the user's under the listing's name with
+// ".tmp" (a name earlier builds gave their working files) or under a working file's name stays
+// after each listing is written, and so do such files beside a document saved and a file
+// exported.
+TEST_F(ListingWrite, FilesOfTheUsersBesideAListingStay)
+{
+    const std::string scat = readWholeFile(instPath("SCATFAC.DAT"));
+    ASSERT_FALSE(scat.empty());
+    ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", scat));
+    const Case cases[] = {
+        {"bond listing", "Bonds1.vlt", [] { nacl(); },
+         [](ScriptedUi&) { coordapply(_coordfields{0, 0, 1, false, 3.0, 3.0, 3.0}); }},
+        {"powder listing", "Powder1.vlt", [] { nacl(); },
+         [](ScriptedUi& ui) {
+             ScriptedUi::PowderReply r;
+             getpowdersettings(r.values);
+             r.values.output = 0;
+             r.values.tthmax = 40.0;
+             r.replace = true;
+             ui.powderReplies.push_back(r);
+             dopowder();
+         }},
+        {"transformation listing", "doc.vlt", [] { nacl(); }, [](ScriptedUi&) { transform(2, 1.0); }},
+        {"the document saved", "doc.vlx", [] { nacl(); }, [](ScriptedUi&) { wrtfile(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string base = dir + "/" + c.file;
+        const std::vector<std::string> mine = {base + ".tmp", base + ".tmp-abc123", base + ".new-abc123"};
+        for (const std::string& m : mine) ASSERT_TRUE(writeWholeFile(m, "notes\n"));
+        c.build();
+        if (HasFatalFailure()) return;
+        for (int round = 0; round < 2; ++round) {   // a new file, then one written over
+            sui.clear();
+            c.write(sui);
+            struct stat st;
+            EXPECT_EQ(stat(base.c_str(), &st), 0) << "not written: " << shown();
+            for (const std::string& m : mine) EXPECT_EQ(readWholeFile(m), "notes\n") << m << " removed or changed";
+        }
+        for (const std::string& m : mine) unlink(m.c_str());
+    }
+    EXPECT_EQ(others(dir, {"SCATFAC.DAT", "Bonds1.vlt", "Powder1.vlt", "doc.vlt", "doc.vlx"}), std::vector<std::string>{});
 }

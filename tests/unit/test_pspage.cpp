@@ -177,7 +177,8 @@ TEST_F(PageWriter, Failures)
     const Case cases[] = {
         {"", "Failed to open file", "Message", "selector cancelled"},
         {dir + "/no/such/dir/x.eps", "Error opening PostScript output file", "Error", "open fails"},
-        {"/dev/full", "Error writing PostScript output file", "Error", "lost lines are reported"},
+        {"/dev/full", "Error writing PostScript output file: /dev/full - No space left on device", "Error",
+         "lost lines are reported, with the file and the reason"},
         {"/" + std::string(300, 'p'), "Error opening PostScript output file", "Error",
          "a path over 255 characters is refused, not cut"},
     };
