@@ -570,10 +570,10 @@ TEST_F(TransformDlg, NoAtomsIsSaidOnce)
 
 // A PDB entry with a 200 A CRYST1 cell and no SCALE records, imported with Yes to the
 // conversion question: the dialog opens with "Input atoms only" and Transform gives the
-// crystal at once. Full unit cells would repeat the three sites of the 1 A Cartesian cube
-// 8,000,000 times: the question says so before anything is built, and No keeps the dialog
-// from running.
-TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAskFirst)
+// crystal at once. Full unit cells would repeat the three sites of the 1 A Cartesian cube at
+// every whole Angstrom: they are refused with the mode the conversion takes, the dialog stays
+// open, and the crystal and its listing stay.
+TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAreRefused)
 {
     deleteinp();
     const std::string pdb = dir + "/cube200.pdb";
@@ -618,28 +618,30 @@ TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAskFirst)
     EXPECT_NEAR(inat[1][1].xyz[2], 0.1575, 1e-12);
     EXPECT_NEAR(symm[1].cell[0], 200.0, 1e-9);
 
+    const std::string listing = slurp(bc.listpath);
     const char* shots = getenv("VELDRIX_SHOTS");
-    const std::string shot = (shots && *shots ? std::string(shots) : scratch()) + "/transform-many-positions.png";
+    const std::string shot = (shots && *shots ? std::string(shots) : scratch()) + "/transform-cartesian-full-cells.png";
     drive([shot](wxDialog* d) {
         select(d, ID_APPLY, 2);
         settle();
         expect(held([shot](Modal& m) {
             EXPECT_EQ(m.kind, Modal::MESSAGE);
-            EXPECT_EQ(m.title, "Very many positions");
-            EXPECT_EQ(m.text.rfind("Full unit cells: the new cell would hold 24,000,000 positions (3 from the old cell, "
-                                   "each repeated 8,000,000 times)", 0), 0u) << m.text;
+            EXPECT_NE(m.text.find("Cartesian axes"), std::string::npos) << m.text;
+            EXPECT_NE(m.text.find("\"Input atoms only\""), std::string::npos) << m.text;
             pump(300);
             const std::string cmd = "import -window root '" + shot + "' 2>/dev/null";
-            EXPECT_EQ(system(cmd.c_str()), 0) << "screenshot of the question";
-            respond(m, wxID_NO);
+            EXPECT_EQ(system(cmd.c_str()), 0) << "screenshot of the refusal";
+            respond(m, wxID_OK);
         }));
         click(d, ID_TRANSFORM);
+        settle();
+        click(d, wxID_CANCEL);
     });
     {
         CTransform dlg;
-        EXPECT_EQ(dlg.dodialog(startup()), 1);
+        EXPECT_EQ(dlg.dodialog(startup()), 0) << "the refusal keeps the dialog open";
     }
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(bc.newcnt, 0) << "No builds nothing";
-    EXPECT_NE(slurp(bc.listpath).find("Transformation stopped: 24,000,000 positions in the new cell not built"), std::string::npos);
+    EXPECT_EQ(bc.newcnt, 3) << "the crystal made before stays";
+    EXPECT_EQ(slurp(bc.listpath), listing) << "and so does its listing";
 }
