@@ -1842,7 +1842,8 @@ bool doconvert()
         ui().message(SINGULARMATRIX, "Message");
         return false;
     }
-    if (bc.applymode != 0 && bc.applymode != 1 && cartesiancube(symm[0].cell)) {
+    // Without atoms there is nothing to repeat: the run says so itself.
+    if (bc.applymode != 0 && bc.applymode != 1 && bc.inatcnt > 0 && cartesiancube(symm[0].cell)) {
         ui().message(CARTESIANFULLCELL, "Message");
         return false;
     }

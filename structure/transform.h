@@ -12,7 +12,7 @@ struct _atrec;
 // Runs the transformation the job state describes: inverts bc.xmat into bc.xinv and
 // bc.xinv2, names the listing after the document (extension vlt) and runs the mode of
 // bc.applymode. A matrix that cannot be inverted is refused with a message and nothing else
-// is done; so is a full-cell run of a structure in Cartesian axes (cartesiancube; message
+// is done; so is a full-cell run of atoms in Cartesian axes (cartesiancube; message
 // CARTESIANFULLCELL). False then, and when a full-cell run stopped (newcell).
 bool doconvert();
 
