@@ -564,9 +564,8 @@ bool atomratiook(int newcount, double ratio)
     if (noldcell <= 0 || static_cast<double>(newcount) / noldcell <= 1.5 * ratio) return true;
     const int a = ui().ask("Atom ratio greater than 1.5 times volume ratio\nYes to continue", "Possible matrix error",
                            UI_BTN_YES_NO_CANCEL);
-    if (a == UI_YES) return true;
-    fputs("\n Transformation stopped: atom ratio greater than 1.5 times volume ratio\n", bc.listfile);
-    return false;
+    // The run's end leaves the listing before it: this one is never put in place.
+    return a == UI_YES;
 }
 
 // y = q + (M^-1)^T (u, v, w), brought into the cell: the image of q under an old lattice
@@ -1092,8 +1091,8 @@ double closurecount(const FullCell& fc, const TransClasses& g, const TransClasse
 }
 
 // The question before a closure that would build MANYPOSITIONS positions or more, and the
-// refusal of one that would build more than an int counts; false, with the listing saying
-// so, where the run stops. A closure that adds nothing to the positions there (a cell no
+// refusal of one that would build more than an int counts; false where the run stops (its
+// listing is then left out, and the one before it stays). A closure that adds nothing to the positions there (a cell no
 // larger than the old) asks nothing: they are built already.
 bool manypositionsok(double count, bool exact, const TransClasses& g)
 {
@@ -1102,7 +1101,6 @@ bool manypositionsok(double count, bool exact, const TransClasses& g)
     const std::string what = manypositionstext(count, roots, g, exact);
     if (!(count <= static_cast<double>(INT_MAX))) {
         ui().message((what + " - more than the program can hold: the transformation stops").c_str(), "Message");
-        fprintf(bc.listfile, "\n Transformation stopped: %s positions in the new cell\n", groupeddigits(count).c_str());
         return false;
     }
     const double gib = count * POSITIONBYTES / (1024.0 * 1024.0 * 1024.0);
@@ -1110,9 +1108,7 @@ bool manypositionsok(double count, bool exact, const TransClasses& g)
     if (gib >= 1.0) snprintf(mem, sizeof mem, "%.1f GB", gib);
     else snprintf(mem, sizeof mem, "%.0f MB", gib * 1024.0);
     const std::string q = what + ", taking long and about " + mem + " of memory. Build them?";
-    if (ui().ask(q.c_str(), "Very many positions", UI_BTN_YES_NO_DEFNO) == UI_YES) return true;
-    fprintf(bc.listfile, "\n Transformation stopped: %s positions in the new cell not built\n", groupeddigits(count).c_str());
-    return false;
+    return ui().ask(q.c_str(), "Very many positions", UI_BTN_YES_NO_DEFNO) == UI_YES;
 }
 
 // Lookups of positions the walk may make before the closure goes by the listed classes
