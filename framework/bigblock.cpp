@@ -51,10 +51,17 @@ void* reuse(size_t whole)
     return nullptr;
 }
 
+size_t blocklimit = 0;   // setblocklimit's bound; 0: none
+
 } // namespace
+
+void setblocklimit(size_t bytes) { blocklimit = bytes; }
+
+bool blockrefused(size_t bytes) { return blocklimit != 0 && bytes > blocklimit; }
 
 void* bigmalloc(size_t bytes)
 {
+    if (blockrefused(bytes)) return nullptr;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= HUGEFROM && bytes <= SIZE_MAX - HUGEPAGE) {
         const size_t whole = (bytes + HUGEPAGE - 1) / HUGEPAGE * HUGEPAGE;
@@ -74,6 +81,7 @@ void* bigcalloc(size_t count, size_t size)
     if (count == 0 || size == 0) return calloc(1, 1);
     if (count > SIZE_MAX / size) return nullptr;
     const size_t bytes = count * size;
+    if (blockrefused(bytes)) return nullptr;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= HUGEFROM && bytes <= SIZE_MAX - HUGEPAGE) {
         const size_t whole = (bytes + HUGEPAGE - 1) / HUGEPAGE * HUGEPAGE;

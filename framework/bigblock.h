@@ -32,6 +32,12 @@ void bigrelease();
 // (with its message when that fails too).
 void* bigmalgen(void* old, unsigned recsize, int& capacity, long minimum);
 
+// A bound on the blocks bigmalloc, bigcalloc and malgen give, in bytes: a larger one is not
+// had, as when the memory runs out. Tests set it to make a command's allocations fail; 0 (the
+// start value) is no bound.
+void setblocklimit(size_t bytes);
+bool blockrefused(size_t bytes);
+
 // The allocator of a std::vector that may grow large.
 template <class T>
 struct BigAllocator {

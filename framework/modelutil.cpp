@@ -28,7 +28,7 @@ void* malgen(void* old, unsigned recsize, int& capacity, long minimum)
     if (grow) newcap = std::max(minimum, static_cast<long>(capacity) + std::max(20L, capacity / 2L));
     // A capacity that does not fit the int the caller keeps is an allocation failure.
     void* block = nullptr;
-    if (newcap > 0 && newcap <= INT_MAX && recsize > 0)
+    if (newcap > 0 && newcap <= INT_MAX && recsize > 0 && !blockrefused(static_cast<size_t>(newcap) * recsize))
         block = calloc(static_cast<size_t>(newcap), recsize);
     if (!block) {
         ui().message(grow ? "** Failure of reallocation in malgen()" : "** Failure of malloc in malgen()",

@@ -65,9 +65,9 @@ int convhklchooser(int mode, char* title, char* ext, char* typeName, char* out);
 std::string convsymtolrefusal(double tol, const double* xmat, int newsymindex, int applymode);
 
 // Transform: stores f, keeps the tolerance at least 0.00001 and runs the transformation under
-// the busy cursor. False when the matrix could not be inverted (nothing transformed) or the
-// memory ran out (after the message of runcommand; the listing of the run is left out and the
-// one before it stays).
+// the busy cursor. False when the matrix could not be inverted or full cells were refused or
+// stopped (nothing transformed: see doconvert) or the memory ran out (after the message of
+// runcommand; the listing of the run is left out and the one before it stays).
 bool convaccept(const _convfields& f);
 
 // The Symmetry button: runs getsym (the symmetry dialogs) with crystal record 1 current and

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,10 @@
 
 int workcap = 0;
 bool closurewalk = false;
+const char CARTESIANFULLCELL[] =
+    "Full unit cells: the structure is in Cartesian axes, whose cell is the 1 Angstrom cube, so its whole cells would "
+    "repeat every atom at each whole Angstrom of the new cell - the Cartesian-crystal conversion takes \"Input atoms "
+    "only\"";
 
 namespace {
 
@@ -68,23 +73,19 @@ bool coincide(const double* y, const double* q, const double* tol)
 // index (move), so the copy is always the position itself.
 class PosIndex {
 public:
-    // Bins are at least twice the tolerance wide, and about as many as the positions the
-    // index is expected to hold (at least 4 and at most 128 per axis), so that a small cell
-    // does not pay for a large table and a large one finds few positions per bin. Each bin
-    // is a chain through the entries, so the index allocates nothing per bin or entry.
+    // Bins are at least twice the tolerance wide on each axis, as many as the positions the
+    // index holds (at least 64, at most BINSMAX), shared among the axes by their length in
+    // tolerances: a cell long on one axis gets its bins along that axis, so that a bin holds
+    // few positions whatever the cell's shape. The index bins its entries again, more finely,
+    // each time they outgrow four per bin, so that what it holds in the end, not
+    // what it was first told, sets its size. Each bin is a chain through the entries, so the
+    // index allocates nothing per bin or entry.
     void reset(const double* tol, long expected)
     {
-        const double perside = std::min(128.0, std::max(4.0, ceil(cbrt(static_cast<double>(expected)))));
-        for (int j = 0; j < 3; ++j) {
-            tol_[j] = tol[j];
-            double n = tol[j] > 0 ? floor(1.0 / (2.0 * tol[j])) : perside;
-            if (!(n >= 1.0)) n = 1.0;
-            if (n > perside) n = perside;
-            nb_[j] = static_cast<int>(n);
-        }
-        head_.assign(static_cast<size_t>(nb_[0]) * nb_[1] * nb_[2], -1);
+        for (int j = 0; j < 3; ++j) tol_[j] = tol[j];
         entries_.clear();
-        if (expected > 0) entries_.reserve(static_cast<size_t>(expected));
+        if (expected > 0) entries_.reserve(static_cast<size_t>(std::min<long>(expected, 1L << 26)));
+        layout(std::max<long>(expected, 1));
     }
     void add(int idx, const double* x)
     {
@@ -93,6 +94,7 @@ public:
         Entry& e = entries_[idx];
         for (int j = 0; j < 3; ++j) e.x[j] = x[j];
         link(idx, bin(x));
+        if (++count_ > 4 * static_cast<long>(head_.size()) && !full_) rebin(2 * count_);
     }
     void move(int idx, const double* x)
     {
@@ -174,8 +176,54 @@ private:
         }
         return (i[0] * nb_[1] + i[1]) * nb_[2] + i[2];
     }
+    // Bins for about want entries: each axis doubled in turn, the one whose bins are longest
+    // in tolerances first, as far as bins twice the tolerance wide go.
+    void layout(long want)
+    {
+        const double bins = std::min(static_cast<double>(BINSMAX), std::max(64.0, static_cast<double>(want)));
+        double most[3];
+        for (int j = 0; j < 3; ++j) {
+            double n = tol_[j] > 0 ? floor(1.0 / (2.0 * tol_[j])) : static_cast<double>(BINSMAX);
+            if (!(n >= 1.0)) n = 1.0;
+            most[j] = std::min(n, static_cast<double>(BINSMAX));
+            nb_[j] = 1;
+        }
+        for (;;) {
+            int pick = -1;
+            double room = 1.0;
+            for (int j = 0; j < 3; ++j) {
+                const double r = most[j] / nb_[j];
+                if (r >= 2.0 && r > room) {
+                    room = r;
+                    pick = j;
+                }
+            }
+            if (pick < 0 || 2.0 * nb_[0] * nb_[1] * nb_[2] > bins) break;
+            nb_[pick] *= 2;
+        }
+        full_ = true;
+        for (int j = 0; j < 3; ++j)
+            if (most[j] / nb_[j] >= 2.0) full_ = false;
+        head_.assign(static_cast<size_t>(nb_[0]) * nb_[1] * nb_[2], -1);
+        count_ = 0;
+    }
+    // Every entry binned again for about want entries.
+    void rebin(long want)
+    {
+        const int before = nb_[0] * nb_[1] * nb_[2];
+        layout(want);
+        if (nb_[0] * nb_[1] * nb_[2] == before) full_ = true;
+        for (int idx = 0; idx < static_cast<int>(entries_.size()); ++idx)
+            if (entries_[idx].bin >= 0) {
+                link(idx, bin(entries_[idx].x));
+                ++count_;
+            }
+    }
+    static const int BINSMAX = 1 << 24;
     double tol_[3] = {0, 0, 0};
     int nb_[3] = {1, 1, 1};
+    long count_ = 0;               // entries linked into bins
+    bool full_ = false;            // no finer binning to be had
     std::vector<int> head_;        // first entry of each bin, -1 when empty
     std::vector<Entry> entries_;   // by index
 };
@@ -398,18 +446,22 @@ struct FullCell {
     bool anyvec = false;
 };
 
-// nc grows by 50 records when full.
-bool ncroom()
+// The memory for the new cell ran out: said, and the run unwinds (std::bad_alloc) to the
+// command's end, which leaves the structure and the listing before the run.
+[[noreturn]] void newcellfailed()
 {
-    if (bc.nccnt + 1 < bc.nccap) return true;
+    ui().message("New allocation for new unit cell failed", "Message");
+    if (bc.listfile) fprintf(bc.listfile, "New allocation for new unit cell failed: %d \n", bc.nccnt);
+    throw std::bad_alloc();
+}
+
+// nc grows by 50 records when full.
+void ncroom()
+{
+    if (bc.nccnt + 1 < bc.nccap) return;
     void* g = bigmalgen(nc, sizeof(_ucat), bc.nccap, static_cast<long>(bc.nccap) + 50);
-    if (!g) {
-        ui().message("New allocation for new unit cell failed", "Message");
-        if (bc.listfile) fprintf(bc.listfile, "New allocation for new unit cell failed: %d \n", bc.nccnt);
-        return false;
-    }
+    if (!g) newcellfailed();
     nc = static_cast<_ucat*>(g);
-    return true;
 }
 
 // Records that nc entry q also holds the species of source site s (and what merged into from).
@@ -440,7 +492,7 @@ void addmerged(const FullCell& fc, int q, _atrec& at, int atomno)
 
 // Step 4: every position of the old cell carried into the new cell and merged with those
 // already there.
-bool carryover(FullCell& fc)
+void carryover(FullCell& fc)
 {
     FILE* f = bc.listfile;
     for (int pi = 0; pi < bc.uccnt; ++pi) {
@@ -479,7 +531,7 @@ bool carryover(FullCell& fc)
             fc.index.move(q, qq.xyz);
             continue;
         }
-        if (!ncroom()) return false;
+        ncroom();
         _ucat& n = nc[bc.nccnt];
         n = p;
         for (int j = 0; j < 3; ++j) {
@@ -492,7 +544,6 @@ bool carryover(FullCell& fc)
         fc.index.add(bc.nccnt, n.xyz);
         ++bc.nccnt;
     }
-    return true;
 }
 
 // The reach of the closure: N = max(1, the largest trunc(|m_ij| + 0.501)).
@@ -513,9 +564,8 @@ bool atomratiook(int newcount, double ratio)
     if (noldcell <= 0 || static_cast<double>(newcount) / noldcell <= 1.5 * ratio) return true;
     const int a = ui().ask("Atom ratio greater than 1.5 times volume ratio\nYes to continue", "Possible matrix error",
                            UI_BTN_YES_NO_CANCEL);
-    if (a == UI_YES) return true;
-    fputs("\n Transformation stopped: atom ratio greater than 1.5 times volume ratio\n", bc.listfile);
-    return false;
+    // The run's end leaves the listing before it: this one is never put in place.
+    return a == UI_YES;
 }
 
 // y = q + (M^-1)^T (u, v, w), brought into the cell: the image of q under an old lattice
@@ -538,15 +588,50 @@ struct ClassOrbit {
     std::vector<std::vector<int>> kids; // the classes first reached from each class, in order
 };
 
+// An entry of the matrix counts as the whole number it lies within this of: rounding noise (the
+// 1.22465e-14 that cos 90 degrees leaves where a Cartesian conversion has a zero) changes no
+// lattice, and the positions are computed from the inverse in hand either way.
+const double WHOLESLACK = 1e-9;
+// The largest whole entry taken: products of three stay exact in 128 bits.
+const double WHOLEMAX = 1099511627776.0;   // 2^40
+
+// The matrix as whole numbers, where every entry is one to within WHOLESLACK.
 bool integermatrix(long long m[3][3])
 {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const double x = bc.xmat[3 * i + j];
-            if (!(fabs(x) <= 1.0e5) || x != nearbyint(x)) return false;
-            m[i][j] = static_cast<long long>(nearbyint(x));
+            const double r = nearbyint(x);
+            if (!(fabs(x) <= WHOLEMAX) || !(fabs(x - r) <= WHOLESLACK)) return false;
+            m[i][j] = static_cast<long long>(r);
         }
     return true;
+}
+
+// The determinant of a whole matrix of integermatrix, exact.
+__int128 wholedet(const long long m[3][3])
+{
+    const auto p = [](long long a, long long b) { return static_cast<__int128>(a) * b; };
+    return m[0][0] * (p(m[1][1], m[2][2]) - p(m[1][2], m[2][1])) - m[0][1] * (p(m[1][0], m[2][2]) - p(m[1][2], m[2][0])) +
+           m[0][2] * (p(m[1][0], m[2][1]) - p(m[1][1], m[2][0]));
+}
+
+// |det M| where every entry is within WHOLESLACK of a whole number (as large as a double
+// holds whole numbers), in long double; 0 where some entry is not.
+double wholedeterminant()
+{
+    long double m[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double x = bc.xmat[3 * i + j];
+            const double r = nearbyint(x);
+            if (!(fabs(x) <= 9.0e15) || !(fabs(x - r) <= WHOLESLACK)) return 0.0;
+            m[i][j] = r;
+        }
+    const long double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                            m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    return static_cast<double>(fabsl(det));
 }
 
 // Steps of the translation walk classorbit may take, per class and at least: past them the
@@ -563,20 +648,20 @@ bool classorbit(ClassOrbit& co, long long maxclasses, bool bounded)
 {
     long long m[3][3];
     if (!integermatrix(m)) return false;
-    long long adj[3][3];   // adjugate: adj[j][i] = cofactor of m[i][j]
+    __int128 adj[3][3];   // adjugate: adj[j][i] = cofactor of m[i][j]
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            adj[j][i] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+            adj[j][i] = static_cast<__int128>(m[i1][j1]) * m[i2][j2] - static_cast<__int128>(m[i1][j2]) * m[i2][j1];
         }
-    const long long det = m[0][0] * adj[0][0] + m[0][1] * adj[1][0] + m[0][2] * adj[2][0];
+    const __int128 det = wholedet(m);
     if (det == 0) return false;
-    const long long D = det < 0 ? -det : det;
-    if (D > maxclasses) return false;
-    const long long sg = det < 0 ? -1 : 1;
+    if ((det < 0 ? -det : det) > maxclasses) return false;
+    const long long D = static_cast<long long>(det < 0 ? -det : det);
+    const int sg = det < 0 ? -1 : 1;
     long long B[3][3];   // key_i(L) = sum_j B[i][j] L_j mod D; (M^-1)^T L = B L / D
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) B[i][j] = ((sg * adj[j][i]) % D + D) % D;
+        for (int j = 0; j < 3; ++j) B[i][j] = static_cast<long long>(((sg * adj[j][i]) % D + D) % D);
     auto keyof = [&](const long long* c) { return (static_cast<unsigned long long>(c[0]) * D + c[1]) * D + c[2]; };
 
     const int N = closurereach();
@@ -877,16 +962,18 @@ TransClasses translationclasses(const double* slack)
     long long m[3][3];
     if (integermatrix(m)) {
         // The determinant is a denominator of the inverse.
-        const long long det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                              m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                              m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        const __int128 det = wholedet(m);
         if (det == 0) return g;
-        const long long D = det < 0 ? -det : det;
-        if (D > (1LL << 31)) {
-            g.count = static_cast<double>(D);   // too many to list
+        const __int128 absdet = det < 0 ? -det : det;
+        if (absdet > (static_cast<__int128>(1) << 31)) {
+            g.count = static_cast<double>(absdet);   // too many to list
             return g;
         }
+        const long long D = static_cast<long long>(absdet);
         if (whole(D, B)) d = D;
+    } else if (const double big = wholedeterminant(); big > static_cast<double>(1LL << 31)) {
+        g.count = big;   // whole entries past those the class walk takes: too many to list
+        return g;
     }
     for (long long k = 1; d == 0 && k <= MAXDENOMINATOR; ++k)
         if (whole(k, B)) d = k;
@@ -978,8 +1065,8 @@ std::string manypositionstext(double count, int roots, const TransClasses& g, bo
     char text[400];
     if (!exact) {
         snprintf(text, sizeof text,
-                 "Full unit cells: the old lattice translations do not repeat within the new cell, so they would fill "
-                 "it with up to %s positions from the %d of the old cell, as close as the tolerance lets them lie",
+                 "Full unit cells: the new cell would hold up to %s positions (%d from the old cell, repeated by old "
+                 "lattice translations that do not repeat within the new cell, as close as the tolerance lets them lie)",
                  groupeddigits(count).c_str(), roots);
     } else {
         snprintf(text, sizeof text, "Full unit cells: the new cell would hold %s positions (%d from the old cell, each repeated %s times)",
@@ -1004,8 +1091,8 @@ double closurecount(const FullCell& fc, const TransClasses& g, const TransClasse
 }
 
 // The question before a closure that would build MANYPOSITIONS positions or more, and the
-// refusal of one that would build more than an int counts; false, with the listing saying
-// so, where the run stops. A closure that adds nothing to the positions there (a cell no
+// refusal of one that would build more than an int counts; false where the run stops (its
+// listing is then left out, and the one before it stays). A closure that adds nothing to the positions there (a cell no
 // larger than the old) asks nothing: they are built already.
 bool manypositionsok(double count, bool exact, const TransClasses& g)
 {
@@ -1014,7 +1101,6 @@ bool manypositionsok(double count, bool exact, const TransClasses& g)
     const std::string what = manypositionstext(count, roots, g, exact);
     if (!(count <= static_cast<double>(INT_MAX))) {
         ui().message((what + " - more than the program can hold: the transformation stops").c_str(), "Message");
-        fprintf(bc.listfile, "\n Transformation stopped: %s positions in the new cell\n", groupeddigits(count).c_str());
         return false;
     }
     const double gib = count * POSITIONBYTES / (1024.0 * 1024.0 * 1024.0);
@@ -1022,9 +1108,7 @@ bool manypositionsok(double count, bool exact, const TransClasses& g)
     if (gib >= 1.0) snprintf(mem, sizeof mem, "%.1f GB", gib);
     else snprintf(mem, sizeof mem, "%.0f MB", gib * 1024.0);
     const std::string q = what + ", taking long and about " + mem + " of memory. Build them?";
-    if (ui().ask(q.c_str(), "Very many positions", UI_BTN_YES_NO_DEFNO) == UI_YES) return true;
-    fprintf(bc.listfile, "\n Transformation stopped: %s positions in the new cell not built\n", groupeddigits(count).c_str());
-    return false;
+    return ui().ask(q.c_str(), "Very many positions", UI_BTN_YES_NO_DEFNO) == UI_YES;
 }
 
 // Lookups of positions the walk may make before the closure goes by the listed classes
@@ -1057,7 +1141,7 @@ bool placeimage(FullCell& fc, int q, const double y[3], double ratio, bool& aske
         asked = true;
         if (!atomratiook(bc.nccnt + 1, ratio)) return false;
     }
-    if (!ncroom()) return false;
+    ncroom();
     _ucat& n = nc[bc.nccnt];
     n = nc[q];
     for (int j = 0; j < 3; ++j) n.xyz[j] = y[j];
@@ -1080,19 +1164,22 @@ bool closurebyenum(FullCell& fc, double ratio, const TransClasses& g)
     const int roots = bc.nccnt;
     if (roots <= 0 || g.count <= 1.0) return true;
     const long total = static_cast<long>(roots * g.count);
-    FILE* f = bc.listfile;
     long long m[3][3];
     double tol[3], told[3];
     bool apart = apartframe(fc, m, tol, told);
-    for (int j = 0; j < 3 && apart; ++j) apart = tol[j] * static_cast<double>(g.d) < 0.5;
+    // Two classes differ on some axis j by a whole multiple of step_j / d, step_j the common
+    // divisor of the basis' entries on that axis (d where every class has the same coordinate:
+    // no two differ there), so they lie apart where every such step is beyond the tolerance.
+    for (int j = 0; j < 3 && apart; ++j) {
+        long long step = g.d;
+        for (int i = 0; i < 3; ++i)
+            if (g.d / g.h[i] > 1) step = gcdll(step, g.t[i][j]);
+        if (step < g.d) apart = tol[j] * static_cast<double>(g.d) < 0.5 * static_cast<double>(step);
+    }
     apart = apart && rootsapart(m, told, roots);
     if (total + 1 > bc.nccap) {
         void* more = bigmalgen(nc, sizeof(_ucat), bc.nccap, total + 1);
-        if (!more) {
-            ui().message("New allocation for new unit cell failed", "Message");
-            if (f) fprintf(f, "New allocation for new unit cell failed: %d \n", bc.nccnt);
-            return false;
-        }
+        if (!more) newcellfailed();
         nc = static_cast<_ucat*>(more);
     }
     if (apart) {
@@ -1152,7 +1239,11 @@ bool closurebyunits(FullCell& fc, double ratio)
 bool closure(FullCell& fc, double ratio)
 {
     fc.separate = false;
-    static const double exactslack[3] = {1e-9, 1e-9, 1e-9};
+    // Exact to within rounding, far within the tolerance: the 1e-14 a conversion leaves in the
+    // matrix, multiplied by the classes, moves no position; an inverse entry of 1e-9 is a
+    // translation of its own along an axis a billion old cells long.
+    double exactslack[3];
+    for (int j = 0; j < 3; ++j) exactslack[j] = std::min(1e-7, 0.1 * fc.tol[j]);
     const TransClasses g = translationclasses(exactslack);
     // Within a third of the tolerance on each new axis: three old unit translations close
     // within the tolerance.
@@ -1747,12 +1838,27 @@ bool doconvert()
         ui().message(SINGULARMATRIX, "Message");
         return false;
     }
+    // Without atoms there is nothing to repeat: the run says so itself.
+    if (bc.applymode != 0 && bc.applymode != 1 && bc.inatcnt > 0 && cartesiancube(symm[0].cell)) {
+        ui().message(CARTESIANFULLCELL, "Message");
+        return false;
+    }
     memcpy(bc.xinv, m, sizeof m);
     memcpy(bc.xinv2, m, sizeof m);
     listingpath(bc.listpath, sizeof bc.listpath);
     if (bc.applymode == 0) translateonly(bc.listpath);
     else if (bc.applymode == 1) inputonly(bc.listpath);
-    else newcell(bc.listpath);
+    else return newcell(bc.listpath);
+    return true;
+}
+
+bool cartesiancube(const double* cell)
+{
+    const double EDGE = 1e-6, ANGLE = 1e-6;
+    for (int j = 0; j < 3; ++j)
+        if (cell[j] != 0.0 && !(fabs(cell[j] - 1.0) <= EDGE)) return false;
+    for (int j = 3; j < 6; ++j)
+        if (cell[j] != 0.0 && !(fabs(cell[j] - PI / 2.0) <= ANGLE)) return false;
     return true;
 }
 
@@ -1865,23 +1971,75 @@ void inputonly(const char* path)
     bc.irec = 1;
 }
 
-void newcell(const char* path)
+namespace {
+
+// The transformed structure and both crystal records as a full-cell run found them. The run
+// makes its own in their place; one that stops before its end (a question answered No, a
+// refusal, the memory running out, which unwinds through here) puts them back and leaves
+// out its listing, so the structure, the listing in place and the windows showing them all
+// still tell of the run before. One that ends gives the old atoms up.
+class RunBefore {
+public:
+    RunBefore() : atoms_(inat[1]), count_(bc.newcnt), cap_(bc.newcap), irec_(bc.irec)
+    {
+        memcpy(static_cast<void*>(recs_), symm, sizeof recs_);
+        inat[1] = nullptr;
+        bc.newcnt = 0;
+        bc.newcap = 0;
+    }
+    ~RunBefore()
+    {
+        if (done_) return;
+        abandonlisting();
+        freework();
+        listedcoords.forget();
+        uniquerows.clear();
+        uniqueahead = false;
+        newatomvecs = -1;
+        bigfree(inat[1]);
+        inat[1] = atoms_;
+        bc.newcnt = count_;
+        bc.newcap = cap_;
+        memcpy(static_cast<void*>(symm), recs_, sizeof recs_);
+        bc.irec = irec_;
+    }
+    // The run ends: its listing goes in place and the atoms before it go.
+    void done()
+    {
+        closelisting();
+        freework();
+        listedcoords.forget();
+        bigfree(atoms_);
+        atoms_ = nullptr;
+        done_ = true;
+    }
+    RunBefore(const RunBefore&) = delete;
+    RunBefore& operator=(const RunBefore&) = delete;
+
+private:
+    _atrec* atoms_;
+    int count_, cap_, irec_;
+    _symm recs_[2];
+    bool done_ = false;
+};
+
+} // namespace
+
+bool newcell(const char* path)
 {
+    RunBefore run;
     fixinputcell();
     clearnonper();
     bc.irec = 0;
 
-    // Step 1.
+    // Step 1 (inat[1] is held by run).
     freework();
-    bigfree(inat[1]);
-    inat[1] = nullptr;
-    bc.newcap = 0;
-    bc.newcnt = 0;
-    if (!newinat2(inat[0], bc.inatcnt)) return;
+    if (!newinat2(inat[0], bc.inatcnt)) throw std::bad_alloc();
     if (bc.atomtol < MINTOL) bc.atomtol = MINTOL;
     if (!openlisting(path)) {
-        freework();
-        return;
+        // Said already; the transformed atoms are left empty, as they always were here.
+        run.done();
+        return true;
     }
     FILE* f = bc.listfile;
     writeheader(f);
@@ -1895,12 +2053,6 @@ void newcell(const char* path)
     writematrix(f);
     writepost(f);
 
-    auto finish = [&]() {
-        closelisting();
-        freework();
-        listedcoords.forget();
-    };
-
     // Step 2: the old cell from the working copy.
     if (bc.trnx[0] != 0.0 || bc.trnx[1] != 0.0 || bc.trnx[2] != 0.0)
         for (int i = 0; i < bc.inatcnt; ++i)
@@ -1909,10 +2061,7 @@ void newcell(const char* path)
     recip();
     const double vold = ucvol();
     ucarray();
-    if (!uc) {
-        finish();
-        return;
-    }
+    if (!uc) throw std::bad_alloc();   // said by ucarray
     unitcell(2, bc.inatcnt, bc.uccnt);
 
     // Step 3: the new cell.
@@ -1937,8 +2086,7 @@ void newcell(const char* path)
         else nc = static_cast<_ucat*>(bigmalgen(nullptr, sizeof(_ucat), bc.nccap, want + 50));
         if (!nc) {
             ui().message("New cell memory allocation failed", "Message");
-            finish();
-            return;
+            throw std::bad_alloc();
         }
     }
     const bool p1 = bc.newsym == -1 || (bc.newsym == 0 && !haslines());
@@ -1957,11 +2105,9 @@ void newcell(const char* path)
     fc.tol[2] = bc.atomtol / symm[1].cell[2];
     fc.index.reset(fc.tol, bc.uccnt);
 
-    // Steps 4 to 6.
-    if (!carryover(fc) || !closure(fc, ratio)) {
-        finish();
-        return;
-    }
+    // Steps 4 to 6; a stop leaves the structure and the listing before it.
+    carryover(fc);
+    if (!closure(fc, ratio)) return false;
     listnewcell(fc);
 
     int cycle = 0;
@@ -1972,8 +2118,8 @@ void newcell(const char* path)
         _symm& rec = symm[1];
         if (rec.cartflag) {
             if (!readcart()) {
-                finish();
-                return;
+                run.done();
+                return true;
             }
         } else if (rec.matok == 0) {
             rec.nmat = 0;
@@ -1984,8 +2130,7 @@ void newcell(const char* path)
         // Uncleared: the reduction below makes every record or clears the array first.
         if (!newinat1(bc.nccnt, false)) {
             if (before.have && before.restore()) break;
-            finish();
-            return;
+            throw std::bad_alloc();   // said by newinat1
         }
         if (bc.newsym == 1) {
             clearnew();
@@ -1996,8 +2141,8 @@ void newcell(const char* path)
                     break;
                 }
                 bc.newcnt = 0;
-                finish();
-                return;
+                run.done();
+                return true;
             }
             bc.irec = 1;
             newmatrices();
@@ -2013,8 +2158,8 @@ void newcell(const char* path)
                     ui().message(text, "Message");
                     break;
                 }
-                finish();
-                return;
+                run.done();
+                return true;
             }
         } else {
             if (p1) makep1();
@@ -2080,6 +2225,7 @@ void newcell(const char* path)
     }
 
     // Step 10.
-    finish();
+    run.done();
     bc.irec = 1;
+    return true;
 }

@@ -12,8 +12,17 @@ struct _atrec;
 // Runs the transformation the job state describes: inverts bc.xmat into bc.xinv and
 // bc.xinv2, names the listing after the document (extension vlt) and runs the mode of
 // bc.applymode. A matrix that cannot be inverted is refused with a message and nothing else
-// is done; false then.
+// is done; so is a full-cell run of atoms in Cartesian axes (cartesiancube; message
+// CARTESIANFULLCELL). False then, and when a full-cell run stopped (newcell).
 bool doconvert();
+
+// Whether a cell (a, b, c in Angstrom, angles in radians) is the 1 Angstrom cube of Cartesian
+// axes, a zero edge or angle taken as the transformation takes it (1 Angstrom, 90 degrees):
+// no crystal has it, and its whole cells repeat the atoms at every whole Angstrom.
+bool cartesiancube(const double* cell);
+
+// The refusal of full unit cells of such a structure, naming the mode its conversion takes.
+extern const char CARTESIANFULLCELL[];
 
 // The path of the transformation listing: the document's path with the extension vlt; for a
 // document without a file yet, its name with that extension in the folder where the user's
@@ -28,9 +37,13 @@ void inputonly(const char* path);
 
 // Mode 2: the whole old cell carried to the new cell, closed and reduced to unique atoms. A
 // closure that would build a million positions or more first asks whether to build them,
-// saying how many (caption "Very many positions", No the default); No, or more than an int
-// counts, stops the run with no new atoms and the listing saying so.
-void newcell(const char* path);
+// saying how many (caption "Very many positions", No the default); more than an int counts is
+// refused with the count. A run that stops there (No, the refusal, No or Cancel at the
+// matrix-error question) returns false and leaves the transformed structure, both crystal
+// records and the listing of the run before as they were; so does one whose memory runs
+// out, which unwinds with std::bad_alloc (for runcommand to say) after its own message.
+// True when the run ended (its listing in place).
+bool newcell(const char* path);
 
 // The new cell (a, b, c, radians) of the row-major matrix m applied to cell.
 void cellfrommatrix(const double* cell, const double* m, double* out);

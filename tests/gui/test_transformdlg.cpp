@@ -34,6 +34,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace guitest;
 
@@ -570,10 +572,10 @@ TEST_F(TransformDlg, NoAtomsIsSaidOnce)
 
 // A PDB entry with a 200 A CRYST1 cell and no SCALE records, imported with Yes to the
 // conversion question: the dialog opens with "Input atoms only" and Transform gives the
-// crystal at once. Full unit cells would repeat the three sites of the 1 A Cartesian cube
-// 8,000,000 times: the question says so before anything is built, and No keeps the dialog
-// from running.
-TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAskFirst)
+// crystal at once. Full unit cells would repeat the three sites of the 1 A Cartesian cube at
+// every whole Angstrom: they are refused with the mode the conversion takes, the dialog stays
+// open, and the crystal and its listing stay.
+TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAreRefused)
 {
     deleteinp();
     const std::string pdb = dir + "/cube200.pdb";
@@ -618,28 +620,82 @@ TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAskFirst)
     EXPECT_NEAR(inat[1][1].xyz[2], 0.1575, 1e-12);
     EXPECT_NEAR(symm[1].cell[0], 200.0, 1e-9);
 
+    const std::string listing = slurp(bc.listpath);
     const char* shots = getenv("VELDRIX_SHOTS");
-    const std::string shot = (shots && *shots ? std::string(shots) : scratch()) + "/transform-many-positions.png";
+    const std::string shot = (shots && *shots ? std::string(shots) : scratch()) + "/transform-cartesian-full-cells.png";
     drive([shot](wxDialog* d) {
         select(d, ID_APPLY, 2);
         settle();
         expect(held([shot](Modal& m) {
             EXPECT_EQ(m.kind, Modal::MESSAGE);
-            EXPECT_EQ(m.title, "Very many positions");
-            EXPECT_EQ(m.text.rfind("Full unit cells: the new cell would hold 24,000,000 positions (3 from the old cell, "
-                                   "each repeated 8,000,000 times)", 0), 0u) << m.text;
+            EXPECT_NE(m.text.find("Cartesian axes"), std::string::npos) << m.text;
+            EXPECT_NE(m.text.find("\"Input atoms only\""), std::string::npos) << m.text;
             pump(300);
             const std::string cmd = "import -window root '" + shot + "' 2>/dev/null";
-            EXPECT_EQ(system(cmd.c_str()), 0) << "screenshot of the question";
-            respond(m, wxID_NO);
+            EXPECT_EQ(system(cmd.c_str()), 0) << "screenshot of the refusal";
+            respond(m, wxID_OK);
         }));
+        click(d, ID_TRANSFORM);
+        settle();
+        click(d, wxID_CANCEL);
+    });
+    {
+        CTransform dlg;
+        EXPECT_EQ(dlg.dodialog(startup()), 0) << "the refusal keeps the dialog open";
+    }
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(bc.newcnt, 3) << "the crystal made before stays";
+    EXPECT_EQ(slurp(bc.listpath), listing) << "and so does its listing";
+}
+
+// No to "Very many positions" is a run that did not happen: the dialog stays open for other
+// settings, and the transformed structure and the listing of the run before stay, so what the
+// main window offers of the transformed structure is what the listing shows.
+TEST_F(TransformDlg, NoToVeryManyPositionsKeepsTheRunBefore)
+{
+    auto full = [](int n) {
+        return [n](wxDialog* d) {
+            select(d, ID_APPLY, 2);
+            select(d, ID_SYMCHOICE, 0);
+            const wxString e = wxString::Format("%d", n);
+            for (int i = 0; i < 9; ++i) setText(d, ID_MATRIX + i, i % 4 == 0 ? e : wxString(wxT("0")));
+            settle();
+        };
+    };
+    drive([full](wxDialog* d) {
+        full(2)(d);
         click(d, ID_TRANSFORM);
     });
     {
         CTransform dlg;
-        EXPECT_EQ(dlg.dodialog(startup()), 1);
+        ASSERT_EQ(dlg.dodialog(startup()), 1);
     }
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(bc.newcnt, 0) << "No builds nothing";
-    EXPECT_NE(slurp(bc.listpath).find("Transformation stopped: 24,000,000 positions in the new cell not built"), std::string::npos);
+    ASSERT_EQ(bc.newcnt, 64);
+    const std::vector<_atrec> before(inat[1], inat[1] + bc.newcnt);
+    const std::string listing = slurp(bc.listpath);
+    ASSERT_NE(listing.find("Symmetry-unique atoms in new unit cell"), std::string::npos);
+
+    drive([full](wxDialog* d) {
+        full(60)(d);
+        expect(held([](Modal& m) {
+            EXPECT_EQ(m.title, "Very many positions");
+            EXPECT_EQ(m.text.rfind("Full unit cells: the new cell would hold 1,728,000 positions (8 from the old cell, "
+                                   "each repeated 216,000 times)", 0), 0u) << m.text;
+            respond(m, wxID_NO);
+        }));
+        click(d, ID_TRANSFORM);
+        settle();
+        click(d, wxID_CANCEL);
+    });
+    {
+        CTransform dlg;
+        EXPECT_EQ(dlg.dodialog(startup()), 0) << "No keeps the dialog open";
+    }
+    EXPECT_TRUE(waitHandled());
+    ASSERT_EQ(bc.newcnt, 64);
+    for (int i = 0; i < bc.newcnt; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(inat[1][i].xyz[j], before[i].xyz[j]) << "atom " << i + 1;
+    EXPECT_NEAR(symm[1].cell[0], 11.28, 1e-9) << "the new record of the run before";
+    EXPECT_EQ(slurp(bc.listpath), listing);
 }

@@ -36,7 +36,8 @@ grep -Eq '^NEW 1 Mg 1 0\.50000 0\.16667 0\.75000 ' "$tmp/o.txt" || fail "Mg in C
 [ "$(grep -c '^NEW .* Fe1:Fe:1 Mn1:Mn:1$' "$tmp/o.txt")" = 2 ] || fail "mixed site: $(grep '^NEW' "$tmp/o.txt")"
 grep -q '^Coincident atoms are different types (new lattice vectors)$' "$tmp/o.txt" || fail "mixed site not listed"
 
-# A matrix that is no lattice: the question comes once; No stops the run with no new atoms.
+# A matrix that is no lattice: the question comes once; No stops the run, which leaves the
+# listing of the run before (the Yes run's) and reports no result.
 for answer in yes no; do
     "$VXPROBE" transform "$src/po.vlx" "$tmp/o.vlx" --matrix 1.5 0 0 0 1 0 0 0 1 --mode 2 --newsym p1 --answer $answer no \
         > "$tmp/o.txt" 2> "$tmp/e.txt"
@@ -44,9 +45,11 @@ for answer in yes no; do
     [ "$n" = 1 ] || fail "diag(1.5,1,1) $answer: asked $n times"
     grep -qx 'Yes to continue' "$tmp/e.txt" || fail "question text: $(cat "$tmp/e.txt")"
     if [ $answer = no ]; then
-        grep -q '^RESULT atoms 0 ' "$tmp/o.txt" || fail "No on the matrix question kept atoms"
+        ! grep -q '^RESULT ' "$tmp/o.txt" || fail "No on the matrix question reported a result: $(grep 'RESULT' "$tmp/o.txt")"
+        cmp -s "$tmp/o.vlt" "$tmp/yes.vlt" || fail "No on the matrix question changed the listing before"
     else
         grep -q '^RESULT atoms 3 ' "$tmp/o.txt" || fail "Yes on the matrix question: $(grep 'RESULT atoms' "$tmp/o.txt")"
+        cp "$tmp/o.vlt" "$tmp/yes.vlt"
     fi
 done
 

@@ -76,14 +76,16 @@ sys.exit(1 if bad else 0)
 PY
 done
 
-# Full unit cells of the 200 A cell: 3 positions of the 1 A Cartesian cube, each repeated
-# 200^3 times. The question comes before anything is built; No stops the run.
+# Full unit cells of the 200 A cell: the 1 A Cartesian cube would repeat the three atoms at
+# every whole Angstrom. The run is refused before anything is built, naming the mode the
+# conversion takes, and nothing of a transformation is written or reported.
 start=$(now)
 "$VXPROBE" transform "$tmp/cube200.vlx" "$tmp/full.vlx" --mode 2 --answer no > "$tmp/full.txt" 2> "$tmp/full.err"
 took=$(echo "$(now) - $start" | bc -l)
-grep -q '^ASK \[Very many positions\] Full unit cells: the new cell would hold 24,000,000 positions (3 from the old cell, each repeated 8,000,000 times), taking long and about .* of memory. Build them?$' "$tmp/full.err" ||
+grep -q '^MSG \[Message\] Full unit cells: the structure is in Cartesian axes, .*"Input atoms only"$' "$tmp/full.err" ||
     fail "full cells of the 200 A cell: $(cat "$tmp/full.err")"
-grep -q '^RESULT atoms 0 ' "$tmp/full.txt" || fail "No on the question kept atoms: $(grep 'RESULT atoms' "$tmp/full.txt")"
-grep -q '^ Transformation stopped: 24,000,000 positions in the new cell not built$' "$tmp/full.txt" || fail "listing: stop not said"
-[ "$(echo "$took < 1" | bc -l)" = 1 ] || fail "the question came after $took s"
+! grep -q '^ASK ' "$tmp/full.err" || fail "a question before the refusal: $(cat "$tmp/full.err")"
+! grep -q '^RESULT ' "$tmp/full.txt" || fail "the refused run reported a result: $(grep 'RESULT' "$tmp/full.txt")"
+[ ! -e "$tmp/full.vlt" ] || fail "the refused run wrote a listing"
+[ "$(echo "$took < 1" | bc -l)" = 1 ] || fail "the refusal came after $took s"
 exit $status

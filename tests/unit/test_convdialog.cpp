@@ -2,6 +2,7 @@
 // standard matrices; a singular matrix is refused; the symmetry label; Transform and the HKL
 // command store the fields first.
 #include "structure/convdialog.h"
+#include "framework/bigblock.h"   // setblocklimit
 #include "framework/numvalid.h"   // numshow
 #include "framework/runcommand.h"   // toolargemessage
 #include "structure/stdmatrix.h"
@@ -10,6 +11,7 @@
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <dirent.h>
 #include <functional>
@@ -441,4 +443,64 @@ TEST_F(ConvDialog, MemoryRunningOutKeepsTheListingBefore)
         if (e->d_name[0] != '.') names.push_back(e->d_name);
     closedir(d);
     EXPECT_EQ(names, std::vector<std::string>{"doc.vlt"});
+}
+
+TEST_F(ConvDialog, MemoryRunningOutAfterTheListingKeepsTheRunBefore)
+{
+    // Rock salt to 3 x 3 x 3 in P1 after a first run to 2 x 1 x 1: an allocation that fails
+    // once the run's listing is under way (the new atoms, the new cell) is said, the command
+    // ends as one that ran out of memory, and the structure, the records and the listing of
+    // the first run stay.
+    setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "F m -3 m"));
+    addsite("Na", 1, 0, 0, 0);
+    addsite("Cl", 2, 0.5, 0.5, 0.5);
+    struct Fail {
+        size_t limit;       // the largest block had
+        const char* said;   // the run's own message before the command's
+        const char* note;
+    };
+    // 216 new atoms; the new cell's first block holds (5.64 * 3)^3 / 8 + 50 = 655 positions.
+    const Fail fails[] = {
+        {216 * sizeof(_atrec) - 1, "New input (inat[1]) memory allocation failed", "the new atoms"},
+        {655 * sizeof(_ucat) - 1, "New cell memory allocation failed", "the new cell"},
+    };
+    ASSERT_LT(655 * sizeof(_ucat), 216 * sizeof(_atrec)) << "the fixture's limits must part the two";
+    for (const Fail& fl : fails) {
+        _convfields f;
+        loadconvfields(f);
+        const double two[9] = {2, 0, 0, 0, 1, 0, 0, 0, 1};
+        memcpy(f.xmat, two, sizeof two);
+        f.applymode = 2;
+        f.newsymindex = 0;   // P1
+        ASSERT_TRUE(convaccept(f));
+        ASSERT_EQ(bc.newcnt, 16);
+        const std::vector<_atrec> before(inat[1], inat[1] + bc.newcnt);
+        const _symm rec1 = symm[1];
+        const std::string listing = readWholeFile(dir + "/doc.vlt");
+        ASSERT_NE(listing.find("Symmetry-unique atoms in new unit cell"), std::string::npos);
+
+        const double three[9] = {3, 0, 0, 0, 3, 0, 0, 0, 3};
+        memcpy(f.xmat, three, sizeof three);
+        sui.clear();
+        setblocklimit(fl.limit);
+        const bool done = convaccept(f);
+        setblocklimit(0);
+        EXPECT_FALSE(done) << fl.note;
+        const std::vector<std::string> texts = sui.texts();
+        ASSERT_GE(texts.size(), 2u) << fl.note;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), std::string(fl.said)), texts.end()) << fl.note << ": " << texts[0];
+        EXPECT_EQ(texts.back(), toolargemessage("Transform")) << fl.note;
+        ASSERT_EQ(bc.newcnt, 16) << fl.note;
+        for (int i = 0; i < 16; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_EQ(inat[1][i].xyz[j], before[i].xyz[j]) << fl.note;
+        // The record as the dialog's fields left it for the run: the first run's cell.
+        EXPECT_EQ(memcmp(symm[1].cell, rec1.cell, sizeof rec1.cell), 0) << fl.note << ": the new cell changed";
+        EXPECT_EQ(symm[1].nsym, rec1.nsym) << fl.note;
+        EXPECT_EQ(readWholeFile(dir + "/doc.vlt"), listing) << fl.note;
+        EXPECT_EQ(bc.listfile, nullptr);
+        EXPECT_EQ(bc.liston, 0);
+        EXPECT_EQ(inat[2], nullptr) << fl.note << ": the run's work arrays go";
+        EXPECT_EQ(nc, nullptr) << fl.note;
+    }
 }

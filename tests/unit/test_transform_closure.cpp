@@ -61,7 +61,7 @@ protected:
     // dress: gives each input site what addsite leaves out (temperature factors, vectors,
     // further occupants, drawing values).
     Outcome run(const Case& c, bool walk, void (*dress)(_atrec&, int) = nullptr,
-                const std::vector<int>& answers = {UI_YES, UI_NO})
+                const std::vector<int>& answers = {UI_YES, UI_NO}, bool ends = true)
     {
         deleteinp();
         memset(&symm[0], 0, sizeof symm[0]);
@@ -83,7 +83,7 @@ protected:
         closurewalk = walk;
         sui.clear();
         sui.answers.assign(answers.begin(), answers.end());   // by default: go on at the matrix question or recycle once, then stop
-        EXPECT_TRUE(doconvert()) << c.note;
+        EXPECT_EQ(doconvert(), ends) << c.note;
         Outcome r;
         if (inat[1]) r.atoms.assign(inat[1], inat[1] + bc.newcnt);
         r.listing = readWholeFile(dir + "/doc.vlt");
@@ -150,6 +150,8 @@ TEST_F(Closure, ClassesOnceGiveTheWalksCell)
         {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {3, 0, 0, 0, 1, 0, 0, 0, 2}, -1, "3 x 1 x 2"},
         {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {2, 1, 0, 0, 1, 0, 0, 0, 2}, -1, "sheared, det 4"},
         {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {1, 0, 0, 0, 1, 0, 0, 0, -2}, -1, "negative determinant"},
+        {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {3, 1.22465e-14, 1.22465e-14, 0, 3, 1.22465e-14, 0, 0, 2}, -1,
+         "3 x 3 x 2 with the rounding noise of a Cartesian conversion"},
         {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, "unit matrix, own group"},
         {"P 1 21/c 1", {5.1, 6.2, 7.3, 90, 104.5, 90}, mono, {1, 0, 1, 0, 1, 0, 0, 0, 1}, 0, "det 1, other setting"},
         {"P 63/m m c", {3.209, 3.209, 5.211, 90, 90, 120}, special, {1, 0, 0, 1, 2, 0, 0, 0, 1}, -1, "orthohexagonal"},
@@ -335,10 +337,14 @@ TEST_F(Closure, ImagesSeveralCellsAwayAreBroughtBack)
 
 TEST_F(Closure, VeryManyPositionsAreAskedForFirst)
 {
-    // Three sites of a PDB molecule in its 1 Angstrom Cartesian cube.
-    const std::vector<Site> molecule = {{"CA", 6, 0.0, 0.0, 0.0}, {"N", 7, 0.0, 0.0, 0.5}, {"O", 8, 0.5, 0.0, 0.0}};
+    // The question names the count of the cell itself, exact wherever the old lattice repeats
+    // in the new cell, whatever its shape: one long entry as much as three (an entry past the
+    // whole numbers the class walk takes, or an inverse entry of 1e-9, is a lattice of its own,
+    // not a whole number). More than an int counts is refused with the count.
+    const std::vector<Site> one = {{"A", 1, 0.1, 0.2, 0.3}};
     const std::vector<Site> two = {{"A", 1, 0.1, 0.2, 0.3}, {"B", 2, 0.6, 0.7, 0.8}};
-    const double r3 = 8.660254037844387;
+    const double r3 = 866.0254037844387;
+    const double e = 1.22465e-14;
     struct Ask {
         Case c;
         const char* said;   // the start of the question or message; empty: none
@@ -346,20 +352,43 @@ TEST_F(Closure, VeryManyPositionsAreAskedForFirst)
         size_t atoms;       // answering No to a question
     };
     const Ask cases[] = {
-        {{"P 1", {1, 1, 1, 90, 90, 90}, molecule, {200, 0, 0, 0, 200, 0, 0, 0, 200}, -1, "the 200 A cell of a PDB molecule"},
-         "Full unit cells: the new cell would hold 24,000,000 positions (3 from the old cell, each repeated 8,000,000 "
-         "times), taking long and about ",
-         true, 0},
         {{"P 1", {4, 5, 6, 90, 90, 90}, two, {100, 0, 0, 0, 100, 0, 0, 0, 100}, -1, "a cell 10^6 times larger"},
          "Full unit cells: the new cell would hold 2,000,000 positions (2 from the old cell, each repeated 1,000,000 times)",
          true, 0},
-        {{"P 1", {1, 1, 1, 90, 90, 90}, molecule, {10, 0, 0, -5, r3, 0, 0, 0, 10}, -1,
+        {{"P 1", {4, 5, 6, 90, 90, 90}, one, {1000, 0, 0, 0, 1000, 0, 0, 0, 2}, -1, "2,000,000 positions in three entries"},
+         "Full unit cells: the new cell would hold 2,000,000 positions (1 from the old cell, each repeated 2,000,000 times), "
+         "taking long and about ",
+         true, 0},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, one, {2000000, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "2,000,000 positions in one entry"},
+         "Full unit cells: the new cell would hold 2,000,000 positions (1 from the old cell, each repeated 2,000,000 times), "
+         "taking long and about ",
+         true, 0},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, one, {2000000, e, 0, 0, 1, e, e, 0, 1}, -1, "the same with rounding noise"},
+         "Full unit cells: the new cell would hold 2,000,000 positions (1 from the old cell, each repeated 2,000,000 times), "
+         "taking long and about ",
+         true, 0},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, one, {10000000, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "10^7 in one entry"},
+         "Full unit cells: the new cell would hold 10,000,000 positions (1 from the old cell, each repeated 10,000,000 times)",
+         true, 0},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, one, {1e9, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "10^9: an inverse entry of 1e-9"},
+         "Full unit cells: the new cell would hold 1,000,000,000 positions (1 from the old cell, each repeated "
+         "1,000,000,000 times)",
+         true, 0},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, one, {2147483648.0, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "2^31: more than an int counts"},
+         "Full unit cells: the new cell would hold 2,147,483,648 positions (1 from the old cell, each repeated "
+         "2,147,483,648 times) - more than the program can hold",
+         false, 0},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, one, {1e15, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "10^15"},
+         "Full unit cells: the new cell would hold 1,000,000,000,000,000 positions (1 from the old cell, each repeated "
+         "1,000,000,000,000,000 times) - more than the program can hold",
+         false, 0},
+        {{"P 1", {2, 2, 2, 90, 90, 90}, two, {1000, 0, 0, -500, r3, 0, 0, 0, 1000}, -1,
           "a hexagonal cell over a cubic one: the old lattice never repeats"},
-         "Full unit cells: the old lattice translations do not repeat within the new cell", false, 0},
+         "Full unit cells: the new cell would hold up to ", false, 0},
         {{"P 1", {4, 5, 6, 90, 90, 90}, two, {8, 0, 0, 0, 8, 0, 0, 0, 8}, -1, "1,024 positions: nothing to ask"}, "", false, 1024},
     };
     for (const Ask& a : cases) {
-        const Outcome r = run(a.c, false, nullptr, {UI_NO, UI_NO});
+        const Outcome r = run(a.c, false, nullptr, {UI_NO, UI_NO}, a.atoms > 0);
         const std::string said = a.said;
         if (said.empty()) {
             EXPECT_TRUE(r.texts.empty()) << a.c.note << ": " << (r.texts.empty() ? "" : r.texts[0]);
@@ -372,12 +401,101 @@ TEST_F(Closure, VeryManyPositionsAreAskedForFirst)
                 EXPECT_EQ(sui.events[0].caption, "Very many positions") << a.c.note;
                 EXPECT_NE(r.texts[0].find("Build them?"), std::string::npos) << a.c.note;
             }
-            // Nothing built: the listing ends where the run stopped.
-            EXPECT_NE(r.listing.find("\n Transformation stopped: "), std::string::npos) << a.c.note;
-            EXPECT_EQ(r.listing.find("All atoms in new unit cell"), std::string::npos) << a.c.note;
+            EXPECT_EQ(r.texts.size(), 1u) << a.c.note << ": " << r.texts.back();
+            // Nothing built and no listing written: the run before stays (none here).
+            EXPECT_EQ(r.listing, "") << a.c.note;
         }
         EXPECT_EQ(r.atoms.size(), a.atoms) << a.c.note;
     }
+}
+
+TEST_F(Closure, AStoppedRunLeavesTheRunBefore)
+{
+    // A run that stops (No to the question before very many positions, the refusal of more
+    // than the program holds, No or Cancel at the matrix-error question) leaves the atoms,
+    // the new record and the listing of the run before as they were, and says nothing of
+    // atoms removed.
+    const std::vector<Site> two = {{"A", 1, 0.1, 0.2, 0.3}, {"B", 2, 0.6, 0.7, 0.8}};
+    const Case first = {"P 1", {4, 5, 6, 90, 90, 90}, two, {2, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "2 x 1 x 1 first"};
+    struct Stop {
+        std::vector<double> matrix;
+        std::vector<int> answers;
+        const char* caption;   // of the first thing said
+        const char* note;
+    };
+    const Stop stops[] = {
+        {{100, 0, 0, 0, 100, 0, 0, 0, 100}, {UI_NO}, "Very many positions", "No to very many positions"},
+        {{1e15, 0, 0, 0, 1, 0, 0, 0, 1}, {}, "Message", "more than the program can hold"},
+        // a' = 1.5 a: the old lattice puts three positions per site in a cell of 1.5 times the
+        // volume, twice the ratio, and the closure asks before it appends past 1.5 times.
+        {{1.5, 0, 0, 0, 1, 0, 0, 0, 1}, {UI_NO}, "Possible matrix error", "No at the matrix-error question"},
+        {{1.5, 0, 0, 0, 1, 0, 0, 0, 1}, {UI_CANCEL}, "Possible matrix error", "Cancel at the matrix-error question"},
+    };
+    for (const Stop& st : stops) {
+        const Outcome before = run(first, false);
+        ASSERT_EQ(before.atoms.size(), 4u);
+        const _symm rec1 = symm[1];
+        const _symm rec0 = symm[0];
+        // The second run on the structure as the first left it.
+        for (int i = 0; i < 9; ++i) bc.xmat[i] = st.matrix[i];
+        sui.clear();
+        sui.answers.assign(st.answers.begin(), st.answers.end());
+        EXPECT_FALSE(doconvert()) << st.note;
+        const std::vector<std::string> texts = sui.texts();
+        ASSERT_FALSE(texts.empty()) << st.note;
+        EXPECT_EQ(sui.events[0].caption, st.caption) << st.note << ": " << texts[0];
+        for (const std::string& t : texts) EXPECT_EQ(t.find("removed"), std::string::npos) << st.note << ": " << t;
+        ASSERT_EQ(bc.newcnt, 4) << st.note;
+        ASSERT_NE(inat[1], nullptr);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_STREQ(inat[1][i].label, before.atoms[i].label) << st.note;
+            for (int j = 0; j < 3; ++j) EXPECT_EQ(inat[1][i].xyz[j], before.atoms[i].xyz[j]) << st.note;
+        }
+        EXPECT_EQ(memcmp(&symm[1], &rec1, sizeof rec1), 0) << st.note << ": the new record changed";
+        EXPECT_EQ(memcmp(&symm[0], &rec0, sizeof rec0), 0) << st.note << ": the input record changed";
+        EXPECT_EQ(readWholeFile(dir + "/doc.vlt"), before.listing) << st.note;
+        EXPECT_EQ(bc.listfile, nullptr);
+        EXPECT_EQ(bc.liston, 0);
+    }
+}
+
+TEST_F(Closure, FullCellsOfTheCartesianCubeAreRefused)
+{
+    // A structure in Cartesian axes (a PDB or mmCIF conversion leaves the 1 A cube as its
+    // cell): its whole cells would put a copy of every atom at each whole Angstrom. Refused
+    // before anything is built or written, naming the mode the conversion takes; a zero cell
+    // is taken as that cube, as the transformation takes it. A cell that is not the cube
+    // builds.
+    const std::vector<Site> molecule = {{"CA", 6, 0.0, 0.0, 0.0}, {"N", 7, 0.0, 0.0, 0.5}, {"O", 8, 0.5, 0.0, 0.0}};
+    const double r3 = 8.660254037844387;
+    const Case cases[] = {
+        {"P 1", {1, 1, 1, 90, 90, 90}, molecule, {200, 0, 0, 0, 200, 0, 0, 0, 200}, -1, "the 200 A cell of a PDB molecule"},
+        {"P 1", {1, 1, 1, 90, 90, 90}, molecule, {10, 0, 0, -5, r3, 0, 0, 0, 10}, -1, "a hexagonal crystal cell"},
+        {"P 1", {1, 1, 1, 90, 90, 90}, molecule, {1, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "the unit matrix"},
+        {"P m -3 m", {1, 1, 1, 90, 90, 90}, molecule, {2, 0, 0, 0, 2, 0, 0, 0, 2}, 0, "with a group on the new record"},
+        {"P 1", {0, 0, 0, 0, 0, 0}, molecule, {2, 0, 0, 0, 2, 0, 0, 0, 2}, -1, "no cell: the cube"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c, false, nullptr, {UI_NO, UI_NO}, false);
+        ASSERT_EQ(r.texts.size(), 1u) << c.note;
+        EXPECT_EQ(r.texts[0], CARTESIANFULLCELL) << c.note;
+        EXPECT_NE(r.texts[0].find("\"Input atoms only\""), std::string::npos);
+        EXPECT_EQ(sui.events[0].kind, "message") << c.note;
+        EXPECT_TRUE(r.atoms.empty()) << c.note;
+        EXPECT_EQ(r.listing, "") << c.note;
+    }
+    // The cube's input atoms alone are the conversion, and a cell beside the cube builds.
+    bc.applymode = 1;
+    sui.clear();
+    EXPECT_TRUE(doconvert());
+    EXPECT_EQ(bc.newcnt, 3);
+    EXPECT_TRUE(sui.texts().empty());
+    const double near[6] = {1.01, 1, 1, 1.5707963267948966, 1.5707963267948966, 1.5707963267948966};
+    EXPECT_FALSE(cartesiancube(near));
+    const double angled[6] = {1, 1, 1, 1.5707963267948966, 1.5707963267948966, 2.0943951023931957};
+    EXPECT_FALSE(cartesiancube(angled));
+    const Case fine = {"P 1", {3, 3, 3, 90, 90, 90}, molecule, {2, 0, 0, 0, 2, 0, 0, 0, 2}, -1, "a 3 A cube"};
+    EXPECT_EQ(run(fine, false).atoms.size(), 24u);
 }
 
 // The positions of each site s of c (old coordinates p_s) under old lattice translations
@@ -389,10 +507,13 @@ void eachimageonce(const Outcome& r, const Case& c, const double A[3][3], const 
     const size_t sites = c.sites.size();
     const size_t per = static_cast<size_t>(n[0]) * n[1] * n[2];
     ASSERT_EQ(r.atoms.size(), sites * per) << c.note;
-    // Each expected position by its coordinates in millionths (periodic), with its site and k.
+    // Each expected position by its coordinates in billionths (periodic), with its site and k.
     auto key = [](const double* y) {
         std::array<long, 3> k;
-        for (int j = 0; j < 3; ++j) k[j] = static_cast<long>(nearbyint(wrapcell(y[j]) * 1e6)) % 1000000;
+        for (int j = 0; j < 3; ++j) {
+            const double w = y[j] - floor(y[j]);
+            k[j] = static_cast<long>(nearbyint(w * 1e9)) % 1000000000L;
+        }
         return k;
     };
     std::map<std::array<long, 3>, size_t> expected;
@@ -429,6 +550,7 @@ TEST_F(Closure, LongAndNearlyWholeMatricesBuildEachPositionOnce)
     // cos 90 degrees times 15 leaves where a zero belongs) build every image of every site
     // once, in time in proportion to their number.
     const std::vector<Site> two = {{"A", 1, 0.1, 0.2, 0.3}, {"B", 2, 0.6, 0.7, 0.8}};
+    const std::vector<Site> one = {{"A", 1, 0.1, 0.2, 0.3}};
     const std::vector<Site> molecule = {{"CA", 6, 0.0, 0.0, 0.0}, {"N", 7, 0.0, 0.0, 0.5}, {"O", 8, 0.5, 0.0, 0.0}};
     const double e = 1.22465e-14;
     struct Long {
@@ -442,8 +564,12 @@ TEST_F(Closure, LongAndNearlyWholeMatricesBuildEachPositionOnce)
          {{1e-3, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1000, 1, 1}, true},
         {{"P 1", {4, 5, 6, 90, 90, 90}, two, {300, 0, 0, 0, 1, 0, 0, 1, 1}, -1, "300 x 1 x 1 with c' = b + c"},
          {{1.0 / 300, 0, 0}, {0, 1, -1}, {0, 0, 1}}, {300, 1, 1}, false},
-        {{"P 1", {1, 1, 1, 90, 90, 90}, molecule, {15, e, e, 0, 15, e, 0, 0, 15}, -1, "15 A cube from the Cartesian cube"},
+        {{"P 1", {2, 2, 2, 90, 90, 90}, molecule, {15, e, e, 0, 15, e, 0, 0, 15}, -1, "15 x 15 x 15 with the rounding noise of a conversion"},
          {{1.0 / 15, 0, 0}, {0, 1.0 / 15, 0}, {0, 0, 1.0 / 15}}, {15, 15, 15}, true},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, one, {120000, 0, 0, 0, 1, 0, 0, 0, 1}, -1, "120,000 x 1 x 1: past the whole numbers taken before"},
+         {{1.0 / 120000, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {120000, 1, 1}, true},
+        {{"P 1", {4, 5, 6, 90, 90, 90}, two, {60000, 0, 0, 0, 1, 0, 0, 1, 1}, -1, "60,000 x 1 x 1 with c' = b + c"},
+         {{1.0 / 60000, 0, 0}, {0, 1, -1}, {0, 0, 1}}, {60000, 1, 1}, false},
     };
     for (const Long& l : cases) {
         const Outcome r = run(l.c, false);
