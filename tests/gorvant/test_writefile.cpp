@@ -22,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -313,6 +314,16 @@ TEST_F(WriteRule, TheNewTextReplacesTheOldOnlyWhenWhole)
 // so does the new text of a run still writing.
 TEST_F(WriteRule, AStoppedRunsNewTextIsClearedByTheNextWrite)
 {
+    {
+        // The mark of a working file is an extended attribute: where the folder's file system
+        // holds none, a leftover is never cleared (and nothing is lost), so there is nothing to test.
+        const std::string probe = priv + "/xattr-probe";
+        const int fd = open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
+        const bool held = fd >= 0 && fsetxattr(fd, "user.veldrix.probe", "1", 1, 0) == 0;
+        if (fd >= 0) close(fd);
+        unlink(probe.c_str());
+        if (!held) GTEST_SKIP() << "no user extended attributes in " << priv;
+    }
     const std::string name = priv + "/gorvant.log";
     auto put = [&](const std::string& text) {
         OutFile f;

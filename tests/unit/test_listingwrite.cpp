@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -265,6 +266,16 @@ std::string stopnamed(const std::function<void()>& fn)
 // nor the working file of a write still running (it holds a lock), nor a link at such a name.
 TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
 {
+    {
+        // The mark of a working file is an extended attribute: where the folder's file system
+        // holds none, a leftover is never cleared (and nothing is lost), so there is nothing to test.
+        const std::string probe = dir + "/xattr-probe";
+        const int fd = open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
+        const bool held = fd >= 0 && fsetxattr(fd, "user.veldrix.probe", "1", 1, 0) == 0;
+        if (fd >= 0) close(fd);
+        unlink(probe.c_str());
+        if (!held) GTEST_SKIP() << "no user extended attributes in " << dir;
+    }
     const std::string path = dir + "/Bonds1.vlt";
     auto put = [&](const char* text) {
         ListingFile l;
