@@ -87,14 +87,72 @@ LabelBox labelbox(const LabelWish& w, double foot)
     return b;
 }
 
+std::vector<int> strongestfirst(const std::vector<double>& strengths)
+{
+    std::vector<int> order(strengths.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto value = [&](int i) { return std::isnan(strengths[i]) ? 0.0 : strengths[i]; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return value(a) > value(b); });
+    return order;
+}
+
+std::vector<int> peakgroups(const std::vector<double>& height, const std::vector<PeakMember>& members, double width)
+{
+    // The dips, column by column: once the drawing has fallen a unit below its last maximum, the
+    // lowest column since then parts two peaks as soon as it rises a unit again.
+    const size_t n = height.size();
+    std::vector<int> basin(n, 0);
+    int id = 0;
+    if (n > 0) {
+        auto h = [&](size_t c) { return std::isfinite(height[c]) ? height[c] : 0.0; };
+        double hi = h(0), lo = h(0);
+        size_t locol = 0;
+        bool falling = false;
+        for (size_t c = 1; c < n; ++c) {
+            const double v = h(c);
+            if (!falling) {
+                if (v >= hi) hi = v;
+                else if (v <= hi - 1.0) {
+                    falling = true;
+                    lo = v;
+                    locol = c;
+                }
+            } else if (v < lo) {
+                lo = v;
+                locol = c;
+            } else if (v >= lo + 1.0) {
+                // The columns after the lowest one belong to the next peak.
+                for (size_t k = locol + 1; k <= c; ++k) basin[k] = id + 1;
+                ++id;
+                falling = false;
+                hi = v;
+                continue;
+            }
+            basin[c] = id;
+        }
+    }
+    auto basinof = [&](int x) {
+        if (n == 0) return 0;
+        return basin[x < 0 ? 0 : (static_cast<size_t>(x) >= n ? n - 1 : static_cast<size_t>(x))];
+    };
+    std::vector<int> group(members.size(), 0);
+    int g = 0;
+    for (size_t i = 1; i < members.size(); ++i) {
+        const PeakMember& a = members[i - 1];
+        const PeakMember& b = members[i];
+        const bool apart = basinof(b.x) != basinof(a.x) || !(b.t - a.t <= width);
+        if (apart) ++g;
+        group[i] = g;
+    }
+    return group;
+}
+
 std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
                                 const std::vector<LabelBox>& keepout)
 {
-    std::vector<int> order(wishes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return wishes[a].strength > wishes[b].strength; });
-    return placelabels(wishes, order, gap, area, keepout);
+    std::vector<double> strengths(wishes.size());
+    for (size_t i = 0; i < wishes.size(); ++i) strengths[i] = wishes[i].strength;
+    return placelabels(wishes, strongestfirst(strengths), gap, area, keepout);
 }
 
 double peakdistance(double x, double foot, double px, double ptop)
@@ -321,7 +379,13 @@ private:
             top->second = std::numeric_limits<double>::quiet_NaN();
             return false;
         }
-        if (!reads(w, lifted)) return false;
+        // Above what is drawn under it too: the peaks of a group stand apart by up to a label's
+        // width, and one of them may rise higher than the stack's first label.
+        if (!ground_.empty() &&
+            lifted > groundtop(s.x1 - pad_, s.x2 + pad_) - (std::isfinite(clear_) ? clear_ : 0.0))
+            return false;
+        // A stack reads as its group's: its labels name the peaks under it, nearer one another
+        // than a label's width.
         at.foot = lifted;
         return true;
     }

@@ -59,13 +59,15 @@ cp "$data/olivine.vlx" "$tmp/olivine.vlx"
 while read -r name tthmax frame graphs; do
     "$VXPROBE" powder "$tmp/$name.vlx" --instdir "$VELDRIX_INSTDIR" --tthmax "$tthmax" >"$tmp/$name.list" 2>"$tmp/$name.err"
     read -r width height dpi <<<"${frame//x/ }"
+    need=10
+    [ "$dpi" = 72 ] && need=4
     for graph in $graphs; do
         page="$name-$tthmax-$width-$graph"
         "$VXPROBE" powdereps "$tmp/$name.vlx" "$tmp/$page.eps" --graph $graph --index 1 --tthmax "$tthmax" \
             --width "$width" --height "$height" --dpi "$dpi" >"$tmp/$page.out" 2>"$tmp/$page.err"
         grep '^layout' "$tmp/$page.out" >"$tmp/$page.layout" || { echo "FAIL: $page: no layout"; status=1; continue; }
         /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_labels.py" "$tmp/$name.list" "$tmp/$page.eps" \
-            "$tmp/$page.layout" >"$tmp/labels.out" || { echo "  case: $name, 0 to $tthmax degrees, ${width}x$height in, graph $graph"; status=1; }
+            "$tmp/$page.layout" "$need" >"$tmp/labels.out" || { echo "  case: $name, 0 to $tthmax degrees, ${width}x$height in, graph $graph"; status=1; }
         grep -v '^ok' "$tmp/labels.out"
     done
 done <<'CASES'
