@@ -367,16 +367,23 @@ private:
         return true;
     }
 
-    // On top of its group's stack, the lift above the group's highest label, while that has room:
-    // once a label of the group found none there, the weaker ones do not try it.
+    // On top of its group's stack where it stands: the lift above the highest label of its group
+    // whose column is nearer to its own than a label's width, where that has room. (In a group
+    // whose labels stand in one column that is the group's highest label.)
     bool onstack(const LabelWish& w, LabelPlace& at)
     {
-        const auto top = stacktop_.find(w.group);
-        if (top == stacktop_.end() || std::isnan(top->second)) return false;
-        const double lifted = top->second - lift_;
+        const auto stack = stacks_.find(w.group);
+        if (stack == stacks_.end() || stack->second.empty()) return false;
+        double top = std::numeric_limits<double>::infinity();
+        for (const auto& xy : stack->second)
+            if (!joined_ || std::fabs(xy.first - w.x) <= std::max(0.0, w.across - 1.0)) top = std::min(top, xy.second);
+        if (std::isinf(top)) return false;
+        const double lifted = top - lift_;
         const LabelBox s = labelbox(w, lifted);
         if (!fits(s)) {
-            top->second = std::numeric_limits<double>::quiet_NaN();
+            // Labels in one column: once one found no room on the stack, the weaker ones do not
+            // try it.
+            if (!joined_) stack->second.clear();
             return false;
         }
         // Above what is drawn under it too: the peaks of a group stand apart by up to a label's
@@ -554,8 +561,10 @@ private:
             anyleader_ = true;
         }
         if (!stacks) return;
-        const auto top = stacktop_.emplace(w.group, b.y1).first;
-        if (!std::isnan(top->second)) top->second = std::min(top->second, b.y1);
+        // (A stack that found no room stays closed to the labels of one column.)
+        const auto stack = stacks_.find(w.group);
+        if (joined_ || stack == stacks_.end()) stacks_[w.group].push_back({w.x, b.y1});
+        else if (!stack->second.empty()) stack->second.push_back({w.x, b.y1});
     }
 
     const std::vector<LabelWish>& wishes_;
@@ -571,9 +580,8 @@ private:
     const PeakColumns peaks_;
     const double clear_;
     double keepbottom_ = 0.0;
-    // The top of each group's stack: the highest box of the group placed so far; NaN once a
-    // label found no room on it.
-    std::unordered_map<int, double> stacktop_;
+    // The labels of each group that stand in their own columns: their x and their tops.
+    std::unordered_map<int, std::vector<std::pair<double, double>>> stacks_;
     // For each column of the area, the shortest label that found no room there with its foot: a
     // label there as long or longer whose foot is no lower finds none either. (Only labels that
     // must read as their own peak's are remembered: their foot and their peak's top go with

@@ -676,8 +676,8 @@ void drawlabels(Drawing& d, PowderStore& st, const PowderLayout& L, double K, do
             if (m == 0 || peak[m] != peak[m - 1]) named.push_back(static_cast<int>(m));
             else if (members[m].strength > members[named.back()].strength) named.back() = static_cast<int>(m);
         }
-        // The wishes, in order of 2-theta; those of peaks within a label's width of their stack's
-        // first stack.
+        // The wishes, in order of 2-theta; those of peaks each within a label's width of the one
+        // before stack.
         // A label clears the line by half the pen and the gap, and the placed labels keep half
         // the gap around them: the columns it looks at reach that far.
         const double pad = 0.5 * hs;
@@ -697,11 +697,10 @@ void drawlabels(Drawing& d, PowderStore& st, const PowderLayout& L, double K, do
             // A line that does not rise a whole device unit shows nothing to name.
             if (rnd(v * L.ysc / K) < 1) continue;
             const int x = members[static_cast<size_t>(m)].x;
-            // Peaks nearer than a label's width stack: their labels could not stand side by side.
-            if (x - labelx >= std::max(static_cast<double>(hs) + 1.0, across)) {
-                labelx = x;
-                ++g;
-            }
+            // Peaks nearer than a label's width to the one before stack: their labels could not
+            // stand side by side.
+            if (x - labelx >= std::max(static_cast<double>(hs) + 1.0, across)) ++g;
+            labelx = x;
             int top = L.y0;
             for (int c = std::max(0, x - r); c <= std::min(W - 1, x + r); ++c) top = std::min(top, reach[c]);
             double& length = st.widths[static_cast<size_t>(i)];

@@ -70,7 +70,8 @@ def labeltext(hkl):
 # The page: strokes with their pens, the labels with their feet, the heading's lines.
 grey, rgb, dashed, width, fontsize = 0.0, None, False, 1.0, S
 path, strokes, labels, heading = [], [], [], []
-lines = open(eps).read().splitlines()
+# A long string goes on over a backslash at the end of its line.
+lines = re.sub(r"(?<!\\)\\\n", "", open(eps).read()).splitlines()
 for i, line in enumerate(lines):
     m = re.match(r"1 -1 scale 90 rotate \((.*)\) show", line)
     if m:
