@@ -243,6 +243,9 @@ public:
     std::vector<LabelPlace> run(const std::vector<int>& order)
     {
         std::vector<LabelPlace> where(wishes_.size());
+        for (int id : order)
+            if (id >= 0 && static_cast<size_t>(id) < wishes_.size() && wishes_[id].strength > strongest_)
+                strongest_ = wishes_[id].strength;
         for (int id : order) {
             if (id < 0 || static_cast<size_t>(id) >= wishes_.size() || !std::isnan(where[id].foot)) continue;
             const LabelWish& w = wishes_[id];
@@ -391,8 +394,10 @@ private:
         if (!ground_.empty() &&
             lifted > groundtop(s.x1 - pad_, s.x2 + pad_) - (std::isfinite(clear_) ? clear_ : 0.0))
             return false;
-        // A stack reads as its group's: its labels name the peaks under it, nearer one another
-        // than a label's width.
+        // A stack reads as its group's, its labels naming the peaks under it, nearer one another
+        // than a label's width: for the strong peaks. A weak peak's label stacks only where it
+        // reads as its own peak's, so that weak labels build no towers.
+        if (!strong(w) && !reads(w, lifted)) return false;
         at.foot = lifted;
         return true;
     }
@@ -445,7 +450,8 @@ private:
         if (!aside_ || !std::isfinite(w.top)) return false;
         const double ptop = peaks_.topat(w.x);
         const double stepx = std::max(1.0, std::round(0.25 * w.across));
-        const double farthest = 2.0 * w.across + gap_;
+        // A strong peak's label may stand further aside: it is the one a reader looks for.
+        const double farthest = (strong(w) ? 6.0 : 2.0) * w.across + gap_;
         for (double s = stepx; s <= farthest; s += stepx)
             for (int sign = -1; sign <= 1; sign += 2)
                 if (asideat(w, w.x + sign * s, ptop, at)) return true;
@@ -580,6 +586,10 @@ private:
     const PeakColumns peaks_;
     const double clear_;
     double keepbottom_ = 0.0;
+    double strongest_ = 0.0;   // the strongest wish's strength
+
+    // A label of a strong peak: at least a twentieth of the strongest.
+    bool strong(const LabelWish& w) const { return w.strength >= 0.05 * strongest_; }
     // The labels of each group that stand in their own columns: their x and their tops.
     std::unordered_map<int, std::vector<std::pair<double, double>>> stacks_;
     // For each column of the area, the shortest label that found no room there with its foot: a

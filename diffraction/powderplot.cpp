@@ -549,6 +549,11 @@ double roomforpeaks(Drawing& d, const PowderStore& st, const PowderLayout& L, co
     const double half = L.xsc > 0.0 ? (std::ceil(0.5 * across + 0.5 * hs) + 1.0) / L.xsc : 0.0;
     double ysc = L.ysc, first = -1.0;
     std::vector<double> taken;
+    struct Need {
+        int x;
+        double rel, len;
+    };
+    std::vector<Need> needs;
     for (const Ranked& rk : st.ranked) {
         if (taken.size() >= 10) break;
         const Refl& r = st.refl[rk.idx];
@@ -561,7 +566,6 @@ double roomforpeaks(Drawing& d, const PowderStore& st, const PowderLayout& L, co
         for (double u : taken) near |= std::fabs(u - t) <= fwhm;
         if (near) continue;
         taken.push_back(t);
-        if (taken.size() == 1) continue;   // the strongest has its room already
         // Its relative height: its bar, or the highest the curve rises under its label.
         double rel = 0.0;
         if (bars) {
@@ -578,8 +582,22 @@ double roomforpeaks(Drawing& d, const PowderStore& st, const PowderLayout& L, co
             const char one[2] = {*p, '\0'};
             len += d.textwidth(one);
         }
-        const double room = std::floor(L.y0 - below - clear - std::ceil(len)) - 1.0;
+        needs.push_back({L.xof(t), rel, std::ceil(len)});
+    }
+    // Peaks nearer than a label's width stack their labels: a run of them needs the room of all
+    // its labels, a stack's step apart, above the highest of them.
+    std::sort(needs.begin(), needs.end(), [](const Need& a, const Need& b) { return a.x < b.x; });
+    for (size_t i = 0; i < needs.size();) {
+        size_t j = i;
+        double rel = needs[i].rel, need = needs[i].len;
+        while (j + 1 < needs.size() && needs[j + 1].x - needs[j].x < across + hs) {
+            ++j;
+            rel = std::max(rel, needs[j].rel);
+            need += std::ceil(S) + needs[j].len;
+        }
+        const double room = std::floor(L.y0 - below - clear - need) - 1.0;
         if (rel > 0.0 && rel * ysc > room) ysc = std::max(least, room / rel);
+        i = j + 1;
     }
     return ysc;
 }
