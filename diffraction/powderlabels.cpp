@@ -305,16 +305,37 @@ private:
         return false;
     }
 
-    // The lowest top (y1) of a placed label (grown) or leader piece that g meets, +inf where none.
-    double blocker(const LabelBox& g) const
+    // Whether a label grown g comes too near a placed label grown o: one above the other in a
+    // column (nearer across than half a label's width) they keep the lift along; side by side,
+    // where a label that must read as its own peak's stands, they keep only the gap, across and
+    // along.
+    bool tooclose(const LabelBox& g, const LabelBox& o) const
+    {
+        if (!boxesoverlap(g, o)) return false;
+        if (!joined_) return true;
+        // Nearer across than half a label's width they read as one column.
+        const double near = std::max(0.0, 0.5 * ((g.x2 - g.x1) - 2 * pad_));
+        const bool column = g.x1 + pad_ < o.x2 - pad_ + near && o.x1 + pad_ < g.x2 - pad_ + near;
+        if (column) return true;
+        const double d = along_ - pad_;   // the growth along beyond the gap's
+        return g.y1 + d < o.y2 - d && o.y1 + d < g.y2 - d;
+    }
+
+    // The lowest top (y1) of a placed label (grown) or leader piece that g meets, +inf where none;
+    // g a label's grown box where label is set (the labels' own gaps), else any box (a leader).
+    double blocker(const LabelBox& g, bool label = true) const
     {
         double y = std::numeric_limits<double>::infinity();
         auto look = [&](const LabelBox& other) {
-            if (boxesoverlap(g, other)) y = std::min(y, other.y1);
+            if (label ? tooclose(g, other) : boxesoverlap(g, other)) y = std::min(y, other.y1);
             return true;
         };
         placed_.near(g, look);
-        if (anyleader_) leaders_.near(g, look);
+        auto any = [&](const LabelBox& other) {
+            if (boxesoverlap(g, other)) y = std::min(y, other.y1);
+            return true;
+        };
+        if (anyleader_) leaders_.near(g, any);
         return y;
     }
 
@@ -432,7 +453,7 @@ private:
                 f = std::min(f - 1.0, ptop - 2.0 * pad_ - gap_);   // room for a leader to be seen
                 continue;
             }
-            if (inkeepout(line) || !std::isinf(blocker(line))) return false;
+            if (inkeepout(line) || !std::isinf(blocker(line, false))) return false;
             at.foot = f;
             at.leader = true;
             at.leaderfrom = line.y1;

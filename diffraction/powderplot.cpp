@@ -675,6 +675,9 @@ void drawlabels(Drawing& d, PowderStore& st, const PowderLayout& L, double K, do
         // peaks a reader sees.
         std::vector<PeakMember> members;
         std::vector<int> memberof;
+        drawroom(st.byangle.size(), sizeof(PeakMember) + sizeof(int));
+        members.reserve(st.byangle.size());
+        memberof.reserve(st.byangle.size());
         for (int i : st.byangle) {
             if (!drawn(L, refl[i], 0)) continue;
             PeakMember m;
@@ -1170,9 +1173,10 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
             if (room >= least) L.ysc = room;
             else labels = false;
         }
-        // The next strongest peaks' labels have room above their own peaks too, as far as the
-        // data may take less of the height.
-        if (labels) L.ysc = roomforpeaks(d, st, L, C, K, ref, bars, S, hs, below, clear, least);
+        // The next strongest peaks' labels, and the stacks of those closer than a label's
+        // width, have room above their own peaks too, the data taking down to a third of the
+        // height for them.
+        if (labels) L.ysc = roomforpeaks(d, st, L, C, K, ref, bars, S, hs, below, clear, 0.7 * least);
     }
     bc.readout.powx0[k] = L.x0;
     bc.readout.powy0[k] = L.y0;

@@ -207,8 +207,8 @@ enum PowderSecondPen { POWDER_KA2_FIRST = 0, POWDER_KA2_RED = 1, POWDER_KA2_DASH
 // The strongest peak is labelled first, or the frame has no label: where the frame is too low
 // for its label above the pattern's top, the relative height 1 takes less of the data area (the
 // read-out follows it); where it would take less than half, no label is drawn. The data take
-// less of it, down to that half, for the labels of the next strongest peaks (up to ten in all)
-// to stand above their own peaks too.
+// less of it, down to 0.35 of it, for the labels of the next strongest peaks (up to ten in all,
+// stacked where they are nearer than a label's width) to stand above their own peaks too.
 //
 // The page is laid out at the page scale (powderpagescale): where the heading does not fit the
 // width, or the data area would be too low, the texts, margins and ticks all shrink alike, but
