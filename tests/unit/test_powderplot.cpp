@@ -1348,6 +1348,24 @@ TEST_F(PowderPlot, PeaksAreNamedByTheirStrongestLineStrongestFirst)
         if (std::fabs(t - 26.9) > 1.0 && std::fabs(t - 40.0) > 1.0 && std::fabs(t - 61.3) > 1.0 &&
             std::fabs(t - 88.7) > 1.0)
             p.push_back({t, 1.0 + std::fmod(t, 1.0)});
+    // Wurtzite's lines to 60 degrees: 0 0 2 (70 %) between 1 0 0 and 0 1 1 (100 % and 99 %),
+    // closer to each than a label's width in the raster dialog's 216 x 216 dots.
+    {
+        peaks({{27.015114, 137.8}, {28.637779, 96.1}, {30.649320, 136.6}, {39.775794, 52.5}, {47.727285, 89.0},
+               {52.001719, 79.2}, {55.698550, 12.5}, {56.610525, 58.9}, {57.794077, 16.8}, {59.291625, 2.2}});
+        bc.tthmax = 60;
+        for (int graph : {1, 0}) {
+            bc.powgraph = graph;
+            Recorder d;
+            drawpowder(d, 216, 216, 1, 72, 0, POWDER_KA2_RED, nullptr);
+            std::set<std::string> shown;
+            for (const auto* t : d.labels()) shown.insert(t->s);
+            for (const char* want : {"1 0 0", "3 0 0", "2 0 0", "5 0 0"})
+                EXPECT_TRUE(shown.count(want)) << (graph ? "curve" : "bars") << ": " << want << " bare among the first "
+                                               << "four peaks, " << shown.size() << " labels";
+        }
+        bc.tthmax = 120;
+    }
     peaks(p);
     struct Case { int W, H; double dpi; int named; const char* note; };
     const Case cases[] = {{216, 216, 72, 4, "the default raster frame"},
@@ -1385,7 +1403,8 @@ TEST_F(PowderPlot, TheHeadingKeepsTheWholeCellInEveryFrame)
     for (const Case& c : cells) {
         for (int i = 0; i < 6; ++i) symm[0].cell[i] = i < 3 ? c.cell[i] : c.cell[i] * wxgen.degrad;
         copystr(symm[0].hmsym, c.hm);
-        for (int W : {216, 260, 400, 1800}) {
+        // 170 and 196 dots wide: the raster dialog takes them, their text at its least size.
+        for (int W : {170, 196, 216, 260, 400, 1800}) {
             Recorder d;
             drawpowder(d, W, W == 1800 ? 1200 : 216, 1, W == 1800 ? 300 : 72, 0, POWDER_KA2_RED, nullptr);
             std::string heading;
