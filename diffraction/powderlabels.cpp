@@ -87,14 +87,72 @@ LabelBox labelbox(const LabelWish& w, double foot)
     return b;
 }
 
+std::vector<int> strongestfirst(const std::vector<double>& strengths)
+{
+    std::vector<int> order(strengths.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto value = [&](int i) { return std::isnan(strengths[i]) ? 0.0 : strengths[i]; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return value(a) > value(b); });
+    return order;
+}
+
+std::vector<int> peakgroups(const std::vector<double>& height, const std::vector<PeakMember>& members, double width)
+{
+    // The dips, column by column: once the drawing has fallen a unit below its last maximum, the
+    // lowest column since then parts two peaks as soon as it rises a unit again.
+    const size_t n = height.size();
+    std::vector<int> basin(n, 0);
+    int id = 0;
+    if (n > 0) {
+        auto h = [&](size_t c) { return std::isfinite(height[c]) ? height[c] : 0.0; };
+        double hi = h(0), lo = h(0);
+        size_t locol = 0;
+        bool falling = false;
+        for (size_t c = 1; c < n; ++c) {
+            const double v = h(c);
+            if (!falling) {
+                if (v >= hi) hi = v;
+                else if (v <= hi - 1.0) {
+                    falling = true;
+                    lo = v;
+                    locol = c;
+                }
+            } else if (v < lo) {
+                lo = v;
+                locol = c;
+            } else if (v >= lo + 1.0) {
+                // The columns after the lowest one belong to the next peak.
+                for (size_t k = locol + 1; k <= c; ++k) basin[k] = id + 1;
+                ++id;
+                falling = false;
+                hi = v;
+                continue;
+            }
+            basin[c] = id;
+        }
+    }
+    auto basinof = [&](int x) {
+        if (n == 0) return 0;
+        return basin[x < 0 ? 0 : (static_cast<size_t>(x) >= n ? n - 1 : static_cast<size_t>(x))];
+    };
+    std::vector<int> group(members.size(), 0);
+    int g = 0;
+    for (size_t i = 1; i < members.size(); ++i) {
+        const PeakMember& a = members[i - 1];
+        const PeakMember& b = members[i];
+        const bool apart = basinof(b.x) != basinof(a.x) || !(b.t - a.t <= width);
+        if (apart) ++g;
+        group[i] = g;
+    }
+    return group;
+}
+
 std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
                                 const std::vector<LabelBox>& keepout)
 {
-    std::vector<int> order(wishes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return wishes[a].strength > wishes[b].strength; });
-    return placelabels(wishes, order, gap, area, keepout);
+    std::vector<double> strengths(wishes.size());
+    for (size_t i = 0; i < wishes.size(); ++i) strengths[i] = wishes[i].strength;
+    return placelabels(wishes, strongestfirst(strengths), gap, area, keepout);
 }
 
 double peakdistance(double x, double foot, double px, double ptop)
@@ -185,6 +243,9 @@ public:
     std::vector<LabelPlace> run(const std::vector<int>& order)
     {
         std::vector<LabelPlace> where(wishes_.size());
+        for (int id : order)
+            if (id >= 0 && static_cast<size_t>(id) < wishes_.size() && wishes_[id].strength > strongest_)
+                strongest_ = wishes_[id].strength;
         for (int id : order) {
             if (id < 0 || static_cast<size_t>(id) >= wishes_.size() || !std::isnan(where[id].foot)) continue;
             const LabelWish& w = wishes_[id];
@@ -244,16 +305,37 @@ private:
         return false;
     }
 
-    // The lowest top (y1) of a placed label (grown) or leader piece that g meets, +inf where none.
-    double blocker(const LabelBox& g) const
+    // Whether a label grown g comes too near a placed label grown o: one above the other in a
+    // column (nearer across than half a label's width) they keep the lift along; side by side,
+    // where a label that must read as its own peak's stands, they keep only the gap, across and
+    // along.
+    bool tooclose(const LabelBox& g, const LabelBox& o) const
+    {
+        if (!boxesoverlap(g, o)) return false;
+        if (!joined_) return true;
+        // Nearer across than half a label's width they read as one column.
+        const double near = std::max(0.0, 0.5 * ((g.x2 - g.x1) - 2 * pad_));
+        const bool column = g.x1 + pad_ < o.x2 - pad_ + near && o.x1 + pad_ < g.x2 - pad_ + near;
+        if (column) return true;
+        const double d = along_ - pad_;   // the growth along beyond the gap's
+        return g.y1 + d < o.y2 - d && o.y1 + d < g.y2 - d;
+    }
+
+    // The lowest top (y1) of a placed label (grown) or leader piece that g meets, +inf where none;
+    // g a label's grown box where label is set (the labels' own gaps), else any box (a leader).
+    double blocker(const LabelBox& g, bool label = true) const
     {
         double y = std::numeric_limits<double>::infinity();
         auto look = [&](const LabelBox& other) {
-            if (boxesoverlap(g, other)) y = std::min(y, other.y1);
+            if (label ? tooclose(g, other) : boxesoverlap(g, other)) y = std::min(y, other.y1);
             return true;
         };
         placed_.near(g, look);
-        if (anyleader_) leaders_.near(g, look);
+        auto any = [&](const LabelBox& other) {
+            if (boxesoverlap(g, other)) y = std::min(y, other.y1);
+            return true;
+        };
+        if (anyleader_) leaders_.near(g, any);
         return y;
     }
 
@@ -309,19 +391,34 @@ private:
         return true;
     }
 
-    // On top of its group's stack, the lift above the group's highest label, while that has room:
-    // once a label of the group found none there, the weaker ones do not try it.
+    // On top of its group's stack where it stands: the lift above the highest label of its group
+    // whose column is nearer to its own than a label's width, where that has room. (In a group
+    // whose labels stand in one column that is the group's highest label.)
     bool onstack(const LabelWish& w, LabelPlace& at)
     {
-        const auto top = stacktop_.find(w.group);
-        if (top == stacktop_.end() || std::isnan(top->second)) return false;
-        const double lifted = top->second - lift_;
+        const auto stack = stacks_.find(w.group);
+        if (stack == stacks_.end() || stack->second.empty()) return false;
+        double top = std::numeric_limits<double>::infinity();
+        for (const auto& xy : stack->second)
+            if (!joined_ || std::fabs(xy.first - w.x) <= std::max(0.0, w.across - 1.0)) top = std::min(top, xy.second);
+        if (std::isinf(top)) return false;
+        const double lifted = top - lift_;
         const LabelBox s = labelbox(w, lifted);
         if (!fits(s)) {
-            top->second = std::numeric_limits<double>::quiet_NaN();
+            // Labels in one column: once one found no room on the stack, the weaker ones do not
+            // try it.
+            if (!joined_) stack->second.clear();
             return false;
         }
-        if (!reads(w, lifted)) return false;
+        // Above what is drawn under it too: the peaks of a group stand apart by up to a label's
+        // width, and one of them may rise higher than the stack's first label.
+        if (!ground_.empty() &&
+            lifted > groundtop(s.x1 - pad_, s.x2 + pad_) - (std::isfinite(clear_) ? clear_ : 0.0))
+            return false;
+        // A stack reads as its group's, its labels naming the peaks under it, nearer one another
+        // than a label's width: for the strong peaks. A weak peak's label stacks only where it
+        // reads as its own peak's, so that weak labels build no towers.
+        if (!strong(w) && !reads(w, lifted)) return false;
         at.foot = lifted;
         return true;
     }
@@ -356,7 +453,7 @@ private:
                 f = std::min(f - 1.0, ptop - 2.0 * pad_ - gap_);   // room for a leader to be seen
                 continue;
             }
-            if (inkeepout(line) || !std::isinf(blocker(line))) return false;
+            if (inkeepout(line) || !std::isinf(blocker(line, false))) return false;
             at.foot = f;
             at.leader = true;
             at.leaderfrom = line.y1;
@@ -374,7 +471,8 @@ private:
         if (!aside_ || !std::isfinite(w.top)) return false;
         const double ptop = peaks_.topat(w.x);
         const double stepx = std::max(1.0, std::round(0.25 * w.across));
-        const double farthest = 2.0 * w.across + gap_;
+        // A strong peak's label may stand further aside: it is the one a reader looks for.
+        const double farthest = (strong(w) ? 6.0 : 2.0) * w.across + gap_;
         for (double s = stepx; s <= farthest; s += stepx)
             for (int sign = -1; sign <= 1; sign += 2)
                 if (asideat(w, w.x + sign * s, ptop, at)) return true;
@@ -490,8 +588,10 @@ private:
             anyleader_ = true;
         }
         if (!stacks) return;
-        const auto top = stacktop_.emplace(w.group, b.y1).first;
-        if (!std::isnan(top->second)) top->second = std::min(top->second, b.y1);
+        // (A stack that found no room stays closed to the labels of one column.)
+        const auto stack = stacks_.find(w.group);
+        if (joined_ || stack == stacks_.end()) stacks_[w.group].push_back({w.x, b.y1});
+        else if (!stack->second.empty()) stack->second.push_back({w.x, b.y1});
     }
 
     const std::vector<LabelWish>& wishes_;
@@ -507,9 +607,12 @@ private:
     const PeakColumns peaks_;
     const double clear_;
     double keepbottom_ = 0.0;
-    // The top of each group's stack: the highest box of the group placed so far; NaN once a
-    // label found no room on it.
-    std::unordered_map<int, double> stacktop_;
+    double strongest_ = 0.0;   // the strongest wish's strength
+
+    // A label of a strong peak: at least a twentieth of the strongest.
+    bool strong(const LabelWish& w) const { return w.strength >= 0.05 * strongest_; }
+    // The labels of each group that stand in their own columns: their x and their tops.
+    std::unordered_map<int, std::vector<std::pair<double, double>>> stacks_;
     // For each column of the area, the shortest label that found no room there with its foot: a
     // label there as long or longer whose foot is no lower finds none either. (Only labels that
     // must read as their own peak's are remembered: their foot and their peak's top go with

@@ -8,6 +8,7 @@
 #define VELDRIX_DIFFRACTION_POWDERLABELS_H
 
 #include <cmath>   // NAN
+#include <cstddef>
 #include <vector>
 
 // An axis-parallel box in device units, y down: x1 <= x2, y1 <= y2. Two boxes overlap when
@@ -40,6 +41,28 @@ struct LabelPlace {
     double leaderfrom = NAN, leaderto = NAN;
 };
 
+// The order in which labels are placed: the indices of strengths, strongest first, equal ones in
+// list order (a value that is not a number counts as 0). The drawing ranks its peaks so, and the
+// placement its wishes.
+std::vector<int> strongestfirst(const std::vector<double>& strengths);
+
+// One reflection of a drawn pattern, in order of 2-theta: its 2-theta, its column on the target
+// and its strength.
+struct PeakMember {
+    double t = 0;
+    int x = 0;
+    double strength = 0;
+};
+
+// The peaks a reader sees: the members (in order of 2-theta) split into runs where what is drawn
+// dips between two of them (height: the height drawn in each column of the target, from column
+// 0; a dip of one unit between two maxima shows) or where two that follow each other lie further
+// apart than width in 2-theta (the peak width: lines further apart than that are two peaks on
+// any page that tells them apart). Returns each member's peak number, 0 up, in order. Two lines in
+// one column further apart than width are still two peaks, whose labels stack over the column.
+// The work is one pass over the columns and one over the members.
+std::vector<int> peakgroups(const std::vector<double>& height, const std::vector<PeakMember>& members, double width);
+
 // The distance from the foot of a label standing at x to the drawn peak at px whose top is ptop
 // (the peak as a line from its top down): what the reader takes for the nearest peak.
 double peakdistance(double x, double foot, double px, double ptop);
@@ -68,8 +91,9 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
 
 // The same for labels that must read as their own peak's: every wish has its peak's top, and
 // the wishes are the drawn peaks (a peak stands at x with its top; wishes at one x are one
-// peak). In order, each label stands at its own foot or on its group's stack where that is free
-// and its foot is nearer to its own peak than to any other (peakdistance); else, lifted to the
+// peak). In order, each label stands at its own foot where that is free and its foot is nearer to
+// its own peak than to any other (peakdistance), or on its group's stack where that is free (a
+// stack reads as its group's); else, lifted to the
 // lowest free place above its own foot, with a leader line of its own (free of every label, at
 // least gap from its ends) down to gap above its peak's top; else it is left out. Later labels
 // keep clear of the leaders. A label lifted off its own place always hangs on a leader, but for

@@ -175,10 +175,26 @@ struct PowderStore {
     std::vector<Refl> refl;
     std::vector<Peak> peaks;
     std::vector<Ranked> ranked;
-    // The lengths of the ranked reflections' labels (-1 where not yet measured) in the label
-    // font of size widthsize on a device whose digits, minus and blank measure widthprobe.
+    // The reflections in order of their first 2-theta (list order among equal ones).
+    std::vector<int> byangle;
+    // The lengths of the reflections' labels, in list order (-1 where not yet measured), in the
+    // label font of size widthsize on a device whose digits, minus and blank measure widthprobe.
     std::vector<double> widths;
     double widthsize = 0.0, widthprobe = 0.0;
+    // The labels as last placed, and what their places were worked out from: the frame's layout,
+    // the label font and what is drawn in each column. A repaint takes them as they are.
+    struct Placed {
+        bool valid = false;
+        int x0 = 0, y0 = 0, upper = 0, hs = 0;
+        double xsc = 0.0, tmin = 0.0, tmax = 0.0, K = 0.0, S = 0.0, probe = 0.0, across = 0.0, lw = 0.0;
+        double fwhm = 0.0;
+        bool bars = false;
+        int radmode = 0;
+        std::vector<int> reach;
+        std::vector<LabelBox> keepout;
+        std::vector<int> refl, xs;      // each shown label's reflection and its peak's column,
+        std::vector<LabelPlace> at;     // in order of 2-theta, and where it stands
+    } placed;
     bool centred = false;
     double sigma = 0.0, tmin = 0.0, tmax = 0.0;
     std::vector<double> ct, cc;
@@ -268,10 +284,16 @@ PowderStore& takeinput(int k)
         std::stable_sort(m.begin(), m.end(), [](const Peak& a, const Peak& b) { return a.t < b.t; });
     }
 
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return strength(s.refl[a]) > strength(s.refl[b]); });
+    std::vector<double> strengths(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) strengths[i] = strength(s.refl[i]);
+    const std::vector<int> order = strongestfirst(strengths);
+    s.byangle.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) s.byangle[i] = i;
+    std::stable_sort(s.byangle.begin(), s.byangle.end(),
+                     [&](int a, int b) {
+                         const double ta = s.refl[a].tth[0], tb = s.refl[b].tth[0];
+                         return (std::isfinite(ta) ? ta : HUGE_VAL) < (std::isfinite(tb) ? tb : HUGE_VAL);
+                     });
     s.ranked.resize(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         const Refl& r = s.refl[order[i]];
@@ -512,6 +534,74 @@ double strongestlabel(Drawing& d, const PowderStore& st, const PowderLayout& L, 
     return 0.0;
 }
 
+// The height scale at which the labels of the strongest peaks after the first stand above their
+// own peaks below the frame's ticks (below): the strongest reflections drawn, each further than
+// the peak width from those taken before it and at least a twentieth of the strongest, up to ten
+// with the first. L.ysc where they fit, else lower, but not below least.
+double roomforpeaks(Drawing& d, const PowderStore& st, const PowderLayout& L, const PowderCurve& C, double K,
+                    double ref, bool bars, double S, int hs, double below, double clear, double least)
+{
+    d.face("times");
+    d.font(S, false);
+    const double across = std::ceil(d.textheight());
+    const double fwhm = std::fabs(bc.fwhm);
+    // The columns a label looks at for what is drawn under it, in degrees either side.
+    const double half = L.xsc > 0.0 ? (std::ceil(0.5 * across + 0.5 * hs) + 1.0) / L.xsc : 0.0;
+    double ysc = L.ysc, first = -1.0;
+    std::vector<double> taken;
+    struct Need {
+        int x;
+        double rel, len;
+    };
+    std::vector<Need> needs;
+    for (const Ranked& rk : st.ranked) {
+        if (taken.size() >= 10) break;
+        const Refl& r = st.refl[rk.idx];
+        if (!drawn(L, r, 0)) continue;
+        const double I = strength(r);
+        if (first < 0.0) first = I;
+        if (!(I >= 0.05 * first) || !(I > 0.0)) break;
+        const double t = r.tth[0];
+        bool near = false;
+        for (double u : taken) near |= std::fabs(u - t) <= fwhm;
+        if (near) continue;
+        taken.push_back(t);
+        // Its relative height: its bar, or the highest the curve rises under its label.
+        double rel = 0.0;
+        if (bars) {
+            rel = ref > 0.0 ? I / ref : 0.0;
+        } else if (K > 0.0) {
+            auto it = std::lower_bound(C.t.begin(), C.t.end(), t - half);
+            for (size_t j = static_cast<size_t>(it - C.t.begin()); j < C.t.size() && C.t[j] <= t + half; ++j)
+                rel = std::max(rel, std::min(C.c[j], K) / K);
+        }
+        char lab[48];
+        hkltext(lab, r.h, r.k, r.l);
+        double len = 0.0;
+        for (const char* p = lab; *p; ++p) {
+            const char one[2] = {*p, '\0'};
+            len += d.textwidth(one);
+        }
+        needs.push_back({L.xof(t), rel, std::ceil(len)});
+    }
+    // Peaks nearer than a label's width stack their labels: a run of them needs the room of all
+    // its labels, a stack's step apart, above the highest of them.
+    std::sort(needs.begin(), needs.end(), [](const Need& a, const Need& b) { return a.x < b.x; });
+    for (size_t i = 0; i < needs.size();) {
+        size_t j = i;
+        double rel = needs[i].rel, need = needs[i].len;
+        while (j + 1 < needs.size() && needs[j + 1].x - needs[j].x < across + hs) {
+            ++j;
+            rel = std::max(rel, needs[j].rel);
+            need += std::ceil(S) + needs[j].len;
+        }
+        const double room = std::floor(L.y0 - below - clear - need) - 1.0;
+        if (rel > 0.0 && rel * ysc > room) ysc = std::max(least, room / rel);
+        i = j + 1;
+    }
+    return ysc;
+}
+
 // The pen of the label leaders on d (the data's pen is black, solid, lw wide).
 void leaderpen(Drawing& d, const PowderLayout& L, double lw)
 {
@@ -523,11 +613,16 @@ void leaderpen(Drawing& d, const PowderLayout& L, double lw)
     d.dash(dash, dash);
 }
 
-// The h k l labels of the first wavelength's reflections: each wishes to stand gap hs above the
-// highest point drawn (reach, per column) across its own width, the labels of reflections
-// within hs of their group's first stacked, the strongest first; placed within the frame (below
-// upper, the upper frame line's lower edge, above the baseline) clear of keepout (the heading,
-// the frame's ticks) and one another.
+// The h k l labels of the peaks of the first wavelength, as a reader sees them on the page: the
+// reflections drawn split into peaks where the drawing dips between them or they lie further
+// apart than the peak width (peakgroups), each peak named by its strongest reflection. The
+// peaks are placed strongest first, each taking its own place, its stack's top, a lifted place
+// or one beside its column before any weaker one is tried: so no weaker label takes the room a
+// stronger peak could have had. Each label wishes to stand gap hs above the highest point drawn
+// (reach, per column) across its own width, within the frame (below upper, the upper frame
+// line's lower edge, above the baseline), clear of keepout (the heading, the frame's ticks) and
+// one another. The places depend on the layout, the fonts and what is drawn, not on the paint:
+// they are kept for the next drawing while those stay.
 void drawlabels(Drawing& d, PowderStore& st, const PowderLayout& L, double K, double S, int hs, double lw,
                 bool bars, const std::vector<int>& reach, const std::vector<LabelBox>& keepout, int upper)
 {
@@ -537,117 +632,180 @@ void drawlabels(Drawing& d, PowderStore& st, const PowderLayout& L, double K, do
     d.face("times");
     d.font(S, false);
     const double across = std::ceil(d.textheight());
-    // A label is as wide as its characters (digits, minus signs and blanks).
-    double cw[128];
-    for (double& w : cw) w = -1.0;
-    auto width = [&](const char* t) {
-        double w = 0.0;
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(t); *p; ++p) {
-            if (*p >= 128) return d.textwidth(t);
-            if (cw[*p] < 0.0) {
-                const char one[2] = {static_cast<char>(*p), '\0'};
-                cw[*p] = d.textwidth(one);
-            }
-            w += cw[*p];
-        }
-        return w;
-    };
-    // The groups, in list order.
-    std::vector<int> xs(static_cast<size_t>(n), 0), group(static_cast<size_t>(n), -1);
-    int labelx = -10, g = -1;
-    for (int i = 0; i < n; ++i) {
-        if (!drawn(L, refl[i], 0)) continue;
-        const int x = L.xof(refl[i].tth[0]);
-        if (x - labelx > hs) {
-            labelx = x;
-            ++g;
-        }
-        xs[i] = x;
-        group[i] = g;
-    }
-    // The wishes, strongest first. A label clears the line by half the pen and the gap, the
-    // placed labels keep half the gap around them: the columns it looks at reach that far.
-    const double pad = 0.5 * hs;
-    const int clear = static_cast<int>(std::ceil(0.5 * lw)) + hs;
-    // The highest point drawn across a label's width (with the gap) at each column, worked out
-    // once for all the labels of that column.
-    const int r = static_cast<int>(std::ceil(0.5 * across + pad));
-    drawroom(reach.size(), sizeof(int));
-    std::vector<int> under(reach.size(), L.y0);
-    for (int x = 0; x < W; ++x) {
-        int top = L.y0;
-        for (int c = std::max(0, x - r); c <= std::min(W - 1, x + r); ++c) top = std::min(top, reach[c]);
-        under[x] = top;
-    }
-    // The labels' lengths, measured once for a font and device while the reflections stay.
     const double probe = d.textwidth("0123456789- ");
-    if (st.widths.size() != st.ranked.size() || !samebits(st.widthsize, S) || !samebits(st.widthprobe, probe)) {
-        st.widths.assign(st.ranked.size(), -1.0);
-        st.widthsize = S;
-        st.widthprobe = probe;
-    }
-    std::vector<LabelWish> wishes;
-    std::vector<int> whose;
-    wishes.reserve(static_cast<size_t>(n));
-    whose.reserve(static_cast<size_t>(n));
-    for (const Ranked& rk : st.ranked) {
-        const int i = rk.idx;
-        if (group[i] < 0) continue;
-        const double I = std::isfinite(rk.I) ? rk.I : 0.0;
-        double v = std::max(0.0, std::min(I, K));
-        // A Ka1/Ka2 doublet adds up to about 1.5 times the first line on the curve; a bar
-        // stands alone.
-        if (bc.radmode == 1 && !bars) v *= 1.5;
-        const int hL = rnd(v * L.ysc / K);
-        // A line that does not rise a whole device unit shows nothing to name: the strongest
-        // come first, so the rest are weaker still.
-        if (hL < 1) break;
-        const int x = xs[i];
-        const int top = x >= 0 && x < W ? under[x] : L.y0;
-        double& length = st.widths[static_cast<size_t>(&rk - st.ranked.data())];
-        if (length < 0.0) {
-            char lab[48];
-            if (!rk.lab[0]) hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
-            length = std::ceil(width(rk.lab[0] ? rk.lab : lab));
+    const double fwhm = std::fabs(bc.fwhm);
+
+    PowderStore::Placed& pc = st.placed;
+    const bool same = pc.valid && pc.x0 == L.x0 && pc.y0 == L.y0 && pc.upper == upper && pc.hs == hs &&
+                      samebits(pc.xsc, L.xsc) && samebits(pc.tmin, L.tmin) && samebits(pc.tmax, L.tmax) &&
+                      samebits(pc.K, K) && samebits(pc.S, S) && samebits(pc.probe, probe) &&
+                      samebits(pc.across, across) && samebits(pc.lw, lw) && samebits(pc.fwhm, fwhm) &&
+                      pc.bars == bars && pc.radmode == bc.radmode && pc.reach == reach &&
+                      pc.keepout.size() == keepout.size() &&
+                      std::equal(keepout.begin(), keepout.end(), pc.keepout.begin(),
+                                 [](const LabelBox& a, const LabelBox& b) {
+                                     return samebits(a.x1, b.x1) && samebits(a.y1, b.y1) && samebits(a.x2, b.x2) &&
+                                            samebits(a.y2, b.y2);
+                                 });
+    if (!same) {
+        pc = PowderStore::Placed();
+        // A label is as wide as its characters (digits, minus signs and blanks).
+        double cw[128];
+        for (double& w : cw) w = -1.0;
+        auto width = [&](const char* t) {
+            double w = 0.0;
+            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(t); *p; ++p) {
+                if (*p >= 128) return d.textwidth(t);
+                if (cw[*p] < 0.0) {
+                    const char one[2] = {static_cast<char>(*p), '\0'};
+                    cw[*p] = d.textwidth(one);
+                }
+                w += cw[*p];
+            }
+            return w;
+        };
+        // The labels' lengths, measured once for a font and device while the reflections stay.
+        if (st.widths.size() != static_cast<size_t>(n) || !samebits(st.widthsize, S) ||
+            !samebits(st.widthprobe, probe)) {
+            st.widths.assign(static_cast<size_t>(n), -1.0);
+            st.widthsize = S;
+            st.widthprobe = probe;
         }
-        LabelWish w;
-        w.x = x;
-        w.foot = top - clear;
-        w.across = across;
-        w.length = length;
-        w.strength = I;
-        w.group = group[i];
-        // Its peak's top as drawn: the label must read as this peak's.
-        w.top = x >= 0 && x < W ? std::min(reach[x], L.y0) : L.y0;
-        wishes.push_back(w);
-        whose.push_back(i);
+        // The reflections drawn, in order of 2-theta, and the height drawn in each column: the
+        // peaks a reader sees.
+        std::vector<PeakMember> members;
+        std::vector<int> memberof;
+        drawroom(st.byangle.size(), sizeof(PeakMember) + sizeof(int));
+        members.reserve(st.byangle.size());
+        memberof.reserve(st.byangle.size());
+        for (int i : st.byangle) {
+            if (!drawn(L, refl[i], 0)) continue;
+            PeakMember m;
+            m.t = refl[i].tth[0];
+            m.x = L.xof(m.t);
+            m.strength = strength(refl[i]);
+            members.push_back(m);
+            memberof.push_back(i);
+        }
+        drawroom(reach.size(), sizeof(double));
+        std::vector<double> height(reach.size());
+        for (int x = 0; x < W; ++x) height[x] = reach[x] < L.y0 ? L.y0 - reach[x] : 0.0;
+        const std::vector<int> peak = peakgroups(height, members, fwhm);
+        // Each peak's strongest reflection, in order of 2-theta.
+        std::vector<int> named;   // index into members
+        for (size_t m = 0; m < members.size(); ++m) {
+            if (m == 0 || peak[m] != peak[m - 1]) named.push_back(static_cast<int>(m));
+            else if (members[m].strength > members[named.back()].strength) named.back() = static_cast<int>(m);
+        }
+        // The wishes, in order of 2-theta; those of peaks each within a label's width of the one
+        // before stack.
+        // A label clears the line by half the pen and the gap, and the placed labels keep half
+        // the gap around them: the columns it looks at reach that far.
+        const double pad = 0.5 * hs;
+        const int clear = static_cast<int>(std::ceil(0.5 * lw)) + hs;
+        const int r = static_cast<int>(std::ceil(0.5 * across + pad));
+        std::vector<LabelWish> wishes;
+        std::vector<int> whose, xs;
+        wishes.reserve(named.size());
+        int labelx = -10, g = -1;
+        for (int m : named) {
+            const int i = memberof[static_cast<size_t>(m)];
+            const double I = members[static_cast<size_t>(m)].strength;
+            double v = std::max(0.0, std::min(I, K));
+            // A Ka1/Ka2 doublet adds up to about 1.5 times the first line on the curve; a bar
+            // stands alone.
+            if (bc.radmode == 1 && !bars) v *= 1.5;
+            // A line that does not rise a whole device unit shows nothing to name.
+            if (rnd(v * L.ysc / K) < 1) continue;
+            const int x = members[static_cast<size_t>(m)].x;
+            // Peaks nearer than a label's width to the one before stack: their labels could not
+            // stand side by side.
+            if (x - labelx >= std::max(static_cast<double>(hs) + 1.0, across)) ++g;
+            labelx = x;
+            int top = L.y0;
+            for (int c = std::max(0, x - r); c <= std::min(W - 1, x + r); ++c) top = std::min(top, reach[c]);
+            double& length = st.widths[static_cast<size_t>(i)];
+            if (length < 0.0) {
+                char lab[48];
+                hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
+                length = std::ceil(width(lab));
+            }
+            LabelWish w;
+            w.x = x;
+            w.foot = top - clear;
+            w.across = across;
+            w.length = length;
+            w.strength = I;
+            w.group = g;
+            // Its peak's top as drawn: the label must read as this peak's.
+            w.top = x >= 0 && x < W ? std::min(reach[x], L.y0) : L.y0;
+            wishes.push_back(w);
+            whose.push_back(i);
+            xs.push_back(x);
+        }
+        std::vector<double> strengths(wishes.size());
+        for (size_t w = 0; w < wishes.size(); ++w) strengths[w] = wishes[w].strength;
+        const std::vector<int> order = strongestfirst(strengths);
+        // Every other line drawn is a peak a label could be taken for: it is there to be read
+        // among, with no label of its own (a wish left out of the order).
+        std::vector<char> among(reach.size(), 0);   // a column's highest top serves for all its lines
+        for (size_t m = 0; m < members.size(); ++m) {
+            const int x = members[m].x;
+            if (x < 0 || x >= W || reach[x] >= L.y0 || among[x]) continue;
+            const double v = std::max(0.0, std::min(members[m].strength, K));
+            if (rnd(v * L.ysc / K) < 1) continue;
+            LabelWish w;
+            w.x = x;
+            w.top = reach[x];
+            w.foot = NAN;
+            wishes.push_back(w);
+            among[x] = 1;
+        }
+        LabelBox area;
+        area.x2 = W;
+        area.y1 = upper;
+        area.y2 = L.y0;
+        // What is drawn, column by column: a label that has to step aside stands above it there.
+        drawroom(reach.size(), sizeof(double));
+        std::vector<double> ground(reach.size());
+        for (size_t c = 0; c < reach.size(); ++c) ground[c] = std::min(reach[c], L.y0);
+        // The labels of a stack stand a whole label size apart: four blanks' room, where one
+        // blank parts the indices within a label.
+        const std::vector<LabelPlace> placed =
+            placejoinedlabels(wishes, order, hs, area, keepout, std::ceil(S), ground, clear);
+        // The strongest peak is labelled first, or no label is drawn: a weaker one's label alone
+        // would be taken for the strongest's.
+        if (!order.empty() && std::isfinite(placed[static_cast<size_t>(order[0])].foot))
+            for (size_t w = 0; w < order.size(); ++w)
+                if (std::isfinite(placed[w].foot)) {
+                    pc.refl.push_back(whose[w]);
+                    pc.xs.push_back(xs[w]);
+                    pc.at.push_back(placed[w]);
+                }
+        pc.x0 = L.x0;
+        pc.y0 = L.y0;
+        pc.upper = upper;
+        pc.hs = hs;
+        pc.xsc = L.xsc;
+        pc.tmin = L.tmin;
+        pc.tmax = L.tmax;
+        pc.K = K;
+        pc.S = S;
+        pc.probe = probe;
+        pc.across = across;
+        pc.lw = lw;
+        pc.fwhm = fwhm;
+        pc.bars = bars;
+        pc.radmode = bc.radmode;
+        pc.reach = reach;
+        pc.keepout = keepout;
+        pc.valid = true;
     }
-    std::vector<int> order(wishes.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    LabelBox area;
-    area.x2 = W;
-    area.y1 = upper;
-    area.y2 = L.y0;
-    // The labels of a stack stand a whole label size apart: four blanks' room, where one blank
-    // parts the indices within a label.
-    // What is drawn, column by column: a label that has to step aside stands above it there.
-    drawroom(reach.size(), sizeof(double));
-    std::vector<double> ground(reach.size());
-    for (size_t c = 0; c < reach.size(); ++c) ground[c] = std::min(reach[c], L.y0);
-    const std::vector<LabelPlace> placed =
-        placejoinedlabels(wishes, order, hs, area, keepout, std::ceil(S), ground, clear);
-    // The strongest reflection is labelled first, or no label is drawn: a weaker one's label
-    // alone would be taken for the strongest's.
-    if (placed.empty() || !std::isfinite(placed[0].foot)) return;
-    // The placed labels in list order (the order of 2-theta), each with its reflection: a few
-    // hundred of a large cell's tens of thousands.
-    std::vector<std::pair<int, int>> shown;   // reflection, wish
-    for (size_t w = 0; w < placed.size(); ++w)
-        if (std::isfinite(placed[w].foot)) shown.push_back({whose[w], static_cast<int>(w)});
-    std::sort(shown.begin(), shown.end());
-    for (const auto& sw : shown) {
-        const int i = sw.first;
-        const LabelPlace& at = placed[static_cast<size_t>(sw.second)];
+    d.face("times");
+    d.font(S, false);
+    for (size_t k = 0; k < pc.at.size(); ++k) {
+        const int i = pc.refl[k];
+        const LabelPlace& at = pc.at[k];
         char lab[48];
         hkltext(lab, refl[i].h, refl[i].k, refl[i].l);
         // Reading upwards, centred on the bar: the baseline a third of the size right.
@@ -657,12 +815,12 @@ void drawlabels(Drawing& d, PowderStore& st, const PowderLayout& L, double K, do
     // the label, in a pen of their own: grey, dashed and thinner than the data, so that a
     // leader never reads as a bar or a peak.
     bool leaders = false;
-    for (const auto& sw : shown) {
-        const LabelPlace& at = placed[static_cast<size_t>(sw.second)];
+    for (size_t k = 0; k < pc.at.size(); ++k) {
+        const LabelPlace& at = pc.at[k];
         if (!at.leader) continue;
         if (!leaders) leaderpen(d, L, lw);
         leaders = true;
-        d.line(rnd(at.x), at.leaderfrom, xs[sw.first], at.leaderto);
+        d.line(rnd(at.x), at.leaderfrom, pc.xs[k], at.leaderto);
     }
     if (leaders) {
         d.grey(0.0);
@@ -727,6 +885,137 @@ void powderheadingkeep(Drawing& d, char* line, size_t size, double room)
     const double left = room - d.textwidth(more);
     const int n = left > 0.0 ? powderheadingfit(d, s.c_str(), left) : 0;
     snprintf(line, size, "%.*s%s", n, s.c_str(), n > 0 ? more : "");
+}
+
+void powderheadingshort(char (&line)[200], const _symm& r)
+{
+    const std::string group = groupname(r);
+    char hm[48];
+    fieldtext(hm, sizeof hm, group.c_str(), group.size() + 1);
+    snprintf(line, sizeof line, "SG: %s Cell: %.3f %.3f %.3f %.2f %.2f %.2f", hm, r.cell[0], r.cell[1], r.cell[2],
+             todegrees(r.cell[3]), todegrees(r.cell[4]), todegrees(r.cell[5]));
+}
+
+namespace {
+
+// A heading line as powderheadingkeep leaves it for room: whether it keeps every value.
+bool headingkept(Drawing& d, const char* line, double room, std::string& out)
+{
+    char buf[200];
+    snprintf(buf, sizeof buf, "%s", line);
+    powderheadingkeep(d, buf, sizeof buf, room);
+    out = buf;
+    const size_t n = out.size();
+    const bool cut = n >= 4 && out.compare(n - 4, 4, " ...") == 0 && strstr(line, " ...") == nullptr;
+    return !cut && !(out.empty() && line[0] != '\0');
+}
+
+// A heading line split into lines no wider than room: single blanks between its fields, the
+// shorter words, and a break only before a word that names a value (one ending in a colon) or
+// between two numbers with decimals, so that no symbol is split. False where a part between two
+// such breaks is itself too wide.
+bool headingwrap(Drawing& d, const char* line, double room, std::vector<std::string>& out)
+{
+    std::vector<std::string> words;
+    std::string w;
+    for (const char* p = line;; ++p) {
+        if (*p == ' ' || *p == '\0') {
+            if (!w.empty()) words.push_back(w);
+            w.clear();
+            if (!*p) break;
+        } else {
+            w.push_back(*p);
+        }
+    }
+    static const char* const shorter[][2] = {{"Space", ""}, {"grp:", "SG:"}, {"Direct", ""}, {"cell:", "Cell:"}};
+    std::vector<std::string> kept;
+    for (const std::string& v : words) {
+        std::string u = v;
+        for (const auto& sw : shorter)
+            if (u == sw[0]) u = sw[1];
+        if (!u.empty()) kept.push_back(u);
+    }
+    auto number = [](const std::string& v) {
+        return v.find('.') != std::string::npos && v.find_first_not_of("-0123456789.") == std::string::npos;
+    };
+    // The parts between breaks.
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const bool brk = i > 0 && (kept[i].back() == ':' || (number(kept[i - 1]) && number(kept[i])));
+        if (parts.empty() || brk) parts.push_back(kept[i]);
+        else parts.back() += " " + kept[i];
+    }
+    std::vector<std::string> lines;
+    for (const std::string& part : parts) {
+        if (d.textwidth(part.c_str()) > room) return false;
+        if (!lines.empty() && d.textwidth((lines.back() + " " + part).c_str()) <= room) lines.back() += " " + part;
+        else lines.push_back(part);
+    }
+    out = lines;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> powderheadingfitlines(Drawing& d, const char (&head)[3][200], const char* shortcell,
+                                               double room, int maxlines)
+{
+    std::vector<std::string> cut(3), out;
+    bool whole[3];
+    for (int i = 0; i < 3; ++i) whole[i] = headingkept(d, head[i], room, cut[i]);
+    // The title is free text: cut where it must be. The values of the other two lines are kept
+    // on more lines where a line alone cannot hold them.
+    std::vector<std::string> lines[3];
+    for (int i = 0; i < 3; ++i) lines[i] = {cut[i]};
+    int count = 3;
+    for (int i = 1; i < 3; ++i) {
+        if (whole[i]) continue;
+        std::string s;
+        if (i == 2 && shortcell && headingkept(d, shortcell, room, s)) {
+            lines[i] = {s};
+            continue;
+        }
+        std::vector<std::string> split;
+        if (!headingwrap(d, head[i], room, split) && !(i == 2 && shortcell && headingwrap(d, shortcell, room, split)))
+            continue;
+        if (count - 1 + static_cast<int>(split.size()) > maxlines) continue;
+        count += static_cast<int>(split.size()) - 1;
+        lines[i] = split;
+    }
+    for (const auto& l : lines) out.insert(out.end(), l.begin(), l.end());
+    return out;
+}
+
+PowderLayout powderpagelayout(Drawing& d, int W, int H, double dpi, int e, const char* face,
+                              std::vector<std::string>* lines)
+{
+    // The settings' corrections first: the heading shows the corrected values.
+    powderlayout(W, H, dpi, e);
+    const _symm& r = symm[currentrec()];
+    char head[3][200], shortcell[200];
+    powderheadinglines(head, r);
+    powderheadingshort(shortcell, r);
+    const char* const headlines[3] = {head[0], head[1], head[2]};
+    const double scale = powderpagescale(d, W, H, dpi, e, headlines, 3, face);
+    PowderLayout L = powderlayout(W, H, dpi, e, scale);
+    d.face(face);
+    d.font(L.F, false);
+    std::vector<std::string> fitted = powderheadingfitlines(d, head, shortcell, W - L.x0 - L.m, 5);
+    const int extra = static_cast<int>(fitted.size()) - 3;
+    if (extra > 0 && L.y0 - L.top - extra * L.F < 3 * L.F) {
+        // No room for more lines: the lines cut, each marked.
+        fitted.clear();
+        for (int i = 0; i < 3; ++i) {
+            std::string s;
+            headingkept(d, head[i], W - L.x0 - L.m, s);
+            fitted.push_back(s);
+        }
+    } else if (extra > 0) {
+        L.top += extra * L.F;
+        L.ysc = 0.9 * (L.y0 - L.top);
+    }
+    if (lines) *lines = fitted;
+    return L;
 }
 
 double powderlabelsize(const PowderLayout& L)
@@ -846,13 +1135,9 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     } putback{saved};
 
     const int k = currentrec();
-    // The settings' corrections first: the heading shows the corrected values.
-    powderlayout(W, H, dpi, e);
-    char head[3][200];
-    powderheadinglines(head, symm[k]);
-    const char* const headlines[3] = {head[0], head[1], head[2]};
-    const double scale = powderpagescale(d, W, H, dpi, e, headlines, 3, face);
-    PowderLayout L = powderlayout(W, H, dpi, e, scale);
+    std::vector<std::string> head;
+    PowderLayout L = powderpagelayout(d, W, H, dpi, e, face, &head);
+    const int nhead = static_cast<int>(head.size());
 
     PowderStore& st = takeinput(k);
     const bool bars = bc.powgraph == 0;
@@ -869,7 +1154,9 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.solid();
 
     const double S = powderlabelsize(L);
-    const int hs = std::max(1, rnd(0.5 * S));                         // label grouping distance and gap
+    // The labels' gap from what is drawn and from one another, and their stacks' grouping
+    // distance: a third of their size.
+    const int hs = std::max(1, static_cast<int>(std::floor(S / 3.0)));
     bool labels = bc.powindex != 0;
     const int upper = L.top - L.m, lower = L.y0 + L.m;
     if (labels && !empty) {
@@ -881,10 +1168,15 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
         const double below = upper + L.tick + std::ceil(0.5 * lw);   // the frame's ticks
         const double clear = std::ceil(0.5 * lw) + hs;
         const double room = std::floor(L.y0 - below - clear - len) - 1.0;
+        const double least = 0.5 * L.ysc;
         if (len > 0.0 && room < L.ysc) {
-            if (room >= 0.5 * L.ysc) L.ysc = room;
+            if (room >= least) L.ysc = room;
             else labels = false;
         }
+        // The next strongest peaks' labels, and the stacks of those closer than a label's
+        // width, have room above their own peaks too, the data taking down to a third of the
+        // height for them.
+        if (labels) L.ysc = roomforpeaks(d, st, L, C, K, ref, bars, S, hs, below, clear, 0.7 * least);
     }
     bc.readout.powx0[k] = L.x0;
     bc.readout.powy0[k] = L.y0;
@@ -894,15 +1186,14 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.face(face);
     d.font(L.F, false);
     const int ascent = rnd(0.8 * L.F);
-    for (int i = 0; i < 3; ++i) powderheadingkeep(d, head[i], sizeof head[i], W - L.x0 - L.m);
     std::vector<LabelBox> keepout;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < nhead; ++i) {
         LabelBox b;
         b.x1 = L.x0;
-        b.x2 = L.x0 + d.textwidth(head[i]);
+        b.x2 = L.x0 + d.textwidth(head[i].c_str());
         b.y1 = e + L.h2 + i * L.F;
         b.y2 = b.y1 + L.F;
-        if (head[i][0]) keepout.push_back(b);
+        if (!head[i].empty()) keepout.push_back(b);
     }
 
     // The highest point of what is drawn above the baseline in each column of the drawing
@@ -1017,7 +1308,7 @@ void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second
     d.line(L.x0, upper, L.x0 + len, upper);
     d.line(L.x0, lower, L.x0 + len, lower);
 
-    for (int i = 0; i < 3; ++i) d.text(L.x0, e + L.h2 + i * L.F + ascent, head[i], 0.0, DRAW_LEFT);
+    for (int i = 0; i < nhead; ++i) d.text(L.x0, e + L.h2 + i * L.F + ascent, head[i].c_str(), 0.0, DRAW_LEFT);
 }
 
 int powderdevicepen(int out) { return out == 0 || wxgen.outset.prcolour != 0 ? POWDER_KA2_RED : POWDER_KA2_FIRST; }

@@ -11,6 +11,7 @@
 #define VELDRIX_DIFFRACTION_POWDERPLOT_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct _symm;
@@ -89,6 +90,29 @@ void powderheadinglines(char (&head)[3][200], const _symm& r);
 // even that is too wide, its longest start that fits followed by " ...", so that the cut shows.
 void powderheadingkeep(Drawing& d, char* line, size_t size, double room);
 
+// The cell line of record r in its shorter number forms, for a frame too narrow for the heading:
+// "SG: %s Cell: %.3f %.3f %.3f %.2f %.2f %.2f" (the edges to three decimals, the angles to two).
+void powderheadingshort(char (&line)[200], const _symm& r);
+
+// The heading lines of a frame whose lines are room wide in d's font, from the three lines of
+// powderheadinglines (head) and the cell line's shorter form (shortcell): each line as it stands
+// where it fits, else made to fit by powderheadingkeep where that keeps every value; the cell
+// line, where that would cut it, in its shorter form where that fits, else split in two (or more)
+// lines, before a word that names a value ("Cell:", "FWHM:") or between two numbers, the full
+// form first and the shorter one where the full one's parts are too wide. Lines are added so up
+// to maxlines in all; where even that loses a value, the lines cut as powderheadingkeep cuts them.
+std::vector<std::string> powderheadingfitlines(Drawing& d, const char (&head)[3][200], const char* shortcell,
+                                               double room, int maxlines);
+
+// The layout of a W x H page at dpi with top offset e as the pattern draws it: at its page scale
+// (powderpagescale, the heading and the scale in face, null the target's own), the data area
+// lowered by a text line for each heading line past the third (powderheadingfitlines, at most
+// two more, and only while the data area keeps at least three lines' height). lines, where not
+// null, receives the heading lines. Applies the settings' corrections (powderlayout); sets d's
+// font.
+PowderLayout powderpagelayout(Drawing& d, int W, int H, double dpi, int e, const char* face,
+                              std::vector<std::string>* lines);
+
 // The smallest text line height, in device units, at which a pattern written to a file is
 // legible: a frame whose page scale takes the text below it is refused (powderframefits).
 const int POWDER_MINTEXT = 4;
@@ -165,24 +189,33 @@ enum PowderSecondPen { POWDER_KA2_FIRST = 0, POWDER_KA2_RED = 1, POWDER_KA2_DASH
 // A screen drawing (out 0) stores the layout's origin and scales as the read-out values of the
 // current structure; a drawing for output leaves the job state exactly as it found it.
 //
-// Each h k l label stands above the curve or the bars as drawn (their highest point across the
-// label's width), within the frame: labels never overprint the curve, a bar, one another, the
-// heading nor the frame's lines and ticks; where there is no room for a label the weaker
-// reflection's is left out (powderlabels.h), and a reflection whose own line would rise less
-// than one device unit above the baseline (a line too weak to see) has none. Labels one above
-// the other in a column stand a label size apart, four blanks where one parts the indices. A
-// label lifted off its peak hangs on a leader from just above its peak's top, dashed and grey
-// (POWDER_LEADERGREY), never in the data's pen.
+// The labels name the peaks a reader sees: the reflections drawn split into peaks where what is
+// drawn dips between them or they lie further apart than the peak width (peakgroups in
+// powderlabels.h), each peak named by its strongest reflection; two peaks in one column stack.
+// The peaks are placed strongest first, each at its own place, on its stack, lifted on a leader
+// or beside its column on a slanting one before any weaker peak is tried, so that a weaker label
+// never takes the room of a stronger peak. Each label stands above the curve or the bars as drawn
+// (their highest point across the label's width), within the frame, a third of the label size
+// clear: labels never overprint the curve, a bar, one another, the heading nor the frame's lines
+// and ticks; where there is no room for a peak's label it is left out, and a peak whose line
+// would rise less than one device unit above the baseline has none. Labels one above the other
+// in a column stand a label size apart, four blanks where one parts the indices. A label lifted
+// off its peak hangs on a leader from just above its peak's top, dashed and grey
+// (POWDER_LEADERGREY), never in the data's pen. The places are kept for the next drawing while
+// the layout, the label font and what is drawn stay, so that a repaint places nothing again.
 //
-// The strongest reflection drawn is labelled first, or the frame has no label: where the frame
-// is too low for its label above the pattern's top, the relative height 1 takes less of the
-// data area (the read-out follows it); where it would take less than half, no label is drawn.
+// The strongest peak is labelled first, or the frame has no label: where the frame is too low
+// for its label above the pattern's top, the relative height 1 takes less of the data area (the
+// read-out follows it); where it would take less than half, no label is drawn. The data take
+// less of it, down to 0.35 of it, for the labels of the next strongest peaks (up to ten in all,
+// stacked where they are nearer than a label's width) to stand above their own peaks too.
 //
 // The page is laid out at the page scale (powderpagescale): where the heading does not fit the
 // width, or the data area would be too low, the texts, margins and ticks all shrink alike, but
 // not below text that can be read (POWDER_READTEXT, the labels too) where the frame holds the
 // pattern's frame and scale at that size; a heading line still too wide is written shorter
-// with every value kept, or cut with a mark that it goes on (powderheadingkeep).
+// with every value kept, the cell in shorter number forms or on lines of its own
+// (powderpagelayout), and cut with a mark that it goes on only where none of that keeps them.
 // Bars and marks are drawn one to a column of the target: the tallest of the column's bars, one
 // mark for the column's reflections; the columns of a layout are kept for the next drawing.
 void drawpowder(Drawing& d, int W, int H, int out, double dpi, int e, int second, const char* face);

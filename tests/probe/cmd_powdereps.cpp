@@ -71,15 +71,11 @@ int cmdPowderEps(const ProbeArgs& args, ScriptedUi& sui)
 
     const int w = o.portrait ? psround(W) : psround(H), h = o.portrait ? psround(H) : psround(W);
     // At the page scale the drawing took (a small frame shrinks its texts and margins), its
-    // heading measured in the page's font as the page measures it.
-    char head[3][200];
-    powderheadinglines(head, symm[bc.irec == 1 ? 1 : 0]);
-    const char* const lines[3] = {head[0], head[1], head[2]};
+    // heading measured in the page's font as the page measures it, with the lines it added.
     PsDrawing measure(bc.psfontname, false, h);
-    const double scale = powderpagescale(measure, w, h, o.psdpi, 0, lines, 3, nullptr);
-    const PowderLayout L = powderlayout(w, h, o.psdpi, 0, scale);
-    printf("layout W %d H %d x0 %d y0 %d xsc %.9g ysc %.9g tmin %g label %.9g upper %d tick %d\n", w, h, L.x0, L.y0,
-           L.xsc, L.ysc, L.tmin, powderlabelsize(L), L.top - L.m, L.tick);
+    const PowderLayout L = powderpagelayout(measure, w, h, o.psdpi, 0, nullptr, nullptr);
+    printf("layout W %d H %d x0 %d y0 %d xsc %.9g ysc %.9g tmin %g tmax %.9g label %.9g upper %d tick %d\n", w, h, L.x0, L.y0,
+           L.xsc, L.ysc, L.tmin, L.tmax, powderlabelsize(L), L.top - L.m, L.tick);
     return 0;
 }
 

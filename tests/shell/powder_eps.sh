@@ -40,9 +40,10 @@ for graph in 0 1; do
     /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_leaders.py" "$tmp/leaders$graph.eps" \
         "$tmp/leaders$graph.layout" || status=1
 done
-# Where labels compete for room they are placed strongest first: no reflection stronger than a
-# labelled one is bare where its column had room, every lifted label hangs on its leader and the
-# indices of a label stand apart. Structures whose strong lines crowd, a vanadate (A c a m),
+# Where labels compete for room they are placed strongest first, a peak a reader sees named by
+# its strongest line: the first peaks (10 on the page, 4 in the raster frame) carry labels, no
+# peak stronger than a labelled one is bare where there is room straight above it, every lifted
+# label hangs on its leader, the indices of a label stand apart and the heading keeps the cell. Structures whose strong lines crowd, a vanadate (A c a m),
 # kaolinite (C 1), olivine (P n m a), amesite (C 1), alpha sulfur (F d d d) and Li10GeP2S12
 # (P 42/n m c, where a weak line beside a strong one has its label only on a leader), Cu
 # radiation, 0 to 60 and 0 to 120 degrees, curve and bars, on the 6 x 4 inch page and in the
@@ -59,13 +60,15 @@ cp "$data/olivine.vlx" "$tmp/olivine.vlx"
 while read -r name tthmax frame graphs; do
     "$VXPROBE" powder "$tmp/$name.vlx" --instdir "$VELDRIX_INSTDIR" --tthmax "$tthmax" >"$tmp/$name.list" 2>"$tmp/$name.err"
     read -r width height dpi <<<"${frame//x/ }"
+    need=10
+    [ "$dpi" = 72 ] && need=4
     for graph in $graphs; do
         page="$name-$tthmax-$width-$graph"
         "$VXPROBE" powdereps "$tmp/$name.vlx" "$tmp/$page.eps" --graph $graph --index 1 --tthmax "$tthmax" \
             --width "$width" --height "$height" --dpi "$dpi" >"$tmp/$page.out" 2>"$tmp/$page.err"
         grep '^layout' "$tmp/$page.out" >"$tmp/$page.layout" || { echo "FAIL: $page: no layout"; status=1; continue; }
         /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_labels.py" "$tmp/$name.list" "$tmp/$page.eps" \
-            "$tmp/$page.layout" >"$tmp/labels.out" || { echo "  case: $name, 0 to $tthmax degrees, ${width}x$height in, graph $graph"; status=1; }
+            "$tmp/$page.layout" "$need" >"$tmp/labels.out" || { echo "  case: $name, 0 to $tthmax degrees, ${width}x$height in, graph $graph"; status=1; }
         grep -v '^ok' "$tmp/labels.out"
     done
 done <<'CASES'

@@ -224,7 +224,15 @@ TEST(PowderLabels, EveryLabelReadsAsItsOwnPeaks)
                 }
                 continue;
             }
-            // Nearer to its own peak than to any other drawn peak.
+            // Nearer to its own peak than to any other drawn peak; or stacked, a stack's step over
+            // a label of its group whose peak is nearer than a label's width: a stack reads as
+            // its group's.
+            bool stacked = false;
+            for (size_t b : kept)
+                if (b != a && wishes[b].group == w.group && std::fabs(wishes[b].x - w.x) < across &&
+                    std::fabs(labelbox(wishes[b], at[b].foot).y1 - 2 * across - at[a].foot) < 1e-9)
+                    stacked = true;
+            if (stacked) continue;
             const double mine = peakdistance(w.x, at[a].foot, w.x, own);
             for (size_t x = 0; x <= W; ++x) {
                 if (static_cast<double>(x) == w.x || reach[x] >= y0) continue;

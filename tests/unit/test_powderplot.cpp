@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -312,8 +313,9 @@ TEST_F(PowderPlot, CurveClipsAtTheVerticalScale)
         const auto labels = d.labels();
         ASSERT_EQ(labels.size(), 2u);
         EXPECT_EQ(labels[0]->s, "1 0 0");
-        // It stands clear of the curve by half the pen (of width 1) and the gap, half its size.
-        EXPECT_EQ(356 - labels[0]->y, std::lround(std::min(1.0, 0.5 * V) * 271.8) + 1 + std::lround(0.5 * 8)) << V;
+        // It stands clear of the curve by half the pen (of width 1) and the gap, a third of its
+        // size.
+        EXPECT_EQ(356 - labels[0]->y, std::lround(std::min(1.0, 0.5 * V) * 271.8) + 1 + std::floor(8 / 3.0)) << V;
         // Marks hang below the baseline.
         int marks = 0;
         for (const auto& l : d.lines)
@@ -328,7 +330,10 @@ TEST_F(PowderPlot, CloseLabelsStackWithoutOverlap)
     bc.tthmax = 60;
     bc.powindex = 1;
     bc.powgraph = 0;
-    // Bars half as tall as the pattern's top, so that the stack has room within the frame.
+    // Bars half as tall as the pattern's top, so that the stack has room within the frame; lines
+    // further apart than the peak width are peaks of their own, whose labels stack where they
+    // share a column.
+    bc.fwhm = 0.01;
     peaks({{30.0, 50.0}, {30.05, 50.0}, {30.1, 50.0}, {45.0, 50.0}, {55.0, 100.0}});
     Recorder d;
     drawpowder(d, 600, 400, 0, 72, 0, POWDER_KA2_RED, nullptr);
@@ -637,7 +642,8 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
             if (t.align == DRAW_LEFT && t.angle == 0.0) heading.push_back(&t);
             if (t.align == DRAW_CENTRE) numbers.push_back(&t);
         }
-        ASSERT_EQ(heading.size(), 3u) << c.note;
+        // Three lines, or more where the cell's values need a line of their own.
+        ASSERT_GE(heading.size(), 3u) << c.note;
         ASSERT_FALSE(numbers.empty()) << c.note;
         const PowderLayout full = powderlayout(c.W, c.H, c.dpi, 0);
         const double F = heading[0]->size;
@@ -650,6 +656,10 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
         const double scale = powderpagescale(nd, c.W, c.H, c.dpi, 0, lp, 3, nullptr);
         const PowderLayout L = powderlayout(c.W, c.H, c.dpi, 0, scale);
         EXPECT_EQ(F, L.F) << c.note;
+        // The page's own layout: the data area lowered by the lines added.
+        const PowderLayout P = powderpagelayout(nd, c.W, c.H, c.dpi, 0, nullptr, nullptr);
+        EXPECT_EQ(P.F, L.F) << c.note;
+        EXPECT_EQ(P.top, L.top + (static_cast<int>(heading.size()) - 3) * L.F) << c.note;
         for (const auto* t : heading) {
             EXPECT_EQ(t->x, L.x0) << c.note;
             EXPECT_LE(t->x + 0.5 * t->size * t->s.size(), c.W - L.m) << c.note << ": " << t->s;
@@ -663,9 +673,10 @@ TEST_F(PowderPlot, SmallFramesScaleTheWholePageAlike)
         if (scale < 1.0 && L.F >= POWDER_READTEXT) S = std::max(S, std::min(6.0, 0.8 * L.pt * c.dpi / 72.0));
         for (const auto* t : d.labels()) EXPECT_NEAR(t->size, S, 1e-9) << c.note;
         EXPECT_GE(L.y0 - L.top, 5 * L.F) << c.note << ": room for the data";
+        EXPECT_GE(P.y0 - P.top, 3 * P.F) << c.note << ": room for the data below the lines added";
         // Nothing of the curve rises above the upper frame line, which lies below the heading.
-        const double upper = L.top - L.m;
-        EXPECT_GT(upper, heading[2]->y) << c.note;
+        const double upper = P.top - P.m;
+        EXPECT_GT(upper, heading.back()->y) << c.note;
         ASSERT_EQ(d.polys.size(), 1u) << c.note;
         for (const auto& p : d.polys[0]) EXPECT_GT(p.second, upper) << c.note;
     }
@@ -800,6 +811,8 @@ TEST_F(PowderPlot, StackedLabelsReadApart)
         {{{30.0, 50.0}, {31.0, 41.0}, {55.0, 100.0}}, 0, "a weaker neighbour's label lifted over a stronger one's"},
         {{{30.0, 50.0}, {31.0, 41.0}, {55.0, 100.0}}, 1, "the same on the curve"},
     };
+    // Lines further apart than the peak width are peaks of their own: the coinciding bars too.
+    bc.fwhm = 0.01;
     for (const Case& c : cases) {
         bc.powgraph = c.graph;
         peaks(c.peaks);
@@ -1205,6 +1218,17 @@ TEST_F(PowderPlot, OlivineLabelsReadAsTheirOwnPeaks)
                         leader = true;
                 if (leader) continue;
                 EXPECT_EQ(at, x) << what << " centred on its own peak, or on a leader to it";
+                // A label stacked on another, whose peak is nearer than a label's width, reads as
+                // one of its stack's peaks: the stack's first label reads as its own.
+                bool stacked = false;
+                for (const auto* u : labels) {
+                    const double ux = u->x - std::lround(u->size / 3.0);
+                    const double uhead = u->y - std::ceil(0.5 * u->size * static_cast<double>(u->s.size()));
+                    if (u != t && std::fabs(ux - x) < std::ceil(t->size) && uhead > t->y &&
+                        uhead - t->y <= 2.0 * std::ceil(t->size))
+                        stacked = true;
+                }
+                if (stacked) continue;
                 const double mine = peakdistance(x, t->y, x, ownTop);
                 for (const auto& p : peaks) {
                     if (static_cast<double>(p.first) == x) continue;
@@ -1302,5 +1326,106 @@ TEST_F(PowderPlot, NarrowFramesKeepEveryValueOfTheHeading)
             if (t.align == DRAW_LEFT && t.angle == 0.0 && t.s.find("ell:") != std::string::npos) line = t.s;
         for (const char* v : {"7.4600", "6.1910", "9.3480", "90.00", "103.57"})
             EXPECT_NE(line.find(v), std::string::npos) << W << ": " << v << " lost from '" << line << "'";
+    }
+}
+
+// The labels name the peaks a reader sees: three lines within a peak width blend into the
+// pattern's tallest peak, which is named by its strongest line however many weak lines compete
+// for the room; the strongest peaks each carry a label even in the raster dialog's 216 x 216
+// dots, before any weak one.
+TEST_F(PowderPlot, PeaksAreNamedByTheirStrongestLineStrongestFirst)
+{
+    bc.tthmin = 0;
+    bc.tthmax = 120;
+    bc.powindex = 1;
+    bc.fwhm = 0.2;
+    copystr(bc.title, "peaks");
+    // 1 0 0 stands alone; 2, 3 and 4 blend at 26.8 degrees; 5 and 6 are the next peaks; the rest
+    // are weak lines, one every 0.35 degrees.
+    std::vector<std::pair<double, double>> p = {{40.0, 100.0}, {26.8, 87.8}, {26.9, 78.6}, {27.05, 66.2},
+                                                {61.3, 45.0},  {88.7, 30.0}};
+    for (double t = 5.1; t < 119.0; t += 0.35)
+        if (std::fabs(t - 26.9) > 1.0 && std::fabs(t - 40.0) > 1.0 && std::fabs(t - 61.3) > 1.0 &&
+            std::fabs(t - 88.7) > 1.0)
+            p.push_back({t, 1.0 + std::fmod(t, 1.0)});
+    // Wurtzite's lines to 60 degrees: 0 0 2 (70 %) between 1 0 0 and 0 1 1 (100 % and 99 %),
+    // closer to each than a label's width in the raster dialog's 216 x 216 dots.
+    {
+        peaks({{27.015114, 137.8}, {28.637779, 96.1}, {30.649320, 136.6}, {39.775794, 52.5}, {47.727285, 89.0},
+               {52.001719, 79.2}, {55.698550, 12.5}, {56.610525, 58.9}, {57.794077, 16.8}, {59.291625, 2.2}});
+        bc.tthmax = 60;
+        for (int graph : {1, 0}) {
+            bc.powgraph = graph;
+            Recorder d;
+            drawpowder(d, 216, 216, 1, 72, 0, POWDER_KA2_RED, nullptr);
+            std::set<std::string> shown;
+            for (const auto* t : d.labels()) shown.insert(t->s);
+            for (const char* want : {"1 0 0", "3 0 0", "2 0 0", "5 0 0"})
+                EXPECT_TRUE(shown.count(want)) << (graph ? "curve" : "bars") << ": " << want << " bare among the first "
+                                               << "four peaks, " << shown.size() << " labels";
+        }
+        bc.tthmax = 120;
+    }
+    peaks(p);
+    struct Case { int W, H; double dpi; int named; const char* note; };
+    const Case cases[] = {{216, 216, 72, 4, "the default raster frame"},
+                          {640, 480, 72, 4, "640 x 480 dots"},
+                          {1800, 1200, 300, 4, "a 6 x 4 inch page"}};
+    for (int graph : {1, 0})
+        for (const Case& c : cases) {
+            bc.powgraph = graph;
+            const std::string note = std::string(c.note) + (graph ? ", curve" : ", bars");
+            Recorder d;
+            drawpowder(d, c.W, c.H, 1, c.dpi, 0, POWDER_KA2_RED, nullptr);
+            std::set<std::string> shown;
+            for (const auto* t : d.labels()) shown.insert(t->s);
+            // 1 0 0, then the blend by 2 0 0 (its weaker lines need not be named), 5 0 0, 6 0 0.
+            const char* const want[] = {"1 0 0", "2 0 0", "5 0 0", "6 0 0"};
+            for (int i = 0; i < c.named; ++i)
+                EXPECT_TRUE(shown.count(want[i])) << note << ": peak " << i + 1 << " (" << want[i] << ") bare, "
+                                                  << shown.size() << " labels";
+        }
+}
+
+// A heading too wide for the frame keeps all six values of the cell: in the shorter number forms
+// where they fit, else on a line of their own; where the line fits as it stands it stays.
+TEST_F(PowderPlot, TheHeadingKeepsTheWholeCellInEveryFrame)
+{
+    peaks({{20.0, 100.0}, {35.0, 60.0}});
+    bc.tthmin = 0;
+    bc.tthmax = 60;
+    bc.powindex = 1;
+    copystr(bc.title, "heading");
+    struct Case { double cell[6]; const char* hm; const char* gamma; };
+    const Case cells[] = {{{12.871, 12.871, 30.577, 90, 90, 120}, "R -3 m", "120.00"},
+                          {{7.4612, 16.2911, 10.0305, 90, 90, 90.24}, "P 1 1 21/n", "90.24"},
+                          {{123.456, 98.765, 111.222, 91.11, 102.34, 95.67}, "P -1", "95.67"}};
+    for (const Case& c : cells) {
+        for (int i = 0; i < 6; ++i) symm[0].cell[i] = i < 3 ? c.cell[i] : c.cell[i] * wxgen.degrad;
+        copystr(symm[0].hmsym, c.hm);
+        // 170 and 196 dots wide: the raster dialog takes them, their text at its least size.
+        for (int W : {170, 196, 216, 260, 400, 1800}) {
+            Recorder d;
+            drawpowder(d, W, W == 1800 ? 1200 : 216, 1, W == 1800 ? 300 : 72, 0, POWDER_KA2_RED, nullptr);
+            std::string heading;
+            for (const auto& t : d.texts)
+                if (t.align == DRAW_LEFT && t.angle == 0.0) heading += t.s + " / ";
+            const std::string note = std::string(c.hm) + " in " + std::to_string(W) + ": '" + heading + "'";
+            EXPECT_EQ(heading.find("..."), std::string::npos) << note;
+            const size_t at = heading.find("ell:");
+            ASSERT_NE(at, std::string::npos) << note;
+            double v[6];
+            std::string rest = heading.substr(at + 4);
+            for (char& ch : rest)
+                if (ch == '/') ch = ' ';
+            ASSERT_EQ(sscanf(rest.c_str(), "%lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6)
+                << note;
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], c.cell[i], i < 3 ? 0.0005 : 0.005) << note << " value " << i;
+            EXPECT_NE(heading.find(c.gamma), std::string::npos) << note;
+            // The wide page keeps the line as it stands.
+            if (W == 1800) {
+                EXPECT_NE(heading.find("Space grp: "), std::string::npos) << note;
+            }
+        }
     }
 }
