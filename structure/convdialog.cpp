@@ -53,24 +53,13 @@ void newsymlabel(char* out, size_t size)
 // it runs in P 1 (transform.cpp).
 bool newsymoffered() { return symm[1].nsym > 0; }
 
-int newsymselect(int current, bool& held)
-{
-    if (!newsymoffered()) {
-        if (current == 1) {
-            held = true;
-            return 0;
-        }
-        return current;
-    }
-    if (held && current == 0) {
-        held = false;
-        return 1;
-    }
-    held = false;
-    return current;
-}
+int newsymshown(int index) { return index == 1 && !newsymoffered() ? 0 : index; }
 
-int newsymtaken(int shown, bool held) { return held && shown == 0 ? 1 : shown; }
+int newsymafterset(int current, bool offeredbefore)
+{
+    if (!offeredbefore && newsymoffered()) return 1;
+    return newsymshown(current);
+}
 
 bool convclear(_convfields& f)
 {
@@ -149,16 +138,47 @@ std::string convsymtolrefusal(double tol, const double* xmat, int newsymindex, i
     return findertolrefusal(tol, cell);
 }
 
+std::string convndecrefusal(int ndec)
+{
+    if (ndec >= MINNDEC && ndec <= MAXNDEC) return std::string();
+    char text[256];
+    snprintf(text, sizeof text,
+             "Value of %d is %s than limit of %d in the field 'Numbers after decimal': it takes %d to %d decimals "
+             "(fewer lose the precision of the coordinates, more show only the noise of their binary form)",
+             ndec, ndec < MINNDEC ? "lower" : "higher", ndec < MINNDEC ? static_cast<int>(MINNDEC) : static_cast<int>(MAXNDEC),
+             static_cast<int>(MINNDEC), static_cast<int>(MAXNDEC));
+    return text;
+}
+
+std::string convtolnote(double tol)
+{
+    const double least = 0.00001;
+    if (tol >= least) return std::string();   // a NaN fails this test too
+    char text[160];
+    snprintf(text, sizeof text, "Tolerance (A) of %g is below the least the transformation takes: %g is used", tol,
+             least);
+    return text;
+}
+
 bool convaccept(const _convfields& f)
 {
     storeconvfields(f);
-    if (!(bc.atomtol >= 0.00001)) bc.atomtol = 0.00001;   // also a NaN typed as a number
+    const std::string note = convtolnote(bc.atomtol);
+    if (!note.empty()) {
+        ui().message(note.c_str(), "Message");
+        bc.atomtol = 0.00001;
+    }
+    // The mode shown is the mode run; the job keeps its own where the shown one is the
+    // document's (applystored).
+    const int jobmode = bc.applymode;
+    bc.applymode = f.applymode;
     // A large cell takes a while; one too large for memory ends with the message of
     // runcommand, the dialog still open for other settings, and the listing of the run left
     // out: the one before it stays whole.
     UiBusy busy;
     bool done = false;
     if (!runcommand("Transform", [&done]() { done = doconvert(); })) abandonlisting();
+    bc.applymode = jobmode;
     return done;
 }
 

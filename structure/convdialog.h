@@ -17,20 +17,23 @@
 // "Original atoms".
 void newsymlabel(char* out, size_t size);
 
-// Whether the symmetry choice shows its second item: not while crystal record 1 has no
+// Whether the symmetry choice offers its second item: not while crystal record 1 has no
 // operator lines, when it would make the new cell P 1 just as the first item, "No symmetry -
-// space group P1", does.
+// space group P1", does. An item not offered is shown disabled (the choice keeps its height,
+// and the arrow keys pass over it).
 bool newsymoffered();
 
-// The item the symmetry choice selects, from the one it selects (current) after crystal record 1
-// changed: the first in place of a second that is not offered (held is set: the first stands for
-// it), the second again once it is offered and was held, else current (held cleared).
-int newsymselect(int current, bool& held);
+// The item the symmetry choice shows chosen for the stored index (newsym + 1): the first in
+// place of a second that is not offered, since the transformation then runs in P 1 as the
+// first says; else the index itself. The item shown is the one taken: what the dialog shows
+// chosen is what Transform does.
+int newsymshown(int index);
 
-// The symmetry index stored from the item the choice shows: the second while the first stands
-// for it (held), so that a group set for the new cell later is used as the second item says.
-int newsymtaken(int shown, bool held);
-
+// The item shown after the symmetry dialogs of the new record (the " Transformed Cell
+// Symmetry " button), from the one shown before them and whether the second item was offered
+// before: the second when they gave the new cell the group it lacked (the group just set is
+// the one to use), else newsymshown(current).
+int newsymafterset(int current, bool offeredbefore);
 // The questions of the commands.
 extern const char* const CONV_CLEARQ;    // Clear
 extern const char* const CONV_INVERTQ;   // Invert Matrix
@@ -64,8 +67,17 @@ int convhklchooser(int mode, char* title, char* ext, char* typeName, char* out);
 // as 1 and a zero angle as 90 degrees, as the transformation takes them).
 std::string convsymtolrefusal(double tol, const double* xmat, int newsymindex, int applymode);
 
-// Transform: stores f, keeps the tolerance at least 0.00001 and runs the transformation under
-// the busy cursor. False when the matrix could not be inverted (nothing transformed) or the
+// The message for "Numbers after decimal" = ndec: empty when the setting takes it (MINNDEC to
+// MAXNDEC), else the refusal naming the range.
+std::string convndecrefusal(int ndec);
+
+// The note on a tolerance (A) below the least the transformation takes (1e-05, also for 0, a
+// negative value and a NaN): what is taken instead; empty when tol is taken as it is.
+std::string convtolnote(double tol);
+
+// Transform: stores f, keeps the tolerance at least 0.00001 (saying so when it was less: a
+// tolerance of 0 merges no position and a negative one all), and runs the transformation, in
+// the Apply-to mode shown (f.applymode), under the busy cursor. False when the matrix could not be inverted (nothing transformed) or the
 // memory ran out (after the message of runcommand; the listing of the run is left out and the
 // one before it stays).
 bool convaccept(const _convfields& f);

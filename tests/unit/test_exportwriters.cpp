@@ -358,9 +358,9 @@ TEST_F(ExportTest, CifNamesSettingsAndFormats)
     } cases[] = {
         {"", 1, 0, 6, "data_Untitled", "triclinic", "    O1       0.500000   0.250000   0.125000      ?  1.000 O"},
         {"My phase", 4, 1, 4, "data_My_phase", "rhombohedral", "    O1       0.5000   0.2500   0.1250      ?  1.000 O"},
-        // A setting saved with more decimals than a double carries gives its 17.
+        // A setting saved with more decimals than a double carries gives its 15.
         {"x", 1, 0, 50, "data_x", "triclinic",
-         "    O1       0.50000000000000000   0.25000000000000000   0.12500000000000000      ?  1.000 O"},
+         "    O1       0.500000000000000   0.250000000000000   0.125000000000000      ?  1.000 O"},
         {"   ", 4, 0, 6, "data_Untitled", "trigonal", nullptr},
         {"x", 5, 0, 6, "data_x", "tetragonal", nullptr},
         {"x", 8, 0, 6, "data_x", "cubic", nullptr},
