@@ -4,11 +4,16 @@
 #include "framework/filedlg.h"   // getfilename
 #include "framework/jobstate.h"
 #include "framework/runcommand.h"
+#include "framework/scriptedui.h"   // a build out of the user's sight
+#include "framework/textutil.h"   // trim
+#include "framework/bounded.h"    // copystr
 #include "framework/ui.h"
 #include "framework/wxgen.h"   // degrad
 #include "structure/finderrun.h"   // findertolrefusal
 #include "structure/transform.h"   // doconvert, cellfrommatrix, abandonlisting
+#include "symmetry/assignsym.h"   // setisyst
 #include "symmetry/crystalrec.h"
+#include "symmetry/sgrecord.h"    // dosggroup
 #include "symmetry/symbolshow.h"   // groupname
 
 #include <cmath>
@@ -52,6 +57,40 @@ void newsymlabel(char* out, size_t size)
 // The transformation takes crystal record 1's group only from its operator lines; without any
 // it runs in P 1 (transform.cpp).
 bool newsymoffered() { return symm[1].nsym > 0; }
+
+bool newsymfromsymbol()
+{
+    _symm& r = symm[1];
+    if (r.nsym > 0 || r.symopt != SYMOPT_SPACEGROUP) return false;
+    char sym[sizeof r.hmsym + 1];
+    copystr(sym, r.hmsym);
+    trim(sym, true, true, false, static_cast<int>(sizeof sym));
+    if (!sym[0]) return false;
+    const _symm keep = r;
+    double m[9];
+    bool stored = false;
+    for (int i = 0; i < 9; ++i) stored = stored || bc.xmat[i] != 0.0;
+    for (int i = 0; i < 9; ++i) m[i] = stored ? bc.xmat[i] : (i % 4 == 0 ? 1.0 : 0.0);
+    cellfrommatrix(symm[0].cell, m, r.cell);
+    const int irec = bc.irec;
+    bc.irec = 1;
+    setisyst();
+    // Built out of the user's sight: a symbol the engine takes with a word of doubt is left.
+    ScriptedUi quiet;
+    UserInterface& shown = ui();
+    setUi(&quiet);
+    const int rc = dosggroup(sym, 0, r.volone, true);
+    setUi(&shown);
+    bc.irec = irec;
+    if (rc != 0 || !quiet.events.empty() || r.nsym <= 0) {
+        r = keep;
+        return false;
+    }
+    r.symopt = SYMOPT_SPACEGROUP;
+    r.symsrc = 0;
+    r.matok = 0;
+    return true;
+}
 
 int newsymshown(int index) { return index == 1 && !newsymoffered() ? 0 : index; }
 

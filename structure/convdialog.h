@@ -23,6 +23,13 @@ void newsymlabel(char* out, size_t size);
 // and the arrow keys pass over it).
 bool newsymoffered();
 
+// A new record that names a space group without its operator lines (the Cartesian-crystal
+// conversion of an earlier version saved it so) gets the lines of its symbol, built on the cell
+// the conversion matrix gives, so that the second item does what it says. Only a build that
+// shows nothing is kept; otherwise the record stays as it was (and the item is not offered).
+// True when the record was given its lines.
+bool newsymfromsymbol();
+
 // The item the symmetry choice shows chosen for the stored index (newsym + 1): the first in
 // place of a second that is not offered, since the transformation then runs in P 1 as the
 // first says; else the index itself. The item shown is the one taken: what the dialog shows

@@ -162,6 +162,7 @@ wxEND_EVENT_TABLE()
 
 int CTransform::dodialog(wxWindow* parent)
 {
+    newsymfromsymbol();
     loadconvfields(f);
     stdsel = -1;
     if (!initvalidialog(parent, this, "Transform", wxT("CONVERT"))) return 0;

@@ -529,6 +529,11 @@ TEST_F(TransformDlg, AnInvalidNumberNamesItsField)
         expect(held(answerMessage("'x' is invalid in the field 'b (new) from c (old)'", wxID_OK)));
         click(d, ID_TRANSFORM);
         settle();
+        // An emptied field is no 0 taken without a word: it is refused, named.
+        setText(d, ID_MATRIX + 5, wxT(""));
+        expect(held(answerMessage("'' is invalid in the field 'b (new) from c (old)'", wxID_OK)));
+        click(d, ID_TRANSFORM);
+        settle();
         click(d, wxID_CANCEL);
     });
     CTransform dlg;

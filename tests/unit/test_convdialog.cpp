@@ -277,7 +277,9 @@ TEST_F(ConvDialog, EachShownSymmetryItemDoesWhatItSays)
             EXPECT_EQ(symm[1].nsym, 2) << c.note;
         }
         const std::string listing = readWholeFile(dir + "/doc.vlt");
-        if (c.listed) EXPECT_NE(listing.find(c.listed), std::string::npos) << c.note << "\n" << listing;
+        if (c.listed) {
+            EXPECT_NE(listing.find(c.listed), std::string::npos) << c.note << "\n" << listing;
+        }
     }
 }
 
@@ -686,4 +688,32 @@ TEST_F(ConvDialog, FinderFindsTheGroupOfALargeExactSupercell)
     EXPECT_NEAR(symm[1].cell[0], 5.64, 1e-6);
     EXPECT_NEAR(symm[1].cell[2], 5.64, 1e-6);
     EXPECT_EQ(bc.newcnt, 2) << "one Na and one Cl";
+}
+
+// A conversion saved by an earlier version names the new record's group without its operator
+// lines: the dialog gives the record the lines of its symbol, on the crystal's cell, so the
+// item that names the group is offered and does what it says. A symbol the engine cannot take
+// cleanly leaves the record as it was, and the user is shown nothing.
+TEST_F(ConvDialog, GroupNamedWithoutLinesGetsThem)
+{
+    const double conv[9] = {30, 0, 0, 0, 40, 0, -8.682409, 0, 49.240388};
+    struct Case { const char* symbol; bool built; int lines; };
+    const Case cases[] = {{"P 1 21 1", true, 2}, {"P 6", false, 0}, {"Q 9 9", false, 0}, {"", false, 0}};
+    for (const Case& c : cases) {
+        deleteinp();
+        setcell(0, 1, 1, 1, 90, 90, 90);
+        symm[0].axsys = 8;
+        ASSERT_TRUE(setgroup(0, "P 1"));
+        memset(&symm[1], 0, sizeof symm[1]);
+        copystr(symm[1].hmsym, c.symbol);
+        symm[1].symopt = SYMOPT_SPACEGROUP;
+        memcpy(bc.xmat, conv, sizeof bc.xmat);
+        sui.clear();
+        EXPECT_EQ(newsymfromsymbol(), c.built) << c.symbol;
+        EXPECT_TRUE(sui.events.empty()) << c.symbol << ": " << sui.events[0].text;
+        EXPECT_EQ(symm[1].nsym, c.lines) << c.symbol;
+        EXPECT_EQ(newsymoffered(), c.built) << c.symbol;
+        EXPECT_STREQ(symm[1].hmsym, c.symbol) << c.symbol << ": the record keeps its symbol";
+        EXPECT_EQ(bc.irec, 0);
+    }
 }
