@@ -154,6 +154,22 @@ cp "$src/data/Samples/NaCl.cif" "$tmp/halite.cif" || fail "no sample CIF"
 ./wxVeldrix "$tmp/halite.cif" > "$tmp/run.log" 2>&1 &
 pid=$!
 main="$(importuntil '^VELDRIX \[halite\.vlx\]$')" || fail "no main window for halite.cif"
+# Clicks on the disabled item and on the finder's, then Escape: nothing but the finder's item
+# chosen, no toolkit warning, and the dialog cancelled.
+touch "$tmp/marker"
+d="$(transformdialog)"
+for y in 58 80 58; do
+    xdotool mousemove --window "$d" 60 "$y" click 1
+    sleep 0.5
+    nowarning "after a click on the symmetry choice"
+done
+keys "$d" Escape
+for _ in $(seq 1 20); do
+    xdotool search --onlyvisible --name '^Transform$' > /dev/null 2>&1 || break
+    sleep 0.25
+done
+xdotool search --onlyvisible --name '^Transform$' > /dev/null 2>&1 && fail "Escape after the clicks did not cancel the dialog"
+nowarning "after the clicks and Escape"
 # Down from "No symmetry" passes over the disabled item to the finder's; Return runs it.
 transformwith "$tmp/halite.vlt" Down Return
 grep -q 'Finding symmetry with GORVANT' "$tmp/halite.vlt" || fail "Down and Return did not run the finder: $(grep 'Symmetry' "$tmp/halite.vlt")"
