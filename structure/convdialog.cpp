@@ -92,12 +92,18 @@ bool newsymfromsymbol()
     return true;
 }
 
-int newsymshown(int index) { return index == 1 && !newsymoffered() ? 0 : index; }
+bool newsymfinderoffered(int applymode) { return applymode == 2; }
 
-int newsymafterset(int current, bool offeredbefore)
+int newsymshown(int index, int applymode)
+{
+    if (index == 2 && !newsymfinderoffered(applymode)) index = 1;
+    return index == 1 && !newsymoffered() ? 0 : index;
+}
+
+int newsymafterset(int current, bool offeredbefore, int applymode)
 {
     if (!offeredbefore && newsymoffered()) return 1;
-    return newsymshown(current);
+    return newsymshown(current, applymode);
 }
 
 bool convclear(_convfields& f)

@@ -30,17 +30,23 @@ bool newsymoffered();
 // True when the record was given its lines.
 bool newsymfromsymbol();
 
-// The item the symmetry choice shows chosen for the stored index (newsym + 1): the first in
-// place of a second that is not offered, since the transformation then runs in P 1 as the
-// first says; else the index itself. The item shown is the one taken: what the dialog shows
-// chosen is what Transform does.
-int newsymshown(int index);
+// Whether the symmetry choice offers its third item, "Use GORVANT to determine symmetry": only
+// for "Full unit cells" (applymode 2), the one transformation that runs the finder; with the
+// input atoms only the new record keeps the group it has.
+bool newsymfinderoffered(int applymode);
+
+// The item the symmetry choice shows chosen for the stored index (newsym + 1) with the Apply-to
+// mode applymode: the second in place of the finder's when the finder is not offered (the run
+// keeps the new record's group), and the first in place of a second that is not offered (the
+// transformation then runs in P 1 as the first says); else the index itself. The item shown is
+// the one taken: what the dialog shows chosen is what Transform does.
+int newsymshown(int index, int applymode = 2);
 
 // The item shown after the symmetry dialogs of the new record (the " Transformed Cell
 // Symmetry " button), from the one shown before them and whether the second item was offered
 // before: the second when they gave the new cell the group it lacked (the group just set is
-// the one to use), else newsymshown(current).
-int newsymafterset(int current, bool offeredbefore);
+// the one to use), else newsymshown(current, applymode).
+int newsymafterset(int current, bool offeredbefore, int applymode = 2);
 // The questions of the commands.
 extern const char* const CONV_CLEARQ;    // Clear
 extern const char* const CONV_INVERTQ;   // Invert Matrix

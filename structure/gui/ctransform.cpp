@@ -108,33 +108,51 @@ public:
     }
 };
 
-// The symmetry choice: the item shown chosen is the stored index, but the first for a second
-// that is not offered (convdialog.h); that item is disabled, not hidden, so the box keeps its
-// height and the keyboard passes over it. The item shown is the one stored.
+// The Apply-to mode the dialog shows.
+int shownapply(wxWindow* w)
+{
+    wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
+    wxRadioBox* a = top ? dynamic_cast<wxRadioBox*>(top->FindWindow(ID_APPLY)) : nullptr;
+    return a ? a->GetSelection() : 2;
+}
+
+// The symmetry choice's items offered for the Apply-to mode: an item that would not do what it
+// says is disabled, not hidden, so the box keeps its height and the keyboard passes over it;
+// the item chosen moves to the one the run takes (convdialog.h).
+void offersymitems(wxRadioBox* r, int applymode)
+{
+    r->Enable(1, newsymoffered());
+    r->Enable(2, newsymfinderoffered(applymode));
+    const int shown = newsymshown(r->GetSelection(), applymode);
+    if (shown >= 0 && static_cast<unsigned>(shown) < r->GetCount()) r->SetSelection(shown);
+}
+
+// The symmetry choice: the item shown chosen is the stored index as newsymshown gives it for
+// the Apply-to mode stored; the item shown is the one stored.
 class SymChoiceValidator : public wxValidator {
 public:
-    explicit SymChoiceValidator(int* index) : index(index) {}
+    SymChoiceValidator(int* index, const int* applymode) : index(index), applymode(applymode) {}
     wxObject* Clone() const override { return new SymChoiceValidator(*this); }
     bool Validate(wxWindow*) override { return true; }
     bool TransferToWindow() override
     {
         wxRadioBox* r = dynamic_cast<wxRadioBox*>(GetWindow());
-        if (!r || !index) return false;
-        r->Enable(1, newsymoffered());
-        const int shown = newsymshown(*index);
-        if (shown >= 0 && static_cast<unsigned>(shown) < r->GetCount()) r->SetSelection(shown);
+        if (!r || !index || !applymode) return false;
+        if (*index >= 0 && static_cast<unsigned>(*index) < r->GetCount()) r->SetSelection(*index);
+        offersymitems(r, *applymode);
         return true;
     }
     bool TransferFromWindow() override
     {
         wxRadioBox* r = dynamic_cast<wxRadioBox*>(GetWindow());
         if (!r || !index) return false;
-        *index = newsymshown(r->GetSelection());
+        *index = newsymshown(r->GetSelection(), shownapply(r));
         return true;
     }
 
 private:
     int* index;
+    const int* applymode;
 };
 
 // The program's validator: a field left as it was shown keeps its exact value (a third of a
@@ -153,6 +171,7 @@ wxTextCtrl* numfield(wxWindow* parent, int id, int width = 70)
 
 wxBEGIN_EVENT_TABLE(CTransform, Validialog)
     EVT_CHOICE(ID_STDMATRIX, CTransform::OnSelchangeCombo1)
+    EVT_RADIOBOX(ID_APPLY, CTransform::OnApply)
     EVT_BUTTON(ID_INVERT, CTransform::OnButInvert)
     EVT_BUTTON(ID_SYMBUT, CTransform::OnButsym)
     EVT_BUTTON(ID_CLEAR, CTransform::OnButclear)
@@ -191,7 +210,7 @@ int CTransform::dodialog(wxWindow* parent)
     // a double are refused, the message saying the range.
     if (wxWindow* w = FindWindow(ID_NDEC)) w->SetValidator(DecimalsValidator(&f.ndec));
     if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
-        r->SetValidator(SymChoiceValidator(&f.newsymindex));
+        r->SetValidator(SymChoiceValidator(&f.newsymindex, &f.applymode));
         arrowsselect(r);
     }
     DDX_Radio(0, ID_APPLY, f.applymode);
@@ -322,10 +341,9 @@ void CTransform::OnInitDialog()
     newsymlabel(label, sizeof label);
     if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
         r->SetString(1, towx(label));
-        // The second item is offered with crystal record 1's group; when it is not, the first
-        // stands chosen, as the transformation then runs in P 1.
-        r->Enable(1, newsymoffered());
-        r->SetSelection(newsymshown(r->GetSelection()));
+        // The second item is offered with crystal record 1's group (without it the first stands
+        // chosen, as the transformation then runs in P 1), the finder's with whole cells.
+        offersymitems(r, shownapply(r));
         r->InvalidateBestSize();
     }
     // The window is as wide as the longer of the labels a group of the usual length gives and
@@ -383,9 +401,15 @@ void CTransform::OnButsym(wxCommandEvent&)
     symparent = nullptr;
     if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
         r->Enable(1, newsymoffered());
-        r->SetSelection(newsymafterset(r->GetSelection(), offered));
+        r->SetSelection(newsymafterset(r->GetSelection(), offered, shownapply(r)));
     }
     OnInitDialog();
+}
+
+void CTransform::OnApply(wxCommandEvent& event)
+{
+    // The finder runs only on whole cells: its item is offered with them alone.
+    if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) offersymitems(r, event.GetSelection());
 }
 
 void CTransform::OnButhkl(wxCommandEvent&)

@@ -25,6 +25,7 @@ public:
     bool fromdialog();
 
     void OnSelchangeCombo1(wxCommandEvent& event);   // standard matrix chosen
+    void OnApply(wxCommandEvent& event);             // an Apply-to mode chosen
     void OnButInvert(wxCommandEvent& event);
     void OnButsym(wxCommandEvent& event);
     void OnButclear(wxCommandEvent& event);

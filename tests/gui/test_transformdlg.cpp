@@ -475,6 +475,38 @@ TEST_F(TransformDlg, DisabledSecondSymmetryItemIsNotTaken)
     EXPECT_EQ(symm[1].nsym, 1);
 }
 
+// The finder runs on whole cells only: with "Input atoms only" chosen its item is disabled and
+// the choice moves to the group of the new record, which that run keeps; with whole cells again
+// it is offered, and Transform takes the item shown.
+TEST_F(TransformDlg, FinderItemOnlyWithWholeCells)
+{
+    primitivesymmetry();   // a group for the new cell
+    bc.newsym = 1;         // the finder chosen
+    bc.applymode = 2;
+    drive([](wxDialog* d) {
+        wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetSelection(), 2);
+        EXPECT_TRUE(r->IsItemEnabled(2));
+        select(d, ID_APPLY, 1);
+        settle();
+        EXPECT_FALSE(r->IsItemEnabled(2)) << "no finder for the input atoms";
+        EXPECT_EQ(r->GetSelection(), 1) << "the new record's group, which the run keeps";
+        select(d, ID_APPLY, 2);
+        settle();
+        EXPECT_TRUE(r->IsItemEnabled(2));
+        select(d, ID_APPLY, 1);
+        settle();
+        click(d, ID_TRANSFORM);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 1);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(bc.newsym, 0) << "the item shown is the item taken";
+    EXPECT_EQ(bc.applymode, 1);
+    bc.applymode = 2;
+}
+
 // "Numbers after decimal" is a setting of the listings and of every later CIF export: the dialog
 // says so beside it, and a count past what a double carries is refused naming the limit.
 TEST_F(TransformDlg, NumbersAfterDecimalSayWhatTheySet)

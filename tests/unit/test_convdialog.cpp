@@ -207,6 +207,21 @@ TEST_F(ConvDialog, SymmetryChoiceShowsWhatItTakes)
         EXPECT_EQ(newsymshown(c.stored), c.shown) << c.note;
         EXPECT_EQ(newsymshown(newsymshown(c.stored)), c.shown) << c.note << ": what is taken shows the same again";
     }
+    // The finder runs on whole cells only: with the input atoms only (or a translation) its
+    // item is not offered, and the new record keeps its group (P1 without one), as the run does.
+    struct Mode { int nsym; int stored; int mode; int shown; const char* note; };
+    const Mode modes[] = {
+        {3, 2, 1, 1, "the finder stored, input atoms only: the new record's group"},
+        {0, 2, 1, 0, "the same without a group: P1"},
+        {3, 2, 0, 1, "translation only: the group"},
+        {3, 2, 2, 2, "whole cells: the finder"},
+        {3, 1, 1, 1, "the group, input atoms only: the group"},
+    };
+    for (const Mode& m : modes) {
+        symm[1].nsym = m.nsym;
+        EXPECT_EQ(newsymfinderoffered(m.mode), m.mode == 2) << m.note;
+        EXPECT_EQ(newsymshown(m.stored, m.mode), m.shown) << m.note;
+    }
     struct After { bool before; int nsym; int current; int shown; const char* note; };
     const After after[] = {
         {false, 1, 0, 1, "the dialogs gave the new cell a group: it is the one used"},
@@ -245,6 +260,9 @@ TEST_F(ConvDialog, EachShownSymmetryItemDoesWhatItSays)
         {"P 1 21 1", true, 0, 1, "P 1", "New Symmetry - Space group: P 1\n",
          "P1 chosen over a group: the lines of the group go too"},
         {"P 1 21 1", true, 0, 2, "P 1", "New Symmetry - None - space group P1", "P1 chosen over a group, whole cells"},
+        {"P 1 21 1", true, 2, 1, "P 1 21 1", "New Symmetry - Space group: P 1 21 1",
+         "the finder stored, input atoms only: the group, which the run keeps"},
+        {nullptr, false, 2, 1, "P 1", nullptr, "the finder stored, input atoms only, no group: P1"},
     };
     for (const Case& c : cases) {
         deleteinp();
@@ -263,7 +281,7 @@ TEST_F(ConvDialog, EachShownSymmetryItemDoesWhatItSays)
         _convfields f;
         loadconvfields(f);
         f.applymode = c.mode;
-        f.newsymindex = newsymshown(f.newsymindex);   // the item the dialog shows chosen
+        f.newsymindex = newsymshown(f.newsymindex, f.applymode);   // the item the dialog shows chosen
         char label[96];
         newsymlabel(label, sizeof label);
         ASSERT_TRUE(convaccept(f)) << c.note;
