@@ -9,6 +9,7 @@
 #include "framework/textutil.h"    // trim
 #include "framework/ui.h"
 #include "framework/wxgen.h"
+#include "structure/transform.h"   // cellfrommatrix
 #include "symmetry/assignsym.h"   // cellaxsys, setsymp1, centredcellaxes
 #include "symmetry/cellmetric.h"  // cellmisfit
 #include "symmetry/crystalrec.h"
@@ -35,17 +36,21 @@ bool nodiagonalone(const double m[3][3], double tol)
 
 // The accepted Cartesian-crystal conversion: the inverse of the fractionalisation matrix
 // becomes the conversion matrix, its translation the translation after the matrix, the
-// transformed record gets the file's symbol and the Cartesian input record becomes P1.
-// The conversion is one of the input atoms, each taken to the crystal on its own: the
-// transformation dialog opens with "Input atoms only" for it. (The whole cells of the
-// Cartesian record are 1 Angstrom cubes, which the crystal's cell would repeat millions of
-// times.) An element of the matrix that is zero to the precision of the others (cos 90
-// degrees times an edge, or what the inversion leaves of it) is 0.
-void setconversion(double m[3][3], const double t[3], const char* hmsym)
+// transformed record gets the file's group on the crystal's cell and the Cartesian input
+// record becomes P1. False (nothing set up, after a message) when the matrix cannot be
+// inverted.
+// The group is the one the import assigned from the file's symbol, operator lines included:
+// without them the transformation could only make the new cell P 1, and the Transform dialog
+// would offer no item that says the group. The conversion is one of the input atoms, each
+// taken to the crystal on its own, and the dialog shows "Input atoms only" for it
+// (applyshown); the job's own Apply-to mode is not changed, so the next structure opens with
+// it. An element of the matrix that is zero to the precision of the others (cos 90 degrees
+// times an edge, or what the inversion leaves of it) is 0.
+bool setconversion(double m[3][3], const double t[3], const char* hmsym)
 {
     if (!invertmx(m)) {
         ui().message("The Cartesian-crystal matrix cannot be inverted - no conversion set up", "Message");
-        return;
+        return false;
     }
     double big = 0.0;
     for (int i = 0; i < 3; ++i)
@@ -53,10 +58,21 @@ void setconversion(double m[3][3], const double t[3], const char* hmsym)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) bc.xmat[3 * i + j] = fabs(m[i][j]) <= 1e-10 * big ? 0.0 : m[i][j];
     for (int i = 0; i < 3; ++i) bc.trns[i] = t[i];
-    bc.applymode = 1;
-    copystr(symm[1].hmsym, hmsym);
+    _symm& out = symm[1];
+    if (symm[0].nsym > 0) {
+        out = symm[0];
+        out.matok = 0;
+    } else {
+        copystr(out.hmsym, hmsym);
+    }
+    cellfrommatrix(symm[0].cell, bc.xmat, out.cell);
+    const int keep = bc.irec;
+    bc.irec = 1;
+    setisyst();
+    bc.irec = keep;
     setsymp1();
-    symm[1].symopt = SYMOPT_SPACEGROUP;
+    out.symopt = SYMOPT_SPACEGROUP;
+    return true;
 }
 
 }  // namespace
@@ -587,10 +603,12 @@ void formatrules(_lsymm& s)
     case 15:
         // The atoms are Cartesian: the input structure is P1 in symbol and operators alike,
         // never the crystal's operators applied to Cartesian coordinates.
-        setsymp1();
-        if (nodiagonalone(trmat, wxgen.tolpos)
-            && ui().ask("Set up transformation matrix for Cartesian-crystal conversion?", "", UI_BTN_YES_NO) == UI_YES)
-            setconversion(trmat, posttran, s.hmsym);
+        // The conversion takes the group the symbol gave the input record before that
+        // becomes P1.
+        if (!(nodiagonalone(trmat, wxgen.tolpos)
+              && ui().ask("Set up transformation matrix for Cartesian-crystal conversion?", "", UI_BTN_YES_NO) == UI_YES
+              && setconversion(trmat, posttran, s.hmsym)))
+            setsymp1();
         break;
     case 3:
         if (s.cartmxfound && nodiagonalone(s.cartmx, wxgen.tolpos)) {

@@ -25,13 +25,14 @@ const char* const shxdefault[] = {
 
 } // namespace
 
-int listdecimals() { return bc.ndec < 0 ? 0 : (bc.ndec > MAXNDEC ? MAXNDEC : bc.ndec); }
+int listdecimals() { return bc.ndec < MINNDEC ? MINNDEC : (bc.ndec > MAXNDEC ? MAXNDEC : bc.ndec); }
 
 void setnumformats()
 {
     // A stored decimals count outside the range (settings saved before it was kept) must not
-    // give a broken format.
-    const int d = listdecimals();
+    // give a broken format, nor be saved again.
+    bc.ndec = listdecimals();
+    const int d = bc.ndec;
     snprintf(bc.fmtnum, sizeof bc.fmtnum, "%%%d.%df", d + 4, d);
     snprintf(bc.fmtnumsp, sizeof bc.fmtnumsp, " %%%d.%df", d + 4, d);
 }

@@ -165,14 +165,19 @@ extern _bc bc;
 // Sets the job-state defaults once at start-up and empties the structure data.
 void initprog();
 
-// The most decimals a number is written with: past them a double's 17 significant digits
-// give no more of a fractional coordinate, only the noise of its binary form.
-enum { MAXNDEC = 17 };
+// The range of the decimals setting. Below MINNDEC a coordinate loses what a structure's own
+// coordinates carry (their standard uncertainties are of 1e-4 and below), and with none at all
+// every atom lands on 0 or 1. Past MAXNDEC (the 15 digits a double carries) a coordinate shows
+// the noise of its binary form, not more of its value (0.33197 as 0.33196999999999999).
+enum { MINNDEC = 4, MAXNDEC = 15 };
 
-// The decimals of the listings and the CIF export's coordinates: ndec, held to 0 to MAXNDEC.
+// The decimals of the listings and the CIF export's coordinates: ndec, held to MINNDEC to
+// MAXNDEC.
 int listdecimals();
 
-// Rebuilds fmtnum and fmtnumsp from ndec ("%10.6f" and " %10.6f" for 6 decimals).
+// Holds ndec to its range (a value saved by an earlier version, or typed into a settings file,
+// becomes the nearest the setting takes) and rebuilds fmtnum and fmtnumsp from it ("%10.6f"
+// and " %10.6f" for 6 decimals).
 void setnumformats();
 
 #endif

@@ -559,5 +559,8 @@ bool vzreadstore(VzStore& store)
     }
     convertface(bc.diffont.face, 1);
     convertface(wxgen.txtlet.face, 1);
+    // Decimals saved outside the range the setting takes (0 or 17 from an earlier version)
+    // would write coordinates that lose the crystal or show binary noise: the nearest it takes.
+    setnumformats();
     return true;
 }

@@ -4,11 +4,16 @@
 #include "framework/filedlg.h"   // getfilename
 #include "framework/jobstate.h"
 #include "framework/runcommand.h"
+#include "framework/scriptedui.h"   // a build out of the user's sight
+#include "framework/textutil.h"   // trim
+#include "framework/bounded.h"    // copystr
 #include "framework/ui.h"
 #include "framework/wxgen.h"   // degrad
 #include "structure/finderrun.h"   // findertolrefusal
 #include "structure/transform.h"   // doconvert, cellfrommatrix, abandonlisting
+#include "symmetry/assignsym.h"   // setisyst
 #include "symmetry/crystalrec.h"
+#include "symmetry/sgrecord.h"    // dosggroup
 #include "symmetry/symbolshow.h"   // groupname
 
 #include <cmath>
@@ -53,24 +58,53 @@ void newsymlabel(char* out, size_t size)
 // it runs in P 1 (transform.cpp).
 bool newsymoffered() { return symm[1].nsym > 0; }
 
-int newsymselect(int current, bool& held)
+bool newsymfromsymbol()
 {
-    if (!newsymoffered()) {
-        if (current == 1) {
-            held = true;
-            return 0;
-        }
-        return current;
+    _symm& r = symm[1];
+    if (r.nsym > 0 || r.symopt != SYMOPT_SPACEGROUP) return false;
+    char sym[sizeof r.hmsym + 1];
+    copystr(sym, r.hmsym);
+    trim(sym, true, true, false, static_cast<int>(sizeof sym));
+    if (!sym[0]) return false;
+    const _symm keep = r;
+    double m[9];
+    bool stored = false;
+    for (int i = 0; i < 9; ++i) stored = stored || bc.xmat[i] != 0.0;
+    for (int i = 0; i < 9; ++i) m[i] = stored ? bc.xmat[i] : (i % 4 == 0 ? 1.0 : 0.0);
+    cellfrommatrix(symm[0].cell, m, r.cell);
+    const int irec = bc.irec;
+    bc.irec = 1;
+    setisyst();
+    // Built out of the user's sight: a symbol the engine takes with a word of doubt is left.
+    ScriptedUi quiet;
+    UserInterface& shown = ui();
+    setUi(&quiet);
+    const int rc = dosggroup(sym, 0, r.volone, true);
+    setUi(&shown);
+    bc.irec = irec;
+    if (rc != 0 || !quiet.events.empty() || r.nsym <= 0) {
+        r = keep;
+        return false;
     }
-    if (held && current == 0) {
-        held = false;
-        return 1;
-    }
-    held = false;
-    return current;
+    r.symopt = SYMOPT_SPACEGROUP;
+    r.symsrc = 0;
+    r.matok = 0;
+    return true;
 }
 
-int newsymtaken(int shown, bool held) { return held && shown == 0 ? 1 : shown; }
+bool newsymfinderoffered(int applymode) { return applymode == 2; }
+
+int newsymshown(int index, int applymode)
+{
+    if (index == 2 && !newsymfinderoffered(applymode)) index = 1;
+    return index == 1 && !newsymoffered() ? 0 : index;
+}
+
+int newsymafterset(int current, bool offeredbefore, int applymode)
+{
+    if (!offeredbefore && newsymoffered()) return 1;
+    return newsymshown(current, applymode);
+}
 
 bool convclear(_convfields& f)
 {
@@ -149,16 +183,47 @@ std::string convsymtolrefusal(double tol, const double* xmat, int newsymindex, i
     return findertolrefusal(tol, cell);
 }
 
+std::string convndecrefusal(int ndec)
+{
+    if (ndec >= MINNDEC && ndec <= MAXNDEC) return std::string();
+    char text[256];
+    snprintf(text, sizeof text,
+             "Value of %d is %s than limit of %d in the field 'Numbers after decimal': it takes %d to %d decimals "
+             "(fewer lose the precision of the coordinates, more show only the noise of their binary form)",
+             ndec, ndec < MINNDEC ? "lower" : "higher", ndec < MINNDEC ? static_cast<int>(MINNDEC) : static_cast<int>(MAXNDEC),
+             static_cast<int>(MINNDEC), static_cast<int>(MAXNDEC));
+    return text;
+}
+
+std::string convtolnote(double tol)
+{
+    const double least = 0.00001;
+    if (tol >= least) return std::string();   // a NaN fails this test too
+    char text[160];
+    snprintf(text, sizeof text, "Tolerance (A) of %g is below the least the transformation takes: %g is used", tol,
+             least);
+    return text;
+}
+
 bool convaccept(const _convfields& f)
 {
     storeconvfields(f);
-    if (!(bc.atomtol >= 0.00001)) bc.atomtol = 0.00001;   // also a NaN typed as a number
+    const std::string note = convtolnote(bc.atomtol);
+    if (!note.empty()) {
+        ui().message(note.c_str(), "Message");
+        bc.atomtol = 0.00001;
+    }
+    // The mode shown is the mode run; the job keeps its own where the shown one is the
+    // document's (applystored).
+    const int jobmode = bc.applymode;
+    bc.applymode = f.applymode;
     // A large cell takes a while; one too large for memory ends with the message of
     // runcommand, the dialog still open for other settings, and the listing of the run left
     // out: the one before it stays whole.
     UiBusy busy;
     bool done = false;
     if (!runcommand("Transform", [&done]() { done = doconvert(); })) abandonlisting();
+    bc.applymode = jobmode;
     return done;
 }
 

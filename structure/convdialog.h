@@ -17,20 +17,36 @@
 // "Original atoms".
 void newsymlabel(char* out, size_t size);
 
-// Whether the symmetry choice shows its second item: not while crystal record 1 has no
+// Whether the symmetry choice offers its second item: not while crystal record 1 has no
 // operator lines, when it would make the new cell P 1 just as the first item, "No symmetry -
-// space group P1", does.
+// space group P1", does. An item not offered is shown disabled (the choice keeps its height,
+// and the arrow keys pass over it).
 bool newsymoffered();
 
-// The item the symmetry choice selects, from the one it selects (current) after crystal record 1
-// changed: the first in place of a second that is not offered (held is set: the first stands for
-// it), the second again once it is offered and was held, else current (held cleared).
-int newsymselect(int current, bool& held);
+// A new record that names a space group without its operator lines (the Cartesian-crystal
+// conversion of an earlier version saved it so) gets the lines of its symbol, built on the cell
+// the conversion matrix gives, so that the second item does what it says. Only a build that
+// shows nothing is kept; otherwise the record stays as it was (and the item is not offered).
+// True when the record was given its lines.
+bool newsymfromsymbol();
 
-// The symmetry index stored from the item the choice shows: the second while the first stands
-// for it (held), so that a group set for the new cell later is used as the second item says.
-int newsymtaken(int shown, bool held);
+// Whether the symmetry choice offers its third item, "Use GORVANT to determine symmetry": only
+// for "Full unit cells" (applymode 2), the one transformation that runs the finder; with the
+// input atoms only the new record keeps the group it has.
+bool newsymfinderoffered(int applymode);
 
+// The item the symmetry choice shows chosen for the stored index (newsym + 1) with the Apply-to
+// mode applymode: the second in place of the finder's when the finder is not offered (the run
+// keeps the new record's group), and the first in place of a second that is not offered (the
+// transformation then runs in P 1 as the first says); else the index itself. The item shown is
+// the one taken: what the dialog shows chosen is what Transform does.
+int newsymshown(int index, int applymode = 2);
+
+// The item shown after the symmetry dialogs of the new record (the " Transformed Cell
+// Symmetry " button), from the one shown before them and whether the second item was offered
+// before: the second when they gave the new cell the group it lacked (the group just set is
+// the one to use), else newsymshown(current, applymode).
+int newsymafterset(int current, bool offeredbefore, int applymode = 2);
 // The questions of the commands.
 extern const char* const CONV_CLEARQ;    // Clear
 extern const char* const CONV_INVERTQ;   // Invert Matrix
@@ -64,10 +80,20 @@ int convhklchooser(int mode, char* title, char* ext, char* typeName, char* out);
 // as 1 and a zero angle as 90 degrees, as the transformation takes them).
 std::string convsymtolrefusal(double tol, const double* xmat, int newsymindex, int applymode);
 
-// Transform: stores f, keeps the tolerance at least 0.00001 and runs the transformation under
-// the busy cursor. False when the matrix could not be inverted or full cells were refused or
-// stopped (nothing transformed: see doconvert) or the memory ran out (after the message of
-// runcommand; the listing of the run is left out and the one before it stays).
+// The message for "Numbers after decimal" = ndec: empty when the setting takes it (MINNDEC to
+// MAXNDEC), else the refusal naming the range.
+std::string convndecrefusal(int ndec);
+
+// The note on a tolerance (A) below the least the transformation takes (1e-05, also for 0, a
+// negative value and a NaN): what is taken instead; empty when tol is taken as it is.
+std::string convtolnote(double tol);
+
+// Transform: stores f, keeps the tolerance at least 0.00001 (saying so when it was less: a
+// tolerance of 0 merges no position and a negative one all), and runs the transformation, in
+// the Apply-to mode shown (f.applymode), under the busy cursor. False when the matrix could not
+// be inverted or full cells were refused or stopped (nothing transformed: see doconvert) or the
+// memory ran out (after the message of runcommand; the listing of the run is left out and the
+// one before it stays).
 bool convaccept(const _convfields& f);
 
 // The Symmetry button: runs getsym (the symmetry dialogs) with crystal record 1 current and

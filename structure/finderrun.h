@@ -14,6 +14,14 @@ extern int finderlimit;
 // Writes the deck of the nc positions (types from their source sites in inat[2]) to f.
 void writedeck(FILE* f);
 
+// The decimals the deck gives a coordinate for the finder's tolerance tol (Angstrom) in a cell
+// of edges cell[0..2]: at least 6 (what the deck always had), and enough that the rounding of
+// two positions together moves them apart by at most half the tolerance (half a unit of the
+// last decimal on each axis of each, at most 10^-d times the length of the cell's diagonal
+// sqrt(a^2 + b^2 + c^2) for the two), up to 17. Fewer would let the rounding alone break the
+// symmetry of a large cell.
+int deckdecimals(double tol, const double* cell);
+
 // Reads the finder's log into crystal record 1 and inat[1] (which has room for bc.nccnt
 // sites), copying every line to the listing. extra[i] names further source sites (in
 // inat[2]) whose species were merged into nc entry i; they become occupants of the atom

@@ -5,8 +5,10 @@
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
 #include "framework/ui.h"
+#include "framework/wxgen.h"   // degrad
 #include "symmetry/crystalrec.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -49,7 +51,7 @@ void loadconvfields(_convfields& f)
     memcpy(f.trnx, bc.trnx, sizeof f.trnx);
     f.atomtol = bc.atomtol;
     f.symtol = bc.symtol;
-    f.applymode = bc.applymode;
+    f.applymode = applyshown(bc.applymode);
     f.vecsym = bc.vecsym != 0;
     f.newsymindex = bc.newsym + 1;
     memcpy(f.hklcol, bc.hklcol, sizeof f.hklcol);
@@ -63,7 +65,7 @@ void storeconvfields(const _convfields& f)
     memcpy(bc.trnx, f.trnx, sizeof bc.trnx);
     bc.atomtol = f.atomtol;
     bc.symtol = f.symtol;
-    bc.applymode = f.applymode;
+    bc.applymode = applystored(f.applymode, bc.applymode);
     bc.vecsym = f.vecsym ? 1 : 0;
     bc.newsym = f.newsymindex - 1;
     memcpy(bc.hklcol, f.hklcol, sizeof bc.hklcol);
@@ -81,6 +83,25 @@ void storeconvfields(const _convfields& f)
         copystr(symm[1].sgnumtxt, "1");
     }
 }
+
+bool cartesianconversion()
+{
+    const _symm& r = symm[0];
+    if (r.axsys != 8) return false;
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(r.cell[k] - 1.0) > 1e-9 || std::fabs(r.cell[3 + k] - 90.0 * wxgen.degrad) > 1e-6) return false;
+    // No conversion set up: the matrix is none (zeros) or the identity, which keeps the cube.
+    bool zero = true, unit = true;
+    for (int i = 0; i < 9; ++i) {
+        zero = zero && bc.xmat[i] == 0.0;
+        unit = unit && bc.xmat[i] == stdmatrices[0].m[i];
+    }
+    return !zero && !unit;
+}
+
+int applyshown(int jobmode) { return jobmode == 2 && cartesianconversion() ? 1 : jobmode; }
+
+int applystored(int shown, int jobmode) { return shown == 1 && applyshown(jobmode) == 1 ? jobmode : shown; }
 
 bool invertxmat()
 {

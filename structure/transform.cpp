@@ -1925,6 +1925,10 @@ void inputonly(const char* path)
     const double vold = ucvol();
     cellfrommatrix(symm[0].cell, bc.xmat, symm[1].cell);
     bc.irec = 1;
+    // "No symmetry - space group P1" makes the new record P1, its operators with its
+    // symbols, as the full-cell transformation does: the symbols alone would leave the lines
+    // of another group under them.
+    if (bc.newsym == -1) makep1();
     const double vnew = ucvol();
     const double ratio = vold != 0.0 ? vnew / vold : 0.0;
     fputs("\n New unit cell parameters:\n\n", f);

@@ -7,7 +7,8 @@
 class wxRadioBox;
 
 // From now on an arrow key that moves the focus inside box selects the item it moves to (with
-// the box's selection event). Calling it again for the same box does nothing more.
+// the box's selection event), passing over items that are disabled or hidden. Calling it again
+// for the same box does nothing more.
 void arrowsselect(wxRadioBox* box);
 
 #endif

@@ -89,34 +89,70 @@ public:
     }
 };
 
-// The symmetry choice: the stored index shown, without its second item while that would do
-// what the first does (convdialog.h), the first then standing for it.
+// "Numbers after decimal": an integer, within the range the setting takes, the refusal naming
+// the range (convndecrefusal).
+class DecimalsValidator : public wxIntValidator {
+public:
+    explicit DecimalsValidator(int* val) : wxIntValidator(val, false, 0, 0) {}
+    wxObject* Clone() const override { return new DecimalsValidator(*this); }
+    bool Validate(wxWindow* parent) override
+    {
+        if (!wxIntValidator::Validate(parent)) return false;
+        wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(GetWindow());
+        if (!t || !t->IsEnabled()) return true;
+        const std::string msg = convndecrefusal(lastval);
+        if (msg.empty()) return true;
+        t->SetFocus();
+        msgbox(towx(msg.c_str()), towx(NUMCAP_INT), wxOK | kindicon(MSG_ERROR) | wxCENTRE, wxGetTopLevelParent(t));
+        return false;
+    }
+};
+
+// The Apply-to mode the dialog shows.
+int shownapply(wxWindow* w)
+{
+    wxWindow* top = w ? wxGetTopLevelParent(w) : nullptr;
+    wxRadioBox* a = top ? dynamic_cast<wxRadioBox*>(top->FindWindow(ID_APPLY)) : nullptr;
+    return a ? a->GetSelection() : 2;
+}
+
+// The symmetry choice's items offered for the Apply-to mode: an item that would not do what it
+// says is disabled, not hidden, so the box keeps its height and the keyboard passes over it;
+// the item chosen moves to the one the run takes (convdialog.h).
+void offersymitems(wxRadioBox* r, int applymode)
+{
+    r->Enable(1, newsymoffered());
+    r->Enable(2, newsymfinderoffered(applymode));
+    const int shown = newsymshown(r->GetSelection(), applymode);
+    if (shown >= 0 && static_cast<unsigned>(shown) < r->GetCount()) r->SetSelection(shown);
+}
+
+// The symmetry choice: the item shown chosen is the stored index as newsymshown gives it for
+// the Apply-to mode stored; the item shown is the one stored.
 class SymChoiceValidator : public wxValidator {
 public:
-    SymChoiceValidator(int* index, bool* held) : index(index), held(held) {}
+    SymChoiceValidator(int* index, const int* applymode) : index(index), applymode(applymode) {}
     wxObject* Clone() const override { return new SymChoiceValidator(*this); }
     bool Validate(wxWindow*) override { return true; }
     bool TransferToWindow() override
     {
         wxRadioBox* r = dynamic_cast<wxRadioBox*>(GetWindow());
-        if (!r || !index || !held) return false;
-        r->Show(1, newsymoffered());
-        *held = false;
-        const int shown = newsymselect(*index, *held);
-        if (shown >= 0 && static_cast<unsigned>(shown) < r->GetCount()) r->SetSelection(shown);
+        if (!r || !index || !applymode) return false;
+        if (*index >= 0 && static_cast<unsigned>(*index) < r->GetCount()) r->SetSelection(*index);
+        offersymitems(r, *applymode);
         return true;
     }
     bool TransferFromWindow() override
     {
         wxRadioBox* r = dynamic_cast<wxRadioBox*>(GetWindow());
-        if (!r || !index || !held) return false;
-        *index = newsymtaken(r->GetSelection(), *held);
+        if (!r || !index) return false;
+        *index = newsymshown(r->GetSelection(), shownapply(r));
         return true;
     }
 
 private:
     int* index;
-    bool* held;
+    const int* applymode;
 };
 
 // The program's validator: a field left as it was shown keeps its exact value (a third of a
@@ -135,7 +171,7 @@ wxTextCtrl* numfield(wxWindow* parent, int id, int width = 70)
 
 wxBEGIN_EVENT_TABLE(CTransform, Validialog)
     EVT_CHOICE(ID_STDMATRIX, CTransform::OnSelchangeCombo1)
-    EVT_RADIOBOX(ID_SYMCHOICE, CTransform::OnSymchoice)
+    EVT_RADIOBOX(ID_APPLY, CTransform::OnApply)
     EVT_BUTTON(ID_INVERT, CTransform::OnButInvert)
     EVT_BUTTON(ID_SYMBUT, CTransform::OnButsym)
     EVT_BUTTON(ID_CLEAR, CTransform::OnButclear)
@@ -145,10 +181,18 @@ wxEND_EVENT_TABLE()
 
 int CTransform::dodialog(wxWindow* parent)
 {
+    newsymfromsymbol();
     loadconvfields(f);
     stdsel = -1;
     if (!initvalidialog(parent, this, "Transform", wxT("CONVERT"))) return 0;
     layout();
+    // The size with the second symmetry item naming one of the longest symbols of the table:
+    // the window keeps it for shorter labels (OnInitDialog).
+    if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
+        r->SetString(1, wxT("Use specified symmetry - Space group: P 42/n c m :2"));
+        r->InvalidateBestSize();
+        if (wxSizer* s = GetSizer()) steadysize = s->ComputeFittingClientSize(this);
+    }
 
     for (int i = 0; i < 9; ++i) bindexact(this, ID_MATRIX + i, f.xmat[i]);
     // The post-matrix translation stays inside one cell; its y field goes up to 0.999999.
@@ -162,11 +206,11 @@ int CTransform::dodialog(wxWindow* parent)
     DDX_Text(0, ID_HKLCOL1, f.hklcol[0], false, -65535, 65535);
     DDX_Text(0, ID_HKLCOL2, f.hklcol[1], false, -65535, 65535);
     DDX_Text(0, ID_HKLCOL3, f.hklcol[2], false, -65535, 65535);
-    // Past MAXNDEC decimals a coordinate shows only the noise of its binary form: refused,
-    // the message saying the limit.
-    DDX_Text(0, ID_NDEC, f.ndec, true, 0, MAXNDEC);
+    // Decimals that lose the crystal (0 puts every atom on 0 or 1) or show only the noise of
+    // a double are refused, the message saying the range.
+    if (wxWindow* w = FindWindow(ID_NDEC)) w->SetValidator(DecimalsValidator(&f.ndec));
     if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
-        r->SetValidator(SymChoiceValidator(&f.newsymindex, &symheld));
+        r->SetValidator(SymChoiceValidator(&f.newsymindex, &f.applymode));
         arrowsselect(r);
     }
     DDX_Radio(0, ID_APPLY, f.applymode);
@@ -209,8 +253,8 @@ void CTransform::layout()
     left->Add(trans, 0);
     left->Add(new wxStaticText(this, ID_NDECNOTE,
                                wxString::Format(wxT("The decimals hold for the listings and every later CIF "
-                                                    "export (0 to %d)."),
-                                                static_cast<int>(MAXNDEC))),
+                                                    "export (%d to %d)."),
+                                                static_cast<int>(MINNDEC), static_cast<int>(MAXNDEC))),
               0, wxTOP, border);
     mid->Add(left, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
 
@@ -297,15 +341,22 @@ void CTransform::OnInitDialog()
     newsymlabel(label, sizeof label);
     if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
         r->SetString(1, towx(label));
-        // The second item comes and goes with crystal record 1's group.
-        r->Show(1, newsymoffered());
-        r->SetSelection(newsymselect(r->GetSelection(), symheld));
+        // The second item is offered with crystal record 1's group (without it the first stands
+        // chosen, as the transformation then runs in P 1), the finder's with whole cells.
+        offersymitems(r, shownapply(r));
         r->InvalidateBestSize();
     }
-    // A longer label widens the radio box: fit the window to it again.
+    // The window is as wide as the longer of the labels a group of the usual length gives and
+    // the one shown, and never narrower than before: Transform, Cancel and the HKL button stay
+    // where they were from one structure and one label to the next.
+    // (Client sizes: the window manager's frame is not the dialog's to count.)
     if (wxSizer* s = GetSizer()) {
-        s->SetSizeHints(this);
-        s->Fit(this);
+        wxSize want = s->ComputeFittingClientSize(this);
+        if (IsShown()) want.IncTo(GetClientSize());
+        want.IncTo(steadysize);
+        steadysize = want;
+        SetMinClientSize(want);
+        SetClientSize(want);
     }
 }
 
@@ -330,12 +381,6 @@ void CTransform::OnSelchangeCombo1(wxCommandEvent& event)
     }
 }
 
-void CTransform::OnSymchoice(wxCommandEvent&)
-{
-    // The user's choice: the first item no longer stands for the hidden second.
-    symheld = false;
-}
-
 void CTransform::OnButInvert(wxCommandEvent&)
 {
     if (!fromdialog()) return;
@@ -350,10 +395,21 @@ void CTransform::OnButclear(wxCommandEvent&)
 
 void CTransform::OnButsym(wxCommandEvent&)
 {
+    const bool offered = newsymoffered();
     symparent = this;
     convsymmetry(runsymmetry);
     symparent = nullptr;
+    if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) {
+        r->Enable(1, newsymoffered());
+        r->SetSelection(newsymafterset(r->GetSelection(), offered, shownapply(r)));
+    }
     OnInitDialog();
+}
+
+void CTransform::OnApply(wxCommandEvent& event)
+{
+    // The finder runs only on whole cells: its item is offered with them alone.
+    if (wxRadioBox* r = dynamic_cast<wxRadioBox*>(FindWindow(ID_SYMCHOICE))) offersymitems(r, event.GetSelection());
 }
 
 void CTransform::OnButhkl(wxCommandEvent&)

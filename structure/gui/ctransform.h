@@ -16,15 +16,16 @@ public:
     // dialogs stay in the job state also when the dialog is cancelled.
     int dodialog(wxWindow* parent);
 
-    // Relabels the second item of the symmetry choice after crystal record 1, and shows it only
-    // while it does something else than the first (newsymoffered).
+    // Relabels the second item of the symmetry choice after crystal record 1, and enables it
+    // only while it does something else than the first (newsymoffered); the window keeps its
+    // size or grows, never shrinks.
     void OnInitDialog();
     // Takes the typed fields into the members; false (after the validator's message) when a
     // field does not hold an acceptable number.
     bool fromdialog();
 
     void OnSelchangeCombo1(wxCommandEvent& event);   // standard matrix chosen
-    void OnSymchoice(wxCommandEvent& event);         // a symmetry item chosen
+    void OnApply(wxCommandEvent& event);             // an Apply-to mode chosen
     void OnButInvert(wxCommandEvent& event);
     void OnButsym(wxCommandEvent& event);
     void OnButclear(wxCommandEvent& event);
@@ -33,7 +34,7 @@ public:
 
     _convfields f{};     // the working copies of the job-state fields
     int stdsel = -1;     // the selected standard matrix, -1 none
-    bool symheld = false;   // the symmetry choice shows its first item for the hidden second
+    wxSize steadysize;   // the least client size the window keeps (OnInitDialog)
 
 private:
     void layout();

@@ -1117,15 +1117,15 @@ TEST(MainWindow, TheNewCellSymmetryChoiceDoesNotCarryIntoTheNextDocument)
     want(answerDialog("Transform", [&](wxDialog* d) {
         wxRadioBox* r = findAs<wxRadioBox>(d, 6054);
         shown = r ? r->GetSelection() : -2;
-        second = r && r->IsItemShown(1);
+        second = r && r->IsItemEnabled(1);
         CTransform* t = dynamic_cast<CTransform*>(d);
         choice = t ? t->f.newsymindex : -2;
     }, wxID_CANCEL));
     click(mnframe, ID_MP_TRANSFORM);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(choice, 1) << "the next document starts from the original atoms' symmetry";
-    // The new cell has no group yet: the second item, which would make it P 1 too, is not shown,
-    // the first ("No symmetry - space group P1") standing for it.
+    // The new cell has no group yet: the second item, which would make it P 1 too, is disabled,
+    // and the first ("No symmetry - space group P1") is shown chosen.
     EXPECT_FALSE(second);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(bc.ndec, 4) << "the decimals are a setting and stay";

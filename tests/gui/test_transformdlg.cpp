@@ -343,8 +343,8 @@ TEST_F(TransformDlg, EnterAtTheFractionalQuestionLeavesReflectionsOut)
 }
 
 // Without a group for the new cell the second symmetry item would make it P 1 as the first does:
-// it is not shown (the first chosen in its place), and comes back, chosen again, once the
-// symmetry button gives the new cell a group.
+// it is disabled (the first chosen in its place, the box as high as with it), and is enabled
+// and chosen once the symmetry button gives the new cell a group.
 TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
 {
     symm[1].symopt = SYMOPT_NONE;
@@ -358,19 +358,22 @@ TEST_F(TransformDlg, SymmetryButtonSetsTheNewRecord)
         wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
         ASSERT_NE(r, nullptr);
         pump(200);
-        EXPECT_FALSE(r->IsItemShown(1)) << "no group for the new cell yet: no second P 1";
-        EXPECT_TRUE(r->IsItemShown(0));
-        EXPECT_TRUE(r->IsItemShown(2));
+        EXPECT_FALSE(r->IsItemEnabled(1)) << "no group for the new cell yet: no second P 1";
+        EXPECT_TRUE(r->IsItemShown(1)) << "disabled, not hidden: the layout stays";
+        EXPECT_TRUE(r->IsItemEnabled(0));
+        EXPECT_TRUE(r->IsItemEnabled(2));
         EXPECT_EQ(r->GetSelection(), 0) << "P1, what the transformation would run in, shown chosen";
+        const wxSize before = d->GetClientSize();
         EXPECT_TRUE(screenshot(d, dir + "/transform-no-group.png"));
         // No option chosen for the new record: the option dialog, then the P1 question.
         expect(answerDialog("Symmetry Option", nullptr, wxID_CANCEL));
         expect(held(answerMessage("do you want to select space group P1 ?", wxID_YES)));
         click(d, 6007);
         settle();
-        EXPECT_TRUE(r->IsItemShown(1));
+        EXPECT_TRUE(r->IsItemEnabled(1));
         EXPECT_EQ(r->GetString(1), wxT("Use specified symmetry - Space group: P 1"));
-        EXPECT_EQ(r->GetSelection(), 1) << "the group set is the one used, as the item chosen before said";
+        EXPECT_EQ(r->GetSelection(), 1) << "the group just set is the one used";
+        EXPECT_EQ(d->GetClientSize(), before) << "the buttons stay where they were";
         pump(200);
         EXPECT_TRUE(screenshot(d, dir + "/transform-group-set.png"));
         click(d, wxID_CANCEL);
@@ -450,9 +453,9 @@ TEST_F(TransformDlg, UneditedMatrixFieldsKeepTheirExactValues)
     for (int i = 0; i < 9; ++i) EXPECT_EQ(bc.xmat[i], want[i]) << "matrix element " << i;
 }
 
-// Without a group for the new cell, Transform with the dialog as it opens keeps the second item
-// as the stored choice (a group set later is used) and runs in P 1.
-TEST_F(TransformDlg, HiddenSecondSymmetryItemStaysTheChoice)
+// Without a group for the new cell, Transform with the dialog as it opens takes the first item,
+// the one it shows chosen, and runs in P 1.
+TEST_F(TransformDlg, DisabledSecondSymmetryItemIsNotTaken)
 {
     symm[1].symopt = SYMOPT_NONE;
     symm[1].nsym = 0;
@@ -468,8 +471,42 @@ TEST_F(TransformDlg, HiddenSecondSymmetryItemStaysTheChoice)
     CTransform dlg;
     EXPECT_EQ(dlg.dodialog(startup()), 1);
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(bc.newsym, 0);
+    EXPECT_EQ(bc.newsym, -1) << "the item shown is the item taken";
     EXPECT_EQ(bc.newcnt, 2);
+    EXPECT_STREQ(symm[1].hmsym, "P1");
+    EXPECT_EQ(symm[1].nsym, 1);
+}
+
+// The finder runs on whole cells only: with "Input atoms only" chosen its item is disabled and
+// the choice moves to the group of the new record, which that run keeps; with whole cells again
+// it is offered, and Transform takes the item shown.
+TEST_F(TransformDlg, FinderItemOnlyWithWholeCells)
+{
+    primitivesymmetry();   // a group for the new cell
+    bc.newsym = 1;         // the finder chosen
+    bc.applymode = 2;
+    drive([](wxDialog* d) {
+        wxRadioBox* r = findAs<wxRadioBox>(d, ID_SYMCHOICE);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetSelection(), 2);
+        EXPECT_TRUE(r->IsItemEnabled(2));
+        select(d, ID_APPLY, 1);
+        settle();
+        EXPECT_FALSE(r->IsItemEnabled(2)) << "no finder for the input atoms";
+        EXPECT_EQ(r->GetSelection(), 1) << "the new record's group, which the run keeps";
+        select(d, ID_APPLY, 2);
+        settle();
+        EXPECT_TRUE(r->IsItemEnabled(2));
+        select(d, ID_APPLY, 1);
+        settle();
+        click(d, ID_TRANSFORM);
+    });
+    CTransform dlg;
+    EXPECT_EQ(dlg.dodialog(startup()), 1);
+    EXPECT_TRUE(waitHandled());
+    EXPECT_EQ(bc.newsym, 0) << "the item shown is the item taken";
+    EXPECT_EQ(bc.applymode, 1);
+    bc.applymode = 2;
 }
 
 // "Numbers after decimal" is a setting of the listings and of every later CIF export: the dialog
@@ -483,13 +520,15 @@ TEST_F(TransformDlg, NumbersAfterDecimalSayWhatTheySet)
     drive([shot, boxshot](wxDialog* d) {
         wxStaticText* note = findAs<wxStaticText>(d, 6016);
         ASSERT_NE(note, nullptr);
-        EXPECT_EQ(note->GetLabel(), wxT("The decimals hold for the listings and every later CIF export (0 to 17)."));
+        EXPECT_EQ(note->GetLabel(), wxT("The decimals hold for the listings and every later CIF export (4 to 15)."));
         EXPECT_TRUE(note->IsShownOnScreen());
         setText(d, 6013, wxT("50"));
         pump(200);
         EXPECT_TRUE(screenshot(d, shot));
         expect(held([boxshot](Modal& m) {
-            EXPECT_EQ(m.text, "Value of 50 is higher than limit of 17 in the field 'Numbers after decimal'");
+            EXPECT_EQ(m.text, "Value of 50 is higher than limit of 15 in the field 'Numbers after decimal': it takes 4 "
+                              "to 15 decimals (fewer lose the precision of the coordinates, more show only the noise "
+                              "of their binary form)");
             pump(300);
             // The message box over the dialog, as the X server shows it.
             EXPECT_EQ(system(("import -window root '" + boxshot + "' 2>/dev/null").c_str()), 0);
@@ -497,7 +536,12 @@ TEST_F(TransformDlg, NumbersAfterDecimalSayWhatTheySet)
         }));
         click(d, ID_TRANSFORM);
         settle();
-        setText(d, 6013, wxT("17"));
+        // No decimals put every atom on 0 or 1: refused as well.
+        setText(d, 6013, wxT("0"));
+        expect(held(answerMessage("Value of 0 is lower than limit of 4 in the field 'Numbers after decimal'", wxID_OK)));
+        click(d, ID_TRANSFORM);
+        settle();
+        setText(d, 6013, wxT("15"));
         click(d, wxID_CANCEL);
     });
     CTransform dlg;
@@ -517,6 +561,11 @@ TEST_F(TransformDlg, AnInvalidNumberNamesItsField)
         setText(d, ID_ATOMTOL, wxT("0.4"));
         setText(d, ID_MATRIX + 5, wxT("x"));
         expect(held(answerMessage("'x' is invalid in the field 'b (new) from c (old)'", wxID_OK)));
+        click(d, ID_TRANSFORM);
+        settle();
+        // An emptied field is no 0 taken without a word: it is refused, named.
+        setText(d, ID_MATRIX + 5, wxT(""));
+        expect(held(answerMessage("'' is invalid in the field 'b (new) from c (old)'", wxID_OK)));
         click(d, ID_TRANSFORM);
         settle();
         click(d, wxID_CANCEL);
@@ -593,6 +642,7 @@ TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAreRefused)
     ASSERT_NE(limpfile, nullptr);
     expect(held(answerMessage("Atoms in Cartesian axes (Angstrom); CRYST1 gives the crystal's cell a = 200", wxID_OK)));
     expect(held(answerMessage("Set up transformation matrix for Cartesian-crystal conversion?", wxID_YES)));
+    bc.newsym = 0;   // as every new structure starts (clearstructurejob)
     ASSERT_EQ(switchimport(15, true), 1);
     if (limpfile) {
         fclose(limpfile);
@@ -606,6 +656,11 @@ TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAreRefused)
         wxRadioBox* apply = findAs<wxRadioBox>(d, ID_APPLY);
         ASSERT_NE(apply, nullptr);
         EXPECT_EQ(apply->GetSelection(), 1) << "Input atoms only";
+        wxRadioBox* sym = findAs<wxRadioBox>(d, ID_SYMCHOICE);
+        ASSERT_NE(sym, nullptr);
+        EXPECT_TRUE(sym->IsItemEnabled(1));
+        EXPECT_EQ(sym->GetSelection(), 1) << "the CRYST1 group, which the run takes, shown chosen";
+        EXPECT_EQ(sym->GetString(1), wxT("Use specified symmetry - Space group: P 1"));
         EXPECT_EQ(getText(d, ID_MATRIX + 1).utf8_string(), "0") << "cos 90 x 200 shows as 0";
         EXPECT_DOUBLE_EQ(field(d, ID_MATRIX), 200.0);
         click(d, ID_TRANSFORM);

@@ -55,9 +55,12 @@ int cmdTransform(const ProbeArgs& args, ScriptedUi&)
     if (const char* d = getenv("PWD")) copystr(wxgen.datadir, d);
 
     if (dialog) {
+        newsymfromsymbol();
         _convfields f;
         loadconvfields(f);
+        // The symmetry item the dialog shows chosen, which its Transform runs.
         if (args.has("mode")) f.applymode = mode;
+        f.newsymindex = newsymshown(f.newsymindex, f.applymode);
         if (args.has("newsym")) f.newsymindex = newsym + 1;
         if (args.has("tol")) f.atomtol = args.getd("tol", f.atomtol);
         if (!convaccept(f)) return 0;

@@ -7,6 +7,8 @@
 #include "framework/runcommand.h"   // toolargemessage
 #include "structure/stdmatrix.h"
 #include "structure/transform.h"   // listingpath
+#include "structure/finderrun.h"   // deckdecimals
+#include "symmetry/symbolshow.h"   // groupname
 
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
@@ -186,30 +188,118 @@ TEST_F(ConvDialog, SymmetryLabel)
     EXPECT_EQ(small[8], 'z');
 }
 
-// Without operator lines for the new cell the second item would make it P 1 just as the first
-// does ("No symmetry - space group P1"): it is not shown, the first standing for it while the
-// second is the stored choice, and shown and chosen again once the new cell has a group.
-TEST_F(ConvDialog, SymmetryChoiceWithoutAGroup)
+// The item the symmetry choice shows chosen is the one Transform takes: without operator lines
+// for the new cell the second item would make it P 1 just as the first does, so it is not
+// offered and a stored second shows (and is taken) as the first; the symmetry dialogs that give
+// the new cell the group it lacked choose the second.
+TEST_F(ConvDialog, SymmetryChoiceShowsWhatItTakes)
 {
-    struct Case { int nsym; int current; bool held; int select; bool heldafter; int taken; const char* note; };
+    struct Case { int nsym; int stored; int shown; const char* note; };
     const Case cases[] = {
-        {0, 1, false, 0, true, 1, "the second chosen but not offered: the first shown, the second kept"},
-        {0, 0, false, 0, false, 0, "the first chosen: the first"},
-        {0, 2, false, 2, false, 2, "the finder chosen: the finder"},
-        {0, 0, true, 0, true, 1, "still held: the second kept"},
-        {3, 0, true, 1, false, 1, "a group set meanwhile: the second shown and chosen again"},
-        {3, 0, false, 0, false, 0, "a group, the first chosen: the first"},
-        {3, 1, false, 1, false, 1, "a group, the second chosen: the second"},
-        {3, 2, true, 2, false, 2, "the finder chosen meanwhile: the finder"},
+        {0, 1, 0, "the second stored but not offered: the first, P1, what the run does"},
+        {0, 0, 0, "the first"},
+        {0, 2, 2, "the finder"},
+        {3, 0, 0, "a group, the first chosen: the first"},
+        {3, 1, 1, "a group, the second chosen: the second"},
+        {3, 2, 2, "a group, the finder chosen: the finder"},
     };
     for (const Case& c : cases) {
         symm[1].nsym = c.nsym;
         EXPECT_EQ(newsymoffered(), c.nsym > 0) << c.note;
-        bool held = c.held;
-        const int shown = newsymselect(c.current, held);
-        EXPECT_EQ(shown, c.select) << c.note;
-        EXPECT_EQ(held, c.heldafter) << c.note;
-        EXPECT_EQ(newsymtaken(shown, held), c.taken) << c.note;
+        EXPECT_EQ(newsymshown(c.stored), c.shown) << c.note;
+        EXPECT_EQ(newsymshown(newsymshown(c.stored)), c.shown) << c.note << ": what is taken shows the same again";
+    }
+    // The finder runs on whole cells only: with the input atoms only (or a translation) its
+    // item is not offered, and the new record keeps its group (P1 without one), as the run does.
+    struct Mode { int nsym; int stored; int mode; int shown; const char* note; };
+    const Mode modes[] = {
+        {3, 2, 1, 1, "the finder stored, input atoms only: the new record's group"},
+        {0, 2, 1, 0, "the same without a group: P1"},
+        {3, 2, 0, 1, "translation only: the group"},
+        {3, 2, 2, 2, "whole cells: the finder"},
+        {3, 1, 1, 1, "the group, input atoms only: the group"},
+    };
+    for (const Mode& m : modes) {
+        symm[1].nsym = m.nsym;
+        EXPECT_EQ(newsymfinderoffered(m.mode), m.mode == 2) << m.note;
+        EXPECT_EQ(newsymshown(m.stored, m.mode), m.shown) << m.note;
+    }
+    struct After { bool before; int nsym; int current; int shown; const char* note; };
+    const After after[] = {
+        {false, 1, 0, 1, "the dialogs gave the new cell a group: it is the one used"},
+        {false, 1, 2, 1, "also after the finder was chosen"},
+        {true, 1, 0, 0, "a group before and after: the choice stays"},
+        {true, 1, 2, 2, "a group before and after, the finder chosen: stays"},
+        {false, 0, 0, 0, "still no group: the first"},
+        {true, 0, 1, 0, "the group taken away: the first"},
+    };
+    for (const After& a : after) {
+        symm[1].nsym = a.nsym;
+        EXPECT_EQ(newsymafterset(a.current, a.before), a.shown) << a.note;
+    }
+}
+
+// Each item the dialog shows chosen does what it says, in both modes that build a new record:
+// the stored choice is shown as newsymshown gives it, and Transform with the item shown gives
+// the new record the group the item names (P1 for the first, the given group for the second),
+// as the listing says; the record's symbols and operator lines agree.
+TEST_F(ConvDialog, EachShownSymmetryItemDoesWhatItSays)
+{
+    struct Case {
+        const char* record1;   // the new record's group, nullptr: none
+        bool lines;            // with its operator lines (a conversion of an earlier version had none)
+        int stored;
+        int mode;
+        const char* group;     // the new record's group afterwards
+        const char* listed;    // in the listing
+        const char* note;
+    };
+    const Case cases[] = {
+        {nullptr, false, 1, 1, "P 1", nullptr, "no group for the new cell: P1 shown, P1 made"},
+        {nullptr, false, 1, 2, "P 1", "New Symmetry - None - space group P1", "the same for whole cells"},
+        {"P 1 21 1", false, 1, 1, "P 1", "New Symmetry - Space group: P 1\n", "a symbol without lines: P1 shown, P1 made"},
+        {"P 1 21 1", true, 1, 1, "P 1 21 1", "New Symmetry - Space group: P 1 21 1", "a group: it is shown and used"},
+        {"P 1 21 1", true, 0, 1, "P 1", "New Symmetry - Space group: P 1\n",
+         "P1 chosen over a group: the lines of the group go too"},
+        {"P 1 21 1", true, 0, 2, "P 1", "New Symmetry - None - space group P1", "P1 chosen over a group, whole cells"},
+        {"P 1 21 1", true, 2, 1, "P 1 21 1", "New Symmetry - Space group: P 1 21 1",
+         "the finder stored, input atoms only: the group, which the run keeps"},
+        {nullptr, false, 2, 1, "P 1", nullptr, "the finder stored, input atoms only, no group: P1"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        setcell(0, 5, 6, 7, 90, 100, 90);
+        ASSERT_TRUE(setgroup(0, "P 1 21 1"));
+        addsite("Na1", 11, 0.1, 0.2, 0.3);
+        symm[1] = symm[0];
+        if (c.record1) {
+            ASSERT_TRUE(setgroup(1, c.record1));
+            if (!c.lines) symm[1].nsym = 0;
+        } else {
+            memset(&symm[1], 0, sizeof symm[1]);
+        }
+        memcpy(bc.xmat, UNIT, sizeof bc.xmat);
+        bc.newsym = c.stored - 1;
+        _convfields f;
+        loadconvfields(f);
+        f.applymode = c.mode;
+        f.newsymindex = newsymshown(f.newsymindex, f.applymode);   // the item the dialog shows chosen
+        char label[96];
+        newsymlabel(label, sizeof label);
+        ASSERT_TRUE(convaccept(f)) << c.note;
+        EXPECT_EQ(groupname(symm[1]), c.group) << c.note;
+        if (std::string(c.group) == "P 1") {
+            EXPECT_EQ(f.newsymindex, 0) << c.note;
+            EXPECT_EQ(symm[1].nsym, 1) << c.note << ": P1's one operator line";
+            EXPECT_EQ(std::string(symm[1].symline[0]).rfind("X,Y,Z", 0), 0u) << c.note;
+        } else {
+            EXPECT_EQ(std::string("Use specified symmetry - Space group: ") + c.group, label) << c.note;
+            EXPECT_EQ(symm[1].nsym, 2) << c.note;
+        }
+        const std::string listing = readWholeFile(dir + "/doc.vlt");
+        if (c.listed) {
+            EXPECT_NE(listing.find(c.listed), std::string::npos) << c.note << "\n" << listing;
+        }
     }
 }
 
@@ -502,5 +592,208 @@ TEST_F(ConvDialog, MemoryRunningOutAfterTheListingKeepsTheRunBefore)
         EXPECT_EQ(bc.liston, 0);
         EXPECT_EQ(inat[2], nullptr) << fl.note << ": the run's work arrays go";
         EXPECT_EQ(nc, nullptr) << fl.note;
+    }
+}
+
+// "Numbers after decimal" takes what keeps a crystal: fewer decimals than the coordinates'
+// own (0 put every atom on 0 or 1) and more than a double carries (17 wrote its binary noise)
+// are refused with the range; a count kept from before outside it opens as the nearest.
+TEST_F(ConvDialog, DecimalsTakeWhatKeepsACrystal)
+{
+    struct Case { int ndec; bool taken; int kept; const char* note; };
+    const Case cases[] = {
+        {0, false, MINNDEC, "no decimals: every coordinate 0 or 1"},
+        {3, false, MINNDEC, "below the coordinates' own precision"},
+        {MINNDEC, true, MINNDEC, "the least"},
+        {6, true, 6, "the default"},
+        {MAXNDEC, true, MAXNDEC, "the most a double carries"},
+        {17, false, MAXNDEC, "binary noise"},
+        {-2, false, MINNDEC, "no count of decimals"},
+    };
+    for (const Case& c : cases) {
+        const std::string msg = convndecrefusal(c.ndec);
+        EXPECT_EQ(msg.empty(), c.taken) << c.note;
+        if (!c.taken) {
+            EXPECT_NE(msg.find("it takes 4 to 15 decimals"), std::string::npos) << c.note << ": " << msg;
+            EXPECT_EQ(msg.rfind(std::string("Value of ") + std::to_string(c.ndec) + " is ", 0), 0u) << msg;
+        }
+        // A count read from the settings (or given to the core) is held to the range.
+        bc.ndec = c.ndec;
+        setnumformats();
+        EXPECT_EQ(bc.ndec, c.kept) << c.note;
+        char want[32];
+        snprintf(want, sizeof want, "%%%d.%df", c.kept + 4, c.kept);
+        EXPECT_STREQ(bc.fmtnum, want) << c.note;
+        _convfields f;
+        loadconvfields(f);
+        EXPECT_EQ(f.ndec, c.kept) << c.note;
+    }
+    EXPECT_EQ(convndecrefusal(0), "Value of 0 is lower than limit of 4 in the field 'Numbers after decimal': it takes 4 to "
+                                  "15 decimals (fewer lose the precision of the coordinates, more show only the noise of "
+                                  "their binary form)");
+    bc.ndec = 6;
+    setnumformats();
+}
+
+// A tolerance (A) below the least the transformation takes is raised to it with a word: 0
+// would merge no two images of a site, a negative one none at all.
+TEST_F(ConvDialog, ToleranceRaisedIsSaid)
+{
+    struct Case { double tol; bool said; };
+    const Case cases[] = {{0.0, true}, {-0.4, true}, {0.000001, true}, {0.00001, false}, {0.4, false}};
+    for (const Case& c : cases) {
+        deleteinp();
+        setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
+        ASSERT_TRUE(setgroup(0, "F m -3 m"));
+        addsite("Na1", 11, 0, 0, 0);
+        memcpy(bc.xmat, UNIT, sizeof bc.xmat);
+        _convfields f;
+        loadconvfields(f);
+        f.applymode = 1;
+        f.atomtol = c.tol;
+        sui.clear();
+        ASSERT_TRUE(convaccept(f));
+        EXPECT_EQ(convtolnote(c.tol).empty(), !c.said) << c.tol;
+        EXPECT_EQ(sui.shown(convtolnote(c.tol).c_str()), c.said) << c.tol;
+        EXPECT_EQ(bc.atomtol, c.said ? 0.00001 : c.tol);
+    }
+    EXPECT_EQ(convtolnote(0.0), "Tolerance (A) of 0 is below the least the transformation takes: 1e-05 is used");
+}
+
+// The Cartesian-crystal conversion of a PDB or mmCIF import is one of the input atoms: the
+// dialog shows "Input atoms only" for it, and Transform runs that, while the job's own Apply-to
+// mode stays what it was (saved so, and the next structure opens with it). A mode the user
+// picks becomes the job's.
+TEST_F(ConvDialog, ConversionModeIsTheDocuments)
+{
+    const double conv[9] = {30, 0, 0, 0, 40, 0, -8.682409, 0, 49.240388};
+    struct Case {
+        bool cartesian;      // the input record is the 1 A Cartesian cube
+        const double* xmat;
+        int job;             // the job's mode
+        int pick;            // the mode picked in the dialog, -1 as shown
+        int shown, run, stored;
+        const char* note;
+    };
+    const Case cases[] = {
+        {true, conv, 2, -1, 1, 1, 2, "a conversion: Input atoms only shown and run, the job keeps Full unit cells"},
+        {true, conv, 0, -1, 0, 0, 0, "the job's Translation only stays"},
+        {true, conv, 2, 0, 1, 0, 0, "the user picks Translation only: the job's"},
+        {true, UNIT, 2, -1, 2, 2, 2, "a Cartesian record without a conversion: the job's"},
+        {false, UNIT, 2, -1, 2, 2, 2, "a crystal: the job's"},
+        {false, UNIT, 1, -1, 1, 1, 1, "a crystal, Input atoms only the job's"},
+    };
+    for (const Case& c : cases) {
+        deleteinp();
+        if (c.cartesian) {
+            setcell(0, 1, 1, 1, 90, 90, 90);
+            symm[0].axsys = 8;
+        } else {
+            setcell(0, 5, 6, 7, 90, 90, 90);
+        }
+        ASSERT_TRUE(setgroup(0, "P 1"));
+        symm[1] = symm[0];
+        addsite("C1", 6, 10, 20, 30);
+        memcpy(bc.xmat, c.xmat, sizeof bc.xmat);
+        bc.applymode = c.job;
+        bc.newsym = -1;
+        _convfields f;
+        loadconvfields(f);
+        EXPECT_EQ(f.applymode, c.shown) << c.note;
+        if (c.pick >= 0) f.applymode = c.pick;
+        if (c.run == 2) f.applymode = c.run;   // whole cells of one site: quick
+        ASSERT_TRUE(convaccept(f)) << c.note;
+        const std::string listing = readWholeFile(dir + "/doc.vlt");
+        const char* heads[] = {"Translation only", "Transforming input atoms only", "Transforming all atoms in unit cells"};
+        EXPECT_NE(listing.find(heads[c.run]), std::string::npos) << c.note;
+        EXPECT_EQ(bc.applymode, c.stored) << c.note;
+    }
+}
+
+// The finder's deck carries the coordinates to the precision its tolerance needs: six decimals
+// (what it always had) for a small cell, more where six would move positions of a large cell
+// apart by more than half the tolerance (a 5 x 5 x 15 supercell of rock salt at the default
+// tolerance needs seven).
+TEST_F(ConvDialog, DeckDecimalsFollowTheTolerance)
+{
+    struct Case { double tol; double a, b, c; int d; const char* note; };
+    const Case cases[] = {
+        {2e-5, 5.64, 5.64, 5.64, 6, "rock salt at the default tolerance: six, as before"},
+        {0.001, 3.209, 5.558, 5.211, 6, "a coarse tolerance"},
+        {2e-5, 28.2, 28.2, 84.6, 7, "rock salt 5 x 5 x 15"},
+        {2e-5, 200, 200, 200, 8, "a protein cell"},
+        {1e-6, 1000, 1000, 1000, 10, "the finder's least tolerance on a large cell"},
+        {1e-30, 1000, 1000, 1000, 17, "at most 17"},
+        {0.0, 84.6, 84.6, 84.6, 6, "no tolerance: six (the run is refused anyway)"},
+    };
+    for (const Case& c : cases) {
+        const double cell[3] = {c.a, c.b, c.c};
+        EXPECT_EQ(deckdecimals(c.tol, cell), c.d) << c.note;
+    }
+}
+
+// An exact rock-salt supercell of 5 x 5 x 15 cells in P 1 (3000 sites, coordinates to eight
+// decimals), the finder of the install directory at the default tolerance: F m -3 m on the
+// cell of rock salt. With six decimals in its deck (1/30 as 0.033333, 2.8e-5 A off on the 85 A
+// edge) it found I 4/m m m.
+TEST_F(ConvDialog, FinderFindsTheGroupOfALargeExactSupercell)
+{
+    copystr(wxgen.instdir, VELDRIX_INSTDIR);
+    copystr(wxgen.datadir, dir.c_str());
+    setcell(0, 5 * 5.64, 5 * 5.64, 15 * 5.64, 90, 90, 90);
+    ASSERT_TRUE(setgroup(0, "P 1"));
+    symm[1] = symm[0];
+    const double fcc[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+    auto eight = [](double v) { return std::round((v - std::floor(v)) * 1e8) / 1e8; };
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            for (int k = 0; k < 15; ++k)
+                for (const auto& p : fcc)
+                    for (int s = 0; s < 2; ++s)
+                        addsite(s ? "Cl" : "Na", s ? 17 : 11, eight((i + p[0] + 0.5 * s) / 5), eight((j + p[1]) / 5),
+                                eight((k + p[2]) / 15));
+    ASSERT_EQ(bc.inatcnt, 3000);
+    memcpy(bc.xmat, UNIT, sizeof bc.xmat);
+    bc.symtol = 2e-5;   // the default
+    _convfields f;
+    loadconvfields(f);
+    f.applymode = 2;
+    f.newsymindex = 2;   // Use GORVANT
+    sui.clear();
+    sui.answers.assign(4, UI_NO);   // no recycling
+    ASSERT_TRUE(convaccept(f));
+    const std::string listing = readWholeFile(dir + "/doc.vlt");
+    EXPECT_NE(listing.find("Space Group 225"), std::string::npos) << listing.substr(0, 3000);
+    EXPECT_EQ(symm[1].sgnum, 225);
+    EXPECT_NEAR(symm[1].cell[0], 5.64, 1e-6);
+    EXPECT_NEAR(symm[1].cell[2], 5.64, 1e-6);
+    EXPECT_EQ(bc.newcnt, 2) << "one Na and one Cl";
+}
+
+// A conversion saved by an earlier version names the new record's group without its operator
+// lines: the dialog gives the record the lines of its symbol, on the crystal's cell, so the
+// item that names the group is offered and does what it says. A symbol the engine cannot take
+// cleanly leaves the record as it was, and the user is shown nothing.
+TEST_F(ConvDialog, GroupNamedWithoutLinesGetsThem)
+{
+    const double conv[9] = {30, 0, 0, 0, 40, 0, -8.682409, 0, 49.240388};
+    struct Case { const char* symbol; bool built; int lines; };
+    const Case cases[] = {{"P 1 21 1", true, 2}, {"P 6", false, 0}, {"Q 9 9", false, 0}, {"", false, 0}};
+    for (const Case& c : cases) {
+        deleteinp();
+        setcell(0, 1, 1, 1, 90, 90, 90);
+        symm[0].axsys = 8;
+        ASSERT_TRUE(setgroup(0, "P 1"));
+        memset(&symm[1], 0, sizeof symm[1]);
+        copystr(symm[1].hmsym, c.symbol);
+        symm[1].symopt = SYMOPT_SPACEGROUP;
+        memcpy(bc.xmat, conv, sizeof bc.xmat);
+        sui.clear();
+        EXPECT_EQ(newsymfromsymbol(), c.built) << c.symbol;
+        EXPECT_TRUE(sui.events.empty()) << c.symbol << ": " << sui.events[0].text;
+        EXPECT_EQ(symm[1].nsym, c.lines) << c.symbol;
+        EXPECT_EQ(newsymoffered(), c.built) << c.symbol;
+        EXPECT_STREQ(symm[1].hmsym, c.symbol) << c.symbol << ": the record keeps its symbol";
+        EXPECT_EQ(bc.irec, 0);
     }
 }

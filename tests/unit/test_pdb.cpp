@@ -1,9 +1,14 @@
 // PDB import: atom names and element columns, alternate locations, CRYST1 and SCALE records
 // with the conversion question, the title, and lines the reader cannot use.
 #include "test_readers_fixture.h"
+#include "files/readcif.h"
 #include "files/readpdb.h"
+#include "files/vlxfile.h"    // writevlx
 #include "framework/msgkind.h"
+#include "structure/convdialog.h"   // newsymoffered, newsymshown, newsymlabel
+#include "structure/stdmatrix.h"    // loadconvfields
 #include "symmetry/assignsym.h"
+#include "symmetry/symbolshow.h"   // groupname
 
 #include <cmath>
 #include <cstdio>
@@ -115,14 +120,73 @@ TEST_F(Pdb, ConversionQuestion)
     EXPECT_NE(messagekind(texts[0].c_str(), "Message"), MSG_ERROR);
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(bc.xmat[i], i % 4 == 0 ? 50.0 : 0.0, 1e-9) << i;
     EXPECT_DOUBLE_EQ(bc.trns[2], 0.25);
-    EXPECT_EQ(bc.applymode, 1) << "the conversion takes the input atoms, not whole 1 Angstrom cells";
+    // The conversion takes the input atoms, not whole 1 Angstrom cells: the dialog shows that
+    // for this document, and the job's own mode is not changed.
+    EXPECT_EQ(bc.applymode, 2) << "the job's Apply-to mode is not the conversion's";
+    _convfields f;
+    loadconvfields(f);
+    EXPECT_EQ(f.applymode, 1) << "Input atoms only shown for the conversion";
     EXPECT_STREQ(symm[1].hmsym, "P 21 21 21");
     EXPECT_EQ(symm[1].symopt, SYMOPT_SPACEGROUP);
+    // The new record holds the group, lines and all, on the crystal's cell: the dialog offers
+    // and shows the item that names it.
+    EXPECT_EQ(symm[1].nsym, 4);
+    EXPECT_NEAR(symm[1].cell[0], 50.0, 1e-9);
+    EXPECT_TRUE(newsymoffered());
+    EXPECT_EQ(newsymshown(bc.newsym + 1), 1);
+    char label[96];
+    newsymlabel(label, sizeof label);
+    EXPECT_STREQ(label, "Use specified symmetry - Space group: P 21 21 21");
     EXPECT_STREQ(symm[0].hmsym, "P1");
     EXPECT_DOUBLE_EQ(symm[0].cell[0], 1.0);
     EXPECT_DOUBLE_EQ(inat[0][0].xyz[2], 30.0);
     EXPECT_EQ(std::string(bc.title).rfind("1ABC HYDROLASE", 0), 0u) << bc.title;
     EXPECT_TRUE(isPDB);
+}
+
+// The conversion's "Input atoms only" is its document's: the saved file keeps the job's mode
+// (FLG1 as before the conversion), and the next structure imported opens with the job's mode.
+// The new record's group is the file's, shown as the dialog's chosen item, for a monoclinic
+// and a hexagonal entry alike.
+TEST_F(Pdb, ConversionChoiceHoldsForItsDocumentOnly)
+{
+    struct Case { const char* cryst1; const char* group; int lines; };
+    const Case cases[] = {
+        {"CRYST1   30.000   40.000   50.000  90.00 100.00  90.00 P 1 21 1      2\n", "P 1 21 1", 2},
+        {"CRYST1   80.000   80.000   40.000  90.00  90.00 120.00 P 6           6\n", "P 6", 6},
+    };
+    for (const Case& c : cases) {
+        sui.clear();
+        for (double& v : bc.xmat) v = 0.0;
+        bc.applymode = 2;
+        sui.answers.push_back(UI_YES);
+        ASSERT_EQ(import(c.cryst1 + atomrec(" CA ", 10, 20, 30, " C") + atomrec(" N  ", 11, 21, 31.5, " N")), 1);
+        EXPECT_EQ(groupname(symm[1]), c.group);
+        EXPECT_EQ(symm[1].nsym, c.lines) << c.group;
+        EXPECT_EQ(newsymshown(bc.newsym + 1), 1) << c.group << ": the group's item chosen";
+        _convfields f;
+        loadconvfields(f);
+        EXPECT_EQ(f.applymode, 1) << c.group;
+        const std::string vlx = dir + "/conv.vlx";
+        FILE* out = fopen(vlx.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        ASSERT_TRUE(writevlx(out));
+        fclose(out);
+        const std::string text = readWholeFile(vlx);
+        EXPECT_NE(text.find("\nFLG1 2 0 0 0 0 2\n"), std::string::npos) << "the job's mode saved\n" << text;
+
+        // The next structure: a crystal opens with the job's mode.
+        sui.clear();
+        ASSERT_EQ(importwith(readcif,
+                             "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+                             "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                             "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                             "Na1 0 0 0\n",
+                             "next.cif"),
+                  1);
+        loadconvfields(f);
+        EXPECT_EQ(f.applymode, 2) << "the CIF after " << c.group << " opens on Full unit cells";
+    }
 }
 
 TEST_F(Pdb, RhombohedralGroupsOnHexagonalAxes)

@@ -164,8 +164,11 @@ void loadbaddecimals() { bc.ndec = -5; }
 TEST(StartUpLoaded, SettingsOverrideAndAreCorrected)
 {
     freshstart(loadsome);
-    EXPECT_STREQ(bc.fmtnum, "%7.3f");
-    EXPECT_STREQ(bc.fmtnumsp, " %7.3f");
+    // Three decimals, taken by an earlier version, are fewer than the setting takes now: the
+    // least it takes.
+    EXPECT_STREQ(bc.fmtnum, "%8.4f");
+    EXPECT_STREQ(bc.fmtnumsp, " %8.4f");
+    EXPECT_EQ(bc.ndec, 4) << "and it is saved so";
     EXPECT_EQ(bc.diffont.size, 12);    // made positive after loading
     EXPECT_EQ(wxgen.txtlet.size, 6);   // at least 6
     EXPECT_EQ(wxgen.initpos.x, 77);
@@ -177,7 +180,7 @@ TEST(StartUpLoaded, SettingsOverrideAndAreCorrected)
 TEST(StartUpLoaded, NegativeDecimalsStillGiveAValidFormat)
 {
     freshstart(loadbaddecimals);
-    EXPECT_STREQ(bc.fmtnum, "%4.0f");
+    EXPECT_STREQ(bc.fmtnum, "%8.4f");
     deleteinp();
 }
 

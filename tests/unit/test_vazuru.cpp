@@ -239,6 +239,24 @@ TEST_F(Vazuru, StoreGivesBackEverySavedField)
     EXPECT_EQ(bc.ndec, 4);
 }
 
+// Decimals an earlier version saved outside the range the setting takes now (0 wrote integer
+// coordinates, 17 binary noise) are read back as the nearest it takes, and saved so.
+TEST_F(Vazuru, StoredDecimalsOutsideTheRangeReadAsTheNearest)
+{
+    struct Case { const char* line34; int ndec; const char* fmt; };
+    const Case cases[] = {{"1 2 3 0", 4, "%8.4f"}, {"1 2 3 17", 15, "%19.15f"}, {"1 2 3 9", 9, "%13.9f"}};
+    for (const Case& c : cases) {
+        setall();
+        MapStore st;
+        ASSERT_EQ(vzwritestore(st), 1);
+        st.keys["vazuru/line34"] = c.line34;
+        restart();
+        EXPECT_TRUE(vzreadstore(st));
+        EXPECT_EQ(bc.ndec, c.ndec) << c.line34;
+        EXPECT_STREQ(bc.fmtnum, c.fmt) << c.line34;
+    }
+}
+
 // Default settings written to the file: the physical lines and the formats the reader relies on.
 TEST_F(Vazuru, FileLayoutWithDefaults)
 {
