@@ -1,0 +1,21 @@
+// The progress dialog of long work (framework/progress.h) for the wx user interface: shown only
+// once a piece of work has run about a second, updated from the work's own loop a few times a
+// second, each update serving the toolkit's events (the dialog's Cancel, redraws), so the work
+// stays on the one thread and no timer runs.
+#ifndef VELDRIX_FRAMEWORK_GUI_PROGRESSDLG_H
+#define VELDRIX_FRAMEWORK_GUI_PROGRESSDLG_H
+
+class wxWindow;
+
+// Milliseconds of work before the dialog shows (tests shorten it).
+extern int progressshowms;
+
+void progressbegin(const char* what, double total);
+// False once the user pressed Cancel in a dialog of work that can be stopped.
+bool progressstep(const char* what, double done, double total);
+void progressend();
+
+// The progress dialog shown now, else null.
+wxWindow* progresswindow();
+
+#endif
