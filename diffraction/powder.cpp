@@ -335,17 +335,25 @@ int dopowder()
     std::optional<WorkProgress> work;
     work.emplace("Powder pattern", 1.0);
     StepHold hold(StepHold::WORK | (StepHold::REFLECTIONS0 << currentrec()));
-    // The cell filling counts each site's positions in the site.
+    // The cell filling counts each site's positions in the site, the structure factors leave
+    // their work value there.
     const int rec = currentrec();
     const int nsites = inat[rec] ? (rec == 0 ? bc.inatcnt : bc.newcnt) : 0;
-    std::vector<int> npos(static_cast<size_t>(nsites > 0 ? nsites : 0));
-    for (int i = 0; i < nsites; ++i) npos[static_cast<size_t>(i)] = inat[rec][i].npos;
+    struct SiteWork {
+        int npos;
+        double work;
+    };
+    std::vector<SiteWork> sitework(static_cast<size_t>(nsites > 0 ? nsites : 0));
+    for (int i = 0; i < nsites; ++i) sitework[static_cast<size_t>(i)] = {inat[rec][i].npos, inat[rec][i].work};
     try {
         return powderstep();
     } catch (const WorkStopped&) {
         setarrow();
         bc.scattab = nullptr;
-        for (int i = 0; i < nsites; ++i) inat[rec][i].npos = npos[static_cast<size_t>(i)];
+        for (int i = 0; i < nsites; ++i) {
+            inat[rec][i].npos = sitework[static_cast<size_t>(i)].npos;
+            inat[rec][i].work = sitework[static_cast<size_t>(i)].work;
+        }
         hold.restore();
         work.reset();
         ui().message(stoppedmessage("Powder pattern").c_str(), "Message");

@@ -121,6 +121,7 @@ else
         unchanged || fail "finder at $k: files changed: $(diff -r "$tmp/before" "$tmp" 2>&1 | head -5)"
         [ -n "$(ls -A "$TMPDIR")" ] && fail "finder at $k: run folder left: $(ls "$TMPDIR")"
     done
+    echo "finder: stopped at $first and $((first + 20)) while it ran"
 fi
 
 # Not stopped, a step prints what it printed before: no progress line, no state line.
