@@ -29,6 +29,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -87,7 +88,7 @@ struct Sums {
 
 // Reflections one worker takes at least: below that a thread costs more than it saves.
 const double WORKPERTHREAD = 4.0e6;   // positions times reflections
-const double SLICEWORK = 1.0e7;       // positions times reflections of one piece between two looks at the progress
+const double SLICEWORK = 1.0e6;       // positions times reflections between two looks at the progress
 
 // The structure factors of the first n reflections of list. Every sum is the plan's own for
 // its reflection, computed the same way whichever thread computes it, so the results do not
@@ -110,30 +111,37 @@ void structurefactors(SfacPlan& plan, const _hkllist& list, int n, Sums* out)
     bool done = false;
     if (pieces >= 2) {
         // Reflections dealt out in turn, so every piece gets low and high angles alike. The
-        // list goes in slices, each shared out in the same way, so that the progress is told
-        // (and a stop heard) between them; every piece keeps its copy of the plan from slice
-        // to slice.
-        const double perslice = SLICEWORK * pieces / positions;
-        const int slice = perslice < n ? (perslice > pieces ? static_cast<int>(perslice) : pieces) : n;
-        std::vector<std::optional<SfacPlan>> plans(static_cast<size_t>(pieces));
-        std::atomic<bool> failed(false);
-        for (int from = 0; from < n - 1 && !failed; from += slice) {
-            progress.step(from);
-            const int to = n - 1 - from > slice ? from + slice : n - 1;
-            try {
-                runpieces(pieces, [&](long w) {
-                    try {
-                        std::optional<SfacPlan>& mine = plans[static_cast<size_t>(w)];
-                        if (!mine) mine.emplace(plan);
-                        for (int i = from + static_cast<int>(w); i < to; i += pieces) one(*mine, i, true);
-                    } catch (...) {
-                        failed = true;   // no room for the copy: the whole list is done below
+        // piece this thread computes tells the progress as it goes (every piece moves about as
+        // fast); when the user stops, every piece ends at its next reflection.
+        const std::thread::id caller = std::this_thread::get_id();
+        const long stride = static_cast<long>(SLICEWORK / positions) + 1;
+        std::atomic<bool> failed(false), stopped(false);
+        try {
+            runpieces(pieces, [&](long w) {
+                try {
+                    const bool tells = std::this_thread::get_id() == caller;
+                    long count = 0;
+                    SfacPlan mine(plan);
+                    for (int i = static_cast<int>(w); i < n - 1; i += pieces) {
+                        if (tells && ++count >= stride) {
+                            count = 0;
+                            try {
+                                progress.ask(i);
+                            } catch (const WorkStopped&) {
+                                stopped = true;
+                            }
+                        }
+                        if (stopped.load(std::memory_order_relaxed)) return;
+                        one(mine, i, true);
                     }
-                });
-            } catch (...) {
-                failed = true;
-            }
+                } catch (...) {
+                    failed = true;   // no room for the copy: the whole list is done below
+                }
+            });
+        } catch (...) {
+            failed = true;
         }
+        if (stopped) throw WorkStopped{"Computing the structure factors"};
         if (!failed) {
             one(plan, n - 1, false);
             done = true;

@@ -3,6 +3,7 @@
 
 #include "files/fileoptions.h"   // impextension, impfilterext
 #include "files/importback.h"   // limpfile
+#include "files/readfortran.h"   // zclose_unit
 #include "files/readcif.h"
 #include "files/readpdb.h"
 #include "files/readgsas.h"
@@ -108,6 +109,8 @@ int switchimport(int n, bool fileopen)
         rc = importformats[n].reader(fileopen ? 1 : 0);
     } catch (const WorkStopped&) {
         impwork = nullptr;
+        // The file a Fortran-style reader opened on its own goes with the reading.
+        zclose_unit(1, "");
         freestructarrays();
         hold.restore();
         // The import starts from an empty structure: none of its arrays is left.
