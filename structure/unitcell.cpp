@@ -268,7 +268,7 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
         ncell = count;
         visited = count;
     }
-    WorkProgress work("Filling the cell", count, 1024 / (nsign * nmat * ncen) + 1);
+    WorkProgress work("Filling the cell", count, 1024 / (nsign * nmat * ncen + 1) + 1);
     for (int i = visited + 1; i <= count && !failed; ++i) {
         work.step(i);
         _atrec& at = sites[i - 1];
