@@ -4,6 +4,7 @@
 #include "framework/gui/ownerwin.h"
 #include "framework/gui/wxui.h"   // towx
 #include "framework/progress.h"   // workcanstop
+#include "framework/wxgen.h"      // outset.norepaint
 
 #include <wx/progdlg.h>
 #include <wx/wx.h>
@@ -26,6 +27,7 @@ struct Showing {
     int depth = 0;
     Clock::time_point begun, updated;
     bool canstop = false;
+    bool served = false;   // an update served the toolkit's events
     std::string title;
     wxGenericProgressDialog* dlg = nullptr;
 } state;
@@ -50,22 +52,35 @@ void progressbegin(const char* what, double /*total*/)
     state.canstop = workcanstop();
     state.title = what ? what : "";
     state.dlg = nullptr;
+    state.served = false;
 }
 
 bool progressstep(const char* what, double done, double total)
 {
-    if (state.depth <= 0) return true;
+    // Only work that can be stopped shows the dialog: other work (a cell filled for a drawing
+    // inside its paint) must not serve events in the middle of it.
+    if (state.depth <= 0 || !state.canstop) return true;
     if (!state.dlg) {
         if (msince(state.begun) < progressshowms) return true;
-        int style = wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_SMOOTH;
-        if (state.canstop) style |= wxPD_CAN_ABORT;
+        // Showing the dialog may serve events as an update does (see below).
+        const bool repaint = wxgen.outset.norepaint;
+        wxgen.outset.norepaint = true;
+        state.served = true;
+        const int style = wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_SMOOTH | wxPD_CAN_ABORT;
         state.dlg = new wxGenericProgressDialog(towx(state.title.c_str()), towx(progresstext(what, done, total).c_str()),
                                                 RANGE, ownerwindow(), style);
         state.updated = Clock::now() - std::chrono::milliseconds(UPDATEMS);
+        wxgen.outset.norepaint = repaint;
     }
     if (msince(state.updated) < UPDATEMS) return true;
     state.updated = Clock::now();
     const wxString text = towx(progresstext(what, done, total).c_str());
+    // The update serves the toolkit's events, redraws among them: the pattern windows, which
+    // compute from the structure the work is changing, draw nothing meanwhile (as during a
+    // print) and are drawn again when the work ends.
+    const bool repaint = wxgen.outset.norepaint;
+    wxgen.outset.norepaint = true;
+    state.served = true;
     bool go;
     if (total > 0) {
         double f = done / total;
@@ -78,7 +93,8 @@ bool progressstep(const char* what, double done, double total)
     } else {
         go = state.dlg->Pulse(text);
     }
-    return go || !state.canstop;
+    wxgen.outset.norepaint = repaint;
+    return go;
 }
 
 void progressend()
@@ -89,6 +105,10 @@ void progressend()
         state.dlg = nullptr;
         d->Destroy();
     }
+    // What was left undrawn while the work ran is drawn now, from its result.
+    if (state.served)
+        for (wxWindow* w : wxTopLevelWindows) w->Refresh();
+    state.served = false;
 }
 
 wxWindow* progresswindow() { return state.dlg; }
