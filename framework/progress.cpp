@@ -12,17 +12,17 @@ StopScope::~StopScope() { --stopscopes; }
 bool workcanstop() { return stopscopes > 0; }
 
 WorkProgress::WorkProgress(const char* what, double total, long stride)
-    : what_(what ? what : ""), total_(total), stride_(stride > 0 ? stride : 1)
+    : ui_(ui()), what_(what ? what : ""), total_(total), stride_(stride > 0 ? stride : 1)
 {
-    ui().progressBegin(what_.c_str(), total_);
+    ui_.progressBegin(what_.c_str(), total_);
 }
 
-WorkProgress::~WorkProgress() { ui().progressEnd(); }
+WorkProgress::~WorkProgress() { ui_.progressEnd(); }
 
 void WorkProgress::ask(double done)
 {
     count_ = 0;
-    if (!ui().progressStep(what_.c_str(), done, total_) && stopscopes > 0) throw WorkStopped{what_};
+    if (!ui_.progressStep(what_.c_str(), done, total_) && stopscopes > 0) throw WorkStopped{what_};
 }
 
 void WorkProgress::phase(const char* what, double total)

@@ -8,6 +8,8 @@
 
 #include <string>
 
+class UserInterface;
+
 // Thrown by WorkProgress::step when the user stopped the work.
 struct WorkStopped {
     std::string what;   // the step that was stopped
@@ -42,6 +44,7 @@ public:
     void phase(const char* what, double total);
 
 private:
+    UserInterface& ui_;   // the interface the work began on: its steps and its end go there
     std::string what_;
     double total_;
     long stride_;

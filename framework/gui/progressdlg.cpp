@@ -112,3 +112,5 @@ void progressend()
 }
 
 wxWindow* progresswindow() { return state.dlg; }
+int progressdepth() { return state.depth; }
+bool progresscanstop() { return state.canstop; }

@@ -15,6 +15,10 @@ void progressbegin(const char* what, double total);
 bool progressstep(const char* what, double done, double total);
 void progressend();
 
+// Pieces of work begun and not yet ended, and whether the outermost can be stopped.
+int progressdepth();
+bool progresscanstop();
+
 // The progress dialog shown now, else null.
 wxWindow* progresswindow();
 

@@ -68,6 +68,12 @@ public:
     bool progressStep(const char* what, double done, double total) override
     {
         const bool go = outer_.progressStep(what, done, total);
+        ++steps;
+        if (progresswindow()) ++withdialog;
+        if (steps == 1) {
+            firstdepth = progressdepth();
+            firstcanstop = progresscanstop();
+        }
         const int t = threads();
         if (t > most) most = t;
         wxWindow* dlg = progresswindow();
@@ -93,7 +99,8 @@ public:
         }
         return go;
     }
-    int most = 0;
+    int most = 0, steps = 0, withdialog = 0, firstdepth = 0;
+    bool firstcanstop = false;
     bool shown = false, clicked = false, stoppedbyclick = false;
     std::string shot;
 
@@ -168,7 +175,9 @@ TEST_F(ProgressDlg, CancelStopsAFullCellTransformationAndKeepsTheRunBefore)
     setUi(outer);
     EXPECT_TRUE(waitHandled());
     EXPECT_FALSE(done) << "the run was stopped";
-    EXPECT_TRUE(clicker.shown) << "the progress dialog was shown";
+    EXPECT_TRUE(clicker.shown) << "the progress dialog was shown (" << clicker.steps << " steps, "
+                               << clicker.withdialog << " with the dialog; at the first, " << clicker.firstdepth
+                               << " pieces of work, " << (clicker.firstcanstop ? "" : "not ") << "to be stopped)";
     EXPECT_TRUE(clicker.clicked);
     EXPECT_TRUE(clicker.stoppedbyclick) << "the click on Cancel stopped the run";
     EXPECT_NE(clicker.shot, "-") << "screenshot of the progress dialog";
