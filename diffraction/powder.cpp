@@ -8,6 +8,8 @@
 #include "framework/filereplace.h"   // ListingFile
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // dspace, setwatch, setarrow
+#include "framework/progress.h"
+#include "framework/stephold.h"
 #include "framework/textutil.h"    // makerootpath
 #include "framework/ui.h"
 #include "framework/workers.h"   // workercount, runpieces
@@ -25,7 +27,9 @@
 #include <cstring>
 #include <unistd.h>                // chdir
 #include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,6 +88,7 @@ struct Sums {
 
 // Reflections one worker takes at least: below that a thread costs more than it saves.
 const double WORKPERTHREAD = 4.0e6;   // positions times reflections
+const double SLICEWORK = 1.0e6;       // positions times reflections between two looks at the progress
 
 // The structure factors of the first n reflections of list. Every sum is the plan's own for
 // its reflection, computed the same way whichever thread computes it, so the results do not
@@ -98,18 +103,37 @@ void structurefactors(SfacPlan& plan, const _hkllist& list, int n, Sums* out)
         s.f2 = quiet ? p.calcquiet(f.h, f.k, f.l, f.dsp, s.A, s.B) : p.calc(f.h, f.k, f.l, f.dsp, s.A, s.B);
     };
     if (n <= 0) return;
-    const double work = static_cast<double>(plan.positions()) * n;
+    const double positions = static_cast<double>(plan.positions() > 0 ? plan.positions() : 1);
+    const double work = positions * n;
     int pieces = workercount();
     if (pieces > work / WORKPERTHREAD) pieces = static_cast<int>(work / WORKPERTHREAD);
+    WorkProgress progress("Computing the structure factors", n, 1);
     bool done = false;
     if (pieces >= 2) {
-        // Reflections dealt out in turn, so every piece gets low and high angles alike.
-        std::atomic<bool> failed(false);
+        // Reflections dealt out in turn, so every piece gets low and high angles alike. The
+        // piece this thread computes tells the progress as it goes (every piece moves about as
+        // fast); when the user stops, every piece ends at its next reflection.
+        const std::thread::id caller = std::this_thread::get_id();
+        const long stride = static_cast<long>(SLICEWORK / positions) + 1;
+        std::atomic<bool> failed(false), stopped(false);
         try {
             runpieces(pieces, [&](long w) {
                 try {
+                    const bool tells = std::this_thread::get_id() == caller;
+                    long count = 0;
                     SfacPlan mine(plan);
-                    for (int i = static_cast<int>(w); i < n - 1; i += pieces) one(mine, i, true);
+                    for (int i = static_cast<int>(w); i < n - 1; i += pieces) {
+                        if (tells && ++count >= stride) {
+                            count = 0;
+                            try {
+                                progress.ask(i);
+                            } catch (const WorkStopped&) {
+                                stopped = true;
+                            }
+                        }
+                        if (stopped.load(std::memory_order_relaxed)) return;
+                        one(mine, i, true);
+                    }
                 } catch (...) {
                     failed = true;   // no room for the copy: the whole list is done below
                 }
@@ -117,16 +141,26 @@ void structurefactors(SfacPlan& plan, const _hkllist& list, int n, Sums* out)
         } catch (...) {
             failed = true;
         }
+        if (stopped) throw WorkStopped{"Computing the structure factors"};
         if (!failed) {
             one(plan, n - 1, false);
             done = true;
         }
     }
-    if (!done)
-        for (int i = 0; i < n; ++i) one(plan, i, false);
+    if (!done) {
+        const long stride = static_cast<long>(SLICEWORK / positions) + 1;
+        for (int i = 0; i < n; ++i) {
+            if (i % stride == 0) progress.step(i);
+            one(plan, i, false);
+        }
+    }
 }
 
 } // namespace
+
+namespace {
+int powderstep();
+}
 
 const char* powderlistname(int rec) { return rec == 1 ? "Powder2.vlt" : "Powder1.vlt"; }
 
@@ -285,7 +319,9 @@ bool writepowderlisting(FILE* f)
     int n = bc.nrefl[rec];
     if (n < 0) n = 0;
     if (n > form[rec].room()) n = form[rec].room();
+    WorkProgress work("Writing the powder listing", n, 4096);
     for (int i = 0; i < n; ++i) {
+        work.step(i);
         const _hklrec& x = form[rec][i];
         if (two)
             putline(f, "%4d  %3d %3d %3d  %8.4f  %7.1f %7.3f  %3d      %6.2f      %3d      %6.2f      %3d\n", i + 1,
@@ -301,6 +337,41 @@ bool writepowderlisting(FILE* f)
 int dopowder()
 {
     if (powderdialog() == 0) return -1;
+    // A pattern the user stops leaves the reflections, the cell positions, the records and the
+    // listing as they were before it.
+    StopScope scope;
+    std::optional<WorkProgress> work;
+    work.emplace("Powder pattern", 1.0);
+    StepHold hold(StepHold::WORK | (StepHold::REFLECTIONS0 << currentrec()));
+    // The cell filling counts each site's positions in the site, the structure factors leave
+    // their work value there.
+    const int rec = currentrec();
+    const int nsites = inat[rec] ? (rec == 0 ? bc.inatcnt : bc.newcnt) : 0;
+    struct SiteWork {
+        int npos;
+        double work;
+    };
+    std::vector<SiteWork> sitework(static_cast<size_t>(nsites > 0 ? nsites : 0));
+    for (int i = 0; i < nsites; ++i) sitework[static_cast<size_t>(i)] = {inat[rec][i].npos, inat[rec][i].work};
+    try {
+        return powderstep();
+    } catch (const WorkStopped&) {
+        setarrow();
+        bc.scattab = nullptr;
+        for (int i = 0; i < nsites; ++i) {
+            inat[rec][i].npos = sitework[static_cast<size_t>(i)].npos;
+            inat[rec][i].work = sitework[static_cast<size_t>(i)].work;
+        }
+        hold.restore();
+        work.reset();
+        ui().message(stoppedmessage("Powder pattern").c_str(), "Message");
+        return -1;
+    }
+}
+
+namespace {
+int powderstep()
+{
     bc.maxrefl = 0;   // the list grows to every reflection within the angle limit
     bc.thmax = 0.5 * bc.tthmax;
     // Sites without an element are named, and a structure of which nothing scatters has no
@@ -328,3 +399,4 @@ int dopowder()
     }
     return 1;
 }
+} // namespace

@@ -3,6 +3,7 @@
 
 #include "files/endimport.h"      // importcellreal
 #include "files/readfortran.h"    // zufp
+#include "framework/progress.h"
 #include "framework/bigblock.h"   // bigmalgen
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
@@ -29,6 +30,7 @@
 #include <vector>
 
 FILE* limpfile = nullptr;
+WorkProgress* impwork = nullptr;
 bool isPDB = false;
 
 namespace {
@@ -555,6 +557,8 @@ int addat(const _impat& atom, const char* label, const char* typetext)
     const bool nooccupancyhere = nextnooccupancy;
     nextnooccupancy = false;
     if (failed) return 0;
+    // How many atoms so far: the readers do not know how many are to come.
+    if (impwork && impwork->due()) impwork->ask(bc.inatcnt, 0.0);
     {
         char why[160];
         if (impatombad(atom.at, why, sizeof why)) {

@@ -80,6 +80,10 @@ struct _pdbat {
 // The open import file (read-only); the reader that uses it closes it.
 extern FILE* limpfile;
 
+// The progress of the import running (null when none): every atom added counts a step.
+class WorkProgress;
+extern WorkProgress* impwork;
+
 // Closes the import file when it is open.
 void closeimpfile();
 

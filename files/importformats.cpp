@@ -3,6 +3,7 @@
 
 #include "files/fileoptions.h"   // impextension, impfilterext
 #include "files/importback.h"   // limpfile
+#include "files/readfortran.h"   // zclose_unit
 #include "files/readcif.h"
 #include "files/readpdb.h"
 #include "files/readgsas.h"
@@ -23,6 +24,9 @@
 #include "readers/icsd.h"
 #include "framework/bounded.h"
 #include "framework/jobstate.h"   // bc
+#include "framework/modelutil.h"   // freestructarrays
+#include "framework/progress.h"
+#include "framework/stephold.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
 #include "framework/regularfile.h"   // openregular
@@ -30,6 +34,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -92,7 +97,30 @@ int switchimport(int n, bool fileopen)
         return 0;
     }
     if (fileopen && limpfile && !(limpfile = impwithoutbom(limpfile))) return 0;
-    const int rc = importformats[n].reader(fileopen ? 1 : 0);
+    // A reading the user stops leaves no structure behind and the records as they were; the
+    // caller gives back the document it held aside, as for a file that failed.
+    StopScope scope;
+    std::optional<WorkProgress> work;
+    work.emplace("Reading the file", 0.0, 256);
+    StepHold hold(StepHold::RECORDS);
+    impwork = &*work;
+    int rc = 0;
+    try {
+        rc = importformats[n].reader(fileopen ? 1 : 0);
+    } catch (const WorkStopped&) {
+        impwork = nullptr;
+        // The file a Fortran-style reader opened on its own goes with the reading.
+        zclose_unit(1, "");
+        freestructarrays();
+        hold.restore();
+        // The import starts from an empty structure: none of its arrays is left.
+        bc.inatcap = bc.inatcnt = bc.newcap = bc.newcnt = 0;
+        bc.uccap = bc.uccnt = bc.nccap = bc.nccnt = 0;
+        work.reset();
+        ui().message(stoppedmessage("Import").c_str(), "Message");
+        return 0;
+    }
+    impwork = nullptr;
     if (!impfailed()) return rc;
     // A refused value leaves no structure behind.
     bc.inatcnt = 0;

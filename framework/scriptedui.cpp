@@ -2,6 +2,7 @@
 #include "framework/scriptedui.h"
 
 #include "framework/bounded.h"
+#include "framework/progress.h"   // workcanstop
 
 #include <cstdio>
 
@@ -124,6 +125,30 @@ void ScriptedUi::bell()
     events.push_back({"bell", "", ""});
 }
 
+void ScriptedUi::progressBegin(const char* what, double total)
+{
+    ++progressBegun;
+    if (progressDepth++ == 0 && onWorkBegin) onWorkBegin();
+    if (progressEcho) fprintf(stderr, "PROGRESS begin [%s] %.0f\n", what ? what : "", total);
+}
+
+bool ScriptedUi::progressStep(const char* what, double done, double total)
+{
+    ++progressSteps;
+    if (progressEcho) fprintf(stderr, "PROGRESS %ld [%s] %.0f/%.0f\n", progressSteps, what ? what : "", done, total);
+    if (stopAt <= 0 || progressSteps != stopAt || !workcanstop()) return true;
+    char text[300];
+    snprintf(text, sizeof text, "%s %.0f/%.0f", what ? what : "", done, total);
+    stoppedWhat = text;
+    if (echo) fprintf(stderr, "STOP %ld [%s]\n", progressSteps, text);
+    return false;
+}
+
+void ScriptedUi::progressEnd()
+{
+    if (progressDepth > 0) --progressDepth;
+}
+
 size_t ScriptedUi::scriptedDialog(const char* name, size_t count)
 {
     const std::string key = name ? name : "";
@@ -163,4 +188,9 @@ void ScriptedUi::clear()
     busyRaised = 0;
     bells = 0;
     dialogShowings.clear();
+    stopAt = 0;
+    progressSteps = 0;
+    progressDepth = 0;
+    progressBegun = 0;
+    stoppedWhat.clear();
 }

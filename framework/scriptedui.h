@@ -7,6 +7,7 @@
 #include "framework/ui.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +67,15 @@ public:
     int busyRaised = 0;             // times the busy cursor was raised
     int bells = 0;
     std::map<std::string, size_t> dialogShowings;  // showings of each scripted dialog
+    // Long work: the step (from 1, counted over the whole script) that answers stop, 0 none.
+    long stopAt = 0;
+    long progressSteps = 0;         // steps asked so far
+    int progressDepth = 0;          // pieces of work begun and not yet ended
+    int progressBegun = 0;          // pieces of work begun
+    std::string stoppedWhat;        // the work stopped, with how far it got
+    bool progressEcho = false;      // every step to stderr as "PROGRESS n [what] done/total"
+    // Called when an outermost piece of work begins (before it changes anything).
+    std::function<void()> onWorkBegin;
 
     void message(const char* text, const char* caption) override;
     int ask(const char* text, const char* caption, int buttons) override;
@@ -76,6 +86,9 @@ public:
     bool powderSettings(UiPowderSettings& set) override;
     void busy(bool on) override;
     void bell() override;
+    void progressBegin(const char* what, double total) override;
+    bool progressStep(const char* what, double done, double total) override;
+    void progressEnd() override;
 
     // A dialog that the core shows until it takes an answer (File > New's symmetry dialogs,
     // driven by a command's scripted implementation) asks here before it answers: showing n

@@ -110,6 +110,14 @@ public:
 
     // The terminal bell.
     virtual void bell() {}
+
+    // Long work (framework/progress.h): begins, reports how far it got (done of total, in the
+    // work's own units; what it does now) and ends. progressStep answers whether to go on:
+    // false stops the work. Calls nest (a step inside a step): each begin is matched by one
+    // end. The defaults show nothing and always go on.
+    virtual void progressBegin(const char* /*what*/, double /*total*/) {}
+    virtual bool progressStep(const char* /*what*/, double /*done*/, double /*total*/) { return true; }
+    virtual void progressEnd() {}
 };
 
 // The installed implementation (the scripted one until another is installed).

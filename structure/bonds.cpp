@@ -8,6 +8,8 @@
 #include "framework/fixfmt.h"
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"
+#include "framework/progress.h"
+#include "framework/stephold.h"
 #include "framework/textutil.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -540,7 +543,9 @@ void bondl(int which)
     }
     ListBlock out(f);
 
+    WorkProgress progress("Listing bond lengths", last - first + 1, 16);
     for (int ic = first; ic <= last; ++ic) {
+        progress.step(ic - first);
         const _atrec& central = inat[r][ic - 1];
         double* X = wxgen.work3;
         for (int j = 0; j < 3; ++j) {
@@ -603,6 +608,10 @@ void bondl(int which)
 
 const char* const BONDSNOATOMS = "There are no atoms - no bond lengths or angles to list";
 
+namespace {
+void bondsfor(const _coordfields& f);
+}
+
 int coordapply(const _coordfields& f)
 {
     // The transformed structure exists once a transformation has produced atoms.
@@ -625,6 +634,26 @@ int coordapply(const _coordfields& f)
         ui().message(m, "Error");
         return 0;
     }
+    // A listing the user stops leaves the one before it in place and the records as they were.
+    StopScope scope;
+    std::optional<WorkProgress> work;
+    work.emplace("Bond lengths", 1.0);
+    StepHold hold(StepHold::RECORDS);
+    try {
+        bondsfor(f);
+    } catch (const WorkStopped&) {
+        setarrow();
+        hold.restore();
+        work.reset();
+        ui().message(stoppedmessage("Bond lengths").c_str(), "Message");
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+void bondsfor(const _coordfields& f)
+{
     bc.bondang = f.angles ? 1 : 0;
     bc.bondd1 = f.d1;
     bc.bondd2 = f.d2;
@@ -637,5 +666,5 @@ int coordapply(const _coordfields& f)
     bc.isel = sel;
     bc.irec = f.structure == 1 ? 1 : 0;
     bondl(f.atomchoice == 0 || count == 0 ? -1 : bc.isel + 1);
-    return 1;
 }
+} // namespace

@@ -5,6 +5,7 @@
 #include "framework/angles.h"   // todegrees
 #include "framework/bounded.h"
 #include "framework/instdir.h"
+#include "framework/progress.h"
 #include "framework/jobstate.h"
 #include "framework/textutil.h"
 #include "framework/ui.h"
@@ -55,9 +56,20 @@ int runfinder(int in, int out)
         _exit(127);
     }
     setpgid(pid, pid);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(finderlimit > 0 ? finderlimit : 1);
+    const auto begun = std::chrono::steady_clock::now();
+    const auto deadline = begun + std::chrono::seconds(finderlimit > 0 ? finderlimit : 1);
+    // The wait serves the progress dialog between its looks at the finder; a stop ends the
+    // finder with everything it started before the stop goes on.
+    WorkProgress work("Finding the symmetry with GORVANT (seconds)", finderlimit > 0 ? finderlimit : 1);
     for (;;) {
         int st = 0;
+        try {
+            work.ask(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+        } catch (const WorkStopped&) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &st, 0);
+            throw;
+        }
         const pid_t r = waitpid(pid, &st, WNOHANG);
         if (r == pid) return st;
         if (r < 0) return -1;
@@ -412,7 +424,25 @@ std::string findertempbase()
     return usertempfolder();
 }
 
+namespace {
+bool finderrun(const std::vector<std::vector<int>>& extra);
+}
+
 bool finderreduce(const std::vector<std::vector<int>>& extra)
+{
+    // A stopped run leaves the working directory where it found it.
+    char cwd[PATH_MAX];
+    const bool known = getcwd(cwd, sizeof cwd) != nullptr;
+    try {
+        return finderrun(extra);
+    } catch (const WorkStopped&) {
+        if (known && chdir(cwd) != 0) { /* it stays the install directory */ }
+        throw;
+    }
+}
+
+namespace {
+bool finderrun(const std::vector<std::vector<int>>& extra)
 {
     // The finder runs only from a known install directory.
     if (wxgen.instdir[0] == '\0' || chdir(wxgen.instdir) != 0) {
@@ -462,7 +492,13 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
     int st;
     {
         const EnvFor pwd("QEVPWD", run.path + "/");
-        st = runfinder(in, out);
+        try {
+            st = runfinder(in, out);
+        } catch (const WorkStopped&) {
+            close(in);
+            close(out);
+            throw;
+        }
     }
     close(in);
     close(out);
@@ -521,3 +557,4 @@ bool finderreduce(const std::vector<std::vector<int>>& extra)
     }
     return true;
 }
+} // namespace

@@ -11,6 +11,8 @@
 #include "framework/jobstate.h"
 #include "framework/listrows.h"
 #include "framework/modelutil.h"
+#include "framework/progress.h"
+#include "framework/stephold.h"
 #include "framework/textutil.h"
 #include "framework/ui.h"
 #include "framework/wxgen.h"
@@ -495,7 +497,9 @@ void addmerged(const FullCell& fc, int q, _atrec& at, int atomno)
 void carryover(FullCell& fc)
 {
     FILE* f = bc.listfile;
+    WorkProgress work("Carrying the positions into the new cell", bc.uccnt);
     for (int pi = 0; pi < bc.uccnt; ++pi) {
+        work.step(pi);
         const _ucat& p = uc[pi];
         double y[3];
         transformpos(p.xyz, y);
@@ -841,7 +845,9 @@ int closurebyclass(FullCell& fc, double ratio, bool bounded)
         // As translated computes it, with the matrix in hand rather than in the job state.
         double mi[9];
         memcpy(mi, bc.xinv2, sizeof mi);
+        WorkProgress work("Closing the new cell", roots, 1024 / D + 1);
         for (long o = 0; o < roots; ++o) {
+            work.step(o);
             const _ucat root = nc[o];
             for (int c = 1; c < D; ++c) {
                 const int from = co.parent[c];
@@ -1188,7 +1194,9 @@ bool closurebyenum(FullCell& fc, double ratio, const TransClasses& g)
         for (int o = 0; o < roots && o < static_cast<int>(fc.extra.size()) && !anyextra; ++o) anyextra = !fc.extra[o].empty();
         if (anyextra) fc.extra.resize(static_cast<size_t>(total));
         const long per = static_cast<long>(g.count) - 1;
+        WorkProgress work("Closing the new cell", roots, static_cast<long>(1024 / g.count) + 1);
         for (int o = 0; o < roots; ++o) {
+            work.step(o);
             const _ucat root = nc[o];
             g.each([&](long long c, const double* t) {
                 if (c == 0) return;
@@ -1205,7 +1213,9 @@ bool closurebyenum(FullCell& fc, double ratio, const TransClasses& g)
         return true;
     }
     bool asked = false, stopped = false;
+    WorkProgress work("Closing the new cell", roots, static_cast<long>(64 / g.count) + 1);
     for (int o = 0; o < roots && !stopped; ++o) {
+        work.step(o);
         g.each([&](long long c, const double* t) {
             if (c == 0 || stopped) return;
             double y[3];
@@ -1225,8 +1235,10 @@ bool closurebyunits(FullCell& fc, double ratio)
 {
     static const int moves[6][3] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
     bool asked = false;
+    WorkProgress work("Closing the new cell", bc.nccnt, 64);
     for (int qi = 0; qi < bc.nccnt; ++qi)
         for (const auto& L : moves) {
+            if (&L == moves) work.step(qi);
             double y[3];
             translated(nc[qi].xyz, L, y);
             if (!placeimage(fc, qi, y, ratio, asked)) return false;
@@ -1261,7 +1273,9 @@ bool closure(FullCell& fc, double ratio)
     if (walklong) return exact && g.finite ? closurebyenum(fc, ratio, g) : closurebyunits(fc, ratio);
     const int N = closurereach();
     bool asked = false;
+    WorkProgress work("Closing the new cell", bc.nccnt, 1024 / ((2 * N + 1) * (2 * N + 1) * (2 * N + 1)) + 1);
     for (int qi = 0; qi < bc.nccnt; ++qi) {
+        work.step(qi);
         for (int u = -N; u <= N; ++u)
             for (int v = -N; v <= N; ++v)
                 for (int w = -N; w <= N; ++w) {
@@ -1285,7 +1299,9 @@ void listnewcell(const FullCell& fc)
     const NumFormat num(bc.fmtnumsp);
     listedcoords.reset(bc.nccnt, num);
     ListBlock out(f);
+    WorkProgress work("Listing the new cell", bc.nccnt);
     for (long i = 0; i < bc.nccnt; ++i) {
+        work.step(i);
         const _ucat& p = nc[i];
         char* r = out.row(160);
         r = lay::chars(r, " ");
@@ -1457,7 +1473,9 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
         std::optional<ListBlock> out;
         if (rows) out.emplace(uniquerows.block(), uniquerows.room(), uniquerows.used());
         _atrec at;
+        WorkProgress work("Reducing to unique atoms", n);
         for (long qi = 0; qi < n; ++qi) {
+            work.step(qi);
             const _ucat& q = nc[qi];
             double y[3];
             const int site = q.iatom - 1;
@@ -1529,7 +1547,9 @@ void reduce(FullCell& fc)
         }
         return biso[site];
     };
+    WorkProgress work("Reducing to unique atoms", bc.nccnt, 1024 / (nsign * nmat * ncen + 1) + 1);
     for (int qi = 0; qi < bc.nccnt; ++qi) {
+        work.step(qi);
         const _ucat& q = nc[qi];
         double last[3] = {q.xyz[0], q.xyz[1], q.xyz[2]};
         double lastvec[3] = {q.vec[0], q.vec[1], q.vec[2]};
@@ -1614,7 +1634,9 @@ void listunique()
     const NumFormat num(bc.fmtnum);
     const long count = bc.newcnt;
     ListBlock out(f);
+    WorkProgress work("Listing the unique atoms", count);
     for (long i = 0; i < count; ++i) {
+        work.step(i);
         const _atrec& a = inat[1][i];
         // The records are large, so the few fields listed are asked for some records ahead.
         if (i + PREFETCHAHEAD < count) prefetchsite(inat[1][i + PREFETCHAHEAD]);
@@ -1843,13 +1865,38 @@ bool doconvert()
         ui().message(CARTESIANFULLCELL, "Message");
         return false;
     }
-    memcpy(bc.xinv, m, sizeof m);
-    memcpy(bc.xinv2, m, sizeof m);
-    listingpath(bc.listpath, sizeof bc.listpath);
-    if (bc.applymode == 0) translateonly(bc.listpath);
-    else if (bc.applymode == 1) inputonly(bc.listpath);
-    else return newcell(bc.listpath);
-    return true;
+    // A run the user stops gives back what it changed: the transformed atoms and records as
+    // they were, the listing before it left in place (results go in place only at the end).
+    // A full-cell run that does not finish otherwise (a question answered No, a refusal, the
+    // memory running out) puts back the same: the hold has the atoms of the run before.
+    StopScope scope;
+    std::optional<WorkProgress> work;
+    work.emplace("Transform", 1.0);
+    StepHold hold(bc.applymode == 2 ? StepHold::NEWATOMS | StepHold::WORK : StepHold::NEWATOMS);
+    bool done = true;
+    try {
+        memcpy(bc.xinv, m, sizeof m);
+        memcpy(bc.xinv2, m, sizeof m);
+        listingpath(bc.listpath, sizeof bc.listpath);
+        if (bc.applymode == 0) translateonly(bc.listpath);
+        else if (bc.applymode == 1) inputonly(bc.listpath);
+        else done = newcell(bc.listpath);
+    } catch (const WorkStopped&) {
+        abandonlisting();
+        listedcoords.forget();
+        uniqueahead = false;
+        uniquerows.clear();
+        newatomvecs = -1;
+        hold.restore();
+        work.reset();
+        ui().message(stoppedmessage("Transform").c_str(), "Message");
+        return false;
+    } catch (...) {
+        hold.restore();
+        throw;
+    }
+    if (!done) hold.restore();
+    return done;
 }
 
 bool cartesiancube(const double* cell)

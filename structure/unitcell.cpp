@@ -7,6 +7,7 @@
 #include "framework/jobstate.h"
 #include "framework/listrows.h"
 #include "framework/modelutil.h"
+#include "framework/progress.h"
 #include "framework/ui.h"
 #include "structure/atoms.h"
 #include "symmetry/opset.h"
@@ -131,7 +132,9 @@ bool fillone(const _symm& rec, _atrec* sites, int count, const double* cen, bool
         std::optional<ListBlock> out;
         if (rows) out.emplace(fillrows.block(), fillrows.room(), fillrows.used());
         const long end = count;
+        WorkProgress work("Filling the cell", end);
         for (long i = 0; i < end; ++i) {
+            work.step(i);
             // Of each large record the lines of the fields read here are asked for, some sites
             // ahead: the position, the type, the counts and vector mark, the label.
             if (i + PREFETCHAHEAD < end) {
@@ -265,7 +268,9 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
         ncell = count;
         visited = count;
     }
+    WorkProgress work("Filling the cell", count, 1024 / (nsign * nmat * ncen + 1) + 1);
     for (int i = visited + 1; i <= count && !failed; ++i) {
+        work.step(i);
         _atrec& at = sites[i - 1];
         if (i - 1 + PREFETCHAHEAD < count) prefetchsite(sites[i - 1 + PREFETCHAHEAD]);
         visited = i;
@@ -357,7 +362,9 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
     }
     const NumFormat num(bc.fmtnum);
     ListBlock block(f);
+    WorkProgress listed("Listing the cell", ncell);
     for (long p = 0; p < ncell; ++p) {
+        listed.step(p);
         const _ucat& u = uc[p];
         // Of the site's large record only the label is read (the position holds its type), so
         // only the label's line is asked for, some positions ahead.

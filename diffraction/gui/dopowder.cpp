@@ -29,6 +29,9 @@ public:
     }
     void busy(bool on) override { outer_.busy(on); }
     void bell() override { outer_.bell(); }
+    void progressBegin(const char* what, double total) override { outer_.progressBegin(what, total); }
+    bool progressStep(const char* what, double done, double total) override { return outer_.progressStep(what, done, total); }
+    void progressEnd() override { outer_.progressEnd(); }
 
 private:
     UserInterface& outer_;

@@ -6,6 +6,7 @@
 #include "framework/gui/dlgsgen.h"   // Cciflst
 #include "framework/gui/msgbox.h"
 #include "framework/gui/ownerwin.h"
+#include "framework/gui/progressdlg.h"
 #include "framework/msgkind.h"
 #include "files/gui/cexport.h"
 #include "files/gui/cimpgen.h"
@@ -113,3 +114,7 @@ void WxUi::busy(bool on)
 }
 
 void WxUi::bell() { wxBell(); }
+
+void WxUi::progressBegin(const char* what, double total) { progressbegin(what, total); }
+bool WxUi::progressStep(const char* what, double done, double total) { return progressstep(what, done, total); }
+void WxUi::progressEnd() { progressend(); }

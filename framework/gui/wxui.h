@@ -20,6 +20,10 @@ public:
     int exportOptions(UiExportOptions& opt) override;
     void busy(bool on) override;
     void bell() override;
+    // The progress dialog of framework/gui/progressdlg.h.
+    void progressBegin(const char* what, double total) override;
+    bool progressStep(const char* what, double done, double total) override;
+    void progressEnd() override;
 };
 
 // Converts 8-bit program text to the toolkit's string: UTF-8, else Latin-1.

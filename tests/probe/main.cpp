@@ -1,7 +1,10 @@
 // vxprobe entry point: option parsing, the scripted user interface and the subcommand table.
 #include "probe.h"
 
+#include "framework/jobstate.h"
 #include "framework/runcommand.h"
+#include "structure/atoms.h"
+#include "symmetry/crystalrec.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +28,46 @@ void printHelp()
     printf("usage: vxprobe COMMAND [ARGS] [--answer yes|no|cancel|ok ...]\n");
     printf("Messages shown by the core go to standard error as \"MSG [caption] text\".\n");
     printf("A scripted dialog shown again after a refusal ends the command (\"END [dialog] ...\").\n");
+    printf("Long work: --progress prints its steps (\"PROGRESS n [what] done/total\"), --stop-at N stops it at\n");
+    printf("step N (\"STOP N [what]\"), --state prints a digest of the structure as the work begins and as the\n");
+    printf("command ends (\"STATE begin|end DIGEST\").\n");
     printf("commands:\n");
     for (const auto& e : table()) printf("  %s %s\n", e.name, e.usage);
+}
+
+// FNV-1a over bytes.
+void mix(unsigned long long& h, const void* p, size_t n)
+{
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= b[i];
+        h *= 1099511628211ULL;
+    }
+}
+
+// A digest of the structure and its job state: both crystal records, the job state (without
+// the streams and tables that belong to the code running), the atoms, the cell positions, the
+// reflection lists.
+unsigned long long statedigest()
+{
+    unsigned long long h = 1469598103934665603ULL;
+    mix(h, symm, sizeof symm);
+    _bc job = bc;
+    job.listfile = nullptr;
+    job.scattab = nullptr;
+    job.nscat = 0;
+    mix(h, &job, sizeof job);
+    const int counts[3] = {bc.inatcnt, bc.newcnt, 0};
+    for (int k = 0; k < 2; ++k)
+        if (inat[k] && counts[k] > 0) mix(h, inat[k], sizeof(_atrec) * static_cast<size_t>(counts[k]));
+    if (uc && bc.uccnt > 0) mix(h, uc, sizeof(_ucat) * static_cast<size_t>(bc.uccnt));
+    mix(h, &noldcell, sizeof noldcell);
+    for (int k = 0; k < 2; ++k) {
+        int n = bc.nrefl[k] < 0 ? 0 : bc.nrefl[k];
+        if (n > form[k].room()) n = form[k].room();
+        if (n > 0) mix(h, form[k].data(), sizeof(_hklrec) * static_cast<size_t>(n));
+    }
+    return h;
 }
 
 bool parseAnswer(const std::string& s, int& out)
@@ -135,6 +176,11 @@ int runProbeCommand(const std::vector<std::string>& argv)
             sui.answers.push_back(a);
         }
     }
+    sui.stopAt = args.geti("stop-at", 0);
+    sui.progressEcho = args.has("progress");
+    const bool state = args.has("state");
+    if (state)
+        sui.onWorkBegin = []() { fprintf(stderr, "STATE begin %016llx\n", statedigest()); };
     // The interface in place goes back after the command (a command run by another's steps).
     UserInterface* before = &ui();
     setUi(&sui);
@@ -149,6 +195,7 @@ int runProbeCommand(const std::vector<std::string>& argv)
                 e.dialog.c_str());
         rc = 0;
     }
+    if (state) fprintf(stderr, "STATE end %016llx\n", statedigest());
     setUi(before);
     return rc;
 }
