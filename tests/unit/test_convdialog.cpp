@@ -679,7 +679,8 @@ TEST_F(ConvDialog, ConversionModeIsTheDocuments)
         {true, conv, 2, -1, 1, 1, 2, "a conversion: Input atoms only shown and run, the job keeps Full unit cells"},
         {true, conv, 0, -1, 0, 0, 0, "the job's Translation only stays"},
         {true, conv, 2, 0, 1, 0, 0, "the user picks Translation only: the job's"},
-        {true, UNIT, 2, -1, 2, 2, 2, "a Cartesian record without a conversion: the job's"},
+        // (its full cells are refused: the 1 A cube repeats every atom at each Angstrom)
+        {true, UNIT, 1, -1, 1, 1, 1, "a Cartesian record without a conversion: the job's"},
         {false, UNIT, 2, -1, 2, 2, 2, "a crystal: the job's"},
         {false, UNIT, 1, -1, 1, 1, 1, "a crystal, Input atoms only the job's"},
     };
