@@ -159,8 +159,8 @@ TEST_F(ProgressDlg, CancelStopsAFullCellTransformationAndKeepsTheRunBefore)
     const std::vector<_atrec> atoms(inat[1], inat[1] + count);
     const _symm rec = symm[1];
 
-    // A cell of 64,000 positions, long enough for the dialog to show and be clicked.
-    progressshowms = 300;
+    // A cell of 64,000 positions, long enough for the dialog to be clicked once it shows.
+    progressshowms = 0;   // at once: how long the run takes depends on the machine's load
     matrix(20);
     CancelClicker clicker(ui());
     UserInterface* outer = &ui();
