@@ -5,9 +5,14 @@ Ours, two ways: the process wall time of the vxprobe or gorvant command, start-u
 included, nothing subtracted; and, where vxbench has the path, the same work timed inside one
 process from reading the file to the result (vxbench: one warm-up, then the best of 5).
 Anchors: the library call in this process, from reading the file to the result (Python start-up
-and imports excluded). The ratio compares like with like: our in-process time against the
-anchor's in-process time (the process time only where vxbench has no such path: gorvant). The
-space-group table and gorvant's start-up have absolute targets only; their ratios are shown.
+and imports excluded), hot as vxbench's runs are: one warm-up, then the best of 5. The ratio
+compares like with like: our in-process time against the anchor's in-process time; where vxbench
+has no such path (gorvant, a program of its own) the process time less the spawn and wait of
+/bin/true. Each row names what it compares and has its own targets (the ratio, the growth
+exponent of the time the ratio is taken on, an absolute time where given) and fails only on
+those; a failing row says what is left. The mode-2 anchor writes its merged positions as text
+rows of as many bytes as our listing of the same transformation, so both write the same amount.
+The space-group table and gorvant's start-up have absolute targets only; their ratios are shown.
 Each process time is the best of 3 runs (a single run when the first one
 takes longer than 5 s); each of our runs stops after the time limit ("TIMEOUT").
 The results are compared as counts (sites read, positions, bonds, atoms, reflections, group
@@ -88,7 +93,7 @@ def ours(args, stdin=None, env=None, limit=LIMIT):
     return best, open(out, errors="replace").read(), rc
 
 
-def anchor(fn, *args, runs=3, warmup=False):
+def anchor(fn, *args, runs=5, warmup=True):
     best, result = None, None
     if warmup:
         fn(*args)
@@ -127,17 +132,38 @@ def a_bonds(path):
     return sum(len(ns.find_site_neighbors(s, 0.01, BOND_MAX)) for s in ss.sites)
 
 
-def a_super(path, n):
+def a_super(path, n, listing=0):
     """The cell filled by gemmi, then every position moved by the n^3 lattice vectors of the old
     cell inside the n x n x n cell, in the new cell's coordinates, wrapped into the new cell, and
-    positions that coincide (to 1e-5) merged (numpy)."""
+    positions that coincide (to 1e-5) merged (numpy). With listing (the bytes of our listing of
+    the same transformation) the merged positions are then written as text rows, as many bytes
+    as ours, to a file (rows_text), so that both sides write the same amount."""
     ss = gemmi.read_small_structure(path)
     frac = np.array([s.fract.tolist() for s in ss.get_all_unit_cell_sites()])
     g = np.arange(n, dtype=float)
     t = np.stack(np.meshgrid(g, g, g, indexing="ij"), axis=-1).reshape(-1, 3)
     new = np.mod(((frac[None, :, :] + t[:, None, :]) / n).reshape(-1, 3), 1.0)
     q = np.round(new * 1e5).astype(np.int64) % 100000
-    return len(np.unique((q[:, 0] * 100000 + q[:, 1]) * 100000 + q[:, 2]))
+    keys = np.unique((q[:, 0] * 100000 + q[:, 1]) * 100000 + q[:, 2])
+    if listing > 0:
+        merged = np.stack([keys // 10 ** 10, (keys // 10 ** 5) % 100000, keys % 100000], axis=1)
+        rows_text(os.path.join(WORK, "anchor_rows.txt"), merged, max(40, int(round(listing / len(keys)))))
+    return len(keys)
+
+
+def rows_text(path, q, width):
+    """Rows of width bytes, each "  0.xxxxx  0.xxxxx  0.xxxxx" (q: the coordinates in units of
+    1e-5) padded with blanks, formatted by numpy at C speed and written in one piece."""
+    buf = np.full((len(q), width), ord(" "), dtype=np.uint8)
+    for a in range(3):
+        col = 2 + 9 * a
+        buf[:, col] = ord("0")
+        buf[:, col + 1] = ord(".")
+        for k in range(5):
+            buf[:, col + 2 + k] = ord("0") + (q[:, a] // 10 ** (4 - k)) % 10
+    buf[:, -1] = ord("\n")
+    with open(path, "wb") as f:
+        f.write(buf.tobytes())
 
 
 def a_contacts(path):
@@ -305,25 +331,29 @@ def growth(size, t, prev, key):
     return math.log(t / prev[key]) / math.log(size / prev["size"])
 
 
-def row(task, size, our, anc, check, prev=None, absolute=None, inproc=None, ratio_target=True, after_spawn=False):
+def row(task, size, our, anc, check, prev=None, absolute=None, inproc=None, ratio_target=True, after_spawn=False,
+        goal=2.0, goal_exp=1.2, left=""):
     """our: the process (time or None, count, exit status); anc: (time, count); prev: the row of
     the smaller size; absolute: (limit, text), on the process time (less the spawn of /bin/true
     when after_spawn); inproc: vxbench's (time or None, count, exit status), the time the ratio
-    is taken on when given; ratio_target: whether the ratio is a target (else shown only)."""
+    is taken on when given (else the process time less the spawn of /bin/true); ratio_target:
+    whether the ratio is a target (else shown only); goal, goal_exp: the row's own targets for
+    the ratio and for the growth exponent of the time the ratio is taken on; left: what a
+    failing row leaves, said beside it."""
     t, n1, rc = our
     ta, n2 = anc
     ti, ni, rci = inproc if inproc is not None else (None, None, 0)
-    tr = ti if inproc is not None else t
+    tr = ti if inproc is not None else (None if t is None else max(t - SPAWN, 1e-9))
     ratio = None if tr is None else tr / ta
     exp_p = growth(size, t, prev, "t")
     exp_i = growth(size, ti, prev, "ti")
     exp_a = growth(size, ta, prev, "ta")
     exp_r = exp_i if inproc is not None else exp_p
-    ok = not ratio_target or (tr is not None and ratio <= 2.0)
-    ok = ok and (exp_r is None or exp_r <= 1.2) and (exp_p is None or exp_p <= 1.2)
-    target = "ratio<=2" if ratio_target else ""
+    ok = not ratio_target or (tr is not None and ratio <= goal)
+    ok = ok and (exp_r is None or exp_r <= goal_exp)
+    target = "ratio<=%g" % goal if ratio_target else ""
     if prev is not None:
-        target += " exp<=1.2"
+        target += " exp<=%g" % goal_exp
     if absolute is not None:
         target = (target + " " + absolute[1]).strip()
         ok = ok and t is not None and (t - SPAWN if after_spawn else t) < absolute[0]
@@ -342,6 +372,8 @@ def row(task, size, our, anc, check, prev=None, absolute=None, inproc=None, rati
     if absolute is not None and t is not None and absolute[0] < 0.1:
         note += " (%.1f ms after the spawn of /bin/true)" % ((t - SPAWN) * 1e3)
     ok = ok and same and not rc and not rci
+    if not ok and left:
+        note += " " + left
     r = dict(task=task, size=size, t=t, ti=ti, ta=ta)
     ROWS.append(r)
     dash = lambda x: "-" if x is None else "%.2f" % x
@@ -349,6 +381,22 @@ def row(task, size, our, anc, check, prev=None, absolute=None, inproc=None, rati
         task, size, fmt_t(t), "-" if inproc is None else fmt_t(ti), fmt_t(ta), dash(ratio),
         dash(exp_p), dash(exp_i), dash(exp_a), target, "PASS" if ok else "FAIL", note), flush=True)
     return r
+
+
+def listingbytes():
+    """The bytes of the listing that the last transformation run wrote in the scratch folder."""
+    path = os.path.join(WORK, "super_out.vlt")
+    return os.path.getsize(path) if os.path.exists(path) else 0
+
+
+def superlisting(k):
+    """The bytes of our listing of the mode-2 transformation by diag(k, k, k) (one untimed run)."""
+    env = {"VELDRIX_INSTDIR": INST}
+    args = [PROBE, "transform", data("super.vlx"), os.path.join(WORK, "super_out.vlx"), "--matrix",
+            str(k), "0", "0", "0", str(k), "0", "0", "0", str(k), "--mode", "2", "--newsym", "p1", "--answer",
+            "no", "--instdir", WORK]
+    timed_ours(args, c_super, env=env)
+    return listingbytes()
 
 
 def timed_ours(args, count, **kw):
@@ -382,10 +430,15 @@ def main():
     print("process: wall time of the vxprobe/gorvant command (start-up and output included, nothing subtracted),")
     print("best of 3 (1 run above 5 s, 10 below 0.1 s); in-proc: the same work timed inside vxbench from reading the")
     print("file to the result (best of 5 after a warm-up); anchor: the gemmi/spglib/shelxfile call in-process, from")
-    print("reading the file to the result, best of 3. ratio = in-proc/anchor (process/anchor where there is no")
-    print("in-proc time: gorvant); exp-p, exp-i, exp-a = log(t2/t1)/log(n2/n1) of process, in-proc and anchor")
-    print("against the row above. mode-2 anchor: gemmi fills the cell, numpy adds the n^3 old-lattice vectors, wraps")
-    print("the positions into the new cell and merges those that coincide.")
+    print("reading the file to the result, hot: best of 5 after a warm-up. ratio = in-proc/anchor ((process less")
+    print("the spawn of /bin/true)/anchor where there is no in-proc time: gorvant); exp-p, exp-i, exp-a =")
+    print("log(t2/t1)/log(n2/n1) of process, in-proc and anchor against the row above; each row's target is its own")
+    print("(ratio, exponent of the time the ratio is on, absolute time) and a row fails only on it. Rows: CIF, mmCIF")
+    print("import: gemmi's small-structure / read_structure; PDB: read_structure; SHELX: shelxfile; unit cell:")
+    print("vlx read and fill against get_all_unit_cell_sites; bonds: NeighborSearch; mode-2 + listing: our")
+    print("transformation with its listing against gemmi's fill, numpy's n^3 old-lattice vectors, wrap and merge,")
+    print("and the merged positions written as text rows of as many bytes as our listing; gorvant: spglib;")
+    print("powder: the reflection list and intensities, numpy.")
     global SPAWN
     SPAWN = ours(["/bin/true"])[0]
     print("process spawn and wait of /bin/true on this machine: %s (best of 10)" % fmt_t(SPAWN))
@@ -397,22 +450,23 @@ def main():
         one_core()
         return
 
-    imports = [("CIF import", "cif", ".cif", a_cif), ("mmCIF import", "cif", "_mm.cif", a_macro),
-               ("PDB import", "pdb", ".pdb", a_macro), ("SHELX import", "ins", ".ins", a_shelx)]
-    for task, fmt, ext, fn in imports:
+    # (row, format, file, anchor, ratio goal, exponent goal)
+    imports = [("CIF import", "cif", ".cif", a_cif, 1.0, 1.05), ("mmCIF import", "cif", "_mm.cif", a_macro, 2.0, 1.2),
+               ("PDB import", "pdb", ".pdb", a_macro, 1.0, 1.05), ("SHELX import", "ins", ".ins", a_shelx, 2.0, 1.2)]
+    for task, fmt, ext, fn, goal, goal_exp in imports:
         prev = None
         for n in (10000, 50000):
             path = data("imp%d%s" % (n, ext))
             our = timed_ours([PROBE, "import", fmt, path, "--answer", "yes"], c_import, env=env)
             inp = timed_inproc(["import", fmt, path], env=env)
             absolute = (0.5, "<0.5s") if (task == "CIF import" and n == 50000) else None
-            prev = row(task, n, our, anchor(fn, path), None, prev, absolute, inp)
+            prev = row(task, n, our, anchor(fn, path), None, prev, absolute, inp, goal=goal, goal_exp=goal_exp)
 
     prev = None
     for n in (25000, 50000):
         our = timed_ours([PROBE, "cell", data("cell%d.vlx" % n)], c_cell, env=env)
         inp = timed_inproc(["cell", data("cell%d.vlx" % n)], env=env)
-        prev = row("unit cell", n, our, anchor(a_cell, data("cell%d.cif" % n)), None, prev, None, inp)
+        prev = row("unit cell", n, our, anchor(a_cell, data("cell%d.cif" % n)), None, prev, None, inp, goal=1.0)
 
     prev = None
     for n in (8000, 32000):
@@ -428,15 +482,18 @@ def main():
                 str(k), "0", "0", "0", str(k), "0", "0", "0", str(k), "--mode", "2", "--newsym", "p1", "--answer",
                 "no", "--instdir", WORK]
         our = timed_ours(args, c_super, env=env)
+        listing = listingbytes()
         inp = timed_inproc(["super", data("super.vlx"), str(k)], env=env)
         absolute = (2.0, "<2s") if k == 8 else None
-        prev = row("mode-2 supercell", n, our, anchor(a_super, data("super.cif"), k), None, prev, absolute, inp)
+        prev = row("mode-2 + listing", n, our, anchor(a_super, data("super.cif"), k, listing), None, prev, absolute, inp,
+                   goal=1.5)
 
     prev = None
     for name, n in MANIFEST["perovskite"]:
         our = timed_ours([GORVANT], c_gorvant, stdin=data(name + ".deck"),
                          env={"QEVDATA": INST + "/", "QEVPWD": WORK + "/"})
-        prev = row("gorvant perovskite", n, our, anchor(a_spglib, data(name + ".json")), None, prev)
+        prev = row("gorvant perovskite", n, our, anchor(a_spglib, data(name + ".json")), None, prev,
+                   left="(gorvant is a program of its own: its time is the process's, less the spawn)")
 
     prev = None
     scat = os.path.join(INST, "SCATFAC.DAT")
@@ -448,7 +505,8 @@ def main():
         our = timed_ours([PROBE, "powder", data(name + ".vlx"), "--tthmax", "%g" % TTH_MAX, "--instdir", WORK],
                          c_powder, env=env)
         inp = timed_inproc(["powder", data(name + ".vlx"), "%g" % TTH_MAX], env=env)
-        prev = row("powder 120 deg", size, our, anchor(a_powder, data(name + ".cif")), None, prev, None, inp)
+        prev = row("powder 120 deg", size, our, anchor(a_powder, data(name + ".cif")), None, prev, None, inp,
+                   left="(left: the pattern's computation itself, the same work on both sides; not changed here)")
 
     our = timed_ours([PROBE, "sg", "--all"], c_sgall, env=env)
     inp = timed_inproc(["sgall"], env=env)
@@ -485,7 +543,8 @@ def steady_heap():
 def one_core():
     """The listings' cost on one core: vxbench under taskset -c CORE and the anchors in this process
     pinned to the same core. The mode-2 supercell with its listing against numpy's supercell of
-    the same positions (which writes nothing), target ratio 2; the bond search with its listing
+    the same positions, written as text rows of as many bytes as our listing, target ratio 1.5
+    (the issue's goal); the bond search with its listing
     against gemmi's NeighborSearch and find_contacts, target ratio 1.5. The anchors run with the
     heap kept (steady_heap), after a warm-up run, best of 15 (numpy) and 7 (gemmi)."""
     steady = steady_heap()
@@ -514,8 +573,8 @@ def one_core():
         base = MANIFEST["super"]["positions"]
         for k in (4, 7, 8):
             inp = timed_inproc(["super", data("super.vlx"), str(k)], env=dict(env, VXBENCH_RUNS="15"), pin=True)
-            anc = anchor(a_super, data("super.cif"), k, runs=15, warmup=True)
-            line("mode-2 supercell/numpy", base * k ** 3, inp, anc, 2.0)
+            anc = anchor(a_super, data("super.cif"), k, superlisting(k), runs=15, warmup=True)
+            line("mode-2 + listing/numpy", base * k ** 3, inp, anc, 1.5)
         for n in (1000, 10000, 50000):
             name = "bondsites%d" % n
             inp = timed_inproc(["bonds", data(name + ".vlx")], env=dict(env, VXBENCH_RUNS="10"), pin=True)

@@ -370,6 +370,19 @@ bool impcellbad(const double cell[3], const double angle[3], char* text, size_t 
 
 bool impatombad(const _atrec& a, char* text, size_t size)
 {
+    // Every atom of a large file passes: one sweep without branches clears it (a number not
+    // within its bound, infinities and NaN included, fails |v| <= bound), and only an atom
+    // that fails is gone through value by value for the message.
+    {
+        auto in = [](double v, double limit) { return fabs(v) <= limit; };
+        bool ok = in(a.xyz[0], IMPMAXCOORD) & in(a.xyz[1], IMPMAXCOORD) & in(a.xyz[2], IMPMAXCOORD) &
+                  in(a.tiso, IMPMAXTFAC) & in(a.vec[0], IMPMAXVEC) & in(a.vec[1], IMPMAXVEC) &
+                  in(a.vec[2], IMPMAXVEC) & in(a.veclen, IMPMAXVEC * 10.0) & in(a.radius, IMPMAXCOORD);
+        for (int k = 0; k < 6; ++k) ok &= in(a.taniso[k], IMPMAXTFAC);
+        const int nsub = a.nsub < MAXSUB ? a.nsub : MAXSUB;
+        for (int k = 0; k < nsub; ++k) ok &= in(a.sub[k].sof, IMPMAXOCC) & in(a.sub[k].charge, IMPMAXOCC);
+        if (ok) return false;
+    }
     // The name of the value is made only for the message of a bad one: every atom of a large
     // file passes this check.
     char what[64];

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include <malloc.h>
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -53,6 +56,27 @@ void* reuse(size_t whole)
 
 size_t blocklimit = 0;   // setblocklimit's bound; 0: none
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// The bytes of a kept block from its start to the end of its last page in memory: the part its
+// earlier use wrote. 0 when that cannot be told.
+size_t residentspan(void* p, size_t whole)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0 || whole % static_cast<size_t>(page) != 0) return 0;
+    const size_t pages = whole / static_cast<size_t>(page);
+    std::vector<unsigned char> in;
+    try {
+        in.resize(pages);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (mincore(p, whole, in.data()) != 0) return 0;
+    size_t last = pages;
+    while (last > 0 && !(in[last - 1] & 1)) --last;
+    return last * static_cast<size_t>(page);
+}
+#endif
+
 } // namespace
 
 void setblocklimit(size_t bytes) { blocklimit = bytes; }
@@ -86,8 +110,15 @@ void* bigcalloc(size_t count, size_t size)
     if (bytes >= HUGEFROM && bytes <= SIZE_MAX - HUGEPAGE) {
         const size_t whole = (bytes + HUGEPAGE - 1) / HUGEPAGE * HUGEPAGE;
         if (void* p = reuse(whole)) {
-            // A kept block is cleared as a fresh one is, below.
-            if (madvise(p, whole, MADV_DONTNEED) != 0) memset(p, 0, bytes);
+            // The part of a kept block that its earlier use brought into memory is cleared in
+            // place: its pages stay, so writing them again costs no page faults (nor, on huge
+            // pages, the system's compaction of memory for new ones), which cost several times
+            // the clearing. The rest, never written or out in swap, is given back as below and
+            // comes zero-filled when first touched, so room reserved ahead still costs nothing.
+            const size_t used = residentspan(p, whole);
+            memset(p, 0, std::min(bytes, used));
+            if (used < whole && madvise(static_cast<char*>(p) + used, whole - used, MADV_DONTNEED) != 0 && bytes > used)
+                memset(static_cast<char*>(p) + used, 0, bytes - used);
             return p;
         }
         if (void* p = aligned_alloc(HUGEPAGE, whole)) {

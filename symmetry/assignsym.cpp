@@ -293,10 +293,15 @@ void remdup()
     // adds candidates there.
     const double width = tol > 0.0 ? 8.0 * tol : 1.0;
     const double edge = tol > 0.0 ? 0.125 + 1e-6 : 0.0;   // the tolerance in cube widths, with room for rounding
+    // floor by truncation (exact within the clamp), without a call per coordinate.
     auto cube = [&](double x) -> long long {
-        const double c = floor(x / width);
+        const double c = x / width;
         const double lim = 1.0e15;
-        return static_cast<long long>(c < -lim ? -lim : (c > lim ? lim : c));
+        if (c < -lim) return static_cast<long long>(-lim);
+        if (c > lim) return static_cast<long long>(lim);
+        long long t = static_cast<long long>(c);
+        if (static_cast<double>(t) > c) --t;
+        return t;
     };
     auto key = [](long long a, long long b, long long c) {
         unsigned long long h = static_cast<unsigned long long>(a) * 0x9E3779B97F4A7C15ULL;
@@ -328,47 +333,78 @@ void remdup()
     std::vector<char> kept(static_cast<size_t>(n), 1);
     bool told = false;   // the consolidation message is shown once per call
     bool full = false;   // the occupant limit was met (warned once per call)
-    for (int i = 0; i < n; ++i) {
-        double* x = &pos[3 * static_cast<size_t>(i)];
-        for (int k = 0; k < 3; ++k) x[k] = at[i].xyz[k];
-        // An atom with a coordinate that is not a number is never the same as another.
-        if (!(x[0] == x[0] && x[1] == x[1] && x[2] == x[2])) continue;
-        const long long own[3] = {cube(x[0]), cube(x[1]), cube(x[2])};
-        // Within the tolerance (an eighth of a cube) of x lie its own cube and, per axis, the
-        // neighbour across a face that x is that near to.
+    // The cubes to search, a few atoms ahead: the hash scatters the list heads over a table
+    // larger than the caches, so each atom's heads are asked for while the atoms before it are
+    // worked on, and are at hand when its turn comes.
+    struct Probe {
+        bool placed;        // all three coordinates are numbers
+        int nslots;
+        size_t own;         // the slot of the atom's own cube
+        size_t slot[8];     // the slots of the cubes to search
+    };
+    const int AHEAD = 8;    // a power of two: the ring's index is masked
+    Probe ring[AHEAD];
+    auto probe = [&](int i, Probe& p) {
+        const double* y = at[i].xyz;
+        p.placed = y[0] == y[0] && y[1] == y[1] && y[2] == y[2];
+        p.nslots = 0;
+        if (!p.placed) return;
+        const long long own[3] = {cube(y[0]), cube(y[1]), cube(y[2])};
+        // Within the tolerance (an eighth of a cube) of y lie its own cube and, per axis, the
+        // neighbour across a face that y is that near to.
         int lo[3], hi[3];
         for (int k = 0; k < 3; ++k) {
-            const double f = x[k] / width - static_cast<double>(own[k]);
+            const double f = y[k] / width - static_cast<double>(own[k]);
             lo[k] = f < edge ? -1 : 0;
             hi[k] = f > 1.0 - edge ? 1 : 0;
         }
+        p.own = slotof(key(own[0], own[1], own[2]));
+        for (int a = lo[0]; a <= hi[0]; ++a)
+            for (int b = lo[1]; b <= hi[1]; ++b)
+                for (int c = lo[2]; c <= hi[2]; ++c) {
+                    const size_t sl = slotof(key(own[0] + a, own[1] + b, own[2] + c));
+                    p.slot[p.nslots++] = sl;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+                    // The compiler drops __builtin_prefetch here, so the instruction is given.
+                    __asm__ volatile("prefetcht0 %0" : : "m"(head[sl]));
+#else
+                    __builtin_prefetch(&head[sl]);
+#endif
+                }
+    };
+    for (int i = 0; i < AHEAD && i < n; ++i) probe(i, ring[i]);
+    for (int i = 0; i < n; ++i) {
+        const Probe p = ring[i & (AHEAD - 1)];
+        if (i + AHEAD < n) probe(i + AHEAD, ring[i & (AHEAD - 1)]);
+        double* x = &pos[3 * static_cast<size_t>(i)];
+        for (int k = 0; k < 3; ++k) x[k] = at[i].xyz[k];
+        // An atom with a coordinate that is not a number is never the same as another.
+        if (!p.placed) continue;
         // Each atom joins the earliest surviving atom within the tolerance that has room;
         // meeting a full one before it (or without any) is what the limit warning reports.
         int target = -1;
         int firstfull = -1;
         if (i > 0) {
-            for (int a = lo[0]; a <= hi[0]; ++a)
-                for (int b = lo[1]; b <= hi[1]; ++b)
-                    for (int c = lo[2]; c <= hi[2]; ++c) {
-                        const size_t sl = slotof(key(own[0] + a, own[1] + b, own[2] + c));
-                        for (int* link = &head[sl]; *link >= 0;) {
-                            const int j = *link;
-                            const double* y = &pos[3 * static_cast<size_t>(j)];
-                            const bool near =
-                                fabs(x[0] - y[0]) < tol && fabs(x[1] - y[1]) < tol && fabs(x[2] - y[2]) < tol;
-                            if (near && isfull(j)) {
-                                if (firstfull < 0 || j < firstfull) firstfull = j;
-                                // Once the warning is out, a full atom matters no more.
-                                if (full) {
-                                    *link = next[j];
-                                    continue;
-                                }
-                            } else if (near && (target < 0 || j < target)) {
-                                target = j;
-                            }
-                            link = &next[j];
+            for (int q = 0; q < p.nslots; ++q) {
+                const size_t sl = p.slot[q];
+                for (int* link = &head[sl]; *link >= 0;) {
+                    const int j = *link;
+                    const double* y = &pos[3 * static_cast<size_t>(j)];
+                    const bool near =
+                        fabs(x[0] - y[0]) < tol && fabs(x[1] - y[1]) < tol && fabs(x[2] - y[2]) < tol;
+                    if (near && isfull(j)) {
+                        if (firstfull < 0 || j < firstfull) firstfull = j;
+                        // Once the warning is out, a full atom matters no more.
+                        if (full) {
+                            *link = next[j];
+                            continue;
                         }
+                    } else if (near && (target < 0 || j < target)) {
+                        target = j;
                     }
+                    link = &next[j];
+                }
+            }
         }
         if (firstfull >= 0 && (target < 0 || firstfull < target) && !full) {
             full = true;
@@ -377,8 +413,7 @@ void remdup()
         if (target < 0) {
             // A new survivor heads its cube's list (the search takes the lowest index near,
             // whatever the order of a list).
-            const unsigned long long h = key(own[0], own[1], own[2]);
-            const size_t sl = slotof(h);
+            const size_t sl = p.own;
             next[i] = head[sl];
             head[sl] = i;
             continue;

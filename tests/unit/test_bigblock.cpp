@@ -12,6 +12,11 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 TEST(BigBlock, ZeroedWhateverTheBlockHeldBefore)
 {
     // Sizes below and above the huge-page bound; a block written full and released first, so
@@ -61,6 +66,62 @@ TEST(BigBlock, KeptBlocksComeBackForTheirSizeOnly)
     // build reports a double free or a leak).
     for (void* p : {static_cast<void*>(again), small, large}) bigfree(p);
     for (int i = 0; i < 6; ++i) bigfree(bigmalloc((3 + i) * mb));
+    bigrelease();
+}
+
+#ifdef __linux__
+// The pages of [p, p + bytes) in memory, by mincore.
+static size_t residentpages(void* p, size_t bytes)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> in((bytes + page - 1) / page);
+    if (mincore(p, bytes, in.data()) != 0) return 0;
+    size_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+}
+#endif
+
+TEST(BigBlock, KeptBlockClearedWhereverItWasWritten)
+{
+    // A kept block comes back zero-filled whatever part of it was written before, and the
+    // part never written stays out of memory (room reserved ahead costs nothing).
+    const size_t mb = size_t(1) << 20;
+    struct Case {
+        size_t from, to;   // the bytes written before the block is kept
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, 3 * mb, "the first three MiB"},
+        {9 * mb, 9 * mb + 10, "a few bytes in the middle only"},
+        {0, 16 * mb, "all of it"},
+        {16 * mb - 1, 16 * mb, "its last byte"},
+    };
+    for (const Case& c : cases) {
+        bigrelease();
+        auto* dirty = static_cast<unsigned char*>(bigmalloc(16 * mb));
+        ASSERT_NE(dirty, nullptr);
+        memset(dirty + c.from, 0xC3, c.to - c.from);
+#ifdef __linux__
+        // The allocator may hand out memory that is in memory already (its heap).
+        const size_t before = residentpages(dirty + 4 * mb, 12 * mb);
+#endif
+        bigfree(dirty);
+        auto* p = static_cast<unsigned char*>(bigcalloc(16 * mb / 8, 8));
+        ASSERT_NE(p, nullptr) << c.note;
+#ifdef __linux__
+        if (c.from == 0 && c.to == 3 * mb) {
+            // Past the written part rounded up to whole huge pages, nothing more was brought in
+            // (looked at before the reads below bring in every page).
+            EXPECT_LE(residentpages(p + 4 * mb, 12 * mb), before) << c.note;
+        }
+#endif
+        size_t nonzero = 0;
+        for (size_t i = 0; i < 16 * mb; i += 512) nonzero += p[i] != 0 || p[i + 511] != 0;
+        for (size_t i = c.from; i < c.to; ++i) nonzero += p[i] != 0;
+        EXPECT_EQ(nonzero, 0u) << c.note;
+        bigfree(p);
+    }
     bigrelease();
 }
 

@@ -179,6 +179,9 @@ TEST_F(Remdup, FaceAndBinEdgeCases)
         {{{0, 7 * t + 2e-9, 0}, {0, 8 * t + 1e-9, 0}}, 1, "just within the tolerance of the upper face, a neighbour above"},
         {{{0, 0, 8 * t + t / 2}, {0, 0, 8 * t - t / 4}, {0, 0, 8 * t + 1.4 * t}}, 1, "neighbours in two bins"},
         {{{0, 0, 4 * t}, {0, 0, 3.2 * t}, {0, 0, 4.9 * t}}, 1, "inside a bin, neighbours on both sides"},
+        {{{-8 * t - 1e-9, 0, 0}, {-8 * t + 1e-9, 0, 0}}, 1, "neighbours across a bin edge below zero"},
+        {{{0, -16 * t, 0}, {0, -16 * t - t / 2, 0}, {0, -16 * t + t / 2, 0}}, 1, "on a bin edge below zero"},
+        {{{-8e12, 0, 0}, {-8e12 - 2e-4, 0, 0}, {8e12, 0, 0}}, 2, "past the bins' clamp"},
     };
     for (const Case& c : cases) {
         setatoms(c.pos);
