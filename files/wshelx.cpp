@@ -138,25 +138,45 @@ void occtext(char* text, size_t size, double v)
     snprintfnum(text, size, "%.*f", d, v);
 }
 
+// Whether the record is on Cartesian axes: the unit cube (1 A edges, right angles) that a PDB
+// or mmCIF import keeps when its atoms are not converted to the crystal's cell, and that a new
+// structure starts with. Its coordinates are Angstrom, not fractions of a lattice.
+bool unitcartesian(const _symm& rec)
+{
+    const double right = 2.0 * std::atan(1.0);
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(rec.cell[k] - 1.0) < 1e-6) || !(std::fabs(rec.cell[3 + k] - right) < 1e-6)) return false;
+    return true;
+}
+
 // SHELX reads a parameter as 10 m + p, so a coordinate far enough from the cell is taken as a
 // fixed value (10 added) or a free-variable reference; readers differ in where that starts (a
 // magnitude above 4, 5 or 8), so a coordinate beyond +-4 is written reduced into the cell along
-// a periodic axis. Along an axis without periodicity it cannot be written: false, after a
-// message naming the atom.
+// a periodic axis. Along an axis without periodicity it cannot be written, nor on Cartesian
+// axes: there a whole step is an Angstrom of the molecule, not a lattice translation, and the
+// reduced atom would stand elsewhere. False, after a message naming the atom.
 bool shelxcoords(const _symm& rec, const _atrec& at, double x[3])
 {
+    const bool cartesian = unitcartesian(rec);
     for (int j = 0; j < 3; ++j) {
         x[j] = at.xyz[j];
         if (std::fabs(x[j]) <= 4.0) continue;
-        if (!rec.nonper[j] && std::isfinite(x[j])) {
+        if (!rec.nonper[j] && !cartesian && std::isfinite(x[j])) {
             x[j] -= std::floor(x[j]);
             continue;
         }
-        char text[160];
-        snprintf(text, sizeof text,
-                 "Atom %.8s: coordinate %c = %g cannot be written to a SHELX file (beyond +-4 it is read as a fixed "
-                 "value or a free variable)",
-                 at.label, "xyz"[j], at.xyz[j]);
+        char text[300];
+        if (cartesian)
+            snprintf(text, sizeof text,
+                     "Atom %.8s: coordinate %c = %g is Cartesian (Angstrom on the unit cube, without the crystal's "
+                     "cell) and cannot be written to a SHELX file, whose reader takes a coordinate beyond +-4 for a "
+                     "fixed value or a free variable; nothing is written",
+                     at.label, "xyz"[j], at.xyz[j]);
+        else
+            snprintf(text, sizeof text,
+                     "Atom %.8s: coordinate %c = %g cannot be written to a SHELX file (beyond +-4 it is read as a fixed "
+                     "value or a free variable)",
+                     at.label, "xyz"[j], at.xyz[j]);
         ui().message(text, "Error");
         return false;
     }
@@ -207,19 +227,20 @@ void wshelx()
     for (int i = 0, n = exportatomcount(); i < n; ++i)
         for (int k : exportoccupants(exportatoms()[i])) labels.push_back(shelxlabel(exportatoms()[i].sub[k].label).substr(0, 6));
     if (!exportshortlabels("SHELX", 4, labels, shelxrefused)) return;
-    ExportFile out;
-    if (!out.open(EXP_SHELX)) return;
-
     _symm& rec = exportrec();
     _atrec* atoms = exportatoms();
     const int natoms = exportatomcount();
+    // Coordinates the file cannot hold are refused before the file is asked for.
+    std::vector<double> coords(3 * static_cast<size_t>(natoms > 0 ? natoms : 0));
+    for (int i = 0; i < natoms; ++i)
+        if (!shelxcoords(rec, atoms[i], &coords[3 * static_cast<size_t>(i)])) return;
+    ExportFile out;
+    if (!out.open(EXP_SHELX)) return;
+
     recip();
     exportcellcounts();
     const int mult = exportmultiplicity(rec);
     const bool centric = groupopset(rec).hasinversion();
-    std::vector<double> coords(3 * static_cast<size_t>(natoms > 0 ? natoms : 0));
-    for (int i = 0; i < natoms; ++i)
-        if (!shelxcoords(rec, atoms[i], &coords[3 * static_cast<size_t>(i)])) return;
 
     // The title is one instruction line; a line end inside it would start another. An "=" would
     // make readers take the next line (the cell) for its continuation, and our reader ends the

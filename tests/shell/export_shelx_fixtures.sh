@@ -1,7 +1,8 @@
 # The SHELX export of every structure fixture (CIF, SHELX, PDB crystal and WIEN2K imports and
 # the export trips) read by an independent parser (shelxfile): the same cell, the same unit-cell
 # contents from the SYMM cards and LATT, the same site occupancies and U values; and read back
-# by the program's own reader without a message.
+# by the program's own reader without a message. A PDB import left on Cartesian axes with atoms
+# beyond the file's coordinate limit is refused instead.
 set -u
 src="$VELDRIX_SOURCE_DIR/tests/data"
 tmp=$(mktemp -d)
@@ -30,6 +31,12 @@ for f in "$src"/import/*.cif "$src"/export/trips/*.cif "$src"/import/shelx/*.ins
     grep -q "^ATOM" "$d/src.vlx" || continue
     vx "" "$d/err" export shelx "$d/src.vlx" "$d/out.ins" --answer yes
     if ! grep -q "^RESULT 1 record 0" "$d/err"; then
+        # A PDB file's atoms kept in Angstrom on the unit cube are no fractions of a cell: beyond
+        # the file's +-4 they are refused, naming the atom, not reduced into the cube.
+        if grep -q "^CELL 1.000000 1.000000 1.000000 1.5707963" "$d/src.vlx" &&
+            grep -q "^MSG \[Error\] Atom .*: coordinate [xyz] = .* is Cartesian .*; nothing is written$" "$d/err"; then
+            continue
+        fi
         echo "FAIL: $name: export did not run"; cat "$d/err"; status=1; continue
     fi
     vx "$d/cell.txt" "" cell "$d/src.vlx"

@@ -1321,3 +1321,102 @@ TEST_F(ExportTrip, SettingsNoSymbolNamesKeepEveryPosition)
         }
     }
 }
+
+namespace {
+
+// An atom as it stands in the record: its type and its coordinates.
+struct StandingAtom {
+    int type;
+    double xyz[3];
+};
+
+std::vector<StandingAtom> standingatoms()
+{
+    std::vector<StandingAtom> out;
+    for (int i = 0; i < bc.inatcnt; ++i)
+        out.push_back({inat[0][i].itype, {inat[0][i].xyz[0], inat[0][i].xyz[1], inat[0][i].xyz[2]}});
+    return out;
+}
+
+// What of want got lacks, as a sentence ("" when every atom of want stands in got, one for one).
+std::string lacking(const std::vector<StandingAtom>& want, const std::vector<StandingAtom>& got, double tol)
+{
+    if (got.size() != want.size())
+        return std::to_string(got.size()) + " atoms read back for " + std::to_string(want.size());
+    std::vector<bool> used(got.size(), false);
+    for (const StandingAtom& w : want) {
+        size_t hit = got.size();
+        for (size_t j = 0; j < got.size() && hit == got.size(); ++j)
+            if (!used[j] && got[j].type == w.type && std::fabs(got[j].xyz[0] - w.xyz[0]) < tol &&
+                std::fabs(got[j].xyz[1] - w.xyz[1]) < tol && std::fabs(got[j].xyz[2] - w.xyz[2]) < tol)
+                hit = j;
+        if (hit == got.size()) {
+            std::ostringstream o;
+            o << "no atom of type " << w.type << " at " << w.xyz[0] << " " << w.xyz[1] << " " << w.xyz[2];
+            return o.str();
+        }
+        used[hit] = true;
+    }
+    return "";
+}
+
+}  // namespace
+
+// A PDB file imported without the conversion to its crystal's cell stays on Cartesian axes: the
+// unit cube, coordinates in Angstrom. Every writer's file reads back with the atoms where they
+// stand, not moved by whole Angstroms into the cube (SHELX once reduced every coordinate beyond
+// +-4 into 0..1 as if it were a lattice translation); SHELX, whose reader takes a coordinate
+// beyond +-4 for a fixed value or a free variable, refuses such a record, and writes one whose
+// coordinates all lie within its limit.
+TEST_F(ExportTrip, CartesianRecordKeepsItsAtomsAsTheyStand)
+{
+    struct Record {
+        const char* note;
+        bool file;   // the PDB fixture, else a small molecule built within +-4 A of the origin
+    };
+    const Record records[] = {{"the PDB file import/c2221_scale.pdb", true},
+                              {"a molecule within 4 A of the origin", false}};
+    const std::string src = std::string(VELDRIX_SOURCE_DIR) + "/tests/data/import/c2221_scale.pdb";
+    for (const Record& rec : records) {
+        for (int wi = 0; wi < nreadbackwriters; ++wi) {
+            const ReadbackWriter& w = readbackwriters[wi];
+            SCOPED_TRACE(std::string(w.name) + ", " + rec.note);
+            fresh();
+            sui.clear();
+            if (rec.file) {
+                sui.answers.push_back(UI_NO);   // no conversion to the crystal's cell
+                ASSERT_TRUE(importfile(src, 15, 1)) << (sui.texts().empty() ? "" : sui.texts().back());
+                ASSERT_EQ(bc.inatcnt, 5);
+            } else {
+                Build::setcell(0, 1, 1, 1, 90, 90, 90);
+                ASSERT_TRUE(Build::setgroup(0, "P 1"));
+                Build::addsite("C1", 6, 1.25, -3.5, 0.375, "C");
+                Build::addsite("O1", 8, 2.5, -3.75, 3.875, "O");
+            }
+            ASSERT_EQ(symm[0].cell[0], 1.0) << "on the unit cube";
+            const std::vector<StandingAtom> want = standingatoms();
+            bc.expconv = bc.expaniso = bc.expiso = bc.expsingle = 0;
+            sui.clear();
+            const std::string text = run(w.writer, "cartesian.txt");
+            if (rec.file && strcmp(w.name, "SHELX") == 0) {
+                EXPECT_EQ(text, "(none)") << "coordinates beyond +-4 written";
+                ASSERT_FALSE(sui.texts().empty());
+                EXPECT_EQ(sui.texts().back(),
+                          "Atom N: coordinate x = 6.249 is Cartesian (Angstrom on the unit cube, without the crystal's "
+                          "cell) and cannot be written to a SHELX file, whose reader takes a coordinate beyond +-4 for "
+                          "a fixed value or a free variable; nothing is written");
+                continue;
+            }
+            ASSERT_NE(text, "(none)") << (sui.texts().empty() ? "(no message)" : sui.texts().back());
+            const std::string path = dir + "/cartesian.txt";
+            if (w.edit) {
+                ASSERT_TRUE(writeWholeFile(path, w.edit(text)));
+            }
+            sui.clear();
+            ASSERT_TRUE(importfile(path, w.fmt, 1)) << (sui.texts().empty() ? "" : sui.texts().back());
+            EXPECT_EQ(symm[0].cell[0], 1.0) << "read back on the unit cube";
+            const double tol = printedtolerance(w).xyz;
+            EXPECT_EQ(lacking(want, standingatoms(), tol), "") << text;
+        }
+    }
+}
