@@ -10,6 +10,17 @@
 
 _bc bc;   // zero at start
 
+void restorejobstate(const _bc& held)
+{
+    FILE* const listfile = bc.listfile;
+    double* const scattab = bc.scattab;
+    const int nscat = bc.nscat;
+    memcpy(&bc, &held, sizeof bc);
+    bc.listfile = listfile;
+    bc.scattab = scattab;
+    bc.nscat = nscat;
+}
+
 namespace {
 
 // SHELX commands the SHELX reader skips unless the user adds more.

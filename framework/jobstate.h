@@ -162,6 +162,10 @@ struct _bc {
 
 extern _bc bc;
 
+// Puts back a job state held aside (by a step stopped, an import given up), but for the open
+// listing stream and the scattering table: they belong to the code that set them.
+void restorejobstate(const _bc& held);
+
 // Sets the job-state defaults once at start-up and empties the structure data.
 void initprog();
 

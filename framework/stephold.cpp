@@ -98,12 +98,6 @@ void StepHold::restore()
     memcpy(symm, h->symm, sizeof symm);
     memcpy(form, h->form, sizeof form);
     noldcell = h->noldcell;
-    FILE* const listfile = bc.listfile;
-    double* const scattab = bc.scattab;
-    const int nscat = bc.nscat;
-    memcpy(&bc, &h->bc, sizeof bc);
-    bc.listfile = listfile;
-    bc.scattab = scattab;
-    bc.nscat = nscat;
+    restorejobstate(h->bc);
     delete h;
 }

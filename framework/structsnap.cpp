@@ -107,13 +107,7 @@ void StructureSnapshot::restore()
     uc = h->uc;
     nc = h->nc;
     noldcell = h->noldcell;
-    FILE* const listfile = bc.listfile;
-    double* const scattab = bc.scattab;
-    const int nscat = bc.nscat;
-    memcpy(&bc, &h->bc, sizeof bc);
-    bc.listfile = listfile;
-    bc.scattab = scattab;
-    bc.nscat = nscat;
+    restorejobstate(h->bc);
     delete h;
 }
 
