@@ -8,8 +8,9 @@
 using PsPatternDrawer = int (*)(int width, int height, int out, double dpi, int extra);
 
 // The PostScript drawer of each view kind: [1] the powder pattern, [2] the precession
-// photograph ([0] unused): dmspec and prspec. Null draws nothing after the body set-up.
-extern PsPatternDrawer pspatterns[3];
+// photograph, [3] the picture of the structure ([0] unused): dmspec, prspec and scenespec.
+// Null draws nothing after the body set-up.
+extern PsPatternDrawer pspatterns[4];
 
 // The PostScript drawing hook the page writer calls (installed as drawforpostsc): the body
 // set-up, then the drawer of the view kind with the frame that the set-up leaves for the
