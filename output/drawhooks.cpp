@@ -18,7 +18,8 @@ void pspatternpage(int view, double /*xoff*/, double /*yoff*/, double width, dou
     if (view >= 1 && view <= 3 && pspatterns[view]) pspatterns[view](W, H, 1, wxgen.outset.psdpi, 0);
 }
 
-bool get3D() { return false; }
+// True while the structure picture (view kind 3) is open: its drawing is three-dimensional.
+bool get3D() { return scenepicture.scene != nullptr; }
 void titlerecenter() {}
 int presegloop(int, bool&, int&, double&) { return 0; }
 void ppout(double, double, double, double) {}

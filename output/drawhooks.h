@@ -18,7 +18,7 @@ extern PsPatternDrawer pspatterns[4];
 void pspatternpage(int view, double xoff, double yoff, double width, double height);
 
 // Program-variant hooks, empty in this program.
-bool get3D();                                                  // three-dimensional view: false
+bool get3D();                                                  // three-dimensional view: the picture is open
 void titlerecenter();                                          // title centring: nothing
 int presegloop(int view, bool& flag, int& count, double& value);   // segmented output: 0
 void ppout(double xoff, double yoff, double down, double across);  // pen-plot output: nothing

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <unordered_map>
@@ -384,6 +385,15 @@ void turnview(double rot[9], double dx, double dy)
             for (int k = 0; k < 3; ++k) m[3 * i + j] += t[3 * i + k] * rot[3 * k + j];
         }
     memcpy(rot, m, sizeof m);
+}
+
+std::string sceneatomtext(const SceneAtom& a)
+{
+    char t[160];
+    auto clean = [](double x) { return fabs(x) < 5e-6 ? 0.0 : x; };
+    snprintf(t, sizeof t, "%s  %s  x %.5f  y %.5f  z %.5f  occupancy %g%s", a.label, a.elem ? elemdraw_symbol(a.elem) : "?",
+             clean(a.frac[0]), clean(a.frac[1]), clean(a.frac[2]), a.occupancy, a.partial ? " (partly held or shared site)" : "");
+    return t;
 }
 
 int sceneatomat(const SceneProjection& p, double x, double y)

@@ -98,6 +98,10 @@ int sceneviewnumber(const char* name);
 // to the right turns the front to the right, a drag down turns it downwards).
 void turnview(double rot[9], double dx, double dy);
 
+// What the status line says of a clicked atom: label, element, fractional coordinates (within
+// the block of cells) and the site's occupancy, "Na1  Na  x 0.50000  y 0.00000  z 0.00000  occupancy 1".
+std::string sceneatomtext(const SceneAtom& a);
+
 // The nearest atom whose disc holds the frame point x, y; -1 for none.
 int sceneatomat(const SceneProjection& p, double x, double y);
 
