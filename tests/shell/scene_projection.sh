@@ -11,11 +11,17 @@ fail=0
 # file | options | note
 while IFS='|' read -r file opts note; do
     [ -z "$file" ] && continue
+    vlx=$src/$file
+    # A CIF of the real-file collection goes in through the program's own import.
+    case $file in *.cif)
+        vlx=$tmp/imported.vlx
+        if ! "$VXPROBE" import cif "$src/$file" >"$vlx" 2>"$tmp/err"; then echo "FAIL: import $file"; fail=1; continue; fi;;
+    esac
     # shellcheck disable=SC2086
-    if ! "$VXPROBE" scene "$src/$file" $opts --eps "$tmp/pic.eps" >"$tmp/out" 2>"$tmp/err"; then
+    if ! "$VXPROBE" scene "$vlx" $opts --eps "$tmp/pic.eps" >"$tmp/out" 2>"$tmp/err"; then
         echo "FAIL: vxprobe scene $file $opts ($note)"; cat "$tmp/err"; fail=1; continue
     fi
-    if ! /usr/bin/python3 - "$src/$file" "$tmp/out" "$opts" <<'PY'
+    if ! /usr/bin/python3 - "$vlx" "$tmp/out" "$opts" <<'PY'
 import sys, math
 import numpy as np
 import gemmi
@@ -114,5 +120,7 @@ data/Samples/Quartz.vlx|--view c --d1 1.7|quartz (hexagonal): Si-O bonds only
 data/Samples/Quartz.vlx|--view astar --d1 3.2|quartz: Si-Si and O-O within a long limit too
 tests/data/structure/mono.vlx|--view b --d1 2.5|monoclinic P 1 21/c 1 (beta 104.5): oblique axes
 tests/data/structure/mono.vlx|--view cstar --range 3|monoclinic: three cells, default limit
+tests/data/real/avogadro/Li2CO3-Zabuyelite.cif|--view b --d1 2.2|zabuyelite, C 1 2/c 1 with aniso factors: centring images
+tests/data/real/avogadro/Li2CO3-Zabuyelite.cif|--rot 0.6 0 0.8 0 1 0 -0.8 0 0.6 --range 2 --d1 1.4|zabuyelite: two cells, C-O sticks only
 CASES
 exit $fail
