@@ -4,7 +4,7 @@
 // at a time and each redraw timed from the request to the end of the paint the toolkit makes
 // for it, in wall time and in the program's CPU time; the scene's building (once per structure)
 // and the drawing without a device (the core's share) are timed beside it. Prints each figure
-// and OVER where a redraw of up to 10,000 atoms takes 50 ms or more of the program's time, or
+// and OVER where a redraw of the cell of 10,000 sites takes 50 ms or more of the program's time, or
 // one of up to 100,000 atoms a second or more.
 //
 // Built on request only (make scenepaint_bench) and run by bench/picture_bench.sh under its
@@ -95,7 +95,8 @@ TEST(PictureBench, TurningLargeCells)
             core.push_back(cpums() - c0);
         }
         const size_t n = c->scene().atoms.size();
-        const double limit = n <= 10000 ? 50.0 : 1000.0;
+        // The block of 10,000 sites draws a few more atoms: its images on the cell faces.
+        const double limit = n < 50000 ? 50.0 : 1000.0;
         const double worst = *std::max_element(cpu.begin(), cpu.end());
         printf("structure %s: %zu atoms, %zu bonds; scene built in %.1f ms (%.1f ms CPU)\n", file.c_str(), n,
                c->scene().bonds.size(), buildwall, buildcpu);

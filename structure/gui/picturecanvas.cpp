@@ -2,8 +2,11 @@
 #include "structure/gui/picturecanvas.h"
 
 #include "output/gui/dcdrawing.h"
+#include "output/rasterdrawing.h"
 
+#include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
+#include <wx/image.h>
 
 #include <cstdlib>
 
@@ -76,8 +79,13 @@ void PictureCanvas::OnPaint(wxPaintEvent&)
     dc.Clear();
     const SceneView v = currentview();
     projectscene(scene_, v, proj_);
+    // The shapes into one image in memory, handed to the toolkit at once; the texts over it.
+    RasterDrawing r(static_cast<int>(v.width), static_cast<int>(v.height));
+    drawscene(r, scene_, v, proj_, look_);
+    wxImage image(r.width(), r.height(), r.pixels(), true);
+    dc.DrawBitmap(wxBitmap(image), 0, 0);
     DcDrawing d(dc);
-    drawscene(d, scene_, v, proj_, look_);
+    r.replaytexts(d);
 }
 
 void PictureCanvas::OnSize(wxSizeEvent& event)
