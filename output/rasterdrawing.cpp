@@ -57,8 +57,9 @@ void RasterDrawing::circle(double x, double y, double r, bool filled)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !(r > 0.0)) return;
     if (x + r < 0 || y + r < 0 || x - r > w_ || y - r > h_) return;
-    const int y0 = std::max(0, static_cast<int>(std::ceil(y - r - 0.5)));
-    const int y1 = std::min(h_ - 1, static_cast<int>(std::floor(y + r - 0.5)));
+    // Clamped as doubles: a sphere zoomed far past the frame has rows no int holds.
+    const int y0 = static_cast<int>(std::max(0.0, std::ceil(y - r - 0.5)));
+    const int y1 = static_cast<int>(std::min(static_cast<double>(h_ - 1), std::floor(y + r - 0.5)));
     const double inner = filled ? 0.0 : std::max(0.0, r - std::max(1.0, pen_));
     for (int row = y0; row <= y1; ++row) {
         const double dy = row + 0.5 - y;
@@ -85,6 +86,7 @@ void RasterDrawing::line(double x1, double y1, double x2, double y2)
     for (int k = 0; k <= steps; ++k) {
         const double t = steps ? static_cast<double>(k) / steps : 0.0;
         const double x = x1 + dx * t, y = y1 + dy * t;
+        if (x < -half - 1 || y < -half - 1 || x > w_ + half + 1 || y > h_ + half + 1) continue;
         if (!wide) {
             dot(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
             continue;
@@ -109,8 +111,9 @@ void RasterDrawing::polyline(const double* x, const double* y, int n)
 void RasterDrawing::rect(double x, double y, double w, double h, bool filled)
 {
     if (filled) {
-        for (int row = std::max(0, static_cast<int>(std::ceil(y - 0.5))); row <= std::min(h_ - 1, static_cast<int>(std::floor(y + h - 0.5))); ++row)
-            span(row, x, x + w);
+        const int top = static_cast<int>(std::max(0.0, std::ceil(y - 0.5)));
+        const int bottom = static_cast<int>(std::min(static_cast<double>(h_ - 1), std::floor(y + h - 0.5)));
+        for (int row = top; row <= bottom; ++row) span(row, x, x + w);
         return;
     }
     line(x, y, x + w, y);
