@@ -78,7 +78,7 @@ TEST(PictureBench, TurningLargeCells)
         pump(300);
         std::vector<double> wall, cpu, core;
         for (int k = 0; k < runs; ++k) {
-            turnview(c->view().rot, 3.0, 1.0);
+            turnview(c->view().axes, 3.0, 1.0);
             t0 = Clock::now();
             c0 = cpums();
             c->Refresh();

@@ -82,6 +82,32 @@ struct KeyHash {
     }
 };
 
+// The atom at fractions y (within MATCH on each axis), -1 for none. A coordinate near the
+// middle between two keys (0.4135 is 413.5 thousandths) may have been keyed to either, so both
+// are looked at.
+int findatom(const std::unordered_map<Key, int, KeyHash>& where, const std::vector<SceneAtom>& atoms, const double* y)
+{
+    long long opt[3][2];
+    int nopt[3];
+    for (int j = 0; j < 3; ++j) {
+        const double k = y[j] / MATCH;
+        opt[j][0] = llround(k);
+        nopt[j] = 1;
+        const double off = k - static_cast<double>(opt[j][0]);
+        if (fabs(off) > 0.4) opt[j][nopt[j]++] = opt[j][0] + (off > 0 ? 1 : -1);
+    }
+    for (int i0 = 0; i0 < nopt[0]; ++i0)
+        for (int i1 = 0; i1 < nopt[1]; ++i1)
+            for (int i2 = 0; i2 < nopt[2]; ++i2) {
+                const auto it = where.find(Key{{opt[0][i0], opt[1][i1], opt[2][i2]}});
+                if (it == where.end()) continue;
+                const SceneAtom& a = atoms[static_cast<size_t>(it->second)];
+                if (fabs(a.frac[0] - y[0]) <= MATCH && fabs(a.frac[1] - y[1]) <= MATCH && fabs(a.frac[2] - y[2]) <= MATCH)
+                    return it->second;
+            }
+    return -1;
+}
+
 void mul(const double* m, const double* v, double* out)
 {
     for (int i = 0; i < 3; ++i) out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
@@ -198,9 +224,9 @@ const char* buildscene(int record, int range, Scene& s)
                                const int sh = imageshift[static_cast<size_t>(ai)];
                                const double d[3] = {static_cast<double>(sh & 15), static_cast<double>(sh >> 4 & 15),
                                                     static_cast<double>(sh >> 8 & 15)};
-                               const auto it = where.find(Key{{cellkey(e.xyz[0] + d[0]), cellkey(e.xyz[1] + d[1]),
-                                                               cellkey(e.xyz[2] + d[2])}});
-                               if (it != where.end() && it->second > ai) s.bonds.push_back(SceneBond{ai, it->second});
+                               const double y[3] = {e.xyz[0] + d[0], e.xyz[1] + d[1], e.xyz[2] + d[2]};
+                               const int b = findatom(where, s.atoms, y);
+                               if (b > ai) s.bonds.push_back(SceneBond{ai, b});
                            }
                        });
     }
@@ -284,7 +310,7 @@ void sceneproject(const Scene& s, const SceneView& v, const double* cart, double
     const double k = scenescale(s, v);
     const double d[3] = {cart[0] - s.centre[0], cart[1] - s.centre[1], cart[2] - s.centre[2]};
     double w[3];
-    mul(v.rot, d, w);
+    mul(v.axes, d, w);
     x = 0.5 * v.width + v.shift[0] + k * w[0];
     y = 0.5 * v.height + v.shift[1] - k * w[1];
     z = w[2];

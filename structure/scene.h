@@ -61,10 +61,10 @@ bool cellorth(const double cell[6], double orth[9]);
 // reason, for a message.
 const char* buildscene(int record, int range, Scene& s);
 
-// A view: rotation (row-major; rows are the screen's x to the right, y up and z towards the
+// A view: its axes, a rotation (row-major; rows are the screen's x to the right, y up and z towards the
 // viewer, in Cartesian), zoom, a shift in frame units and the frame's size.
 struct SceneView {
-    double rot[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double zoom = 1.0;
     double shift[2] = {0.0, 0.0};
     double width = 600.0, height = 600.0;

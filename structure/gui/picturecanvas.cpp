@@ -41,7 +41,7 @@ void PictureCanvas::setscene(const Scene& s)
 {
     scene_ = s;
     view_ = SceneView();
-    sceneaxisview(scene_.orth, 6, view_.rot);
+    sceneaxisview(scene_.orth, 6, view_.axes);
     Refresh();
 }
 
@@ -51,7 +51,7 @@ void PictureCanvas::axisview(int which)
         view_.zoom = 1.0;
         view_.shift[0] = view_.shift[1] = 0.0;
     }
-    sceneaxisview(scene_.orth, which, view_.rot);
+    sceneaxisview(scene_.orth, which, view_.axes);
     Refresh();
 }
 
@@ -125,7 +125,7 @@ void PictureCanvas::OnMotion(wxMouseEvent& event)
         view_.shift[0] += dx;
         view_.shift[1] += dy;
     } else {
-        turnview(view_.rot, dx * TURNPERPIXEL, dy * TURNPERPIXEL);
+        turnview(view_.axes, dx * TURNPERPIXEL, dy * TURNPERPIXEL);
     }
     Refresh();
 }

@@ -87,13 +87,13 @@ TEST(Picture, RockSaltTurnsZoomsNamesAnAtomAndWritesItsOutputs)
     patterntest::keep(f, "PICTURE_SHOTS", "picture-start.png");
 
     // A drag to the right and down turns the picture as the core's turn does.
-    double rot[9];
-    memcpy(rot, c->view().rot, sizeof rot);
+    double axes[9];
+    memcpy(axes, c->view().axes, sizeof axes);
     mouseat(c, wxEVT_LEFT_DOWN, 100, 100, true);
     mouseat(c, wxEVT_MOTION, 140, 120, true);
     mouseat(c, wxEVT_LEFT_UP, 140, 120, false);
-    turnview(rot, 40 * 0.5, 20 * 0.5);
-    EXPECT_LT(maxdiff(rot, c->view().rot, 9), 1e-12);
+    turnview(axes, 40 * 0.5, 20 * 0.5);
+    EXPECT_LT(maxdiff(axes, c->view().axes, 9), 1e-12);
     // Shift-drag moves it; the wheel and the keys zoom.
     mouseat(c, wxEVT_LEFT_DOWN, 100, 100, true);
     mouseat(c, wxEVT_MOTION, 110, 95, true, true);
@@ -111,7 +111,7 @@ TEST(Picture, RockSaltTurnsZoomsNamesAnAtomAndWritesItsOutputs)
     typechar(c, 'a');
     double along[9];
     ASSERT_TRUE(sceneaxisview(c->scene().orth, 0, along));
-    EXPECT_LT(maxdiff(along, c->view().rot, 9), 1e-12);
+    EXPECT_LT(maxdiff(along, c->view().axes, 9), 1e-12);
     mouseat(c, wxEVT_LEFT_DOWN, 100, 100, true);
     mouseat(c, wxEVT_MOTION, 130, 140, true);
     mouseat(c, wxEVT_LEFT_UP, 130, 140, false);

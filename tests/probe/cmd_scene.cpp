@@ -26,10 +26,10 @@ int cmdScene(const ProbeArgs& args, ScriptedUi& sui)
     }
     SceneView v;
     if (args.has("rot")) {
-        if (!args.numbers("rot", 9, v.rot)) return probeUsage("scene");
+        if (!args.numbers("rot", 9, v.axes)) return probeUsage("scene");
     } else {
         const int which = sceneviewnumber(args.get("view", "reset").c_str());
-        if (which < 0 || !sceneaxisview(s.orth, which, v.rot)) return probeUsage("scene");
+        if (which < 0 || !sceneaxisview(s.orth, which, v.axes)) return probeUsage("scene");
     }
     double size[2] = {600, 600};
     if (args.has("size") && !args.numbers("size", 2, size)) return probeUsage("scene");
@@ -42,7 +42,7 @@ int cmdScene(const ProbeArgs& args, ScriptedUi& sui)
     printf("scene atoms %zu bonds %zu range %d scale %.9g extent %.9g centre %.9g %.9g %.9g\n", s.atoms.size(),
            s.bonds.size(), s.range, p.scale, s.extent, s.centre[0], s.centre[1], s.centre[2]);
     printf("rot");
-    for (double r : v.rot) printf(" %.12g", r);
+    for (double r : v.axes) printf(" %.12g", r);
     printf("\nheading %s | %s\n", s.title.c_str(), s.group.c_str());
     for (size_t i = 0; i < s.atoms.size(); ++i) {
         const SceneAtom& a = s.atoms[i];

@@ -95,7 +95,7 @@ TEST_F(Scenes, ClickFindsTheNearestDiscAndTheDrawingGoesFarToNear)
     Scene s;
     ASSERT_EQ(buildscene(0, 1, s), nullptr);
     SceneView v;
-    ASSERT_TRUE(sceneaxisview(s.orth, 2, v.rot));   // along c: atoms stacked behind each other
+    ASSERT_TRUE(sceneaxisview(s.orth, 2, v.axes));   // along c: atoms stacked behind each other
     SceneProjection p;
     projectscene(s, v, p);
     // At the frame point of the corner column (0, 0, z), the atom at z = 1 is in front.
