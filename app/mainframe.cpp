@@ -21,6 +21,7 @@
 #include "framework/gui/childrect.h"   // childopenrect
 #include "framework/winrect.h"
 #include "framework/wxgen.h"
+#include "structure/gui/pictureframe.h"
 
 #include <wx/control.h>
 #include <wx/listbox.h>
@@ -80,6 +81,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_MF_DIFFONT, MainFrame::Ondiffont)
     EVT_MENU(ID_MF_POWDER, MainFrame::Onpowder)
     EVT_MENU(ID_MF_PRECESS, MainFrame::Onprecess)
+    EVT_MENU(ID_MF_PICTURE, MainFrame::OnPicture)
     EVT_MENU_RANGE(ID_SETTINGS_READ, ID_SETTINGS_LAST, MainFrame::OnSettingsMenu)
     EVT_MENU_RANGE(ID_WINDOW_MAIN, ID_WINDOW_LAST, MainFrame::OnWindow)
     EVT_UPDATE_UI_RANGE(ID_WINDOW_MAIN, ID_WINDOW_LAST, MainFrame::OnWindowUI)
@@ -126,6 +128,8 @@ MainFrame::MainFrame(wxFrame* parent, const wxString& title, const wxPoint& pos,
     inputmenu->Append(ID_MF_SYMMETRY, wxT("&Symmetry..."));
     inputmenu->Append(ID_MF_TRANSTOINPUT, wxT("&Transformed to Input..."));
     inputmenu->Append(ID_MF_BONDS, wxT("&Bond Lengths and Angles..."));
+    inputmenu->AppendSeparator();
+    inputmenu->Append(ID_MF_PICTURE, wxT("Structure &Picture...\tCtrl+Shift+P"), wxT("Draw the atoms, bonds and cell"));
 
     diffmenu = new wxMenu;
     diffmenu->Append(ID_MF_DIFFONT, wxT("Font for Diffraction"));
@@ -359,6 +363,12 @@ void MainFrame::Onprecess(wxCommandEvent&)
         }
     }
     wxgen.modified = true;
+}
+
+void MainFrame::OnPicture(wxCommandEvent&)
+{
+    if (!panel->setvals()) return;
+    PictureFrame::showpicture(this);
 }
 
 void MainFrame::OnButHelp(wxCommandEvent&) { ViewHelpFile(wxT("index.htm"), this); }

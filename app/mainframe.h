@@ -30,7 +30,8 @@ enum {
     ID_MF_POWDER = 18866,
     ID_MF_PRECESS = 18867,
     ID_MF_HELP = 18823,
-    ID_MF_HELPBUTTON = 6020
+    ID_MF_HELPBUTTON = 6020,
+    ID_MF_PICTURE = 18989     // Structure Picture, beyond the numbers of the other commands
 };
 
 class MainFrame : public wxFrame {
@@ -71,6 +72,7 @@ public:
     void Ondiffont(wxCommandEvent& event);
     void Onpowder(wxCommandEvent& event);
     void Onprecess(wxCommandEvent& event);
+    void OnPicture(wxCommandEvent& event);
     void OnButHelp(wxCommandEvent& event);
     void OnWindow(wxCommandEvent& event);
     void OnWindowUI(wxUpdateUIEvent& event);

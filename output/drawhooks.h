@@ -8,8 +8,9 @@
 using PsPatternDrawer = int (*)(int width, int height, int out, double dpi, int extra);
 
 // The PostScript drawer of each view kind: [1] the powder pattern, [2] the precession
-// photograph ([0] unused): dmspec and prspec. Null draws nothing after the body set-up.
-extern PsPatternDrawer pspatterns[3];
+// photograph, [3] the picture of the structure ([0] unused): dmspec, prspec and scenespec.
+// Null draws nothing after the body set-up.
+extern PsPatternDrawer pspatterns[4];
 
 // The PostScript drawing hook the page writer calls (installed as drawforpostsc): the body
 // set-up, then the drawer of the view kind with the frame that the set-up leaves for the
@@ -17,7 +18,7 @@ extern PsPatternDrawer pspatterns[3];
 void pspatternpage(int view, double xoff, double yoff, double width, double height);
 
 // Program-variant hooks, empty in this program.
-bool get3D();                                                  // three-dimensional view: false
+bool get3D();                                                  // three-dimensional view: the picture is open
 void titlerecenter();                                          // title centring: nothing
 int presegloop(int view, bool& flag, int& count, double& value);   // segmented output: 0
 void ppout(double xoff, double yoff, double down, double across);  // pen-plot output: nothing

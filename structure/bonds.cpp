@@ -606,6 +606,53 @@ void bondl(int which)
     setarrow();
 }
 
+void bondneighbours(const double (*X)[3], long n, const std::function<void(long, const BondEnd&)>& found)
+{
+    const int r = bc.irec == 1 ? 1 : 0;
+    _symm& rec = symm[r];
+    const int count = inat[r] ? (r == 0 ? bc.inatcnt : bc.newcnt) : 0;
+    if (count <= 0 || n <= 0) return;
+    if (rec.cartflag) {
+        if (!readcart()) return;
+    } else if (rec.matok == 0) {
+        rec.nmat = 0;
+        symcon();
+    }
+    mettens();
+    const double* g = bc.gmet;
+    double ident[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double ginv[9];
+    axeqb(g, ginv, ident, 3);
+    const double astar[3] = {sqrt(ginv[0]), sqrt(ginv[4]), sqrt(ginv[8])};
+    int range[3];
+    for (int j = 0; j < 3; ++j) {
+        range[j] = 0;
+        if (!rec.nonper[j]) {
+            const double v = bc.bondd1 * astar[j] + 1.99999;
+            range[j] = v > 0 ? (v < 1000 ? static_cast<int>(v) : 1000) : 0;
+        }
+    }
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
+    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    BondSearch search(rec, inat[r], count, nsign, nmat, ncen, cen, range, astar, g);
+    std::vector<Candidate> near, work;
+    // Closer than this is the point itself (or a site on top of it), not a bond.
+    const double SELF = 1e-4;
+    for (long i = 0; i < n; ++i) {
+        if (search.around(X[i], near, work)) keepnearest(near);
+        for (const Candidate& c : near) {
+            if (!(c.dist > SELF)) continue;
+            BondEnd e;
+            for (int j = 0; j < 3; ++j) e.xyz[j] = c.Y[j];
+            e.site = search.site(c.image);
+            e.dist = c.dist;
+            found(i, e);
+        }
+    }
+}
+
 const char* const BONDSNOATOMS = "There are no atoms - no bond lengths or angles to list";
 
 namespace {

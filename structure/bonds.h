@@ -3,6 +3,8 @@
 #ifndef VELDRIX_STRUCTURE_BONDS_H
 #define VELDRIX_STRUCTURE_BONDS_H
 
+#include <functional>
+
 // Lists the neighbours of site which (1-based) or, with -1, of every site of the current
 // structure into instdir/Bonds1.vlt (input) or Bonds2.vlt (transformed).
 void bondl(int which);
@@ -34,5 +36,20 @@ struct _coordfields {
 // runs bondl. 1 when listed.
 int coordapply(const _coordfields& f);
 extern const char* const BONDSNOATOMS;   // "There are no atoms - no bond lengths or angles to list"
+
+// One neighbour the bond search found around a point: its fractional position, the 1-based site
+// it is an image of, and its distance in Angstrom.
+struct BondEnd {
+    double xyz[3];
+    int site;
+    double dist;
+};
+
+// The bond search of the listing, without the listing: the distinct neighbours within the
+// limit bc.bondd1 of each of the n points X (fractional, in the current record's cell) among
+// every image of every site of the current structure, as the listing finds them (at most
+// MAXCOORD, the nearest, about a point), handed to found(i, end) point by point. A neighbour at
+// the point itself is not handed on. Writes no file and shows no message.
+void bondneighbours(const double (*X)[3], long n, const std::function<void(long, const BondEnd&)>& found);
 
 #endif

@@ -3,20 +3,21 @@
 
 #include "diffraction/gui/powderdc.h"    // wxdmspec
 #include "diffraction/gui/precessdc.h"   // wxprspec
+#include "structure/gui/scenedc.h"       // wxscenespec
 #include "framework/gui/wxgenui.h"
 #include "framework/wxgen.h"
 
 #include <wx/brush.h>
 #include <wx/dc.h>
 
-DcPatternDrawer dcpatterns[3] = {nullptr, wxdmspec, wxprspec};
+DcPatternDrawer dcpatterns[4] = {nullptr, wxdmspec, wxprspec, wxscenespec};
 
 namespace {
 
 void drawview(int view, int width, int height)
 {
     wxDC* dc = wxgui.curdc;
-    if (!dc || view < 1 || view > 2 || !dcpatterns[view]) return;
+    if (!dc || view < 1 || view > 3 || !dcpatterns[view]) return;
     dcpatterns[view](dc, width, height, 1, wxgen.outset.drawres, 0);
 }
 

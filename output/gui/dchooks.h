@@ -10,8 +10,8 @@ class wxDC;
 using DcPatternDrawer = int (*)(wxDC* dc, int width, int height, int out, double dpi, int extra);
 
 // The device-context drawer of each view kind: [1] powder (wxdmspec), [2] precession
-// (wxprspec) ([0] unused).
-extern DcPatternDrawer dcpatterns[3];
+// (wxprspec), [3] the structure picture (wxscenespec) ([0] unused).
+extern DcPatternDrawer dcpatterns[4];
 
 // The raster drawing hook: clears the current drawing device context to white and draws view
 // kind at the drawing resolution, width by height pixels. The other arguments are not used.

@@ -7,7 +7,11 @@
 
 namespace {
 
-wxString viewtitle(int view) { return view == 2 ? wxT("Precession Diffraction") : wxT("Powder Diffraction"); }
+wxString viewtitle(int view)
+{
+    if (view == 3) return wxT("Structure Picture");
+    return view == 2 ? wxT("Precession Diffraction") : wxT("Powder Diffraction");
+}
 
 }  // namespace
 
