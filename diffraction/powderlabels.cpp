@@ -255,7 +255,7 @@ public:
             LabelPlace at;
             at.x = w.x;
             bool stacks = true;   // it stands in its own column, where its group's stack may grow
-            if (!atownfoot(w, at) && !onstack(w, at) && !lifted(w, at)) {
+            if (!atownfoot(w, at) && !onstack(w, at, false) && !lifted(w, at) && !onstack(w, at, true)) {
                 stacks = false;
                 if (!aside(w, at)) {
                     close(w);
@@ -394,33 +394,52 @@ private:
     // On top of its group's stack where it stands: the lift above the highest label of its group
     // whose column is nearer to its own than a label's width, where that has room. (In a group
     // whose labels stand in one column that is the group's highest label.)
-    bool onstack(const LabelWish& w, LabelPlace& at)
+    bool onstack(const LabelWish& w, LabelPlace& at, bool over)
     {
         const auto stack = stacks_.find(w.group);
         if (stack == stacks_.end() || stack->second.empty()) return false;
-        double top = std::numeric_limits<double>::infinity();
+        double top = std::numeric_limits<double>::infinity(), topx = w.x;
+        size_t below = 0;   // the labels of the stack under it
         for (const auto& xy : stack->second)
-            if (!joined_ || std::fabs(xy.first - w.x) <= std::max(0.0, w.across - 1.0)) top = std::min(top, xy.second);
+            if (!joined_ || std::fabs(xy.first - w.x) <= std::max(0.0, w.across - 1.0)) {
+                ++below;
+                if (xy.second < top) {
+                    top = xy.second;
+                    topx = xy.first;
+                }
+            }
         if (std::isinf(top)) return false;
+        // A weak peak's label builds no tower: a stack takes weak labels only while it is low, and
+        // a weaker peak stays bare rather than be read off a column of numbers.
+        if (joined_ && !strong(w) && below >= kWeakStack) return false;
         const double lifted = top - lift_;
-        const LabelBox s = labelbox(w, lifted);
-        if (!fits(s)) {
-            // Labels in one column: once one found no room on the stack, the weaker ones do not
-            // try it.
-            if (!joined_) stack->second.clear();
-            return false;
+        // Straight above its own peak; or (over) a strong peak's label that found no room there
+        // nor lifted in its own column stands in the stack's own column, right over the label it
+        // tops (the stack names the peaks under it).
+        if (over && !(joined_ && strong(w) && topx != w.x)) return false;
+        {
+            LabelWish v = w;
+            v.x = over ? topx : w.x;
+            const LabelBox s = labelbox(v, lifted);
+            if (!fits(s)) {
+                // Labels in one column: once one found no room on the stack, the weaker ones do
+                // not try it.
+                if (!joined_) stack->second.clear();
+                return false;
+            }
+            // Above what is drawn under it too: the peaks of a group stand apart by up to a
+            // label's width, and one of them may rise higher than the stack's first label.
+            if (!ground_.empty() &&
+                lifted > groundtop(s.x1 - pad_, s.x2 + pad_) - (std::isfinite(clear_) ? clear_ : 0.0))
+                return false;
+            // A stack reads as its group's, its labels naming the peaks under it, nearer one
+            // another than a label's width: for the strong peaks. A weak peak's label stacks only
+            // where it reads as its own peak's, so that weak labels build no towers.
+            if (!strong(w) && !reads(w, lifted)) return false;
+            at.x = v.x;
+            at.foot = lifted;
+            return true;
         }
-        // Above what is drawn under it too: the peaks of a group stand apart by up to a label's
-        // width, and one of them may rise higher than the stack's first label.
-        if (!ground_.empty() &&
-            lifted > groundtop(s.x1 - pad_, s.x2 + pad_) - (std::isfinite(clear_) ? clear_ : 0.0))
-            return false;
-        // A stack reads as its group's, its labels naming the peaks under it, nearer one another
-        // than a label's width: for the strong peaks. A weak peak's label stacks only where it
-        // reads as its own peak's, so that weak labels build no towers.
-        if (!strong(w) && !reads(w, lifted)) return false;
-        at.foot = lifted;
-        return true;
     }
 
     // The lowest free place above its own foot in its own column, hanging on a leader straight
@@ -590,8 +609,8 @@ private:
         if (!stacks) return;
         // (A stack that found no room stays closed to the labels of one column.)
         const auto stack = stacks_.find(w.group);
-        if (joined_ || stack == stacks_.end()) stacks_[w.group].push_back({w.x, b.y1});
-        else if (!stack->second.empty()) stack->second.push_back({w.x, b.y1});
+        if (joined_ || stack == stacks_.end()) stacks_[w.group].push_back({at.x, b.y1});
+        else if (!stack->second.empty()) stack->second.push_back({at.x, b.y1});
     }
 
     const std::vector<LabelWish>& wishes_;
@@ -609,6 +628,8 @@ private:
     double keepbottom_ = 0.0;
     double strongest_ = 0.0;   // the strongest wish's strength
 
+    // The labels a stack holds before it takes no weak one more.
+    static constexpr size_t kWeakStack = 3;
     // A label of a strong peak: at least a twentieth of the strongest.
     bool strong(const LabelWish& w) const { return w.strength >= 0.05 * strongest_; }
     // The labels of each group that stand in their own columns: their x and their tops.
