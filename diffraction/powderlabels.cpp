@@ -413,33 +413,47 @@ private:
         // a weaker peak stays bare rather than be read off a column of numbers.
         if (joined_ && !strong(w) && below >= kWeakStack) return false;
         const double lifted = top - lift_;
-        // Straight above its own peak; or (over) a strong peak's label that found no room there
-        // nor lifted in its own column stands in the stack's own column, right over the label it
-        // tops (the stack names the peaks under it).
-        if (over && !(joined_ && strong(w) && topx != w.x)) return false;
-        {
-            LabelWish v = w;
-            v.x = over ? topx : w.x;
-            const LabelBox s = labelbox(v, lifted);
-            if (!fits(s)) {
-                // Labels in one column: once one found no room on the stack, the weaker ones do
-                // not try it.
-                if (!joined_) stack->second.clear();
-                return false;
+        if (!over) return stackat(w, w.x, lifted, at, stack->second);
+        // A strong peak's label that found no room straight above its own peak, nor lifted in its
+        // own column, stands on the stack as near its own column as it finds room, still over
+        // the label it tops (the stack names the peaks under it) and within a label's width of
+        // its own column.
+        if (!joined_ || !strong(w)) return false;
+        const double reach = std::max(0.0, w.across - 1.0);
+        for (double d = 1.0; d <= 2.0 * reach; d += 1.0)
+            for (int sign = -1; sign <= 1; sign += 2) {
+                const double x = w.x + sign * d;
+                if (d <= reach && std::fabs(x - topx) <= reach && stackat(w, x, lifted, at, stack->second))
+                    return true;
             }
-            // Above what is drawn under it too: the peaks of a group stand apart by up to a
-            // label's width, and one of them may rise higher than the stack's first label.
-            if (!ground_.empty() &&
-                lifted > groundtop(s.x1 - pad_, s.x2 + pad_) - (std::isfinite(clear_) ? clear_ : 0.0))
-                return false;
-            // A stack reads as its group's, its labels naming the peaks under it, nearer one
-            // another than a label's width: for the strong peaks. A weak peak's label stacks only
-            // where it reads as its own peak's, so that weak labels build no towers.
-            if (!strong(w) && !reads(w, lifted)) return false;
-            at.x = v.x;
-            at.foot = lifted;
-            return true;
+        return false;
+    }
+
+    // On its group's stack at x, its foot at lifted, where that has room.
+    bool stackat(const LabelWish& w, double x, double lifted, LabelPlace& at,
+                 std::vector<std::pair<double, double>>& stack)
+    {
+        LabelWish v = w;
+        v.x = x;
+        const LabelBox s = labelbox(v, lifted);
+        if (!fits(s)) {
+            // Labels in one column: once one found no room on the stack, the weaker ones do not
+            // try it.
+            if (!joined_) stack.clear();
+            return false;
         }
+        // Above what is drawn under it too: the peaks of a group stand apart by up to a label's
+        // width, and one of them may rise higher than the stack's first label.
+        if (!ground_.empty() &&
+            lifted > groundtop(s.x1 - pad_, s.x2 + pad_) - (std::isfinite(clear_) ? clear_ : 0.0))
+            return false;
+        // A stack reads as its group's, its labels naming the peaks under it, nearer one another
+        // than a label's width: for the strong peaks. A weak peak's label stacks only where it
+        // reads as its own peak's, so that weak labels build no towers.
+        if (!strong(w) && !reads(w, lifted)) return false;
+        at.x = x;
+        at.foot = lifted;
+        return true;
     }
 
     // The lowest free place above its own foot in its own column, hanging on a leader straight
