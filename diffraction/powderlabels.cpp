@@ -415,17 +415,30 @@ private:
         const double lifted = top - lift_;
         if (!over) return stackat(w, w.x, lifted, at, stack->second);
         // A strong peak's label that found no room straight above its own peak, nor lifted in its
-        // own column, stands on the stack as near its own column as it finds room, still over
-        // the label it tops (the stack names the peaks under it) and within a label's width of
-        // its own column.
+        // own column, stands on the stack as near its own column as it finds room: over the
+        // stack's highest label, else over a lower one of the stack with room above it, still
+        // standing on the label it tops (the stack names the peaks under it) and within a label's
+        // width of its own column.
         if (!joined_ || !strong(w)) return false;
         const double reach = std::max(0.0, w.across - 1.0);
-        for (double d = 1.0; d <= 2.0 * reach; d += 1.0)
-            for (int sign = -1; sign <= 1; sign += 2) {
-                const double x = w.x + sign * d;
-                if (d <= reach && std::fabs(x - topx) <= reach && stackat(w, x, lifted, at, stack->second))
-                    return true;
-            }
+        std::vector<std::pair<double, double>> under;   // (top, x) of the labels it may stand on
+        under.push_back({top, topx});
+        std::vector<std::pair<double, double>> lower;
+        for (const auto& xy : stack->second)
+            if (std::fabs(xy.first - w.x) <= reach && xy.second > top) lower.push_back({xy.second, xy.first});
+        // The lowest first: the nearest its own peak.
+        std::sort(lower.begin(), lower.end(), [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+            return a.first > b.first;
+        });
+        under.insert(under.end(), lower.begin(), lower.end());
+        for (const auto& u : under)
+            for (double d = 0.0; d <= reach; d += 1.0)
+                for (int sign = -1; sign <= 1; sign += 2) {
+                    if (d == 0.0 && (sign > 0 || u.first == top)) continue;   // (tried in its own column)
+                    const double x = w.x + sign * d;
+                    if (std::fabs(x - u.second) <= reach && stackat(w, x, u.first - lift_, at, stack->second))
+                        return true;
+                }
         return false;
     }
 

@@ -358,6 +358,8 @@ TEST(PowderLabels, StacksTakeStrongPeaksAndBuildNoWeakTowers)
         {{{104, 200, 10, 20, 0}, {108, 210, 6, 20, 0}, {93, 170, 9, 100, 1}, {119.5, 200, 8, 150, 2}},
          false, "neighbours on both sides: on the stack a dot off its own column, still over the label it tops",
          "okoo"},
+        {{{100, 60, 10, 40, 0}, {110, 250, 9, 20, 0}, {105, 260, 8, 20, 0}},
+         false, "no room over the stack's highest label: on a lower one of the stack, over its own peak", "oot"},
         {{{200, 150, 100, 20, 0}, {200, 150, 3, 20, 0}, {200, 150, 2, 20, 0}, {200, 150, 1.5, 20, 0},
           {200, 150, 1, 20, 0}},
          false, "weak labels: three to a stack, the rest left out", "ott--"},
