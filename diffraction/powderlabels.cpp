@@ -255,7 +255,7 @@ public:
             LabelPlace at;
             at.x = w.x;
             bool stacks = true;   // it stands in its own column, where its group's stack may grow
-            if (!atownfoot(w, at) && !onstack(w, at) && !lifted(w, at)) {
+            if (!atownfoot(w, at) && !onstack(w, at, false) && !lifted(w, at) && !onstack(w, at, true)) {
                 stacks = false;
                 if (!aside(w, at)) {
                     close(w);
@@ -394,20 +394,65 @@ private:
     // On top of its group's stack where it stands: the lift above the highest label of its group
     // whose column is nearer to its own than a label's width, where that has room. (In a group
     // whose labels stand in one column that is the group's highest label.)
-    bool onstack(const LabelWish& w, LabelPlace& at)
+    bool onstack(const LabelWish& w, LabelPlace& at, bool over)
     {
         const auto stack = stacks_.find(w.group);
         if (stack == stacks_.end() || stack->second.empty()) return false;
-        double top = std::numeric_limits<double>::infinity();
+        double top = std::numeric_limits<double>::infinity(), topx = w.x;
+        size_t below = 0;   // the labels of the stack under it
         for (const auto& xy : stack->second)
-            if (!joined_ || std::fabs(xy.first - w.x) <= std::max(0.0, w.across - 1.0)) top = std::min(top, xy.second);
+            if (!joined_ || std::fabs(xy.first - w.x) <= std::max(0.0, w.across - 1.0)) {
+                ++below;
+                if (xy.second < top) {
+                    top = xy.second;
+                    topx = xy.first;
+                }
+            }
         if (std::isinf(top)) return false;
+        // A weak peak's label builds no tower: a stack takes weak labels only while it is low, and
+        // a weaker peak stays bare rather than be read off a column of numbers.
+        if (joined_ && !strong(w) && below >= kWeakStack) return false;
         const double lifted = top - lift_;
-        const LabelBox s = labelbox(w, lifted);
+        if (!over) return stackat(w, w.x, lifted, at, stack->second);
+        // A strong peak's label that found no room straight above its own peak, nor lifted in its
+        // own column, stands on the stack as near its own column as it finds room: over the
+        // stack's highest label, else over a lower one of the stack with room above it, still
+        // standing on the label it tops (the stack names the peaks under it) and within a label's
+        // width of its own column.
+        if (!joined_ || !strong(w)) return false;
+        const double reach = std::max(0.0, w.across - 1.0);
+        std::vector<std::pair<double, double>> under;   // (top, x) of the labels it may stand on
+        under.push_back({top, topx});
+        std::vector<std::pair<double, double>> lower;
+        for (const auto& xy : stack->second)
+            if (std::fabs(xy.first - w.x) <= reach && xy.second > top) lower.push_back({xy.second, xy.first});
+        // The lowest first: the nearest its own peak.
+        std::sort(lower.begin(), lower.end(), [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+            return a.first > b.first;
+        });
+        under.insert(under.end(), lower.begin(), lower.end());
+        for (const auto& u : under)
+            for (double d = 0.0; d <= reach; d += 1.0)
+                for (int sign = -1; sign <= 1; sign += 2) {
+                    if (d == 0.0 && (sign > 0 || u.first == top)) continue;   // (tried in its own column)
+                    const double x = w.x + sign * d;
+                    if (std::fabs(x - u.second) <= reach && stackat(w, x, u.first - lift_, at, stack->second))
+                        return true;
+                }
+        return false;
+    }
+
+    // On its group's stack at x, its foot at lifted, where that has room.
+    bool stackat(const LabelWish& w, double x, double lifted, LabelPlace& at,
+                 std::vector<std::pair<double, double>>& stack)
+    {
+        LabelWish v = w;
+        v.x = x;
+        const LabelBox s = labelbox(v, lifted);
         if (!fits(s)) {
             // Labels in one column: once one found no room on the stack, the weaker ones do not
             // try it.
-            if (!joined_) stack->second.clear();
+            if (!joined_) stack.clear();
             return false;
         }
         // Above what is drawn under it too: the peaks of a group stand apart by up to a label's
@@ -419,6 +464,7 @@ private:
         // than a label's width: for the strong peaks. A weak peak's label stacks only where it
         // reads as its own peak's, so that weak labels build no towers.
         if (!strong(w) && !reads(w, lifted)) return false;
+        at.x = x;
         at.foot = lifted;
         return true;
     }
@@ -590,8 +636,8 @@ private:
         if (!stacks) return;
         // (A stack that found no room stays closed to the labels of one column.)
         const auto stack = stacks_.find(w.group);
-        if (joined_ || stack == stacks_.end()) stacks_[w.group].push_back({w.x, b.y1});
-        else if (!stack->second.empty()) stack->second.push_back({w.x, b.y1});
+        if (joined_ || stack == stacks_.end()) stacks_[w.group].push_back({at.x, b.y1});
+        else if (!stack->second.empty()) stack->second.push_back({at.x, b.y1});
     }
 
     const std::vector<LabelWish>& wishes_;
@@ -609,6 +655,8 @@ private:
     double keepbottom_ = 0.0;
     double strongest_ = 0.0;   // the strongest wish's strength
 
+    // The labels a stack holds before it takes no weak one more.
+    static constexpr size_t kWeakStack = 3;
     // A label of a strong peak: at least a twentieth of the strongest.
     bool strong(const LabelWish& w) const { return w.strength >= 0.05 * strongest_; }
     // The labels of each group that stand in their own columns: their x and their tops.

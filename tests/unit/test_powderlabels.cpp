@@ -201,15 +201,22 @@ TEST(PowderLabels, EveryLabelReadsAsItsOwnPeaks)
             if (!std::isnan(at[i].foot)) kept.push_back(i);
         ASSERT_FALSE(kept.empty()) << c.note;
         EXPECT_FALSE(std::isnan(at[static_cast<size_t>(order[0])].foot)) << c.note << ": the strongest is named";
+        // A label stands where it is placed: over its own bar, or over the label it tops on a
+        // stack.
+        auto placedbox = [&](size_t i) {
+            LabelWish v = wishes[i];
+            v.x = at[i].x;
+            return labelbox(v, at[i].foot);
+        };
         int leaders = 0;
         for (size_t a : kept) {
             const LabelWish& w = wishes[a];
-            const LabelBox ba = labelbox(w, at[a].foot);
+            const LabelBox ba = placedbox(a);
             const std::string what = std::string(c.note) + ": label at x " + std::to_string(w.x);
             EXPECT_TRUE(ba.x1 >= area.x1 && ba.x2 <= area.x2 && ba.y1 >= area.y1 && ba.y2 <= area.y2) << what;
             for (size_t b : kept) {
                 if (b > a) {
-                    ASSERT_FALSE(boxesoverlap(grown(ba), grown(labelbox(wishes[b], at[b].foot)))) << what;
+                    ASSERT_FALSE(boxesoverlap(grown(ba), grown(placedbox(b)))) << what;
                 }
             }
             const double own = reach[static_cast<size_t>(w.x)];
@@ -220,7 +227,7 @@ TEST(PowderLabels, EveryLabelReadsAsItsOwnPeaks)
                 EXPECT_GE(at[a].leaderto - at[a].leaderfrom, gap) << what;
                 LabelBox line = box(w.x - 0.5, at[a].leaderfrom, w.x + 0.5, at[a].leaderto);
                 for (size_t b : kept) {
-                    EXPECT_FALSE(boxesoverlap(line, labelbox(wishes[b], at[b].foot))) << what << ": crosses a label";
+                    EXPECT_FALSE(boxesoverlap(line, placedbox(b))) << what << ": crosses a label";
                 }
                 continue;
             }
@@ -229,8 +236,8 @@ TEST(PowderLabels, EveryLabelReadsAsItsOwnPeaks)
             // its group's.
             bool stacked = false;
             for (size_t b : kept)
-                if (b != a && wishes[b].group == w.group && std::fabs(wishes[b].x - w.x) < across &&
-                    std::fabs(labelbox(wishes[b], at[b].foot).y1 - 2 * across - at[a].foot) < 1e-9)
+                if (b != a && wishes[b].group == w.group && std::fabs(at[b].x - w.x) < across &&
+                    std::fabs(placedbox(b).y1 - 2 * across - at[a].foot) < 1e-9)
                     stacked = true;
             if (stacked) continue;
             const double mine = peakdistance(w.x, at[a].foot, w.x, own);
@@ -323,5 +330,79 @@ TEST(PowderLabels, StrongerKeepsItsLabelAndLiftedOnesHang)
             for (double x = std::floor(b.x1); x <= std::ceil(b.x2); ++x) EXPECT_LT(b.y2, ground[static_cast<size_t>(x)]) << c.note;
         }
         EXPECT_EQ(got, c.want) << c.note;
+    }
+}
+
+// The stacks of a group: a strong peak's label whose own column is taken stands on its group's
+// stack, over the label it tops, rather than stay bare; weak labels stop a stack at three
+// labels (no towers), strong ones never. Peaks stand on a baseline at 300; a label clears what
+// is drawn by 3. want, for each peak: 'o' at its own foot, 't' on its group's stack in its own
+// column, 'k' on the stack in the column of the label it tops, 'v' or 's' on a leader, '-' left
+// out.
+TEST(PowderLabels, StacksTakeStrongPeaksAndBuildNoWeakTowers)
+{
+    const double y0 = 300, gap = 4, clear = 3, across = 8;
+    const LabelBox area = box(0, 0, 400, y0);
+    struct Peak { double x, top, strength, length; int group; };
+    struct Case {
+        std::vector<Peak> peaks;
+        bool ground;   // what is drawn is known (labels may step aside)
+        const char* note;
+        const char* want;
+    };
+    const Case cases[] = {
+        {{{100, 100, 10, 20, 0}, {102, 110, 8, 20, 0}, {112, 105, 9, 60, 1}},
+         true, "a neighbour's long label across its stack: on the stack over the label it tops", "oko"},
+        {{{100, 100, 10, 20, 0}, {102, 110, 8, 20, 0}, {112, 105, 9, 60, 1}},
+         false, "the same where what is drawn is not known", "oko"},
+        {{{104, 200, 10, 20, 0}, {108, 210, 6, 20, 0}, {93, 170, 9, 100, 1}, {119.5, 200, 8, 150, 2}},
+         false, "neighbours on both sides: on the stack a dot off its own column, still over the label it tops",
+         "okoo"},
+        {{{100, 60, 10, 40, 0}, {110, 250, 9, 20, 0}, {105, 260, 8, 20, 0}},
+         false, "no room over the stack's highest label: on a lower one of the stack, over its own peak", "oot"},
+        {{{200, 150, 100, 20, 0}, {200, 150, 3, 20, 0}, {200, 150, 2, 20, 0}, {200, 150, 1.5, 20, 0},
+          {200, 150, 1, 20, 0}},
+         false, "weak labels: three to a stack, the rest left out", "ott--"},
+        {{{200, 150, 100, 20, 0}, {200, 150, 90, 20, 0}, {200, 150, 80, 20, 0}, {200, 150, 70, 20, 0},
+          {200, 150, 60, 20, 0}},
+         false, "strong labels stack on", "otttt"},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> ground(401, y0);
+        for (const Peak& p : c.peaks) ground[static_cast<size_t>(p.x)] = std::min(ground[static_cast<size_t>(p.x)], p.top);
+        std::vector<LabelWish> wishes;
+        for (const Peak& p : c.peaks) {
+            double top = y0;
+            for (double x = p.x - across / 2 - gap / 2; x <= p.x + across / 2 + gap / 2; ++x)
+                top = std::min(top, ground[static_cast<size_t>(x)]);
+            LabelWish w = wish(p.x, top - clear, p.length, p.strength, p.group);
+            w.top = p.top;
+            wishes.push_back(w);
+        }
+        std::vector<int> order(wishes.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return wishes[a].strength > wishes[b].strength; });
+        const std::vector<LabelPlace> at =
+            placejoinedlabels(wishes, order, gap, area, {}, across, c.ground ? ground : std::vector<double>(), clear);
+        ASSERT_EQ(at.size(), wishes.size()) << c.note;
+        std::string got;
+        std::vector<LabelBox> boxes;
+        for (size_t i = 0; i < at.size(); ++i) {
+            const LabelPlace& p = at[i];
+            const LabelWish& w = wishes[i];
+            if (std::isnan(p.foot)) {
+                got += '-';
+                continue;
+            }
+            LabelWish v = w;
+            v.x = p.x;
+            boxes.push_back(labelbox(v, p.foot));
+            if (p.leader) got += p.x == w.x ? 'v' : 's';
+            else if (p.foot == w.foot && p.x == w.x) got += 'o';
+            else got += p.x == w.x ? 't' : 'k';
+        }
+        EXPECT_EQ(got, c.want) << c.note;
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(boxesoverlap(boxes[a], boxes[b])) << c.note;
     }
 }

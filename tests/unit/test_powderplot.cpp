@@ -1217,17 +1217,22 @@ TEST_F(PowderPlot, OlivineLabelsReadAsTheirOwnPeaks)
                         ln.y2 > ln.y1)
                         leader = true;
                 if (leader) continue;
-                EXPECT_EQ(at, x) << what << " centred on its own peak, or on a leader to it";
                 // A label stacked on another, whose peak is nearer than a label's width, reads as
-                // one of its stack's peaks: the stack's first label reads as its own.
-                bool stacked = false;
+                // one of its stack's peaks: the stack's first label reads as its own. A strong
+                // peak's label whose own column is taken may stand on its stack off its own column,
+                // over the label it tops and within a label's width of its own peak.
+                bool stacked = false, over = false;
                 for (const auto* u : labels) {
                     const double ux = u->x - std::lround(u->size / 3.0);
                     const double uhead = u->y - std::ceil(0.5 * u->size * static_cast<double>(u->s.size()));
                     if (u != t && std::fabs(ux - x) < std::ceil(t->size) && uhead > t->y &&
-                        uhead - t->y <= 2.0 * std::ceil(t->size))
+                        uhead - t->y <= 2.0 * std::ceil(t->size)) {
                         stacked = true;
+                        over |= std::fabs(ux - at) < std::ceil(t->size);
+                    }
                 }
+                if (!(stacked && over && std::fabs(at - x) < std::ceil(t->size)))
+                    EXPECT_EQ(at, x) << what << " centred on its own peak, on its stack, or on a leader to it";
                 if (stacked) continue;
                 const double mine = peakdistance(x, t->y, x, ownTop);
                 for (const auto& p : peaks) {
