@@ -446,6 +446,33 @@ const RowFormat CENTRAL("\n Central:%5d %-6s - Type: %3d - Fr. Co.: %f %f %f \n"
 const RowFormat NEIGHBOUR(" %3d  %5d  %3d  %-6s  %10.5f    %10.5f %10.5f %10.5f\n");
 const RowFormat PAIR("%3d %3d %5d %3d   %-6s   %3d %5d %3d   %-6s %10.5f   %10.5f \n");
 
+// The search over n sites of rec within the bond limit: the metric of its cell (bc.gmet), the
+// cells each periodic axis needs for bc.bondd1, and every site's images under the record's
+// operations, inversion and centring.
+BondSearch bondsearch(const _symm& rec, const _atrec* sites, int n)
+{
+    mettens();
+    const double* g = bc.gmet;
+    double ident[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double ginv[9];
+    axeqb(g, ginv, ident, 3);
+    const double astar[3] = {sqrt(ginv[0]), sqrt(ginv[4]), sqrt(ginv[8])};
+    int range[3];
+    for (int j = 0; j < 3; ++j) {
+        range[j] = 0;
+        if (!rec.nonper[j]) {
+            const double v = bc.bondd1 * astar[j] + 1.99999;
+            // A limit that would ask for absurd ranges is held to what any real search needs.
+            range[j] = v > 0 ? (v < 1000 ? static_cast<int>(v) : 1000) : 0;
+        }
+    }
+    const double(*cen)[3] = nullptr;
+    const int ncen = latticevectors(rec.latcode, &cen);
+    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
+    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+    return BondSearch(rec, sites, n, nsign, nmat, ncen, cen, range, astar, g);
+}
+
 } // namespace
 
 double vmv(double* u, double (*G)[3], double* v)
@@ -507,30 +534,10 @@ void bondl(int which)
     FILE* f = file.fp();
     fputs(r == 0 ? "Old symmetry-unique atoms\n" : "New symmetry-unique atoms\n", f);
 
-    mettens();
-    const double* g = bc.gmet;
-    double ident[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double ginv[9];
-    axeqb(g, ginv, ident, 3);
-    const double astar[3] = {sqrt(ginv[0]), sqrt(ginv[4]), sqrt(ginv[8])};
-    int range[3];
-    for (int j = 0; j < 3; ++j) {
-        range[j] = 0;
-        if (!rec.nonper[j]) {
-            const double v = bc.bondd1 * astar[j] + 1.99999;
-            // A limit that would ask for absurd ranges is held to what any real search needs.
-            range[j] = v > 0 ? (v < 1000 ? static_cast<int>(v) : 1000) : 0;
-        }
-    }
-
-    const double(*cen)[3] = nullptr;
-    const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
-    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
     const int first = which < 0 ? 1 : which;
     const int last = which < 0 ? n : (which <= n ? which : 0);
-
-    BondSearch search(rec, inat[r], n, nsign, nmat, ncen, cen, range, astar, g);
+    BondSearch search = bondsearch(rec, inat[r], n);
+    const double* g = bc.gmet;
     std::vector<Candidate> found, work;
     bool toldfull = false;
     // Type and label of every site side by side: neighbours come from anywhere in the array.
@@ -618,25 +625,7 @@ void bondneighbours(const double (*X)[3], long n, const std::function<void(long,
         rec.nmat = 0;
         symcon();
     }
-    mettens();
-    const double* g = bc.gmet;
-    double ident[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double ginv[9];
-    axeqb(g, ginv, ident, 3);
-    const double astar[3] = {sqrt(ginv[0]), sqrt(ginv[4]), sqrt(ginv[8])};
-    int range[3];
-    for (int j = 0; j < 3; ++j) {
-        range[j] = 0;
-        if (!rec.nonper[j]) {
-            const double v = bc.bondd1 * astar[j] + 1.99999;
-            range[j] = v > 0 ? (v < 1000 ? static_cast<int>(v) : 1000) : 0;
-        }
-    }
-    const double(*cen)[3] = nullptr;
-    const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
-    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
-    BondSearch search(rec, inat[r], count, nsign, nmat, ncen, cen, range, astar, g);
+    BondSearch search = bondsearch(rec, inat[r], count);
     std::vector<Candidate> near, work;
     // Closer than this is the point itself (or a site on top of it), not a bond.
     const double SELF = 1e-4;
