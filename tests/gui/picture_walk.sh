@@ -8,7 +8,11 @@ WAITWIN_TRIES=120
 . "$(cd "$(dirname "$0")" && pwd)/support/xdo.sh"
 
 # The screen, kept as a PNG; and the number of pixels by which two such pictures differ.
-shot() { import -window root "$tmp/$1.png" || fail "no screenshot $1"; [ -n "${VELDRIX_SHOTS:-}" ] && cp "$tmp/$1.png" "$VELDRIX_SHOTS/picture-$1${VELDRIX_TEST_WM:+-wm}.png"; return 0; }
+shot() {
+    import -window root "$tmp/$1.png" || fail "no screenshot $1"
+    [ -n "${VELDRIX_SHOTS:-}" ] && cp "$tmp/$1.png" "$VELDRIX_SHOTS/picture-$1${VELDRIX_TEST_WM:+-wm}.png"
+    return 0
+}
 differ() { compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 | awk '{print int($1)}'; }
 changed() {   # changed BEFORE AFTER WHAT
     local n

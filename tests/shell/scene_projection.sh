@@ -11,8 +11,9 @@ fail=0
 
 # A large P 1 cell: 25 x 20 x 20 C atoms on a grid in a 40 A cube (1.6 A apart along a, 2 A
 # along b and c), each moved by up to 0.05 of its spacing by a fixed sequence, none on a face,
-# so the picture holds exactly these 10,000 atoms and a C-C limit of 1.7 A bonds about half
-# of the neighbours along a and nothing else.
+# so the picture holds exactly these 10,000 atoms, and a C-C limit of 1.7 A bonds each to its
+# neighbours along a (1.48 to 1.65 A: 9,600 sticks) and to nothing else (the next pair is
+# 1.86 A apart).
 awk 'BEGIN {
     print "VELDRIX"; print "Jittered grid, 10000 C"; print "VERS 0.900000 "
     print "CELL 40 40 40 1.5707963268 1.5707963268 1.5707963268 "
@@ -143,7 +144,7 @@ tests/data/structure/mono.vlx|--view b --d1 2.5|monoclinic P 1 21/c 1 (beta 104.
 tests/data/structure/mono.vlx|--view cstar --range 3|monoclinic: three cells, default limit
 tests/data/real/avogadro/Li2CO3-Zabuyelite.cif|--view b --d1 2.2|zabuyelite, C 1 2/c 1 with aniso factors: centring images
 tests/data/real/avogadro/Li2CO3-Zabuyelite.cif|--rot 0.6 0 0.8 0 1 0 -0.8 0 0.6 --range 2 --d1 1.4|zabuyelite: two cells, C-O sticks only
-tmp/grid10000.vlx|--view reset --d1 1.7|10,000-atom P 1 cell, a C-C limit
+tmp/grid10000.vlx|--view reset --d1 1.7|10,000-atom P 1 cell: 9,600 C-C sticks along a
 tmp/grid10000.vlx|--rot 0.36 0.48 -0.8 -0.8 0.6 0 0.48 0.64 0.6 --zoom 1.4 --d1 1.7|10,000 atoms turned and zoomed
 CASES
 exit $fail
