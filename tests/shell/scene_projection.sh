@@ -8,10 +8,30 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 src=$VELDRIX_SOURCE_DIR
 fail=0
+
+# A large P 1 cell: 25 x 20 x 20 C atoms on a grid in a 40 A cube (1.6 A apart along a, 2 A
+# along b and c), each moved by up to 0.05 of its spacing by a fixed sequence, none on a face,
+# so the picture holds exactly these 10,000 atoms, and a C-C limit of 1.7 A bonds each to its
+# neighbours along a (1.48 to 1.65 A: 9,600 sticks) and to nothing else (the next pair is
+# 1.86 A apart).
+awk 'BEGIN {
+    print "VELDRIX"; print "Jittered grid, 10000 C"; print "VERS 0.900000 "
+    print "CELL 40 40 40 1.5707963268 1.5707963268 1.5707963268 "
+    print "FLG1 10000 0 0 0 0 2"; print "SYMA0 0 0 0 0 0 1 0 0 "; print "INTN0 P 1"; print "TRAN0 0 0 0"
+    n1 = 25; n2 = 20; n3 = 20; k = 0
+    for (i = 0; i < n1; i++) for (j = 0; j < n2; j++) for (l = 0; l < n3; l++) {
+        k++
+        jx = ((k * 0.61803398875) % 1 - 0.5) * 0.1; jy = ((k * 0.41421356237) % 1 - 0.5) * 0.1
+        jz = ((k * 0.73205080757) % 1 - 0.5) * 0.1
+        printf "ATOM C%d 1 1 6 * 0\n     %.6f %.6f %.6f 1.000000 0.000000\n", k, (i + 0.5 + jx) / n1, (j + 0.5 + jy) / n2, (l + 0.5 + jz) / n3
+        printf "     1 0 0 0 0 0\n     0.000000 0.000000 0.000000 \n     SUBA C%d 0 0 1.000000 0.000000 C 1\n", k
+    } }' > "$tmp/grid10000.vlx"
+
 # file | options | note
 while IFS='|' read -r file opts note; do
     [ -z "$file" ] && continue
     vlx=$src/$file
+    case $file in tmp/*) vlx=$tmp/${file#tmp/};; esac
     # A CIF of the real-file collection goes in through the program's own import.
     case $file in *.cif)
         vlx=$tmp/imported.vlx
@@ -25,6 +45,7 @@ while IFS='|' read -r file opts note; do
 import sys, math
 import numpy as np
 import gemmi
+from scipy.spatial import cKDTree
 vlx, out, opts = sys.argv[1], sys.argv[2], sys.argv[3].split()
 def opt(name, n, default):
     if "--" + name not in opts: return default
@@ -38,12 +59,14 @@ shift = opt("shift", 2, [0, 0])
 lines = open(vlx).read().splitlines()
 cell = [float(x) for x in next(l for l in lines if l.startswith("CELL")).split()[1:7]]
 uc = gemmi.UnitCell(cell[0], cell[1], cell[2], *[math.degrees(x) for x in cell[3:6]])
+# Each site: its label and coordinates on the ATOM record, its element on the first SUBA after it
+# (one pass over the file, as a 10,000-site cell has 60,000 lines).
 sites = []
 for i, l in enumerate(lines):
     if l.startswith("ATOM "):
-        xyz = [float(x) for x in lines[i + 1].split()[:3]]
-        el = next(m.split()[6] for m in lines[i + 1:] if m.strip().startswith("SUBA"))
-        sites.append((l.split()[1], el, xyz))
+        sites.append([l.split()[1], None, [float(x) for x in lines[i + 1].split()[:3]]])
+    elif l.strip().startswith("SUBA") and sites and sites[-1][1] is None:
+        sites[-1][1] = l.split()[6]
 got = [l.split() for l in open(out)]
 head = next(l for l in open(out) if l.startswith("heading")).rstrip("\n").split(" | ")[1]
 rot = np.array([float(x) for x in next(g for g in got if g[0] == "rot")[1:]]).reshape(3, 3)
@@ -72,11 +95,11 @@ for label, el, xyz in sites:
             if all(x <= rng + 1e-5 for x in f): want.append((label, el, f))
 atoms = [g for g in got if g[0] == "atom"]
 if len(atoms) != len(want): bad.append("%d atoms, expected %d" % (len(atoms), len(want)))
-fr = np.array([[float(x) for x in a[5:8]] for a in atoms])
-for label, el, f in want:
-    d = np.abs(fr - np.array(f)).max(axis=1)
-    k = int(d.argmin())
-    if d[k] > 1e-4 or atoms[k][2] != label or atoms[k][3] != el: bad.append("no atom %s %s at %s" % (label, el, f))
+fr = np.array([[float(x) for x in a[5:8]] for a in atoms]).reshape(-1, 3)
+# The nearest drawn atom to each expected one in the largest coordinate difference.
+dist, near = cKDTree(fr).query(np.array([f for _, _, f in want]).reshape(-1, 3), p=np.inf) if len(atoms) else ([], [])
+for (label, el, f), d, k in zip(want, dist, near):
+    if d > 1e-4 or atoms[k][2] != label or atoms[k][3] != el: bad.append("no atom %s %s at %s" % (label, el, f))
 # The projection, independently: Cartesian by gemmi, centred on the box of atoms and corners,
 # scaled so the farthest sphere or corner fits half the smaller side.
 cart = np.array([uc.orthogonalize(gemmi.Fractional(*f)).tolist() for f in fr])
@@ -98,8 +121,7 @@ if sorted(order) != list(range(len(atoms))): bad.append("order is not every atom
 elif any(px[order[i], 3] > px[order[i + 1], 3] for i in range(len(order) - 1)): bad.append("order not far to near")
 # Bonds: every pair of drawn atoms within the limit (and apart).
 bonds = {(int(g[1]), int(g[2])) for g in got if g[0] == "bond"}
-D = np.linalg.norm(cart[:, None, :] - cart[None, :, :], axis=2)
-pairs = {(i, j) for i in range(len(atoms)) for j in range(i + 1, len(atoms)) if 1e-4 < D[i, j] <= d1}
+pairs = {(i, j) for i, j in cKDTree(cart).query_pairs(d1) if np.linalg.norm(cart[i] - cart[j]) > 1e-4}
 if bonds != pairs: bad.append("bonds differ: %d extra, %d missing" % (len(bonds - pairs), len(pairs - bonds)))
 if bad: print("\n".join("FAIL: " + b for b in bad[:8])); sys.exit(1)
 PY
@@ -122,5 +144,7 @@ tests/data/structure/mono.vlx|--view b --d1 2.5|monoclinic P 1 21/c 1 (beta 104.
 tests/data/structure/mono.vlx|--view cstar --range 3|monoclinic: three cells, default limit
 tests/data/real/avogadro/Li2CO3-Zabuyelite.cif|--view b --d1 2.2|zabuyelite, C 1 2/c 1 with aniso factors: centring images
 tests/data/real/avogadro/Li2CO3-Zabuyelite.cif|--rot 0.6 0 0.8 0 1 0 -0.8 0 0.6 --range 2 --d1 1.4|zabuyelite: two cells, C-O sticks only
+tmp/grid10000.vlx|--view reset --d1 1.7|10,000-atom P 1 cell: 9,600 C-C sticks along a
+tmp/grid10000.vlx|--rot 0.36 0.48 -0.8 -0.8 0.6 0 0.48 0.64 0.6 --zoom 1.4 --d1 1.7|10,000 atoms turned and zoomed
 CASES
 exit $fail
