@@ -11,7 +11,7 @@ set -euo pipefail
 program=(cmake g++ make ninja-build lld pkg-config libwxgtk3.2-dev libpng-dev libtiff-dev libgtk-3-dev cups-bsd)
 tests=(libgtest-dev xvfb xauth xdotool x11-utils openbox imagemagick ghostscript tesseract-ocr
        libxfixes-dev libxcursor-dev desktop-file-utils shared-mime-info groff-base man-db
-       python3 python3-spglib python3-gemmi python3-numpy python3-pycifrw python3-shelxfile python3-cctbx)
+       python3 python3-spglib python3-gemmi python3-numpy python3-scipy python3-pycifrw python3-shelxfile python3-cctbx)
 case "${1:-program}" in
 program) pkgs=("${program[@]}") ;;
 tests) pkgs=("${program[@]}" "${tests[@]}") ;;
