@@ -238,6 +238,10 @@ void MainFrame::closechildren(int which)
         child[k] = nullptr;
         w->Close(true);
     }
+    // The picture keeps a scene of its own: it goes with the structure it draws, as the
+    // pattern windows do.
+    if (PictureFrame* p = PictureFrame::current())
+        if (which < 0 || p->record() == which) p->closeforstructure();
 }
 
 void MainFrame::DoSave(wxCommandEvent&) { OnSave(); }

@@ -129,6 +129,14 @@ void PictureFrame::tell(const std::string& text) { SetStatusText(text.empty() ? 
 
 void PictureFrame::OnClose(wxCommandEvent&) { Close(); }
 
+int PictureFrame::record() const { return record_ && record_->GetSelection() == 1 ? 1 : 0; }
+
+void PictureFrame::closeforstructure()
+{
+    if (openpicture == this) openpicture = nullptr;
+    Close(true);
+}
+
 void PictureFrame::OnPrint(wxCommandEvent&)
 {
     publish();

@@ -43,6 +43,11 @@ public:
     bool rebuild(int record, int range);
     // Hands the current view to the outputs.
     void publish();
+    // The structure record (0 input, 1 transformed) the window draws.
+    int record() const;
+    // Closes the window because the structure it draws is replaced: a new picture opens on the
+    // new structure even before this one is destroyed.
+    void closeforstructure();
 
     void OnClose(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);

@@ -25,6 +25,7 @@
 #include "structure/atomedit.h"     // ATOMBLANKQ
 #include "structure/gui/cexpand.h"
 #include "structure/gui/ctransform.h"   // CTransform
+#include "structure/gui/pictureframe.h"
 #include "symmetry/crystalrec.h"
 
 #include <gtest/gtest.h>
@@ -926,7 +927,10 @@ TEST(MainWindow, ReplacingTheDocumentClosesTheWindowsOfTheOldStructure)
     };
     for (const Step& st : steps) {
         openinputwindows();
-        EXPECT_EQ(otherframes().size(), before.size() + 4) << st.note;
+        menu(mnframe, ID_MF_PICTURE);
+        ASSERT_TRUE(waitFor([] { return PictureFrame::current() != nullptr; })) << st.note;
+        pump(100);
+        EXPECT_EQ(otherframes().size(), before.size() + 5) << st.note;
         if (std::string(st.note) == "import") docshot(mnframe->child[CHILD_POWDER0], "powder-before-import.png");
         clearSeen();
         want(answerMessage("", wxID_NO));   // the save-changes question: the patterns marked it modified
@@ -936,6 +940,7 @@ TEST(MainWindow, ReplacingTheDocumentClosesTheWindowsOfTheOldStructure)
         EXPECT_TRUE(unexpected().empty()) << st.note << ": " << (unexpected().empty() ? "" : unexpected()[0].text);
         EXPECT_EQ(title(mnframe), st.title) << st.note;
         for (int k = 0; k < NCHILD; ++k) EXPECT_FALSE(mnframe->open[k]) << st.note << ": child " << k;
+        EXPECT_EQ(PictureFrame::current(), nullptr) << st.note << ": the picture showed the old structure";
         EXPECT_EQ(otherframes(), before) << st.note;
         wxUpdateUIEvent ev(18810);   // the Window item of the old powder pattern
         mnframe->OnWindowUI(ev);
