@@ -57,7 +57,7 @@ protected:
     {
         setUi(nullptr);
         deleteinp();
-        inplacecopyhook = nullptr;
+        sui.onWritePoint = nullptr;
         if (hadtmp) setenv("TMPDIR", oldtmp.c_str(), 1);
         else unsetenv("TMPDIR");
         std::string cmd = "rm -rf '" + dir + "'";
@@ -227,8 +227,8 @@ TEST_F(Replace, InPlaceSaveStoppedDuringTheCopyKeepsTheWholeText)
         stopat = at;
         const int r = inchild([&]() -> int {
             calls = 0;
-            inplacecopyhook = [](long) {
-                if (++calls == stopat) raise(SIGKILL);
+            sui.onWritePoint = [](WritePoint at, long, const char*) {
+                if (at == WritePoint::CopyBlock && ++calls == stopat) raise(SIGKILL);
             };
             copystr(wxgen.docpath, doc.c_str());
             wrtfile();
@@ -249,8 +249,8 @@ TEST_F(Replace, InPlaceSaveStoppedDuringTheCopyKeepsTheWholeText)
     writeWholeFile(doc, old);
     const int r = inchild([&]() -> int {
         signal(SIGXFSZ, SIG_IGN);
-        inplacecopyhook = [](long written) {
-            if (written > 0) {
+        sui.onWritePoint = [](WritePoint at, long written, const char*) {
+            if (at == WritePoint::CopyBlock && written > 0) {
                 struct rlimit small = {static_cast<rlim_t>(written) + 100, RLIM_INFINITY};
                 setrlimit(RLIMIT_FSIZE, &small);
             }
