@@ -670,11 +670,14 @@ TEST(MainWindow, MenusAndAccelerators)
     ASSERT_EQ(bar->GetMenuCount(), 6u);
     const char* labels[] = {"File", "Input", "Diffraction", "Settings", "Window", "Help"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->GetMenuLabelText(i), wxString::FromUTF8(labels[i]));
-    for (int id = 18825; id <= 18847; ++id) {
+    for (int id = ID_MF_IMPORT_FIRST; id <= ID_MF_IMPORT_LAST; ++id) {
         if (id == 18842 || id == 18844) continue;   // no format of its own
         EXPECT_NE(bar->FindItem(id), nullptr) << id;
     }
-    for (int id = 18869; id <= 18882; ++id) EXPECT_NE(bar->FindItem(id), nullptr) << id;
+    for (int id = ID_MF_EXPORT_FIRST; id <= ID_MF_EXPORT_LAST; ++id) EXPECT_NE(bar->FindItem(id), nullptr) << id;
+    // An item outside its range would reach no handler.
+    for (const ImportItem& it : importitems) EXPECT_TRUE(it.id >= ID_MF_IMPORT_FIRST && it.id <= ID_MF_IMPORT_LAST) << it.label;
+    for (const ExportItem& it : exportitems) EXPECT_TRUE(it.id >= ID_MF_EXPORT_FIRST && it.id <= ID_MF_EXPORT_LAST) << it.label;
 
     // No accelerator reaches two commands, and none takes Ctrl+X from the text fields.
     std::set<std::string> accels;
