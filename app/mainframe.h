@@ -31,7 +31,13 @@ enum {
     ID_MF_PRECESS = 18867,
     ID_MF_HELP = 18823,
     ID_MF_HELPBUTTON = 6020,
-    ID_MF_PICTURE = 18989     // Structure Picture, beyond the numbers of the other commands
+    ID_MF_PICTURE = 18989,    // Structure Picture, beyond the numbers of the other commands
+    // The ids the Import and Export submenu items take (importitems, exportitems): each range
+    // goes to one handler, which finds the item of its id.
+    ID_MF_IMPORT_FIRST = 18825,   // "Free-Form .INP"
+    ID_MF_IMPORT_LAST = 18847,    // "WIEN2K"
+    ID_MF_EXPORT_FIRST = 18869,   // "Free-Form .INP"
+    ID_MF_EXPORT_LAST = 18882     // "Zorvik QUARN"
 };
 
 class MainFrame : public wxFrame {

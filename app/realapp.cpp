@@ -4,6 +4,8 @@
 #include "app/initframe.h"
 #include "app/docentry.h"
 #include "files/document.h"   // nameimported
+#include "files/gui/cexport.h"   // exportoptionsdialog
+#include "files/gui/cimpgen.h"   // importoptionsdialog
 #include "files/openfile.h"   // openvlxfile
 #include "framework/bounded.h"
 #include "framework/cmdline.h"
@@ -40,7 +42,7 @@ char startdir[CMDLINE_LEN] = "";
 
 namespace {
 
-WxUi wxui;   // the toolkit side of the user-interface seam
+WxUi wxui(importoptionsdialog, exportoptionsdialog);   // the toolkit side of the user-interface seam
 
 // Writes the saved settings into the configuration store at exit (the VAZURU file is not written).
 void savesettingsatexit(wxFileConfig& store) { writescconfig(store); }

@@ -4,7 +4,7 @@
 
 #include "files/importback.h"      // limpfile
 #include "files/importformats.h"
-#include "files/openfile.h"
+#include "files/openfile.h"        // splitpath
 #include "files/vlxfile.h"
 #include "framework/bounded.h"
 #include "framework/jobstate.h"
@@ -31,22 +31,6 @@
 DocHooks dochooks;
 
 namespace {
-
-// Splits path into its folder ("." when it has none, "/" for the root) and its file name.
-void splitpath(const char* path, char (&folder)[WXGEN_PATHLEN], char (&name)[WXGEN_PATHLEN])
-{
-    const char* slash = strrchr(path, '/');
-    if (!slash) {
-        copystr(folder, ".");
-        copystr(name, path);
-        return;
-    }
-    size_t n = slash == path ? 1 : static_cast<size_t>(slash - path);
-    if (n >= sizeof folder) n = sizeof folder - 1;
-    memcpy(folder, path, n);
-    folder[n] = '\0';
-    copystr(name, slash + 1);
-}
 
 // False when the panel refused one of its fields: the command that asked ends.
 bool takevalues() { return !dochooks.takevalues || dochooks.takevalues(); }

@@ -954,9 +954,7 @@ bool invertmx(double m[3][3])
     double a[9];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) a[3 * i + j] = m[i][j];
-    double det = 0.0;
-    int l[3], mm[3];
-    minv(a, 3, det, l, mm);
+    const double det = invert3(a);
     if (det == 0.0 || !std::isfinite(det)) return false;
     for (double v : a)
         if (!std::isfinite(v)) return false;

@@ -10,10 +10,6 @@
 
 #include <cstring>
 
-namespace {
-
-// Splits path into its folder (without the last slash; "/" for the root, "." for none) and
-// its file name.
 void splitpath(const char* path, char (&folder)[WXGEN_PATHLEN], char (&name)[WXGEN_PATHLEN])
 {
     const char* slash = strrchr(path, '/');
@@ -22,18 +18,9 @@ void splitpath(const char* path, char (&folder)[WXGEN_PATHLEN], char (&name)[WXG
         copystr(name, path);
         return;
     }
-    const size_t n = slash == path ? 1 : static_cast<size_t>(slash - path);
-    copystr(folder, "");
-    if (n < sizeof folder) {
-        memcpy(folder, path, n);
-        folder[n] = '\0';
-    } else {
-        copystr(folder, path);
-    }
+    copyspan(folder, sizeof folder, path, slash == path ? 1 : static_cast<size_t>(slash - path));
     copystr(name, slash + 1);
 }
-
-} // namespace
 
 int openafile(int)
 {

@@ -18,10 +18,6 @@
 #include <new>   // nothrow
 #include <vector>
 
-void (*inplacecopyhook)(long written) = nullptr;
-void (*exchangehook)() = nullptr;
-void (*worknamedhook)(const char* name) = nullptr;
-
 namespace {
 
 const int MAXLINKS = 40;   // as the kernel's limit for one path
@@ -263,13 +259,14 @@ bool writeall(int fd, const char* p, size_t n, off_t at)
     return true;
 }
 
-// Copies from[0, len) to to[0, len) in blocks, the hook called before each one.
-bool copyrange(int from, int to, off_t len, bool hook)
+// Copies from[0, len) to to[0, len) in blocks; with points set, the seam hears of each block
+// before it is written (WritePoint::CopyBlock).
+bool copyrange(int from, int to, off_t len, bool points)
 {
     static const size_t BLOCK = 16384;
     std::vector<char> block(BLOCK);
     for (off_t done = 0; done < len;) {
-        if (hook && inplacecopyhook) inplacecopyhook(static_cast<long>(done));
+        if (points) ui().writePoint(WritePoint::CopyBlock, static_cast<long>(done), nullptr);
         const size_t want = static_cast<size_t>(len - done < static_cast<off_t>(BLOCK) ? len - done : BLOCK);
         const ssize_t n = pread(from, block.data(), want, done);
         if (n < 0 && errno == EINTR) continue;
@@ -687,7 +684,7 @@ bool FileReplacement::copyinto()
     // From here on the old text is being overwritten: on a failure the new one is kept.
     kept_ = joinpath(newfolder_, newname_);
     bool ok = copyrange(from, to, ns.st_size, true);
-    if (ok && inplacecopyhook) inplacecopyhook(static_cast<long>(ns.st_size));
+    if (ok) ui().writePoint(WritePoint::CopyBlock, static_cast<long>(ns.st_size), nullptr);
     ok = ok && ftruncate(to, ns.st_size) == 0;
     if (ok && sync_ && fsync(to) != 0) ok = false;
     if (!ok) note(errno);
@@ -725,7 +722,7 @@ bool FileReplacement::markold(int& oldfd)
 // then loses the working file's mark, which it needs no more.
 bool FileReplacement::putinplace()
 {
-    if (scratch_ && worknamedhook) worknamedhook(newname_.c_str());
+    if (scratch_) ui().writePoint(WritePoint::WorkNamed, 0, newname_.c_str());
 #ifdef RENAME_EXCHANGE
     int oldfd = -1;
     if (!sync_ && scratch_ && marked_ && target_.exists && S_ISREG(target_.st.st_mode) && target_.st.st_nlink == 1 &&
@@ -733,7 +730,7 @@ bool FileReplacement::putinplace()
         if (renameat2(newdir_, newname_.c_str(), target_.dirfd, target_.name.c_str(), RENAME_EXCHANGE) == 0) {
             // The old text, now under the working file's name, which is no kept new text: a
             // stop before its removal leaves it for the next write of the listing to clear.
-            if (exchangehook) exchangehook();
+            ui().writePoint(WritePoint::Exchanged, 0, nullptr);
             struct stat st;
             if (fstat(oldfd, &st) == 0) removeown(newdir_, newname_.c_str(), st.st_dev, st.st_ino);
             close(oldfd);

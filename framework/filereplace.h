@@ -41,19 +41,6 @@ bool resolvewrite(const char* path, WriteTarget& t, std::string& why);
 // folder's path, every link resolved, when path names a folder under the same rule.
 bool resolvefolder(const char* path, std::string& physical, std::string& why);
 
-// Called during the copy into an old file that keeps its identity, before each block is
-// written (with the bytes written so far) and once more before the file is cut to its new
-// length (with its whole length): a test stops the program there. Null in the program.
-extern void (*inplacecopyhook)(long written);
-
-// Called when a listing has traded places with its old text, before the old text (now under the
-// listing's working-file name) is removed: a test stops the program there. Null in the program.
-extern void (*exchangehook)();
-
-// Called when a listing's working file has its name beside the listing, before it is put in
-// place (with that name): a test stops the program there. Null in the program.
-extern void (*worknamedhook)(const char* name);
-
 // The complete new text that a save of the file at path left when it did not finish: a regular
 // file named after it with ".new-" and six letters or digits, beside it or (for a copy into a
 // file that keeps its identity) as "veldrix-save-" and that name in the user's temporary

@@ -286,6 +286,14 @@ void minv(double* a, int n, double& det, int* l, int* m)
     }
 }
 
+double invert3(double a[9])
+{
+    double det = 0.0;
+    int l[3], m[3];
+    minv(a, 3, det, l, m);
+    return det;
+}
+
 void rdiag(double m[3][3])
 {
     for (int i = 0; i < 3; ++i)

@@ -54,6 +54,10 @@ double dspace(int h, int k, int l);
 // or above 1e30 in magnitude) gives det 0 and leaves a exactly as it was.
 void minv(double* a, int n, double& det, int* l, int* m);
 
+// The program's 3 x 3 inversion: minv over the matrix a (row by row) in place; the
+// determinant, 0 where minv finds the matrix singular (a then as it was).
+double invert3(double a[9]);
+
 // Sets m to the identity.
 void rdiag(double m[3][3]);
 

@@ -194,3 +194,8 @@ void ScriptedUi::clear()
     progressBegun = 0;
     stoppedWhat.clear();
 }
+
+void ScriptedUi::writePoint(WritePoint at, long bytes, const char* name)
+{
+    if (onWritePoint) onWritePoint(at, bytes, name);
+}

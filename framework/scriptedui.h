@@ -76,6 +76,8 @@ public:
     bool progressEcho = false;      // every step to stderr as "PROGRESS n [what] done/total"
     // Called when an outermost piece of work begins (before it changes anything).
     std::function<void()> onWorkBegin;
+    // Called at each point of a write (writePoint), where a test stops the program.
+    std::function<void(WritePoint at, long bytes, const char* name)> onWritePoint;
 
     void message(const char* text, const char* caption) override;
     int ask(const char* text, const char* caption, int buttons) override;
@@ -89,6 +91,7 @@ public:
     void progressBegin(const char* what, double total) override;
     bool progressStep(const char* what, double done, double total) override;
     void progressEnd() override;
+    void writePoint(WritePoint at, long bytes, const char* name) override;
 
     // A dialog that the core shows until it takes an answer (File > New's symmetry dialogs,
     // driven by a command's scripted implementation) asks here before it answers: showing n

@@ -76,6 +76,16 @@ struct UiPowderSettings {
     bool indexgraph = true;    // peaks labelled h k l
 };
 
+// The points of the write rule (framework/filereplace.h) where a stop of the program leaves
+// the most to put right; a scripted interface may stop the program there to see what is left.
+enum class WritePoint {
+    CopyBlock,   // copying into an old file that keeps its identity: before each block (bytes:
+                 // written so far), and once more before the cut to length (bytes: the whole length)
+    Exchanged,   // a listing has traded places with its old text, before that text is removed
+    WorkNamed    // a listing's working file has its name beside the listing (name), before it is
+                 // put in place
+};
+
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -118,6 +128,9 @@ public:
     virtual void progressBegin(const char* /*what*/, double /*total*/) {}
     virtual bool progressStep(const char* /*what*/, double /*done*/, double /*total*/) { return true; }
     virtual void progressEnd() {}
+
+    // The write rule has reached a point (WritePoint) of a write; the default goes on.
+    virtual void writePoint(WritePoint /*at*/, long /*bytes*/, const char* /*name*/) {}
 };
 
 // The installed implementation (the scripted one until another is installed).

@@ -105,15 +105,10 @@ int applystored(int shown, int jobmode) { return shown == 1 && applyshown(jobmod
 
 bool invertxmat()
 {
-    double m[9];
-    memcpy(m, bc.xmat, sizeof m);
-    double det = 0.0;
-    int l[3], w[3];
-    minv(m, 3, det, l, w);
-    if (det == 0.0) {
+    // A singular matrix is left as it was.
+    if (invert3(bc.xmat) == 0.0) {
         ui().message(SINGULARMATRIX, "Message");
         return false;
     }
-    memcpy(bc.xmat, m, sizeof m);
     return true;
 }

@@ -104,3 +104,9 @@ int Cexport::showdialog(wxWindow* parent, UiExportOptions& opt)
     opt.single = single;
     return UI_OK;
 }
+
+int exportoptionsdialog(wxWindow* parent, UiExportOptions& opt)
+{
+    Cexport dlg;
+    return dlg.showdialog(parent, opt);
+}

@@ -28,4 +28,7 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// The dialog as the user-interface seam shows it (WxUi's exportOptions): as showdialog.
+int exportoptionsdialog(wxWindow* parent, UiExportOptions& opt);
+
 #endif

@@ -106,3 +106,9 @@ int Cimpgen::dodialog(wxWindow* parent, UiImportOptions& opt)
     opt.typesrc = typesrc;
     return 1;
 }
+
+bool importoptionsdialog(wxWindow* parent, UiImportOptions& opt)
+{
+    Cimpgen dlg;
+    return dlg.dodialog(parent, opt) == 1;
+}

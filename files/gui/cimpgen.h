@@ -26,4 +26,7 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// The dialog as the user-interface seam shows it (WxUi's importOptions): true on OK.
+bool importoptionsdialog(wxWindow* parent, UiImportOptions& opt);
+
 #endif

@@ -8,8 +8,6 @@
 #include "framework/gui/ownerwin.h"
 #include "framework/gui/progressdlg.h"
 #include "framework/msgkind.h"
-#include "files/gui/cexport.h"
-#include "files/gui/cimpgen.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -97,14 +95,12 @@ int WxUi::chooseDataSet(const char (*names)[32], int count)
 
 bool WxUi::importOptions(UiImportOptions& opt)
 {
-    Cimpgen dlg;
-    return dlg.dodialog(ownerwindow(), opt) == 1;
+    return importdialog_ && importdialog_(ownerwindow(), opt);
 }
 
 int WxUi::exportOptions(UiExportOptions& opt)
 {
-    Cexport dlg;
-    return dlg.showdialog(ownerwindow(), opt);
+    return exportdialog_ ? exportdialog_(ownerwindow(), opt) : 0;
 }
 
 void WxUi::busy(bool on)

@@ -7,6 +7,7 @@
 // written through; the new text replaces the old only when it is whole.
 #include "gorvant/driver.h"
 #include "gorvant/writefile.h"
+#include "tests/support/writerulecases.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,10 @@
 
 namespace {
 
-const uid_t other_uid = 65534; // nobody
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void put_file(const std::string& path, const std::string& text)
-{
-    std::ofstream f(path);
-    f << text;
-}
+using writerule::exists_nofollow;
+using writerule::other_uid;
+using writerule::put_file;
+using writerule::read_file;
 
 // The names in a folder, sorted.
 std::vector<std::string> names_in(const std::string& dir)
@@ -70,12 +60,6 @@ int in_child(F fn)
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-bool exists_nofollow(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 // A scratch folder with a shared sticky folder (mode 1777) and a private one (0700) holding the
 // files that links point to.
 class WriteRule : public ::testing::Test {
@@ -95,89 +79,25 @@ protected:
     void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
 };
 
-enum class Plant { nothing, file, link_to_file, dangling_link, link_to_folder };
-
-struct Case {
-    const char* note;
-    bool sticky;     // the name lies in the shared sticky folder (else in a plain one)
-    Plant plant;     // what is at the name before the write
-    bool foreign;    // what was planted belongs to another user
-    bool written;    // the write goes ahead
-};
-
-const Case cases[] = {
-    {"a new file in a shared folder", true, Plant::nothing, false, true},
-    {"the user's own old file there", true, Plant::file, false, true},
-    {"another user's file there is not written over", true, Plant::file, true, false},
-    {"the user's own link there is followed", true, Plant::link_to_file, false, true},
-    {"another user's link there is not written through", true, Plant::link_to_file, true, false},
-    {"another user's dangling link there makes no file", true, Plant::dangling_link, true, false},
-    {"the user's own dangling link makes its file, as the kernel does", true, Plant::dangling_link, false, true},
-    {"another user's link to a folder on the way is not followed", true, Plant::link_to_folder, true, false},
-    {"a link in a folder only its owner writes is followed", false, Plant::link_to_file, true, true},
-};
-
+// The cases the program's write rule keeps as well (tests/support/writerulecases.h).
 TEST_F(WriteRule, LinksAndFilesOfOtherUsersInSharedFolders)
 {
     const bool root_user = geteuid() == 0;
     int n = 0;
-    for (const Case& c : cases) {
+    for (const writerule::Case& c : writerule::cases) {
         SCOPED_TRACE(c.note);
         if (c.foreign && !root_user) continue;
-        const std::string dir = (c.sticky ? shared : priv) + "/case" + std::to_string(++n);
-        ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
-        if (c.sticky) {
-            ASSERT_EQ(chmod(dir.c_str(), 01777), 0);
-        }
-        const std::string target = priv + "/target" + std::to_string(n);
-        std::string name = dir + "/gorvant.log";
-        std::string written_at = name;
-        switch (c.plant) {
-        case Plant::nothing:
-            break;
-        case Plant::file:
-            put_file(name, "old text\n");
-            break;
-        case Plant::link_to_file:
-            put_file(target, "the target's own text\n");
-            ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
-            written_at = target;
-            break;
-        case Plant::dangling_link:
-            ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
-            written_at = target;
-            break;
-        case Plant::link_to_folder:
-            ASSERT_EQ(mkdir(target.c_str(), 0777), 0);
-            ASSERT_EQ(symlink(target.c_str(), (dir + "/run").c_str()), 0);
-            name = dir + "/run/gorvant.log";
-            written_at = target + "/gorvant.log";
-            break;
-        }
-        if (c.foreign) {
-            const std::string planted = c.plant == Plant::link_to_folder ? dir + "/run" : name;
-            ASSERT_EQ(lchown(planted.c_str(), other_uid, other_uid), 0);
-        }
-        const std::string before = exists_nofollow(written_at) ? read_file(written_at) : "";
-        const bool existed = exists_nofollow(written_at);
+        writerule::Planted p;
+        ASSERT_TRUE(writerule::plant(c, ++n, shared, priv, "gorvant.log", p));
 
         OutFile f;
         std::string why;
-        const bool opened = f.open(name, why);
+        const bool opened = f.open(p.name, why);
         if (opened) {
             f << "new text\n";
             EXPECT_TRUE(f.close());
         }
-        EXPECT_EQ(opened, c.written) << why;
-        if (c.written) {
-            EXPECT_EQ(read_file(written_at), "new text\n");
-        } else {
-            EXPECT_NE(why.find("another user"), std::string::npos) << why;
-            EXPECT_EQ(exists_nofollow(written_at), existed) << "a refused write made " << written_at;
-            if (existed) {
-                EXPECT_EQ(read_file(written_at), before);
-            }
-        }
+        writerule::expect_outcome(c, p, opened, why);
     }
 }
 

@@ -85,6 +85,25 @@ protected:
     }
 };
 
+// The folder and name a document path gives the document (Open, Save As, an import).
+TEST(SplitPath, FolderAndName)
+{
+    const struct {
+        const char *path, *folder, *name;
+    } cases[] = {
+        {"/home/u/doc.vlx", "/home/u", "doc.vlx"},
+        {"/doc.vlx", "/", "doc.vlx"},   // the root keeps its slash
+        {"doc.vlx", ".", "doc.vlx"},    // no folder: the current one
+        {"data/", "data", ""},
+    };
+    for (const auto& c : cases) {
+        char folder[WXGEN_PATHLEN], name[WXGEN_PATHLEN];
+        splitpath(c.path, folder, name);
+        EXPECT_STREQ(folder, c.folder) << c.path;
+        EXPECT_STREQ(name, c.name) << c.path;
+    }
+}
+
 TEST_F(DocumentTest, SaveChangesQuestion)
 {
     struct Case {

@@ -18,6 +18,7 @@
 #include "symmetry/crystalrec.h"
 #include "tests/support/isolation.h"
 #include "tests/support/testpaths.h"
+#include "tests/support/writerulecases.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
     {
         setUi(nullptr);
         deleteinp();
-        inplacecopyhook = nullptr;
+        sui.onWritePoint = nullptr;
         if (hadtmp) setenv("TMPDIR", oldtmp.c_str(), 1);
         else unsetenv("TMPDIR");
         std::string cmd = "rm -rf '" + dir + "'";
@@ -227,8 +228,8 @@ TEST_F(Replace, InPlaceSaveStoppedDuringTheCopyKeepsTheWholeText)
         stopat = at;
         const int r = inchild([&]() -> int {
             calls = 0;
-            inplacecopyhook = [](long) {
-                if (++calls == stopat) raise(SIGKILL);
+            sui.onWritePoint = [](WritePoint at, long, const char*) {
+                if (at == WritePoint::CopyBlock && ++calls == stopat) raise(SIGKILL);
             };
             copystr(wxgen.docpath, doc.c_str());
             wrtfile();
@@ -249,8 +250,8 @@ TEST_F(Replace, InPlaceSaveStoppedDuringTheCopyKeepsTheWholeText)
     writeWholeFile(doc, old);
     const int r = inchild([&]() -> int {
         signal(SIGXFSZ, SIG_IGN);
-        inplacecopyhook = [](long written) {
-            if (written > 0) {
+        sui.onWritePoint = [](WritePoint at, long written, const char*) {
+            if (at == WritePoint::CopyBlock && written > 0) {
                 struct rlimit small = {static_cast<rlim_t>(written) + 100, RLIM_INFINITY};
                 setrlimit(RLIMIT_FSIZE, &small);
             }
@@ -381,6 +382,26 @@ TEST_F(Replace, SharedFoldersLeadNoWriteToAnotherFile)
             unlink((shared + "/sub").c_str());
             unlink(path("doc").c_str());
         }
+    }
+}
+
+// The cases gorvant's write rule keeps as well (tests/support/writerulecases.h), for the
+// program's rule as every write of a whole text takes it.
+TEST_F(Replace, TheCasesGorvantsRuleKeeps)
+{
+    const std::string shared = path("shared"), priv = path("private");
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(priv.c_str(), 0700), 0);
+    int n = 0;
+    for (const writerule::Case& c : writerule::cases) {
+        SCOPED_TRACE(c.note);
+        if (c.foreign && geteuid() != 0) continue;
+        writerule::Planted p;
+        ASSERT_TRUE(writerule::plant(c, ++n, shared, priv, "doc.vlx", p));
+        std::string message;
+        const bool written = writewholefile(p.name.c_str(), "new text\n", 9, "File write failed", message);
+        writerule::expect_outcome(c, p, written, message);
     }
 }
 

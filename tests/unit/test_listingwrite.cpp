@@ -47,8 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        exchangehook = nullptr;
-        worknamedhook = nullptr;
+        sui.onWritePoint = nullptr;
         StructureTest::TearDown();
         if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
         }
@@ -230,9 +229,9 @@ bool workname(const std::string& name, const std::string& listing)
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
-// Runs fn in a child stopped (it ends with 7) where a listing's working file has its name; the
-// name it had.
-std::string stopnamed(const std::function<void()>& fn)
+// Runs fn in a child that the installed interface sui stops (it ends with 7) where a listing's
+// working file has its name; the name it had.
+std::string stopnamed(ScriptedUi& sui, const std::function<void()>& fn)
 {
     int p[2];
     if (pipe(p) != 0) return "";
@@ -240,7 +239,8 @@ std::string stopnamed(const std::function<void()>& fn)
     tell = p[1];
     const int r = inchild([&]() -> int {
         close(p[0]);
-        worknamedhook = [](const char* name) {
+        sui.onWritePoint = [](WritePoint at, long, const char* name) {
+            if (at != WritePoint::WorkNamed) return;
             if (write(tell, name, strlen(name)) < 0) {
             }
             _exit(7);
@@ -291,7 +291,9 @@ TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
     };
     ASSERT_TRUE(put("old listing\n"));
     const int r = inchild([&]() -> int {
-        exchangehook = [] { _exit(7); };
+        sui.onWritePoint = [](WritePoint at, long, const char*) {
+            if (at == WritePoint::Exchanged) _exit(7);
+        };
         put("new listing\n");
         return 0;
     });
@@ -307,7 +309,7 @@ TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
 
     // Stopped before the new text is put in place: the old listing stays, the new text is left
     // beside it, and the next write clears it.
-    const std::string named = stopnamed([&] { put("stopped listing\n"); });
+    const std::string named = stopnamed(sui, [&] { put("stopped listing\n"); });
     ASSERT_TRUE(workname(named, "Bonds1.vlt")) << "named " << named;
     EXPECT_EQ(readWholeFile(path), "next listing\n");
     EXPECT_EQ(leftovers(), std::vector<std::string>{named});
@@ -346,7 +348,8 @@ TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
     const pid_t running = fork();
     ASSERT_GE(running, 0);
     if (running == 0) {
-        worknamedhook = [](const char* name) {
+        sui.onWritePoint = [](WritePoint at, long, const char* name) {
+            if (at != WritePoint::WorkNamed) return;
             if (write(tellfd, name, strlen(name)) < 0) _exit(3);
             char c;
             if (read(waitfd, &c, 1) < 0) _exit(4);   // held here till the parent has written
