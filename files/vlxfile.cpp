@@ -1,6 +1,7 @@
 // The native structure file (vlx): the record tables, and the reader and writer that walk them.
 // The reader fills scratch copies of the records and takes them over only when the whole
-// file has been read, so a damaged file leaves the current structure as it was.
+// file has been read, so a damaged file leaves the current structure as it was; what then
+// becomes of the input record's symmetry is files/vlxsettle's.
 #include "files/vlxfile.h"
 
 #include "files/vlxsettle.h"
