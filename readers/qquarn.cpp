@@ -139,9 +139,9 @@ private:
     bool item(const Keyword& kw, const std::string& line)
     {
         const char* s = line.c_str();
-        char word[16];
         switch (kw.kind) {
         case K_VERS: {
+            char word[16];
             double v = 0.0;
             mysscanf(s, "%s %f", word, &v);
             return false;
