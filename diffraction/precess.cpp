@@ -138,6 +138,184 @@ Ranges latticeranges(const PrecessLayer& L, double R)
     return g;
 }
 
+// The header font for the resolution (a size out of range taken as 10 points), the margin,
+// the top of the drawing area below the three header lines, and the layer centre.
+void framepicture(PrecessPicture& pic, double dpi)
+{
+    int& size = bc.diffont.size;
+    if (size > 200 || size < -200 || (size >= -3 && size <= 3)) size = 10;
+    const int fpt = static_cast<int>(size * dpi / 72.0);
+    pic.fh = abs(fpt);
+    pic.fontsize = fabs(size * dpi / 72.0);
+    pic.m = static_cast<int>(dpi * 0.1 + 0.4999);
+    pic.top = 3 * pic.fh + pic.fh / 2 + pic.m;
+    pic.x0 = pic.m + (pic.W - 2 * pic.m) / 2;
+    pic.y0 = pic.top + (pic.H - pic.m - pic.top) / 2;
+}
+
+// The layer the settings name, the camera for it and the scale (fitted to the frame, or the
+// film's); defined when all of them are and the reciprocal cell has real edges. Returns the
+// shortest reciprocal edge.
+double placelayer(PrecessPicture& pic, int rec, double dpi)
+{
+    recip();
+    const _symm& r = symm[rec];
+    const double minedge = fmin(r.rcell[0], fmin(r.rcell[1], r.rcell[2]));
+    pic.hax = bc.prehax;
+    pic.oax = bc.preoax;
+    pic.tax = precessthird(bc.prehax, bc.preoax);
+    pic.level = bc.prelevel;
+    double gstar[9];
+    if (reciprocalmetric(r.cell, gstar) && pic.level >= 0)
+        pic.layer = precesslayer(gstar, pic.hax, pic.oax, pic.tax, pic.level);
+    if (pic.layer.valid) pic.cam = precesscamera(bc.preangle, bc.prelambda, pic.layer.height);
+    const double R = pic.cam.R;
+    if (pic.cam.valid) {
+        if (bc.prescale != 0)
+            pic.S = fmin(pic.H - pic.m - pic.top, pic.W - 2 * pic.m) * 0.5 / R;
+        else
+            pic.S = bc.prefix * bc.prefilm * dpi * MMINCH * bc.prelambda;
+    }
+    pic.defined = pic.layer.valid && pic.cam.valid && pic.S > 0.0 && std::isfinite(pic.S) && minedge > 0.0 &&
+                  std::isfinite(minedge);
+    return minedge;
+}
+
+// What a screen drawing leaves for the read-out of structure rec: the job state's values and
+// the view (scale 0 where the picture is not defined).
+void keepreadout(const PrecessPicture& pic, int rec)
+{
+    const double S = pic.defined ? pic.S : 0.0;
+    const double R = pic.cam.R;
+    const PrecessLayer& L = pic.layer;
+    _readout& ro = bc.readout;
+    ro.prsc[rec] = S;
+    ro.prhstep[rec] = L.a;
+    ro.prostepx[rec] = L.bx;
+    ro.prostepy[rec] = L.by;
+    ro.pr2sin[rec] = 2.0 * pic.cam.smu;
+    ro.prcirc[rec] = pic.cam.smu * pic.cam.smu - pic.cam.rho * pic.cam.rho;
+    ro.prsin[rec] = pic.cam.smu;
+    ro.prr2[rec] = R * R;
+    ro.prx0[rec] = pic.x0;
+    ro.pry0[rec] = pic.y0;
+    PrecessView& v = views[rec];
+    v = PrecessView();
+    v.drawn = pic.defined;
+    v.layer = L;
+    v.cam = pic.cam;
+    v.S = S;
+    v.x0 = pic.x0;
+    v.y0 = pic.y0;
+    v.hax = pic.hax;
+    v.oax = pic.oax;
+    v.tax = pic.tax;
+    v.level = pic.level;
+    v.lp = bc.prelp != 0;
+}
+
+// The grid: every lattice row of the ranges, each way, as far as it runs within the outer
+// circle; a row that misses the circle draws nothing.
+void gridlines(PrecessPicture& pic, const Ranges& g)
+{
+    const PrecessLayer& L = pic.layer;
+    const double S = pic.S;
+    double rr = pic.cam.R;
+    auto segment = [&](double pa, double qa, double pb, double qb) {
+        double e1 = 0, f1 = 0, e2 = 0, f2 = 0;
+        if (circlesq(rr, pa, qa, pb, qb, e1, f1, e2, f2) != 2) return;
+        pic.grid.push_back({pic.x0 + precessround(e1 * S), pic.y0 - precessround(f1 * S),
+                            pic.x0 + precessround(e2 * S), pic.y0 - precessround(f2 * S)});
+    };
+    for (int i = g.ilo; i <= g.ihi; ++i)
+        segment(i * L.a + g.jhi * L.bx + L.sx, g.jhi * L.by + L.sy, i * L.a + g.jlo * L.bx + L.sx, g.jlo * L.by + L.sy);
+    for (int j = g.jlo; j <= g.jhi; ++j)
+        segment(g.ihi * L.a + j * L.bx + L.sx, j * L.by + L.sy, g.ilo * L.a + j * L.bx + L.sx, j * L.by + L.sy);
+}
+
+// The spot of lattice point (i, j) of the layer, when it lies within the outer circle and the
+// frame and outside the blind region: an absent mark, or a spot of its amplitude (with the
+// Lorentz-polarization factor when asked) that is at least one dot wide; maxr bounds a radius.
+void addspot(PrecessPicture& pic, SfacRun& run, int i, int j, bool absences, int maxr)
+{
+    const PrecessLayer& L = pic.layer;
+    const double R = pic.cam.R;
+    const double S = pic.S;
+    const bool lp = bc.prelp != 0;
+    int hkl[3];
+    indices(pic.hax, pic.oax, pic.tax, i, j, pic.level, hkl);
+    if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0) return;
+    const double x = i * L.a + j * L.bx + L.sx;
+    const double y = j * L.by + L.sy;
+    if (x * x + y * y > R * R) return;
+    const int X = pic.x0 + precessround(x * S);
+    const int Y = pic.y0 - precessround(y * S);
+    if (X > pic.W - pic.m || X < pic.m || Y > pic.H - pic.m || Y < pic.top) return;
+    const double s = pic.cam.lambda * sqrt(x * x + y * y);
+    if (lp && pic.level != 0 && pic.cam.rhoi > s) return;
+    PrecessSpot sp;
+    sp.h = hkl[0];
+    sp.k = hkl[1];
+    sp.l = hkl[2];
+    sp.X = X;
+    sp.Y = Y;
+    sp.x = x;
+    sp.y = y;
+    // An absence forced through the Friedel mate in a group centric at the origin (a glide
+    // that is a screw axis times the inversion) comes back negative; -1 alone is the engine's
+    // error, counted as present.
+    const int absent = absences ? testhkl(hkl[0], hkl[1], hkl[2]) : 0;
+    if (absent > 0 || absent < -1) {
+        sp.absent = true;
+        sp.r = pic.r0;
+        pic.spots.push_back(sp);
+        return;
+    }
+    sp.d = dspace(hkl[0], hkl[1], hkl[2]);
+    sp.F = run.amplitude(hkl[0], hkl[1], hkl[2], sp.d);
+    double rad = sp.F * pic.Q;
+    if (lp) {
+        const double Lf = precesslorentz(pic.cam, x, y, sp.outline);
+        sp.Lp = Lf * precesspolar(pic.cam.lambda, sp.d);
+        rad *= sp.Lp;
+    }
+    sp.r = precessround(fmin(rad, static_cast<double>(maxr)));
+    if (sp.r < 1) return;
+    pic.spots.push_back(sp);
+}
+
+// The marks of a defined picture: the origin mark's size, the spot factor from F(000), the
+// blind circle, the grid, and a spot for every lattice point of the ranges (which
+// latticeranges bounds, so a cell far too large for the film is no endless walk).
+void drawlayer(PrecessPicture& pic, SfacRun& run, double minedge)
+{
+    const double S = pic.S;
+    pic.r0 = precessround(0.2 * S * minedge);
+    pic.F000 = run.amplitude(0, 0, 0, 1e20);
+    pic.Q = pic.F000 > 0.0 ? 0.5 * bc.preint * S * minedge / pic.F000 : 0.0;
+    const bool lp = bc.prelp != 0;
+    pic.blind = pic.level != 0 && lp;
+    if (pic.level != 0) pic.ri = static_cast<int>(fmin(pic.cam.rhoi * S / pic.cam.lambda + 0.5, 1e9));
+    const Ranges g = latticeranges(pic.layer, pic.cam.R);
+    const int maxr = 4 * (pic.W + pic.H) + 100;
+    if (bc.pregrid) gridlines(pic, g);
+    // Room for a spot at every lattice point of the ranges, at most.
+    drawroom(static_cast<size_t>(g.ihi - g.ilo + 1) * static_cast<size_t>(g.jhi - g.jlo + 1), sizeof(PrecessSpot));
+    const bool absences = bc.preext != 0 && setupsggroup() != 0;
+    for (int i = g.ilo; i <= g.ihi; ++i)
+        for (int j = g.jlo; j <= g.jhi; ++j) addspot(pic, run, i, j, absences, maxr);
+    if (bc.preext != 0) killsggroup();
+}
+
+// The header texts and where each of the three lines stands.
+void placeheader(PrecessPicture& pic, int extra, bool page, double dpi)
+{
+    headertexts(pic, pic.hax, pic.oax);
+    int y1 = extra + pic.fh / 2;
+    if (page) y1 += static_cast<int>(dpi * 0.1);
+    for (int n = 0; n < 3; ++n) pic.headery[n] = y1 + n * pic.fh;
+}
+
 } // namespace
 
 int precesspicture(int width, int height, int out, double dpi, int extra, bool page, PrecessPicture& pic)
@@ -165,156 +343,14 @@ int precesspicture(int width, int height, int out, double dpi, int extra, bool p
         }
     } putback{saved, keeprec};
 
-    int result = 1;
-    {
-        SfacRun run(rec, PRECSCAT);
-        if (!run.ok) {
-            result = 0;
-        } else {
-            int& size = bc.diffont.size;
-            if (size > 200 || size < -200 || (size >= -3 && size <= 3)) size = 10;
-            const int fpt = static_cast<int>(size * dpi / 72.0);
-            pic.fh = abs(fpt);
-            pic.fontsize = fabs(size * dpi / 72.0);
-            pic.m = static_cast<int>(dpi * 0.1 + 0.4999);
-            pic.top = 3 * pic.fh + pic.fh / 2 + pic.m;
-            pic.x0 = pic.m + (pic.W - 2 * pic.m) / 2;
-            pic.y0 = pic.top + (pic.H - pic.m - pic.top) / 2;
-
-            recip();
-            const _symm& r = symm[rec];
-            const double minedge = fmin(r.rcell[0], fmin(r.rcell[1], r.rcell[2]));
-            pic.hax = bc.prehax;
-            pic.oax = bc.preoax;
-            pic.tax = precessthird(bc.prehax, bc.preoax);
-            pic.level = bc.prelevel;
-            double gstar[9];
-            if (reciprocalmetric(r.cell, gstar) && pic.level >= 0)
-                pic.layer = precesslayer(gstar, pic.hax, pic.oax, pic.tax, pic.level);
-            if (pic.layer.valid) pic.cam = precesscamera(bc.preangle, bc.prelambda, pic.layer.height);
-            const double R = pic.cam.R;
-            if (pic.cam.valid) {
-                if (bc.prescale != 0)
-                    pic.S = fmin(pic.H - pic.m - pic.top, pic.W - 2 * pic.m) * 0.5 / R;
-                else
-                    pic.S = bc.prefix * bc.prefilm * dpi * MMINCH * bc.prelambda;
-            }
-            pic.defined = pic.layer.valid && pic.cam.valid && pic.S > 0.0 && std::isfinite(pic.S) &&
-                          minedge > 0.0 && std::isfinite(minedge);
-            const double S = pic.defined ? pic.S : 0.0;
-            const PrecessLayer& L = pic.layer;
-
-            if (!out) {
-                _readout& ro = bc.readout;
-                ro.prsc[rec] = S;
-                ro.prhstep[rec] = L.a;
-                ro.prostepx[rec] = L.bx;
-                ro.prostepy[rec] = L.by;
-                ro.pr2sin[rec] = 2.0 * pic.cam.smu;
-                ro.prcirc[rec] = pic.cam.smu * pic.cam.smu - pic.cam.rho * pic.cam.rho;
-                ro.prsin[rec] = pic.cam.smu;
-                ro.prr2[rec] = R * R;
-                ro.prx0[rec] = pic.x0;
-                ro.pry0[rec] = pic.y0;
-                PrecessView& v = views[rec];
-                v = PrecessView();
-                v.drawn = pic.defined;
-                v.layer = L;
-                v.cam = pic.cam;
-                v.S = S;
-                v.x0 = pic.x0;
-                v.y0 = pic.y0;
-                v.hax = pic.hax;
-                v.oax = pic.oax;
-                v.tax = pic.tax;
-                v.level = pic.level;
-                v.lp = bc.prelp != 0;
-            }
-
-            if (pic.defined) {
-                pic.r0 = precessround(0.2 * S * minedge);
-                pic.F000 = run.amplitude(0, 0, 0, 1e20);
-                pic.Q = pic.F000 > 0.0 ? 0.5 * bc.preint * S * minedge / pic.F000 : 0.0;
-                const bool lp = bc.prelp != 0;
-                pic.blind = pic.level != 0 && lp;
-                if (pic.level != 0) pic.ri = static_cast<int>(fmin(pic.cam.rhoi * S / pic.cam.lambda + 0.5, 1e9));
-                const Ranges g = latticeranges(L, R);
-                const int maxr = 4 * (pic.W + pic.H) + 100;
-
-                if (bc.pregrid) {
-                    double rr = R;
-                    auto segment = [&](double pa, double qa, double pb, double qb) {
-                        double e1 = 0, f1 = 0, e2 = 0, f2 = 0;
-                        if (circlesq(rr, pa, qa, pb, qb, e1, f1, e2, f2) != 2) return;
-                        pic.grid.push_back({pic.x0 + precessround(e1 * S), pic.y0 - precessround(f1 * S),
-                                            pic.x0 + precessround(e2 * S), pic.y0 - precessround(f2 * S)});
-                    };
-                    for (int i = g.ilo; i <= g.ihi; ++i)
-                        segment(i * L.a + g.jhi * L.bx + L.sx, g.jhi * L.by + L.sy, i * L.a + g.jlo * L.bx + L.sx,
-                                g.jlo * L.by + L.sy);
-                    for (int j = g.jlo; j <= g.jhi; ++j)
-                        segment(g.ihi * L.a + j * L.bx + L.sx, j * L.by + L.sy, g.ilo * L.a + j * L.bx + L.sx,
-                                j * L.by + L.sy);
-                }
-
-                // Room for a spot at every lattice point of the ranges, at most.
-                drawroom(static_cast<size_t>(g.ihi - g.ilo + 1) * static_cast<size_t>(g.jhi - g.jlo + 1),
-                         sizeof(PrecessSpot));
-                const bool absences = bc.preext != 0 && setupsggroup() != 0;
-                for (int i = g.ilo; i <= g.ihi; ++i) {
-                    for (int j = g.jlo; j <= g.jhi; ++j) {
-                        int hkl[3];
-                        indices(pic.hax, pic.oax, pic.tax, i, j, pic.level, hkl);
-                        if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0) continue;
-                        const double x = i * L.a + j * L.bx + L.sx;
-                        const double y = j * L.by + L.sy;
-                        if (x * x + y * y > R * R) continue;
-                        const int X = pic.x0 + precessround(x * S);
-                        const int Y = pic.y0 - precessround(y * S);
-                        if (X > pic.W - pic.m || X < pic.m || Y > pic.H - pic.m || Y < pic.top) continue;
-                        const double s = pic.cam.lambda * sqrt(x * x + y * y);
-                        if (lp && pic.level != 0 && pic.cam.rhoi > s) continue;
-                        PrecessSpot sp;
-                        sp.h = hkl[0];
-                        sp.k = hkl[1];
-                        sp.l = hkl[2];
-                        sp.X = X;
-                        sp.Y = Y;
-                        sp.x = x;
-                        sp.y = y;
-                        // An absence forced through the Friedel mate in a group centric at the
-                        // origin (a glide that is a screw axis times the inversion) comes
-                        // back negative; -1 alone is the engine's error, counted as present.
-                        const int absent = absences ? testhkl(hkl[0], hkl[1], hkl[2]) : 0;
-                        if (absent > 0 || absent < -1) {
-                            sp.absent = true;
-                            sp.r = pic.r0;
-                            pic.spots.push_back(sp);
-                            continue;
-                        }
-                        sp.d = dspace(hkl[0], hkl[1], hkl[2]);
-                        sp.F = run.amplitude(hkl[0], hkl[1], hkl[2], sp.d);
-                        double rad = sp.F * pic.Q;
-                        if (lp) {
-                            const double Lf = precesslorentz(pic.cam, x, y, sp.outline);
-                            sp.Lp = Lf * precesspolar(pic.cam.lambda, sp.d);
-                            rad *= sp.Lp;
-                        }
-                        sp.r = precessround(fmin(rad, static_cast<double>(maxr)));
-                        if (sp.r < 1) continue;
-                        pic.spots.push_back(sp);
-                    }
-                }
-                if (bc.preext != 0) killsggroup();
-            }
-
-            headertexts(pic, pic.hax, pic.oax);
-            int y1 = extra + pic.fh / 2;
-            if (page) y1 += static_cast<int>(dpi * 0.1);
-            for (int n = 0; n < 3; ++n) pic.headery[n] = y1 + n * pic.fh;
-        }
-    }
-    return result;
+    SfacRun run(rec, PRECSCAT);
+    if (!run.ok) return 0;
+    framepicture(pic, dpi);
+    const double minedge = placelayer(pic, rec, dpi);
+    if (!out) keepreadout(pic, rec);
+    if (pic.defined) drawlayer(pic, run, minedge);
+    placeheader(pic, extra, page, dpi);
+    return 1;
 }
 
 void drawprecession(Drawing& d, const PrecessPicture& pic, bool colour, double penwidth)

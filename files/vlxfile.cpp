@@ -1,7 +1,10 @@
 // The native structure file (vlx): the record tables, and the reader and writer that walk them.
 // The reader fills scratch copies of the records and takes them over only when the whole
-// file has been read, so a damaged file leaves the current structure as it was.
+// file has been read, so a damaged file leaves the current structure as it was; what then
+// becomes of the input record's symmetry is files/vlxsettle's.
 #include "files/vlxfile.h"
+
+#include "files/vlxsettle.h"
 
 #include "framework/angles.h"     // fromvlxangle, tovlxangle, todegrees
 #include "framework/bigblock.h"
@@ -17,12 +20,8 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "structure/celledit.h"   // cellpossible
-#include "symmetry/assignsym.h"    // setisyst, centredcellaxes, assignsym, setsymp1
+#include "symmetry/assignsym.h"    // setisyst, centredcellaxes
 #include "symmetry/crystalrec.h"
-#include "symmetry/seitz.h"        // FreeSgGroupLists
-#include "symmetry/sglookup.h"     // BuildSgGroup
-#include "symmetry/opset.h"
-#include "symmetry/xyz2space.h"    // checklines, linesgroup, linesformgroup
 #include "framework/regularfile.h"   // openregular
 
 #include <sys/stat.h>
@@ -796,81 +795,6 @@ Step readrecord(FILE* f, char* line, Scratch& s)
     return Step::Ok;
 }
 
-// ---- The symmetry of the input record ----
-
-// Every operation the unit cell is filled with from the record's lines (each line with the
-// inversion and centring the record implies, each once). False when a line does not parse.
-bool lineops(const _symm& r, OpSet& ops)
-{
-    OpSet lines;
-    ops.clear();
-    if (!OpSet::fromlines(r, lines)) return false;
-    ops = lines.expanded(r);
-    return true;
-}
-
-// Every operation of the group that text names (mode 0 H-M, 1 Hall, 2 number); false when the
-// engine builds none. Nothing is shown.
-bool symbolops(const char* text, int mode, int volone, OpSet& ops)
-{
-    ops.clear();
-    char t[64];
-    copystr(t, text);
-    T_SgGroup g;
-    memset(&g, 0, sizeof g);
-    const bool built = BuildSgGroup(&g, t, mode, volone, false) == 0;
-    if (built) ops = OpSet::ofgroup(g);
-    FreeSgGroupLists(&g);
-    SgError = nullptr;
-    return built && !ops.empty();
-}
-
-// The text of the symbol that names a record's group (its source: 1 Hall, 2 number, else H-M),
-// blanks removed at both ends.
-std::string recordsymbol(const _symm& r)
-{
-    const char* p = r.symsrc == 1 ? r.hallsym : r.symsrc == 2 ? r.sgnumtxt : r.hmsym;
-    const size_t size = r.symsrc == 1 ? sizeof r.hallsym : r.symsrc == 2 ? sizeof r.sgnumtxt : sizeof r.hmsym;
-    std::string t(p, strnlen(p, size));
-    const size_t b = t.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    return t.substr(b, t.find_last_not_of(" \t") - b + 1);
-}
-
-// What the reader makes of the input record's symmetry once the file is read.
-enum class Settle { Keep, P1, FromSymbol, Lines, UnknownP1 };
-
-// A record of the space-group option whose lines are not the operations of the group its
-// symbol names (lines lost, cut at the record's room, or others) is rebuilt from the symbol,
-// which is what the option means and what the layouts that write the symbol alone say; a
-// record with neither lines nor a symbol is P1. A symbol no table has, under the space-group
-// option, names nothing a layout could write: the file's lines stand as custom lines, or,
-// without lines, P1. A record whose option was never chosen (0) is written by the layouts
-// under its symbol, as one of the space-group option, and is settled as one. Custom lines
-// are kept as read.
-Settle settleof(const _symm& r, bool overflow)
-{
-    if (r.cartflag) return Settle::Keep;
-    const std::string sym = recordsymbol(r);
-    if (sym.empty()) return r.nsym <= 0 && !overflow ? Settle::P1 : Settle::Keep;
-    if (r.symopt != SYMOPT_SPACEGROUP && r.symopt != SYMOPT_NONE) return Settle::Keep;
-    const int mode = r.symsrc == 1 ? 1 : r.symsrc == 2 ? 2 : 0;
-    OpSet want;
-    if (!symbolops(sym.c_str(), mode, 0, want)) return r.nsym > 0 ? Settle::Lines : Settle::UnknownP1;
-    if (overflow || r.nsym <= 0) return Settle::FromSymbol;
-    OpSet have;
-    if (!lineops(r, have)) return Settle::FromSymbol;
-    if (have == want) return Settle::Keep;
-    // The same group in another reading of the symbol that the program also gives it: on the
-    // rhombohedral axes of a rhombohedral cell, or monoclinic in the Volume I convention.
-    auto agrees = [&](const std::string& text, int vol) {
-        return symbolops(text.c_str(), mode, vol, want) && have == want;
-    };
-    if (mode != 1 && sym.find(':') == std::string::npos && agrees(sym + ":R", 0)) return Settle::Keep;
-    if (r.volone && agrees(sym, 1)) return Settle::Keep;
-    return Settle::FromSymbol;
-}
-
 // Copies the values the file holds from the scratch records into the program's records.
 void takeover(Scratch& s)
 {
@@ -937,6 +861,163 @@ std::string vlxreaderror(const char* path, long number, const char* line, const 
     return m + keptnote(path);
 }
 
+namespace {
+
+// One reading of a vlx file: the stream, the line in hand and the scratch records it fills.
+// Each step answers false after its message; the file is then closed and nothing of the
+// current structure has changed.
+struct Reading {
+    FILE* f;
+    Scratch& s;
+    char line[LINEBUF];
+    bool overlong = false;
+
+    bool next() { return nextline(f, line, overlong, s); }
+
+    // A read error naming the line in hand, or, with no line, saying why.
+    bool fail(const char* shown, const char* why = nullptr)
+    {
+        readerror(s, shown, why);
+        return false;
+    }
+
+    // The end of the file where more was due: a system error, when the stream holds one, says
+    // why the reading stopped, else why.
+    bool failend(const char* why)
+    {
+        if (ferror(f)) {
+            const std::string m =
+                std::string("reading stopped after line ") + std::to_string(s.line) + ": " + strerror(errno);
+            return fail(nullptr, m.c_str());
+        }
+        return fail(nullptr, why);
+    }
+
+    bool notvlx()
+    {
+        say((std::string("Not a valid VELDRIX file: ") + s.path).c_str());
+        return false;
+    }
+};
+
+// The file's structure is built on a clean record, as in a fresh program: nothing of the
+// open document's symmetry, cell or transformation reaches it. The job state's settings of
+// the patterns and dialogs are kept where the file does not give them.
+std::unique_ptr<Scratch> newscratch(FILE* f, const char* path)
+{
+    struct stat st {};
+    fstat(fileno(f), &st);
+    auto s = std::make_unique<Scratch>();
+    s->maxatoms = static_cast<long>(st.st_size / MINATOMBYTES) + 1;
+    s->job = bc;
+    clearstructurejob(s->job);
+    memset(s->crys, 0, sizeof s->crys);
+    s->job.inatcnt = 0;
+    s->path = path;
+    return s;
+}
+
+// The first line, which names the format, and the title.
+bool readhead(Reading& in)
+{
+    if (!in.next()) return in.failend("the file is empty");
+    if (strncmp(in.line, "VELDRIX", 7) != 0) return in.notvlx();
+    if (!in.next()) return in.failend("the file ends after its first line, before the title");
+    // Cut to the title's field before a character that does not fit whole, then trimmed.
+    char title[sizeof in.s.job.title];
+    copystr(title, in.line);
+    trim(title, true, true, false, sizeof title);
+    copystr(in.s.job.title, title);
+    in.s.job.flgcode = -1;
+    in.s.job.applymode = 2;
+    return true;
+}
+
+// The records to the end of the file, one line (or atom group) a step: every step reads at
+// least one line, so the walk ends with the file.
+bool readrecords(Reading& in)
+{
+    Scratch& s = in.s;
+    while (in.next()) {
+        if (in.overlong) {
+            // A record this long is not one the writer makes; other lines are not ours.
+            if (findrecord(in.line)) return in.fail(in.line);
+            continue;
+        }
+        const Step st = readrecord(in.f, in.line, s);
+        if (st == Step::Failed || st == Step::Refused) return false;
+        if (st == Step::Error && s.cut) {
+            const std::string m = "the file ends at line " + std::to_string(s.line) +
+                                  ", inside the atom group that starts at line " + std::to_string(s.atomline);
+            return in.failend(m.c_str());
+        }
+        if (st == Step::Error) return in.fail(in.line);
+    }
+    if (ferror(in.f)) return in.failend("");
+    return true;
+}
+
+// More lines than a record holds, where no symbol gives them: the file is none we write.
+bool checkoverflow(Reading& in)
+{
+    Scratch& s = in.s;
+    if (!s.overflow[0] && !s.overflow[1]) return true;
+    _symm& c = s.crys[0];
+    const int count = c.nsym;
+    c.nsym = s.nops[0];
+    const bool rebuilt = s.overflow[0] && settleof(c, true) == Settle::FromSymbol;
+    c.nsym = count;
+    if (!s.overflow[1] && rebuilt) return true;
+    s.line = s.overlineno;
+    return in.fail(s.overline, "more operator lines than a crystal record holds");
+}
+
+// The counts the file gives against what was read, said where they differ and set to what was
+// read; the first occupancies of 0 settled now that the whole file is known.
+void closecounts(Scratch& s)
+{
+    // A count the atoms read fall short of may be a file cut short: its complete text, where
+    // a save left one beside it, is named.
+    if (s.nat != s.job.inatcnt) say((std::string("Discrepancy in number of input atoms") + keptnote(s.path)).c_str());
+    if (s.nops[0] != s.crys[0].nsym) say("Discrepancy in number of symmetry operators - old crystal");
+    if (s.nops[1] != s.crys[1].nsym) say("Discrepancy in number of symmetry operators - new crystal");
+    s.job.inatcnt = s.nat;
+    if (!s.zerokept)
+        for (int i : s.zeroocc) s.atoms[i].sub[0].sof = 1.0;
+    s.crys[0].nsym = s.nops[0];
+    s.crys[1].nsym = s.nops[1];
+}
+
+// A file without its version record is none of ours; without a CELL record there is no cell
+// (the record starts clean): the structure could not be saved and opened again.
+bool checkwhole(Reading& in)
+{
+    if (!in.s.version) return in.notvlx();
+    char why[128];
+    if (!in.s.cell && cellfault(in.s.crys[0].cell, why, sizeof why)) {
+        const std::string m = std::string("the file gives no cell - ") + why;
+        return in.fail(nullptr, m.c_str());
+    }
+    return true;
+}
+
+// The open structure goes as a whole (its transformed atoms, cell positions and reflections
+// with it); only then does the file's take its place, its symmetry settled.
+void install(Scratch& s, Settle settle)
+{
+    clearstructure();
+    takeover(s);
+    convertlet(bc.diffont, 0);
+    setisyst();
+    // The shape alone flags rhombohedral axes; the record's centring says otherwise.
+    centredcellaxes(symm[bc.irec == 1 ? 1 : 0]);
+    settleinput(settle, s.overflow[0]);
+    symm[0].matok = 0;
+    symm[1].matok = 0;
+}
+
+} // namespace
+
 int rdfile(const char* path)
 {
     // Only a regular file: a device or a pipe could give endless input or never answer.
@@ -948,177 +1029,20 @@ int rdfile(const char* path)
         say(m.c_str());
         return 0;
     }
-    struct stat st {};
-    fstat(fileno(f), &st);
-    auto s = std::make_unique<Scratch>();
-    s->maxatoms = static_cast<long>(st.st_size / MINATOMBYTES) + 1;
-    // The file's structure is built on a clean record, as in a fresh program: nothing of the
-    // open document's symmetry, cell or transformation reaches it. The job state's settings
-    // of the patterns and dialogs are kept where the file does not give them.
-    s->job = bc;
-    clearstructurejob(s->job);
-    memset(s->crys, 0, sizeof s->crys);
-    s->job.inatcnt = 0;
-
-    s->path = path;
-
-    char line[LINEBUF];
-    bool overlong = false;
-    // A read error names the line in hand, or, with no line, says why.
-    auto fail = [&](const char* shown, const char* why = nullptr) {
-        readerror(*s, shown, why);
-        fclose(f);
-        return 0;
-    };
-    auto failend = [&](const char* why) {
-        if (ferror(f)) {
-            const std::string m = std::string("reading stopped after line ") + std::to_string(s->line) + ": " +
-                                  strerror(errno);
-            return fail(nullptr, m.c_str());
-        }
-        return fail(nullptr, why);
-    };
-    if (!nextline(f, line, overlong, *s)) return failend("the file is empty");
-    if (strncmp(line, "VELDRIX", 7) != 0) {
-        say((std::string("Not a valid VELDRIX file: ") + path).c_str());
+    std::unique_ptr<Scratch> s = newscratch(f, path);
+    Reading in{f, *s, {}};
+    if (!readhead(in) || !readrecords(in) || !checkoverflow(in)) {
         fclose(f);
         return 0;
     }
-    if (!nextline(f, line, overlong, *s)) return failend("the file ends after its first line, before the title");
-    // Cut to the title's field before a character that does not fit whole, then trimmed.
-    char title[sizeof s->job.title];
-    copystr(title, line);
-    trim(title, true, true, false, sizeof title);
-    copystr(s->job.title, title);
-
-    s->job.flgcode = -1;
-    s->job.applymode = 2;
-
-    while (nextline(f, line, overlong, *s)) {
-        if (overlong) {
-            // A record this long is not one the writer makes; other lines are not ours.
-            if (findrecord(line)) return fail(line);
-            continue;
-        }
-        const Step st = readrecord(f, line, *s);
-        if (st == Step::Failed || st == Step::Refused) {
-            fclose(f);
-            return 0;
-        }
-        if (st == Step::Error && s->cut) {
-            const std::string m = "the file ends at line " + std::to_string(s->line) +
-                                  ", inside the atom group that starts at line " + std::to_string(s->atomline);
-            return failend(m.c_str());
-        }
-        if (st == Step::Error) return fail(line);
-    }
-    if (ferror(f)) return failend("");
-
-    // More lines than a record holds, where no symbol gives them: the file is none we write.
-    if (s->overflow[0] || s->overflow[1]) {
-        _symm& c = s->crys[0];
-        const int count = c.nsym;
-        c.nsym = s->nops[0];
-        const bool rebuilt = s->overflow[0] && settleof(c, true) == Settle::FromSymbol;
-        c.nsym = count;
-        if (s->overflow[1] || !rebuilt) {
-            s->line = s->overlineno;
-            return fail(s->overline, "more operator lines than a crystal record holds");
-        }
-    }
-    // A count the atoms read fall short of may be a file cut short: its complete text, where
-    // a save left one beside it, is named.
-    if (s->nat != s->job.inatcnt) say((std::string("Discrepancy in number of input atoms") + keptnote(path)).c_str());
-    if (s->nops[0] != s->crys[0].nsym) say("Discrepancy in number of symmetry operators - old crystal");
-    if (s->nops[1] != s->crys[1].nsym) say("Discrepancy in number of symmetry operators - new crystal");
-    s->job.inatcnt = s->nat;
-    if (!s->zerokept)
-        for (int i : s->zeroocc) s->atoms[i].sub[0].sof = 1.0;
-    s->crys[0].nsym = s->nops[0];
-    s->crys[1].nsym = s->nops[1];
+    closecounts(*s);
     const Settle settle = settleof(s->crys[0], s->overflow[0]);
-
-    if (!s->version) {
-        say((std::string("Not a valid VELDRIX file: ") + path).c_str());
-        fclose(f);
-        return 0;
-    }
-    // Without a CELL record there is no cell (the record starts clean): the structure could not
-    // be saved and opened again.
-    char why[128];
-    if (!s->cell && cellfault(s->crys[0].cell, why, sizeof why)) {
-        const std::string m = std::string("the file gives no cell - ") + why;
-        readerror(*s, nullptr, m.c_str());
+    if (!checkwhole(in)) {
         fclose(f);
         return 0;
     }
     fclose(f);
-
-    // The open structure goes as a whole (its transformed atoms, cell positions and
-    // reflections with it); only then does the file's take its place.
-    clearstructure();
-    takeover(*s);
-    convertlet(bc.diffont, 0);
-    setisyst();
-    // The shape alone flags rhombohedral axes; the record's centring says otherwise.
-    centredcellaxes(symm[bc.irec == 1 ? 1 : 0]);
-    if (settle != Settle::Keep) {
-        const int irec = bc.irec;
-        bc.irec = 0;
-        if (settle == Settle::P1) {
-            say("The file gives no symmetry for the input structure - P1 is used");
-            setsymp1();
-        } else if (settle == Settle::Lines || settle == Settle::UnknownP1) {
-            const std::string sym = recordsymbol(symm[0]);
-            char m[480];
-            // Lines that form no group cannot stand in for the symbol either: P1, as without lines.
-            LinesCheck lc{};
-            if (settle == Settle::Lines) checklines(symm[0], lc);
-            if (settle == Settle::Lines && lc.kind == LINES_NOGROUP) {
-                snprintf(m, sizeof m, "The symbol %s names no space group and the file's %s - P1 is used",
-                         sym.c_str(), lc.why);
-                setsymp1();
-            } else if (settle == Settle::Lines) {
-                snprintf(m, sizeof m, "The symbol %s names no space group - the operator lines of the file are used",
-                         sym.c_str());
-                _symm& r = symm[0];
-                r.symopt = SYMOPT_CUSTOM;
-                // The symbol names nothing a writer or the next reader could use: the record
-                // is named by the group its lines form, when they form one.
-                LinesGroup lg;
-                if (!linesformgroup(r) || !linesgroup(r, lg)) memset(&lg, 0, sizeof lg);
-                copystr(r.hmsym, lg.hmsym);
-                copystr(r.hallsym, lg.hallsym);
-                copystr(r.sgnumtxt, lg.sgnumtxt);
-                r.sgnum = lg.sgnum;
-                r.symsrc = lg.hallsym[0] ? 1 : 0;
-            } else {
-                snprintf(m, sizeof m, "The symbol %s names no space group and the file gives no operator lines - P1 is used",
-                         sym.c_str());
-            }
-            say(m);
-            if (settle == Settle::UnknownP1) setsymp1();
-        } else {
-            // A symbol alone is the whole symmetry: its lines are built without a word.
-            const std::string sym = recordsymbol(symm[0]);
-            char m[200];
-            m[0] = '\0';
-            if (s->overflow[0])
-                snprintf(m, sizeof m,
-                         "More than %d operator lines for the space group %s - the lines are rebuilt from its symbol",
-                         static_cast<int>(MAXSYMOP), sym.c_str());
-            else if (symm[0].nsym > 0)
-                snprintf(m, sizeof m,
-                         "The operator lines of the file are not those of the space group %s - the lines are rebuilt "
-                         "from its symbol",
-                         sym.c_str());
-            if (m[0]) say(m);
-            assignsym(symm[0].symsrc == 1 ? 1 : symm[0].symsrc == 2 ? 2 : 0);
-        }
-        bc.irec = irec;
-    }
-    symm[0].matok = 0;
-    symm[1].matok = 0;
+    install(*s, settle);
     return 1;
 }
 

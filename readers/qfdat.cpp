@@ -110,19 +110,22 @@ double wrapcoord(double v)
     return v;
 }
 
-}  // namespace
-
-int fdat(int fileopen)
+// Import stopped without a message: the user chose no entry, or the atom array or an atom
+// was refused (with its own message).
+int stop()
 {
-    if (!beginimport(1, fileopen, 0)) return 0;
-    // The records are read by name on the record-reader unit, not through limpfile.
-    closeimpfile();
-    if (!zopenfunit(UNIT)) return 0;
-    initimport(0);
-    setwatch();
+    zclose_unit(UNIT, "");
+    setarrow();
+    return 0;
+}
 
-    // Entry scan.
-    FILE* f = zufp(UNIT);
+enum class Entry { Found, None, Missing };
+
+// The entry scan: every '#' line names an entry of the list; with two or more the user picks
+// one, and the file is placed at its '#' line. The scan reads each line once, so it ends
+// with the file.
+Entry chooseentry(FILE* f)
+{
     char line[SCANLEN];
     int nentry = 0;
     std::string only;
@@ -135,100 +138,110 @@ int fdat(int fileopen)
     }
     if (nentry >= 2) {
         const int k = dociflst();
-        if (k < 1) {
-            zclose_unit(UNIT, "");
-            setarrow();
-            return 0;
-        }
-        if (!findentry(f, getxdatnam(k))) return fail("Error reading file - data set not found");
+        if (k < 1) return Entry::None;
+        if (!findentry(f, getxdatnam(k))) return Entry::Missing;
     } else if (nentry == 1) {
         // The one entry starts at its '#' line, whatever text comes before it.
         findentry(f, only);
     } else {
         zrewind(UNIT);
     }
+    return Entry::Found;
+}
 
-    _lsymm sum{};
-    sum.acentric = 1;
+// The counts of the header: the records that follow it, each count read as 0 when negative.
+struct Counts {
+    int csys = 0;       // the file's crystal-system code
+    bool cell = false;  // a cell record follows
+    int ntext = 0, nsym = 0, nform = 0, natom = 0, nfurther = 0;
+};
 
-    // Header.
+// The header record: the reference code as the title, the centre flag and the counts.
+bool readheader(_lsymm& sum, Counts& n)
+{
     char c1[4] = "", ref[16] = "";
-    int csys = 0, unused1 = 0, unused6 = 0;
+    int unused1 = 0, unused6 = 0;
     int i3[11] = {0}, i1[4] = {0};
-    const int hr = zreadf(UNIT, HEADFMT, "%S %S %d %d %d %Ad %Ad", c1, ref, &csys, &unused1, &unused6, 11, i3, 4, i1);
-    if (bad(hr)) return fail("Read failed for FDAT file (1)");
+    const int hr = zreadf(UNIT, HEADFMT, "%S %S %d %d %d %Ad %Ad", c1, ref, &n.csys, &unused1, &unused6, 11, i3, 4, i1);
+    if (bad(hr)) return false;
     trim(ref, true, true, false, sizeof ref);
     copystr(sum.title, ref);
     // Column 60 is the centre flag plus 1; anything else keeps the operators complete as listed.
     if (i1[3] == 1 || i1[3] == 2) sum.acentric = i1[3] - 1;
     auto count = [](int v) { return v > 0 ? v : 0; };
-    const int ntext = count(i3[1]) + count(i3[2]) + count(i3[3]) + count(i3[4]);
-    const int nsym = count(i3[5]);
-    const int nform = count(i3[6]);
-    const int natom = count(i3[7]);
-    const int nfurther = count(i3[8]);
-    if (!allocatom(natom + 10)) {
-        zclose_unit(UNIT, "");
-        setarrow();
-        return 0;
-    }
+    n.cell = i1[0] != 0;
+    n.ntext = count(i3[1]) + count(i3[2]) + count(i3[3]) + count(i3[4]);
+    n.nsym = count(i3[5]);
+    n.nform = count(i3[6]);
+    n.natom = count(i3[7]);
+    n.nfurther = count(i3[8]);
+    return true;
+}
 
-    // Cell.
+// The cell record: edges and angles as integers with their decimals, the number and symbol.
+bool readcell(_lsymm& sum, int csys)
+{
+    int cint[6] = {0}, cdec[6] = {0}, u6[6] = {0}, u2[2] = {0}, sgno = 0;
+    char symfield[16] = "";
+    const int r = zreadf(UNIT, CELLFMT, "%Ad %Ad %Ad %Ad %d %S", 6, cint, 6, cdec, 6, u6, 2, u2, &sgno, symfield);
+    if (bad(r)) return false;
+    for (int i = 0; i < 6; ++i) {
+        const double v = cint[i] / pow(10.0, cdec[i] < 0 ? 0 : cdec[i]);
+        if (i < 3) sum.cell[i] = v;
+        else sum.angle[i - 3] = v;
+    }
+    sum.cellfound = 1;
+    impmarkcell();
+    sum.sgnum = sgno;
+    trim(symfield, true, true, false, sizeof symfield);
     char sym[16] = "";
-    if (i1[0] != 0) {
-        int cint[6] = {0}, cdec[6] = {0}, u6[6] = {0}, u2[2] = {0}, sgno = 0;
-        char symfield[16] = "";
-        const int r = zreadf(UNIT, CELLFMT, "%Ad %Ad %Ad %Ad %d %S", 6, cint, 6, cdec, 6, u6, 2, u2, &sgno, symfield);
-        if (bad(r)) return fail("Read failed for FDAT file (2)");
-        for (int i = 0; i < 6; ++i) {
-            const double v = cint[i] / pow(10.0, cdec[i] < 0 ? 0 : cdec[i]);
-            if (i < 3) sum.cell[i] = v;
-            else sum.angle[i - 3] = v;
+    copystr(sym, symfield);
+    copystr(sum.hmsym, sym);
+    sum.rhombcode = 1;
+    sum.crsys = crystalsystem(csys, sym, sum.rhombcode);
+    return true;
+}
+
+// Records read and discarded: count items, perrecord to a record.
+bool skiprecords(const char* format, int count, int perrecord)
+{
+    for (int done = 0; done < count; done += perrecord)
+        if (bad(zreadf(UNIT, format, ""))) return false;
+    return true;
+}
+
+// Symmetry operators, five to a record: rotation codes 0, 1, 2 stand for -1, 0, 1 and the
+// translation is in twelfths. Read only where the cell record named a group.
+bool readoperators(_lsymm& sum, int nsym)
+{
+    if (sum.sgnum == 0 && sum.hmsym[0] == '\0') return true;
+    for (int k = 0; k < nsym; ++k) {
+        if (k % 5 == 0 && bad(zreadf(UNIT, SYMFMT, ""))) return false;
+        int v[12] = {0};
+        zreadfmt(UNIT, "%Ad", 12, v);
+        double m[3][4];
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) m[row][col] = v[4 * row + col] - 1;
+            m[row][3] = v[4 * row + 3] / 12.0;
         }
-        sum.cellfound = 1;
-        impmarkcell();
-        sum.sgnum = sgno;
-        trim(symfield, true, true, false, sizeof symfield);
-        copystr(sym, symfield);
-        copystr(sum.hmsym, sym);
-        sum.rhombcode = 1;
-        sum.crsys = crystalsystem(csys, sym, sum.rhombcode);
+        symxyz(m);
+        sum.opsfound = 1;
     }
+    return !(nsym > 0 && bad(1));
+}
 
-    // Text: read and discarded, 80 characters to a record.
-    for (int done = 0; done < ntext; done += 80)
-        if (bad(zreadf(UNIT, TEXTFMT, ""))) return fail("Read failed for FDAT file (3)");
+enum class Atoms { Read, Bad, Refused };
 
-    // Symmetry operators, five to a record: rotation codes 0, 1, 2 stand for -1, 0, 1 and the
-    // translation is in twelfths.
-    if (sum.sgnum != 0 || sum.hmsym[0] != '\0') {
-        for (int k = 0; k < nsym; ++k) {
-            if (k % 5 == 0 && bad(zreadf(UNIT, SYMFMT, ""))) return fail("Read failed for FDAT file (4)");
-            int v[12] = {0};
-            zreadfmt(UNIT, "%Ad", 12, v);
-            double m[3][4];
-            for (int row = 0; row < 3; ++row) {
-                for (int col = 0; col < 3; ++col) m[row][col] = v[4 * row + col] - 1;
-                m[row][3] = v[4 * row + 3] / 12.0;
-            }
-            symxyz(m);
-            sum.opsfound = 1;
-        }
-        if (nsym > 0 && bad(1)) return fail("Read failed for FDAT file (4)");
-    }
-
-    // Formula pairs: read and discarded, 16 to a record.
-    for (int done = 0; done < nform; done += 16)
-        if (bad(zreadf(UNIT, FORMFMT, ""))) return fail("Read failed for FDAT file (5)");
-
-    // Atoms, three to a record; the further entries are read and skipped.
-    const int total = natom + nfurther;
+// Atoms, three to a record; the further entries are read and skipped.
+Atoms readatoms(const Counts& n)
+{
+    const int total = n.natom + n.nfurther;
     for (int k = 0; k < total; ++k) {
-        if (k % 3 == 0 && bad(zreadf(UNIT, ATOMFMT, ""))) return fail("Read failed for FDAT file (6)", "Message");
+        if (k % 3 == 0 && bad(zreadf(UNIT, ATOMFMT, ""))) return Atoms::Bad;
         char label[16] = "";
         int c[3] = {0, 0, 0};
         zreadfmt(UNIT, "%S %Ad", label, 3, c);
-        if (k >= natom) continue;
+        if (k >= n.natom) continue;
         _impat atom{};
         _atrec& a = atom.at;
         trim(label, true, true, true, sizeof label);
@@ -238,12 +251,41 @@ int fdat(int fileopen)
         a.sub[0].sof = 1.0;
         a.itf = TF_NONE;
         for (int i = 0; i < 3; ++i) a.xyz[i] = wrapcoord(c[i] / 100000.0);
-        if (!addat(atom, a.label, "")) {
-            zclose_unit(UNIT, "");
-            setarrow();
-            return 0;
-        }
+        if (!addat(atom, a.label, "")) return Atoms::Refused;
     }
+    return Atoms::Read;
+}
+
+}  // namespace
+
+// The chosen entry's records in their order: header, cell, text, symmetry, formula, atoms.
+int fdat(int fileopen)
+{
+    if (!beginimport(1, fileopen, 0)) return 0;
+    // The records are read by name on the record-reader unit, not through limpfile.
+    closeimpfile();
+    if (!zopenfunit(UNIT)) return 0;
+    initimport(0);
+    setwatch();
+
+    const Entry entry = chooseentry(zufp(UNIT));
+    if (entry == Entry::None) return stop();
+    if (entry == Entry::Missing) return fail("Error reading file - data set not found");
+
+    _lsymm sum{};
+    sum.acentric = 1;
+    Counts n;
+    if (!readheader(sum, n)) return fail("Read failed for FDAT file (1)");
+    if (!allocatom(n.natom + 10)) return stop();
+    if (n.cell && !readcell(sum, n.csys)) return fail("Read failed for FDAT file (2)");
+    // Text: read and discarded, 80 characters to a record.
+    if (!skiprecords(TEXTFMT, n.ntext, 80)) return fail("Read failed for FDAT file (3)");
+    if (!readoperators(sum, n.nsym)) return fail("Read failed for FDAT file (4)");
+    // Formula pairs: read and discarded, 16 to a record.
+    if (!skiprecords(FORMFMT, n.nform, 16)) return fail("Read failed for FDAT file (5)");
+    const Atoms atoms = readatoms(n);
+    if (atoms == Atoms::Bad) return fail("Read failed for FDAT file (6)", "Message");
+    if (atoms == Atoms::Refused) return stop();
 
     zclose_unit(UNIT, "");
     if (sum.crsys == 2) sum.uniqax = uniqueaxis(sum.hmsym);

@@ -97,144 +97,183 @@ std::string itemtext(const std::string& line, size_t len)
     return trimmed(line.substr(7, len));
 }
 
-int keywordform(_lsymm& sum)
-{
-    sum = _lsymm{};
-    sum.acentric = 1;
-    int flaga = 0, flagb = 0, flagc = 0;   // GNIN1 values 7, 8 and 10
-    _impat rec{};
-    double* sv = wxgen.scanval;
-    std::string line;
-    for (;;) {
-        readwhole(limpfile, line);
-        const bool atend = feof(limpfile) != 0;
-        if (ferror(limpfile)) {
-            ui().message(("File read error: " + line.substr(0, 20)).c_str(), "Error");
-            return 0;
+// The keyword form: one item a line, each as its keyword says; an atom's lines build it in
+// place, and it is handed over at the line the GNIN1 flags name. The lines are read to the
+// end of the file, each once.
+class KeywordForm {
+public:
+    explicit KeywordForm(_lsymm& sum) : sum(sum) {}
+
+    // 1 when imported, 0 after a message.
+    int read()
+    {
+        sum = _lsymm{};
+        sum.acentric = 1;
+        std::string line;
+        for (;;) {
+            readwhole(limpfile, line);
+            const bool atend = feof(limpfile) != 0;
+            if (ferror(limpfile)) {
+                ui().message(("File read error: " + line.substr(0, 20)).c_str(), "Error");
+                return 0;
+            }
+            if (line.size() > KEYLINEMAX) line.resize(KEYLINEMAX);
+            const Keyword* kw = keywordof(line);
+            if (kw && item(*kw, line) && !addat(rec, rec.at.label, "")) return 0;
+            if (atend) break;
         }
-        if (line.size() > KEYLINEMAX) line.resize(KEYLINEMAX);
-        const Keyword* kw = nullptr;
-        for (const Keyword& k : keywords)
-            if (line.compare(0, strlen(k.word), k.word) == 0) {
-                kw = &k;
-                break;
-            }
-        const char* s = line.c_str();
-        char word[16];
-        bool handover = false;
-        if (kw) switch (kw->kind) {
-            case K_VERS: {
-                double v = 0.0;
-                mysscanf(s, "%s %f", word, &v);
-                break;
-            }
-            case K_TITL: copystr(sum.title, itemtext(line, kw->textlen).c_str()); break;
-            case K_CSPGP: copystr(sum.hmsym, itemtext(line, kw->textlen).c_str()); break;
-            case K_CNSPG: copystr(sum.sgnumtxt, itemtext(line, kw->textlen).c_str()); break;
-            case K_HALL: copystr(sum.hallsym, itemtext(line, kw->textlen).c_str()); break;
-            case K_CPTGPI: copystr(sum.pghm, itemtext(line, kw->textlen).c_str()); break;
-            case K_CPTGPS: copystr(sum.pgschoen, itemtext(line, kw->textlen).c_str()); break;
-            case K_CFTIT: copystr(sum.fname, itemtext(line, kw->textlen).c_str()); break;
-            case K_SYMXYZ:
-                addxyz(itemtext(line, kw->textlen).c_str());
-                sum.opsfound = 1;
-                break;
-            case K_GNIN1: {
-                int g[10] = {};
-                const int n = mysscanf(s, "%s %d %d %d %d %d %d %d %d %d %d", word, &g[0], &g[1], &g[2], &g[3], &g[4],
-                                       &g[5], &g[6], &g[7], &g[8], &g[9]) - 1;
-                int* dest[10] = {&sum.kindcode, nullptr, &sum.crsys, &sum.polymer[0], &sum.polymer[1],
-                                 &sum.polymer[2], &flaga, &flagb, nullptr, &flagc};
-                for (int i = 0; i < n; ++i)
-                    if (dest[i]) *dest[i] = g[i];
-                break;
-            }
-            case K_GNFP1:
-                zeroscd();
-                mysscanf(s, "%s %f %f %f %f %f %f", word, &sv[0], &sv[1], &sv[2], &sv[3], &sv[4], &sv[5]);
-                for (int k = 0; k < 3; ++k) {
-                    sum.cell[k] = sv[k];
-                    sum.angle[k] = sv[3 + k];
-                }
-                sum.cellfound = 1;
-                impmarkcell();
-                break;
-            case K_SYMI: {
-                int v[7] = {};
-                char letter[2] = "";
-                int pg = 0;
-                const int n = mysscanf(s, "%s %d %d %d %d %d %d %d%c %d", word, &v[0], &v[1], &v[2], &v[3], &v[4],
-                                       &v[5], &v[6], letter, &pg) - 1;
-                int* dest[7] = {&sum.rhombcode, nullptr, &sum.cartsym, &sum.acentric, &sum.latcode, &sum.sgnum,
-                                &sum.uniqax};
-                for (int i = 0; i < n && i < 7; ++i)
-                    if (dest[i]) *dest[i] = v[i];
-                // The letter is the character right after the seventh number, blank included;
-                // the line end is no letter.
-                if (n >= 8 && letter[0] != '\0' && letter[0] != '\n' && letter[0] != '\r') {
-                    sum.latlet[0] = letter[0];
-                    sum.latlet[1] = '\0';
-                }
-                if (n >= 9) sum.pgindex = pg;
-                break;
-            }
-            case K_ATBAS1: {
-                newatom(rec);
-                zeroscd();
-                char label[64] = "";
-                int type = 0;
-                const int n = mysscanf(s, "%s %s %d %f %f %f %f %f", word, label, &type, &sv[0], &sv[1], &sv[2],
-                                       &sv[3], &sv[4]);
-                _atrec& a = rec.at;
-                if (n >= 2 && strcmp(label, "*") != 0) setlabel(a, label);
-                a.itype = type;
-                a.sub[0].itype = type;
-                for (int k = 0; k < 3; ++k) a.xyz[k] = sv[k];
-                a.radius = sv[3];
-                break;
-            }
-            case K_ATBAS2: {
-                zeroscd();
-                int v[12] = {};
-                const int n = mysscanf(s, "%s %d %d %d %d %d %d %f %d %d %d %d %d %d", word, &v[0], &v[1], &v[2],
-                                       &v[3], &v[4], &v[5], &sv[0], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]) - 1;
-                _atrec& a = rec.at;
-                if (n >= 1) a.rmp = v[0];
-                if (n >= 2) a.flp = v[1];
-                if (n >= 3) a.pen = v[2];
-                for (int k = 0; k < 3; ++k) {
-                    if (n >= 8 + k) a.rimrgb[k] = colour(v[6 + k]);
-                    if (n >= 11 + k) a.fillrgb[k] = colour(v[9 + k]);
-                }
-                handover = !(flagb != 0 && flaga == 0);
-                break;
-            }
-            case K_ATTFS: {
-                zeroscd();
-                _atrec& a = rec.at;
-                int form = a.itf;
-                mysscanf(s, "%s %d %f %f %f %f %f %f", word, &form, &sv[0], &sv[1], &sv[2], &sv[3], &sv[4], &sv[5]);
-                settfac(a, form, sv);
-                handover = flagb != 0 && flaga == 0 && flagc == 0;
-                break;
-            }
-            case K_ATVEC: {
-                // No clearing here: missing components are what the last scan left.
-                mysscanf(s, "%s %f %f %f %f", word, &sv[0], &sv[1], &sv[2], &sv[3]);
-                _atrec& a = rec.at;
-                for (int k = 0; k < 3; ++k) a.vec[k] = sv[k];
-                a.veclen = sv[3];
-                handover = true;
-                break;
-            }
-            }
-        if (handover && !addat(rec, rec.at.label, "")) return 0;
-        if (atend) break;
+        closeimpfile();
+        const bool imported = endimport(false, sum);
+        return imported ? 1 : 0;
     }
-    closeimpfile();
-    const bool imported = endimport(false, sum);
-    return imported ? 1 : 0;
-}
+
+private:
+    static const Keyword* keywordof(const std::string& line)
+    {
+        for (const Keyword& k : keywords)
+            if (line.compare(0, strlen(k.word), k.word) == 0) return &k;
+        return nullptr;
+    }
+
+    // One item; true when the atom in hand is to be handed over now.
+    bool item(const Keyword& kw, const std::string& line)
+    {
+        const char* s = line.c_str();
+        switch (kw.kind) {
+        case K_VERS: {
+            char word[16];
+            double v = 0.0;
+            mysscanf(s, "%s %f", word, &v);
+            return false;
+        }
+        case K_TITL: copystr(sum.title, itemtext(line, kw.textlen).c_str()); return false;
+        case K_CSPGP: copystr(sum.hmsym, itemtext(line, kw.textlen).c_str()); return false;
+        case K_CNSPG: copystr(sum.sgnumtxt, itemtext(line, kw.textlen).c_str()); return false;
+        case K_HALL: copystr(sum.hallsym, itemtext(line, kw.textlen).c_str()); return false;
+        case K_CPTGPI: copystr(sum.pghm, itemtext(line, kw.textlen).c_str()); return false;
+        case K_CPTGPS: copystr(sum.pgschoen, itemtext(line, kw.textlen).c_str()); return false;
+        case K_CFTIT: copystr(sum.fname, itemtext(line, kw.textlen).c_str()); return false;
+        case K_SYMXYZ:
+            addxyz(itemtext(line, kw.textlen).c_str());
+            sum.opsfound = 1;
+            return false;
+        case K_GNIN1: gnin1(s); return false;
+        case K_GNFP1: gnfp1(s); return false;
+        case K_SYMI: symi(s); return false;
+        case K_ATBAS1: atbas1(s); return false;
+        case K_ATBAS2: atbas2(s); return !(flagb != 0 && flaga == 0);
+        case K_ATTFS: attfs(s); return flagb != 0 && flaga == 0 && flagc == 0;
+        case K_ATVEC: atvec(s); return true;
+        }
+        return false;
+    }
+
+    // The structure kind, crystal system, polymer flags and the hand-over flags.
+    void gnin1(const char* s)
+    {
+        char word[16];
+        int g[10] = {};
+        const int n = mysscanf(s, "%s %d %d %d %d %d %d %d %d %d %d", word, &g[0], &g[1], &g[2], &g[3], &g[4], &g[5],
+                               &g[6], &g[7], &g[8], &g[9]) - 1;
+        int* dest[10] = {&sum.kindcode, nullptr, &sum.crsys, &sum.polymer[0], &sum.polymer[1],
+                         &sum.polymer[2], &flaga, &flagb, nullptr, &flagc};
+        for (int i = 0; i < n; ++i)
+            if (dest[i]) *dest[i] = g[i];
+    }
+
+    void gnfp1(const char* s)
+    {
+        char word[16];
+        zeroscd();
+        mysscanf(s, "%s %f %f %f %f %f %f", word, &sv[0], &sv[1], &sv[2], &sv[3], &sv[4], &sv[5]);
+        for (int k = 0; k < 3; ++k) {
+            sum.cell[k] = sv[k];
+            sum.angle[k] = sv[3 + k];
+        }
+        sum.cellfound = 1;
+        impmarkcell();
+    }
+
+    void symi(const char* s)
+    {
+        char word[16];
+        int v[7] = {};
+        char letter[2] = "";
+        int pg = 0;
+        const int n = mysscanf(s, "%s %d %d %d %d %d %d %d%c %d", word, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                               &v[6], letter, &pg) - 1;
+        int* dest[7] = {&sum.rhombcode, nullptr, &sum.cartsym, &sum.acentric, &sum.latcode, &sum.sgnum, &sum.uniqax};
+        for (int i = 0; i < n && i < 7; ++i)
+            if (dest[i]) *dest[i] = v[i];
+        // The letter is the character right after the seventh number, blank included; the
+        // line end is no letter.
+        if (n >= 8 && letter[0] != '\0' && letter[0] != '\n' && letter[0] != '\r') {
+            sum.latlet[0] = letter[0];
+            sum.latlet[1] = '\0';
+        }
+        if (n >= 9) sum.pgindex = pg;
+    }
+
+    // A new atom: label ("*" keeps none), type, position and radius.
+    void atbas1(const char* s)
+    {
+        char word[16];
+        newatom(rec);
+        zeroscd();
+        char label[64] = "";
+        int type = 0;
+        const int n = mysscanf(s, "%s %s %d %f %f %f %f %f", word, label, &type, &sv[0], &sv[1], &sv[2], &sv[3], &sv[4]);
+        _atrec& a = rec.at;
+        if (n >= 2 && strcmp(label, "*") != 0) setlabel(a, label);
+        a.itype = type;
+        a.sub[0].itype = type;
+        for (int k = 0; k < 3; ++k) a.xyz[k] = sv[k];
+        a.radius = sv[3];
+    }
+
+    // The atom's drawing attributes and colours, each where the line gives it.
+    void atbas2(const char* s)
+    {
+        char word[16];
+        zeroscd();
+        int v[12] = {};
+        const int n = mysscanf(s, "%s %d %d %d %d %d %d %f %d %d %d %d %d %d", word, &v[0], &v[1], &v[2], &v[3],
+                               &v[4], &v[5], &sv[0], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]) - 1;
+        _atrec& a = rec.at;
+        if (n >= 1) a.rmp = v[0];
+        if (n >= 2) a.flp = v[1];
+        if (n >= 3) a.pen = v[2];
+        for (int k = 0; k < 3; ++k) {
+            if (n >= 8 + k) a.rimrgb[k] = colour(v[6 + k]);
+            if (n >= 11 + k) a.fillrgb[k] = colour(v[9 + k]);
+        }
+    }
+
+    void attfs(const char* s)
+    {
+        char word[16];
+        zeroscd();
+        _atrec& a = rec.at;
+        int form = a.itf;
+        mysscanf(s, "%s %d %f %f %f %f %f %f", word, &form, &sv[0], &sv[1], &sv[2], &sv[3], &sv[4], &sv[5]);
+        settfac(a, form, sv);
+    }
+
+    void atvec(const char* s)
+    {
+        char word[16];
+        // No clearing here: missing components are what the last scan left.
+        mysscanf(s, "%s %f %f %f %f", word, &sv[0], &sv[1], &sv[2], &sv[3]);
+        _atrec& a = rec.at;
+        for (int k = 0; k < 3; ++k) a.vec[k] = sv[k];
+        a.veclen = sv[3];
+    }
+
+    _lsymm& sum;
+    int flaga = 0, flagb = 0, flagc = 0;   // GNIN1 values 7, 8 and 10
+    _impat rec{};                          // the atom in hand
+    double* sv = wxgen.scanval;
+};
 
 // ---- Positional form ----------------------------------------------------------------------
 
@@ -321,117 +360,166 @@ private:
     }
 };
 
-// The positional form after its first line. 1 when imported, 0 after "Error reading file".
-int positionalform(_lsymm& sum)
-{
-    Stream in;
-    std::string line;
-    auto fail = [&]() {
+// The positional form after its first line, read as a row of steps in the file's order. Each
+// step reads what its part of the file holds and answers false where the value stream failed
+// (the caller then says "Error reading file"). Every count that sizes a loop comes from the
+// header records, and each read of the stream converts a value or marks it failed, so a step
+// ends after at most that many reads, and a failed one ends the loop at once.
+class Positional {
+public:
+    explicit Positional(_lsymm& sum) : sum(sum) {}
+
+    // 1 when imported, 0 after "Error reading file" or after the message of the step that
+    // stopped (no room for the atoms, an atom refused).
+    int read()
+    {
+        if (!title() || !header()) return fail();
+        // 4: room for the atoms.
+        const int estimate = natom > MAXESTIMATE ? MAXESTIMATE : natom;
+        if (!allocatom(estimate + 10)) return 0;
+        tfac = (F[5] & 3) != 0;
+        if (!cell() || !names() || !operators() || !beforeatoms()) return fail();
+        for (int n = 0; n < natom; ++n) {
+            const Atom got = atom();
+            if (got == Atom::Failed) return fail();
+            if (got == Atom::Refused) return 0;
+        }
+        if (!afteratoms()) return fail();
+        const bool more = tailgoeson();
+        if (in.failed) return fail();
+        if (more && !extras()) return fail();
+        // 28.
+        closeimpfile();
+        const bool imported = endimport(false, sum);
+        return imported ? 1 : 0;
+    }
+
+private:
+    enum class Atom { Read, Failed, Refused };
+
+    int fail()
+    {
         ui().message("Error reading file", "Error");
         return 0;
-    };
+    }
 
     // 1: the title.
-    line = in.line();
-    if (in.failed) return fail();
-    copystr(sum.title, cutspan(trimmed(line), 80).c_str());
+    bool title()
+    {
+        const std::string line = in.line();
+        if (in.failed) return false;
+        copystr(sum.title, cutspan(trimmed(line), 80).c_str());
+        return true;
+    }
 
-    // 2, 3: version and the six header records.
-    double ver = 0.0;
-    in.reals(&ver, 1);
-    int A[9] = {}, B[10] = {}, C[10] = {}, D[10] = {}, E[10] = {}, F[10] = {};
-    in.ints(A, 9);
-    in.ints(B, 10);
-    in.ints(C, 10);
-    in.ints(D, 10);
-    in.ints(E, 10);
-    in.ints(F, 10);
-    if (in.failed) return fail();
-    const int kind = C[4] >= 0 && C[4] <= 7 ? C[4] : 0;
-    sum.crsys = C[1];
-    sum.kindcode = kind;
-    sum.rhombcode = C[6];
-    sum.cartsym = D[4];
-    const int natom = A[0] > 0 ? A[0] : 0;
-
-    // 4: room for the atoms.
-    const int estimate = natom > MAXESTIMATE ? MAXESTIMATE : natom;
-    if (!allocatom(estimate + 10)) return 0;
-    const bool tfac = (F[5] & 3) != 0;
+    // 2, 3: version and the six header records, whose counts and switches drive the rest.
+    bool header()
+    {
+        in.reals(&ver, 1);
+        in.ints(A, 9);
+        in.ints(B, 10);
+        in.ints(C, 10);
+        in.ints(D, 10);
+        in.ints(E, 10);
+        in.ints(F, 10);
+        if (in.failed) return false;
+        kind = C[4] >= 0 && C[4] <= 7 ? C[4] : 0;
+        sum.crsys = C[1];
+        sum.kindcode = kind;
+        sum.rhombcode = C[6];
+        sum.cartsym = D[4];
+        natom = A[0] > 0 ? A[0] : 0;
+        return true;
+    }
 
     // 5 to 7: skipped groups, centre flag and lattice code, the cell.
-    in.skiprealgroups(3, 3);
-    in.skiprealgroups(6, 5);
-    in.skipintgroups(3, 6);
-    int two[2] = {sum.acentric, sum.latcode};
-    in.ints(two, 2);
-    sum.acentric = two[0];
-    sum.latcode = two[1];
-    double cell[6] = {};
-    in.reals(cell, 6);
-    if (in.failed) return fail();
-    for (int k = 0; k < 3; ++k) {
-        sum.cell[k] = cell[k];
-        sum.angle[k] = cell[3 + k];
-    }
-    sum.cellfound = 1;
-    impmarkcell();
-
-    // 8: lattice letter (column 13) and symbol (columns 15 to 53, blanks kept).
-    in.restofline();
-    line = in.line();
-    if (in.failed) return fail();
-    if (line.size() >= 13) {
-        sum.latlet[0] = line[12];
-        sum.latlet[1] = '\0';
-    }
-    if (line.size() > 14) copystr(sum.hmsym, line.substr(14, 39).c_str());
-
-    // 9: the file name.
-    line = in.line();
-    if (in.failed) return fail();
-    copystr(sum.fname, trimmed(line).c_str());
-
-    // 10: operator lines, each ";" ending one operator; text after the last one is dropped.
-    for (int i = 0; i < A[6]; ++i) {
-        line = in.line();
-        if (in.failed) return fail();
-        size_t from = 0;
-        for (size_t k = 0; k < line.size(); ++k) {
-            if (line[k] != ';') continue;
-            const std::string op = trimmed(line.substr(from, k - from));
-            from = k + 1;
-            if (op.empty()) continue;
-            addxyz(op.c_str());
-            sum.opsfound = 1;
+    bool cell()
+    {
+        in.skiprealgroups(3, 3);
+        in.skiprealgroups(6, 5);
+        in.skipintgroups(3, 6);
+        int two[2] = {sum.acentric, sum.latcode};
+        in.ints(two, 2);
+        sum.acentric = two[0];
+        sum.latcode = two[1];
+        double edges[6] = {};
+        in.reals(edges, 6);
+        if (in.failed) return false;
+        for (int k = 0; k < 3; ++k) {
+            sum.cell[k] = edges[k];
+            sum.angle[k] = edges[3 + k];
         }
+        sum.cellfound = 1;
+        impmarkcell();
+        return true;
+    }
+
+    // 8: lattice letter (column 13) and symbol (columns 15 to 53, blanks kept); 9: the file name.
+    bool names()
+    {
+        in.restofline();
+        std::string line = in.line();
+        if (in.failed) return false;
+        if (line.size() >= 13) {
+            sum.latlet[0] = line[12];
+            sum.latlet[1] = '\0';
+        }
+        if (line.size() > 14) copystr(sum.hmsym, line.substr(14, 39).c_str());
+        line = in.line();
+        if (in.failed) return false;
+        copystr(sum.fname, trimmed(line).c_str());
+        return true;
+    }
+
+    // 10: A[6] operator lines, each ";" ending one operator; text after the last one is dropped.
+    bool operators()
+    {
+        for (int i = 0; i < A[6]; ++i) {
+            const std::string line = in.line();
+            if (in.failed) return false;
+            size_t from = 0;
+            for (size_t k = 0; k < line.size(); ++k) {
+                if (line[k] != ';') continue;
+                const std::string op = trimmed(line.substr(from, k - from));
+                from = k + 1;
+                if (op.empty()) continue;
+                addxyz(op.c_str());
+                sum.opsfound = 1;
+            }
+        }
+        return true;
     }
 
     // 11 to 14: skipped items and the polymer flags.
-    if (E[7] == 2) in.line();
-    in.skipints(A[8]);
-    int poly[3] = {};
-    in.ints(poly, 3);
-    for (int k = 0; k < 3; ++k) sum.polymer[k] = poly[k];
-    in.skipintgroups(1, 12);
-    if (kind == 3) {
-        in.skipintgroups(1, 6);
-        in.skiprealgroups(1, 5);
-    }
-    in.skipintgroups(A[5], 5);
-    for (int i = 0; i < A[4] && !in.failed; ++i) {
-        in.skipintgroups(1, 4);
-        in.skiprealgroups(1, 1);
-    }
-    if (D[3] != 0)
-        for (int i = 0; i < A[3] && !in.failed; ++i) {
+    bool beforeatoms()
+    {
+        if (E[7] == 2) in.line();
+        in.skipints(A[8]);
+        int poly[3] = {};
+        in.ints(poly, 3);
+        for (int k = 0; k < 3; ++k) sum.polymer[k] = poly[k];
+        in.skipintgroups(1, 12);
+        if (kind == 3) {
+            in.skipintgroups(1, 6);
+            in.skiprealgroups(1, 5);
+        }
+        in.skipintgroups(A[5], 5);
+        for (int i = 0; i < A[4] && !in.failed; ++i) {
             in.skipintgroups(1, 4);
             in.skiprealgroups(1, 1);
         }
-    if (in.failed) return fail();
+        if (D[3] != 0)
+            for (int i = 0; i < A[3] && !in.failed; ++i) {
+                in.skipintgroups(1, 4);
+                in.skiprealgroups(1, 1);
+            }
+        return !in.failed;
+    }
 
-    // 15: the atoms.
-    for (int n = 0; n < natom; ++n) {
+    // 15: one atom: label, type, position and radius, drawing attributes, colours, the items
+    // the version and switches add, and the temperature factor; handed over when read whole.
+    Atom atom()
+    {
         _impat rec;
         newatom(rec);
         _atrec& a = rec.at;
@@ -464,78 +552,83 @@ int positionalform(_lsymm& sum)
             if (kind != 3) in.skipreals(A[4]);
             in.skipreals(1);
         }
-        if (tfac && B[4] <= 1) {
-            if (F[4] == 0) {
-                int form = TF_NONE;
-                in.exactints(&form, 1);
-                double t[6] = {};
-                in.reals(t, 6);
-                settfac(a, form, t);
-            } else {
-                in.skiprealgroups(1, 12);
-            }
+        if (tfac && B[4] <= 1) tempfactor(a);
+        if (in.failed) return Atom::Failed;
+        return addat(rec, label, "") ? Atom::Read : Atom::Refused;
+    }
+
+    // The temperature factor of an atom: its form and six values, or twelve values skipped.
+    void tempfactor(_atrec& a)
+    {
+        if (F[4] != 0) {
+            in.skiprealgroups(1, 12);
+            return;
         }
-        if (in.failed) return fail();
-        if (!addat(rec, label, "")) return 0;
+        int form = TF_NONE;
+        in.exactints(&form, 1);
+        double t[6] = {};
+        in.reals(t, 6);
+        settfac(a, form, t);
     }
 
     // 16 to 20: skipped items.
-    for (int i = 0; i < A[2] && !in.failed; ++i) {
-        in.skipintgroups(1, 10);
-        in.skiprealgroups(1, 1);
-        in.skipintgroups(1, 9);
-        if (ver > 4.8101) in.skipreals(1);
-        if (ver > 4.9201) in.skipshortpair();
-    }
-    for (int i = 0; i < A[1] && !in.failed; ++i) {
-        in.skipintgroups(1, 3);
-        in.skiprealgroups(1, 3);
-        in.skipintgroups(1, 9);
-        if (ver > 4.8101) {
-            in.skipints(1);
-            in.skipreals(1);
+    bool afteratoms()
+    {
+        for (int i = 0; i < A[2] && !in.failed; ++i) {
+            in.skipintgroups(1, 10);
+            in.skiprealgroups(1, 1);
+            in.skipintgroups(1, 9);
+            if (ver > 4.8101) in.skipreals(1);
+            if (ver > 4.9201) in.skipshortpair();
         }
-    }
-    in.skiprealgroups(1, 18);
-    if (kind == 6 && F[4] != 0) in.skiprealgroups(1, 9);
-    in.skipintgroups(B[9], ver < 4.099 ? 2 : 3);
-    if (kind == 6) {
-        in.restofline();
-        for (int i = 0; i < B[4] && !in.failed; ++i) {
-            in.line();
-            in.skipintgroups(1, 2);
-            in.skiprealgroups(1, 36);
+        for (int i = 0; i < A[1] && !in.failed; ++i) {
+            in.skipintgroups(1, 3);
+            in.skiprealgroups(1, 3);
+            in.skipintgroups(1, 9);
+            if (ver > 4.8101) {
+                in.skipints(1);
+                in.skipreals(1);
+            }
         }
+        in.skiprealgroups(1, 18);
+        if (kind == 6 && F[4] != 0) in.skiprealgroups(1, 9);
+        in.skipintgroups(B[9], ver < 4.099 ? 2 : 3);
+        if (kind == 6) {
+            in.restofline();
+            for (int i = 0; i < B[4] && !in.failed; ++i) {
+                in.line();
+                in.skipintgroups(1, 2);
+                in.skiprealgroups(1, 36);
+            }
+        }
+        return !in.failed;
     }
-    if (in.failed) return fail();
 
-    // 21 to 23: the data may end at three places; that is no error.
-    bool more = false;
+    // 21 to 23: whether the data go on to the symbol texts and vectors. The data may end at
+    // three places here; that is no error.
+    bool tailgoeson()
     {
         int k = 0;
         int d[11] = {};
-        if (myfscanf(limpfile, "%d", &k) == 1) {
-            in.skipints(k);
-            if (!in.failed) {
-                const ScanArg a[11] = {{ScanArg::INT, &d[0], 0}, {ScanArg::INT, &d[1], 0}, {ScanArg::INT, &d[2], 0},
-                                       {ScanArg::INT, &d[3], 0}, {ScanArg::INT, &d[4], 0}, {ScanArg::INT, &d[5], 0},
-                                       {ScanArg::INT, &d[6], 0}, {ScanArg::INT, &d[7], 0}, {ScanArg::INT, &d[8], 0},
-                                       {ScanArg::INT, &d[9], 0}, {ScanArg::INT, &d[10], 0}};
-                if (myfscanf_args(limpfile, "%d %d %d %d %d %d %d %d %d %d %d", a, 11) == 11) {
-                    in.skiprealgroups(1, 2);
-                    in.skipintgroups(1, 6);
-                    in.restofline();
-                    in.line();
-                    int pair[2] = {};
-                    if (!in.failed && myfscanf(limpfile, "%d %d", &pair[0], &pair[1]) == 2 && ver >= 4.499)
-                        more = true;
-                }
-            }
-        }
+        if (myfscanf(limpfile, "%d", &k) != 1) return false;
+        in.skipints(k);
+        if (in.failed) return false;
+        const ScanArg a[11] = {{ScanArg::INT, &d[0], 0}, {ScanArg::INT, &d[1], 0}, {ScanArg::INT, &d[2], 0},
+                               {ScanArg::INT, &d[3], 0}, {ScanArg::INT, &d[4], 0}, {ScanArg::INT, &d[5], 0},
+                               {ScanArg::INT, &d[6], 0}, {ScanArg::INT, &d[7], 0}, {ScanArg::INT, &d[8], 0},
+                               {ScanArg::INT, &d[9], 0}, {ScanArg::INT, &d[10], 0}};
+        if (myfscanf_args(limpfile, "%d %d %d %d %d %d %d %d %d %d %d", a, 11) != 11) return false;
+        in.skiprealgroups(1, 2);
+        in.skipintgroups(1, 6);
+        in.restofline();
+        in.line();
+        int pair[2] = {};
+        return !in.failed && myfscanf(limpfile, "%d %d", &pair[0], &pair[1]) == 2 && ver >= 4.499;
     }
-    if (in.failed) return fail();
 
-    if (more) {
+    // 24 to 27: the Hall symbol and number texts, then the vector lists the switches name.
+    bool extras()
+    {
         int m = 0;
         in.exactints(&m, 1);
         in.skipreals(m);
@@ -544,14 +637,14 @@ int positionalform(_lsymm& sum)
         in.skipreals(p);
         // 24: Hall symbol and number text.
         in.restofline();
-        line = in.line();
+        std::string line = in.line();
         copystr(sum.hallsym, line.substr(0, 39).c_str());
         line = in.line();
         copystr(sum.sgnumtxt, line.substr(0, 31).c_str());
         // 25 to 27: the vector lists.
         int g[5] = {};
         in.exactints(g, 5);
-        if (in.failed) return fail();
+        if (in.failed) return false;
         if (g[1] != 0) {
             in.skipints(18);
             int d5[5];
@@ -563,59 +656,75 @@ int positionalform(_lsymm& sum)
             in.skipints(A[7]);
         }
         std::vector<int> flags;
-        if (ver > 4.701 && (g[1] != 0 || g[4] != 0)) {
-            for (int i = 0; i < natom && !in.failed; ++i) {
-                int f = 0;
-                if (!in.exactints(&f, 1)) break;
-                flags.push_back(f);
-                _vector v{};
-                v.flag = f;
-                addvec(0, v, i);
-            }
-        }
-        if (g[2] != 0) {
-            int d4[4], d6[6];
-            double r4[4];
-            in.exactints(d4, 4);
-            in.exactreals(r4, 4);
-            in.exactints(d6, 6);
-            for (int i = 0; i < natom && !in.failed; ++i) {
-                _vector v{};
-                int skip = 0, flag = 1;
-                double xyzl[4] = {};
-                bool ok;
-                if (ver < 4.799) {
-                    const ScanArg a[6] = {{ScanArg::INT, &skip, 0},       {ScanArg::INT, &flag, 0},
-                                          {ScanArg::DOUBLE, &xyzl[0], 0}, {ScanArg::DOUBLE, &xyzl[1], 0},
-                                          {ScanArg::DOUBLE, &xyzl[2], 0}, {ScanArg::DOUBLE, &xyzl[3], 0}};
-                    ok = myfscanf_args(limpfile, "%d %d %f %f %f %f", a, 6) == 6;
-                } else {
-                    const ScanArg a[5] = {{ScanArg::INT, &skip, 0},       {ScanArg::DOUBLE, &xyzl[0], 0},
-                                          {ScanArg::DOUBLE, &xyzl[1], 0}, {ScanArg::DOUBLE, &xyzl[2], 0},
-                                          {ScanArg::DOUBLE, &xyzl[3], 0}};
-                    ok = myfscanf_args(limpfile, "%d %f %f %f %f", a, 5) == 5;
-                    flag = static_cast<size_t>(i) < flags.size() ? flags[static_cast<size_t>(i)] : 1;
-                }
-                if (!ok) {
-                    in.failed = true;
-                    break;
-                }
-                v.x = xyzl[0];
-                v.y = xyzl[1];
-                v.z = xyzl[2];
-                v.len = xyzl[3];
-                v.flag = flag;
-                addvec(1, v, i);
-            }
-        }
-        if (in.failed) return fail();
+        if (ver > 4.701 && (g[1] != 0 || g[4] != 0)) flags = vectorflags();
+        if (g[2] != 0) vectors(flags);
+        return !in.failed;
     }
 
-    // 28.
-    closeimpfile();
-    const bool imported = endimport(false, sum);
-    return imported ? 1 : 0;
-}
+    // The vector flags, one an atom, each handed over as an atom's first vector record; the
+    // list ends early where a flag does not read.
+    std::vector<int> vectorflags()
+    {
+        std::vector<int> flags;
+        for (int i = 0; i < natom && !in.failed; ++i) {
+            int f = 0;
+            if (!in.exactints(&f, 1)) break;
+            flags.push_back(f);
+            _vector v{};
+            v.flag = f;
+            addvec(0, v, i);
+        }
+        return flags;
+    }
+
+    // The vectors, one an atom: before version 4.8 each record holds its own flag; later ones
+    // take the flag of the list before. A record that does not read fails the stream.
+    void vectors(const std::vector<int>& flags)
+    {
+        int d4[4], d6[6];
+        double r4[4];
+        in.exactints(d4, 4);
+        in.exactreals(r4, 4);
+        in.exactints(d6, 6);
+        for (int i = 0; i < natom && !in.failed; ++i) {
+            _vector v{};
+            int skip = 0, flag = 1;
+            double xyzl[4] = {};
+            bool ok;
+            if (ver < 4.799) {
+                const ScanArg a[6] = {{ScanArg::INT, &skip, 0},       {ScanArg::INT, &flag, 0},
+                                      {ScanArg::DOUBLE, &xyzl[0], 0}, {ScanArg::DOUBLE, &xyzl[1], 0},
+                                      {ScanArg::DOUBLE, &xyzl[2], 0}, {ScanArg::DOUBLE, &xyzl[3], 0}};
+                ok = myfscanf_args(limpfile, "%d %d %f %f %f %f", a, 6) == 6;
+            } else {
+                const ScanArg a[5] = {{ScanArg::INT, &skip, 0},       {ScanArg::DOUBLE, &xyzl[0], 0},
+                                      {ScanArg::DOUBLE, &xyzl[1], 0}, {ScanArg::DOUBLE, &xyzl[2], 0},
+                                      {ScanArg::DOUBLE, &xyzl[3], 0}};
+                ok = myfscanf_args(limpfile, "%d %f %f %f %f", a, 5) == 5;
+                flag = static_cast<size_t>(i) < flags.size() ? flags[static_cast<size_t>(i)] : 1;
+            }
+            if (!ok) {
+                in.failed = true;
+                break;
+            }
+            v.x = xyzl[0];
+            v.y = xyzl[1];
+            v.z = xyzl[2];
+            v.len = xyzl[3];
+            v.flag = flag;
+            addvec(1, v, i);
+        }
+    }
+
+    Stream in;
+    _lsymm& sum;
+    double ver = 0.0;
+    // The header records: counts (A), switches and codes (B to F), as the file numbers them.
+    int A[9] = {}, B[10] = {}, C[10] = {}, D[10] = {}, E[10] = {}, F[10] = {};
+    int kind = 0;    // the structure kind, C5 within 0 to 7
+    int natom = 0;   // A1, the atoms that follow
+    bool tfac = false;
+};
 
 int finish(int result)
 {
@@ -641,6 +750,6 @@ int rdquarn(int fileopen)
         ui().message("Only V3.0 or later QUARN files can be read", "Error");
         return finish(0);
     }
-    const int r = first.compare(0, 7, "ATUNIV2") == 0 ? keywordform(sum) : positionalform(sum);
+    const int r = first.compare(0, 7, "ATUNIV2") == 0 ? KeywordForm(sum).read() : Positional(sum).read();
     return finish(r);
 }

@@ -491,6 +491,160 @@ long linebound(FILE* f)
 // it as they go.
 enum { MAXRESERVE = 1000000 };
 
+// The record a file without symmetry instructions stands for: P-1 on a P lattice.
+void presetp1(_lsymm& s)
+{
+    copystr(s.hallsym, "-P 1");
+    copystr(s.sgnumtxt, "2");
+    s.sgnum = 2;
+    copystr(s.pgschoen, "Ci");
+    copystr(s.pghm, "B1");
+    copystr(s.latlet, "P");
+    s.latcode = LAT_P;
+    s.uniqax = 1;
+    s.cellfound = 1;
+}
+
+enum class Next { Text, Again, Abort };
+
+// The next text to look at: a physical line (cut to its length), joined to the instruction it
+// continues; the end of the file, or a read error, stands for END. A line that opens an include
+// file is followed at once (Again); an instruction joined past MAXJOIN stops the import, so a
+// file of endless continuation lines takes bounded room.
+Next readtext(Shelx& st, std::string& phys, std::string& text)
+{
+    if (!readwhole(limpfile, phys)) {
+        ui().message("End of file or read error", "Error");
+        text = "END";
+        st.contflag = false;
+        return Next::Text;
+    }
+    const size_t nul = phys.find('\0');
+    if (nul != std::string::npos) phys.erase(nul);
+    // One physical line is 127 characters; the rest of a longer one is dropped, not taken as an
+    // instruction of its own.
+    if (phys.size() > PHYSLEN) phys.erase(PHYSLEN);
+    if (!phys.empty() && phys[0] == '+') {
+        include(st, phys.c_str());
+        return Next::Again;
+    }
+    // An instruction continued over several lines is joined whole (a FVAR line of forty values
+    // among them): a cut would fall inside a number.
+    text = st.contflag ? st.cont + phys : phys;
+    if (text.size() > MAXJOIN) {
+        char msg[128];
+        snprintf(msg, sizeof msg, "Import stopped: an instruction continued over more than %d characters",
+                 static_cast<int>(MAXJOIN));
+        ui().message(msg, "Error");
+        return Next::Abort;
+    }
+    return Next::Text;
+}
+
+// Whether text is an instruction to act on: the title is taken here, a remark passed over, a
+// comment cut off, an instruction that goes on over the next line kept for it, and blank lines,
+// lines of four blanks and include lines passed over.
+bool instructionin(Shelx& st, std::string& text)
+{
+    if (strnicmp(text.c_str(), "TITL", 4) == 0) {
+        title(st, text.c_str());
+        st.contflag = false;
+        return false;
+    }
+    // A remark is read whole as one: an '=' or '!' in its text ("REM R1 = 0.034") neither
+    // continues it onto the next instruction nor cuts it.
+    if (remark(text.c_str())) return false;
+    st.contflag = false;
+    const size_t cut = text.find_first_of("!=");
+    if (cut != std::string::npos) {
+        st.contflag = text[cut] == '=';
+        text.erase(cut);
+    }
+    if (st.contflag) {
+        st.cont = text;
+        return false;
+    }
+    const char* line = text.c_str();
+    bool blank = true;
+    for (const char* p = line; *p && blank; ++p) blank = isspace(static_cast<unsigned char>(*p)) != 0;
+    if (blank) return false;
+    return !(strncmp(line, "    ", 4) == 0 || line[0] == '+');
+}
+
+enum class Act { On, Stop, Abort };
+
+// One instruction: a command of the table, else an atom line. END of an include file goes
+// back to the file that included it; END or HKLF of the main file stops the reading.
+Act instruction(Shelx& st, const char* line)
+{
+    const CommandWord* cmd = nullptr;
+    for (const CommandWord& c : commands)
+        if (strnicmp(line, c.word, c.len) == 0) {
+            cmd = &c;
+            break;
+        }
+    if (!cmd) return atomline(st, line) == L_ABORT ? Act::Abort : Act::On;
+    switch (cmd->cmd) {
+    case C_END:
+        if (st.depth > 0) {
+            fclose(limpfile);
+            limpfile = st.parents[--st.depth];
+            return Act::On;
+        }
+        return Act::Stop;
+    case C_CELL: return cell(st, line) ? Act::On : Act::Abort;
+    case C_FVAR: return fvar(st, line) ? Act::On : Act::Abort;
+    case C_LATT: latt(st, line); return Act::On;
+    case C_SYMM: symmline(st, line); return Act::On;
+    case C_FRAG: st.frag = true; return Act::On;
+    case C_FEND: st.frag = false; return Act::On;
+    case C_SFAC: sfacline(st, line); return Act::On;
+    case C_EXYZ:
+        if (st.nexyz < MAXEXYZ) ++st.nexyz;
+        else toomany(MAXEXYZ, "EXYZ commands (multi-atom positions)");
+        return Act::On;
+    }
+    return Act::Stop;
+}
+
+// The symmetry once the file is read: without operators, the lattice and the centre flag
+// name the group; with them, they decide it. A file without CELL has no cell.
+void settlesymmetry(Shelx& st)
+{
+    _lsymm& s = st.sum;
+    if (!st.lattseen) ui().message("LATT command not found - centric P lattice will be assumed", "Warning");
+    if (!s.opsfound) {
+        if (s.acentric == 0 && s.latcode == LAT_P) {
+            copystr(s.hmsym, "P-1");
+        } else if (s.latcode == LAT_P) {
+            // Acentric and primitive: P1, which the preset symbol of P-1 would otherwise override.
+            copystr(s.hmsym, "P1");
+            copystr(s.hallsym, "P 1");
+            copystr(s.sgnumtxt, "1");
+            s.sgnum = 1;
+            copystr(s.pgschoen, "C1");
+            copystr(s.pghm, "1");
+        } else {
+            // A centred lattice without operators: the identity line already in place, the
+            // lattice and the centre flag give the group; no symbol of P-1 overrides them.
+            s.hmsym[0] = s.hallsym[0] = s.sgnumtxt[0] = s.pgschoen[0] = s.pghm[0] = '\0';
+            s.sgnum = 0;
+            s.opsfound = 1;
+        }
+    } else {
+        // The operators decide the group; the preset point group of P-1 would be stale.
+        s.pgschoen[0] = s.pghm[0] = '\0';
+    }
+    if (!st.cellseen) s.cellfound = 0;   // the finishing step reports it and uses unit axes
+}
+
+int stopimport(Shelx& st)
+{
+    closeall(st);
+    setarrow();
+    return 0;
+}
+
 }  // namespace
 
 bool shelxliteral(double v, double& value)
@@ -521,6 +675,8 @@ bool shelxnotatom(const char* text)
     return testtag(word);
 }
 
+// The main file and the files it includes, one instruction at a time until END or HKLF of
+// the main file (the end of the file stands for END), then the symmetry settled.
 int qshelx(int fileopen)
 {
     if (!beginimport(2, fileopen, 1)) return 0;
@@ -533,139 +689,20 @@ int qshelx(int fileopen)
 
     Shelx st;
     st.chain[0] = fileid(limpfile);
-    _lsymm& s = st.sum;
-    copystr(s.hallsym, "-P 1");
-    copystr(s.sgnumtxt, "2");
-    s.sgnum = 2;
-    copystr(s.pgschoen, "Ci");
-    copystr(s.pghm, "B1");
-    copystr(s.latlet, "P");
-    s.latcode = LAT_P;
-    s.uniqax = 1;
-    s.cellfound = 1;
-
+    presetp1(st.sum);
     std::string phys;
     for (;;) {
         std::string text;
-        if (!readwhole(limpfile, phys)) {
-            ui().message("End of file or read error", "Error");
-            text = "END";
-            st.contflag = false;
-        } else {
-            const size_t nul = phys.find('\0');
-            if (nul != std::string::npos) phys.erase(nul);
-            // One physical line is 127 characters; the rest of a longer one is dropped, not
-            // taken as an instruction of its own.
-            if (phys.size() > PHYSLEN) phys.erase(PHYSLEN);
-            if (!phys.empty() && phys[0] == '+') {
-                include(st, phys.c_str());
-                continue;
-            }
-            // An instruction continued over several lines is joined whole (a FVAR line of forty
-            // values among them): a cut would fall inside a number.
-            text = st.contflag ? st.cont + phys : phys;
-            if (text.size() > MAXJOIN) {
-                char msg[128];
-                snprintf(msg, sizeof msg, "Import stopped: an instruction continued over more than %d characters",
-                         static_cast<int>(MAXJOIN));
-                ui().message(msg, "Error");
-                closeall(st);
-                setarrow();
-                return 0;
-            }
-        }
-
-        if (strnicmp(text.c_str(), "TITL", 4) == 0) {
-            title(st, text.c_str());
-            st.contflag = false;
-            continue;
-        }
-        // A remark is read whole as one: an '=' or '!' in its text ("REM R1 = 0.034") neither
-        // continues it onto the next instruction nor cuts it.
-        if (remark(text.c_str())) continue;
-        st.contflag = false;
-        const size_t cut = text.find_first_of("!=");
-        if (cut != std::string::npos) {
-            st.contflag = text[cut] == '=';
-            text.erase(cut);
-        }
-        if (st.contflag) {
-            st.cont = text;
-            continue;
-        }
-        const char* line = text.c_str();
-        bool blank = true;
-        for (const char* p = line; *p && blank; ++p) blank = isspace(static_cast<unsigned char>(*p)) != 0;
-        if (blank) continue;
-        if (strncmp(line, "    ", 4) == 0 || line[0] == '+') continue;
-
-        const CommandWord* cmd = nullptr;
-        for (const CommandWord& c : commands)
-            if (strnicmp(line, c.word, c.len) == 0) {
-                cmd = &c;
-                break;
-            }
-        if (!cmd) {
-            if (atomline(st, line) == L_ABORT) {
-                closeall(st);
-                setarrow();
-                return 0;
-            }
-            continue;
-        }
-        switch (cmd->cmd) {
-        case C_END:
-            if (st.depth > 0) {
-                fclose(limpfile);
-                limpfile = st.parents[--st.depth];
-                continue;
-            }
-            break;
-        case C_CELL:
-        case C_FVAR:
-            if (cmd->cmd == C_CELL ? cell(st, line) : fvar(st, line)) continue;
-            closeall(st);
-            setarrow();
-            return 0;
-        case C_LATT: latt(st, line); continue;
-        case C_SYMM: symmline(st, line); continue;
-        case C_FRAG: st.frag = true; continue;
-        case C_FEND: st.frag = false; continue;
-        case C_SFAC: sfacline(st, line); continue;
-        case C_EXYZ:
-            if (st.nexyz < MAXEXYZ) ++st.nexyz;
-            else toomany(MAXEXYZ, "EXYZ commands (multi-atom positions)");
-            continue;
-        }
-        break;   // END or HKLF of the main file
+        const Next next = readtext(st, phys, text);
+        if (next == Next::Abort) return stopimport(st);
+        if (next == Next::Again || !instructionin(st, text)) continue;
+        const Act act = instruction(st, text.c_str());
+        if (act == Act::Abort) return stopimport(st);
+        if (act == Act::Stop) break;
     }
-
     closeimpfile();
-    if (!st.lattseen) ui().message("LATT command not found - centric P lattice will be assumed", "Warning");
-    if (!s.opsfound) {
-        if (s.acentric == 0 && s.latcode == LAT_P) {
-            copystr(s.hmsym, "P-1");
-        } else if (s.latcode == LAT_P) {
-            // Acentric and primitive: P1, which the preset symbol of P-1 would otherwise override.
-            copystr(s.hmsym, "P1");
-            copystr(s.hallsym, "P 1");
-            copystr(s.sgnumtxt, "1");
-            s.sgnum = 1;
-            copystr(s.pgschoen, "C1");
-            copystr(s.pghm, "1");
-        } else {
-            // A centred lattice without operators: the identity line already in place, the
-            // lattice and the centre flag give the group; no symbol of P-1 overrides them.
-            s.hmsym[0] = s.hallsym[0] = s.sgnumtxt[0] = s.pgschoen[0] = s.pghm[0] = '\0';
-            s.sgnum = 0;
-            s.opsfound = 1;
-        }
-    } else {
-        // The operators decide the group; the preset point group of P-1 would be stale.
-        s.pgschoen[0] = s.pghm[0] = '\0';
-    }
-    if (!st.cellseen) s.cellfound = 0;   // the finishing step reports it and uses unit axes
-    const bool imported = endimport(true, s);
+    settlesymmetry(st);
+    const bool imported = endimport(true, st.sum);
     setarrow();
     return imported ? 1 : 0;
 }

@@ -130,24 +130,17 @@ bool cellorth(const double cell[6], double orth[9])
     return true;
 }
 
-const char* buildscene(int record, int range, Scene& s)
-{
-    const int r = record == 1 ? 1 : 0;
-    const int count = r == 0 ? bc.inatcnt : bc.newcnt;
-    s = Scene();
-    s.record = r;
-    s.range = range < 1 ? 1 : (range > SCENEMAXRANGE ? SCENEMAXRANGE : range);
-    if (count <= 0 || !inat[r]) return r == 1 ? "No new input atoms - run Transformation" : "WARNING - no input atoms";
-    if (!cellorth(symm[r].cell, s.orth)) return "The cell gives no real cell volume - correct the cell first";
+namespace {
 
-    // The program's own filling into a unit-cell array of the scene's own; the program's array,
-    // its record choice, its listing switch and the sites' position counts are put back.
-    const int keeprec = bc.irec, keepliston = bc.liston;
+// The program's own filling of record r's count sites into a unit-cell array of the scene's
+// own; the program's array, its listing switch and the sites' position counts are put back.
+std::vector<_ucat> cellpositions(int r, int count)
+{
+    const int keepliston = bc.liston;
     _ucat* const keepuc = uc;
     const int keepcnt = bc.uccnt, keepcap = bc.uccap;
     std::vector<int> keepnpos(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) keepnpos[static_cast<size_t>(i)] = inat[r][i].npos;
-    bc.irec = r;
     bc.liston = 0;
     uc = nullptr;
     bc.uccnt = 0;
@@ -162,23 +155,30 @@ const char* buildscene(int record, int range, Scene& s)
     bc.uccap = keepcap;
     for (int i = 0; i < count; ++i) inat[r][i].npos = keepnpos[static_cast<size_t>(i)];
     bc.liston = keepliston;
+    return cellpos;
+}
 
+// The atoms of the block, each cell position followed by its images: where each stands by its
+// fractions, and for each position the run of its atoms and their shifts.
+struct Images {
+    std::unordered_map<Key, int, KeyHash> where;
+    std::vector<int> first;   // atoms of position p: first[p] to first[p + 1]
+    std::vector<int> shift;   // the image's shift, packed four bits an axis
+};
+
+// Every position with its images in the block: shifted by whole cells while it stays within
+// the block's faces (a position on a face also stands on the opposite one). A shift runs to
+// the range at most (SCENEMAXRANGE), so a position has a bounded number of images.
+Images placeimages(Scene& s, int r, const std::vector<_ucat>& cellpos, int count)
+{
     const _symm& rec = symm[r];
-    s.title.assign(bc.title, strnlen(bc.title, sizeof bc.title));
-    while (!s.title.empty() && s.title.back() == ' ') s.title.pop_back();
-    s.group = groupname(rec);
-
     std::vector<SiteLook> looks(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) looks[static_cast<size_t>(i)] = sitelook(inat[r][i]);
-
-    // Every position with its images in the block: shifted by whole cells while it stays
-    // within the block's faces (a position on a face also stands on the opposite one).
     const int n = s.range;
-    std::unordered_map<Key, int, KeyHash> where;
-    std::vector<int> firstimage(cellpos.size() + 1, 0);   // atoms of position p: firstimage[p] on
-    std::vector<int> imageshift;                            // the image's shift, packed
+    Images im;
+    im.first.assign(cellpos.size() + 1, 0);
     for (size_t p = 0; p < cellpos.size(); ++p) {
-        firstimage[p] = static_cast<int>(s.atoms.size());
+        im.first[p] = static_cast<int>(s.atoms.size());
         const _ucat& u = cellpos[p];
         int top[3];
         for (int j = 0; j < 3; ++j) {
@@ -204,35 +204,41 @@ const char* buildscene(int record, int range, Scene& s)
                     static_assert(sizeof a.label > sizeof at.label, "label with its terminator");
                     memcpy(a.label, at.label, sizeof at.label);
                     a.label[sizeof at.label] = '\0';
-                    where.emplace(Key{{cellkey(a.frac[0]), cellkey(a.frac[1]), cellkey(a.frac[2])}},
-                                  static_cast<int>(s.atoms.size()));
-                    imageshift.push_back(i0 | i1 << 4 | i2 << 8);
+                    im.where.emplace(Key{{cellkey(a.frac[0]), cellkey(a.frac[1]), cellkey(a.frac[2])}},
+                                     static_cast<int>(s.atoms.size()));
+                    im.shift.push_back(i0 | i1 << 4 | i2 << 8);
                     s.atoms.push_back(a);
                 }
     }
-    firstimage[cellpos.size()] = static_cast<int>(s.atoms.size());
+    im.first[cellpos.size()] = static_cast<int>(s.atoms.size());
+    return im;
+}
 
-    // Bonds: the neighbours of each cell position, carried to each of its images, joined to
-    // the atom they meet in the block.
-    if (!cellpos.empty()) {
-        std::vector<double> pts(cellpos.size() * 3);
-        for (size_t p = 0; p < cellpos.size(); ++p)
-            for (int j = 0; j < 3; ++j) pts[3 * p + j] = cellpos[p].xyz[j];
-        bondneighbours(reinterpret_cast<const double(*)[3]>(pts.data()), static_cast<long>(cellpos.size()),
-                       [&](long p, const BondEnd& e) {
-                           for (int ai = firstimage[static_cast<size_t>(p)]; ai < firstimage[static_cast<size_t>(p) + 1]; ++ai) {
-                               const int sh = imageshift[static_cast<size_t>(ai)];
-                               const double d[3] = {static_cast<double>(sh & 15), static_cast<double>(sh >> 4 & 15),
-                                                    static_cast<double>(sh >> 8 & 15)};
-                               const double y[3] = {e.xyz[0] + d[0], e.xyz[1] + d[1], e.xyz[2] + d[2]};
-                               const int b = findatom(where, s.atoms, y);
-                               if (b > ai) s.bonds.push_back(SceneBond{ai, b});
-                           }
-                       });
-    }
-    bc.irec = keeprec;
+// Bonds: the neighbours of each cell position, carried to each of its images, joined to the
+// atom they meet in the block; each pair once, from its lower atom.
+void joinbonds(Scene& s, const std::vector<_ucat>& cellpos, const Images& im)
+{
+    if (cellpos.empty()) return;
+    std::vector<double> pts(cellpos.size() * 3);
+    for (size_t p = 0; p < cellpos.size(); ++p)
+        for (int j = 0; j < 3; ++j) pts[3 * p + j] = cellpos[p].xyz[j];
+    bondneighbours(reinterpret_cast<const double(*)[3]>(pts.data()), static_cast<long>(cellpos.size()),
+                   [&](long p, const BondEnd& e) {
+                       for (int ai = im.first[static_cast<size_t>(p)]; ai < im.first[static_cast<size_t>(p) + 1]; ++ai) {
+                           const int sh = im.shift[static_cast<size_t>(ai)];
+                           const double d[3] = {static_cast<double>(sh & 15), static_cast<double>(sh >> 4 & 15),
+                                                static_cast<double>(sh >> 8 & 15)};
+                           const double y[3] = {e.xyz[0] + d[0], e.xyz[1] + d[1], e.xyz[2] + d[2]};
+                           const int b = findatom(im.where, s.atoms, y);
+                           if (b > ai) s.bonds.push_back(SceneBond{ai, b});
+                       }
+                   });
+}
 
-    // The centre of the box holding the atoms and the cell; the reach of the farthest.
+// The cell's corners, the centre of the box holding the atoms and the cell, and the reach of
+// the farthest corner or atom surface from it (1 where there is none).
+void framescene(Scene& s)
+{
     double lo[3], hi[3];
     for (int i = 0; i < 8; ++i) {
         const double f[3] = {static_cast<double>(i & 1), static_cast<double>(i >> 1 & 1), static_cast<double>(i >> 2 & 1)};
@@ -261,10 +267,13 @@ const char* buildscene(int record, int range, Scene& s)
         s.extent = std::max(s.extent, sqrt(d2) + a.radius);
     }
     if (!(s.extent > 0.0)) s.extent = 1.0;
+}
 
-    // The edges cut into pieces; a piece whose middle lies within a sphere stays hidden in it
-    // whichever way the picture turns. Only atoms near an edge (two fractions on a face) are
-    // looked at.
+// The edges cut into pieces; a piece whose middle lies within a sphere stays hidden in it
+// whichever way the picture turns. Only atoms near an edge (two fractions on a face, within
+// the first cell) are looked at, so the work grows with those atoms, not with the block.
+void cutedges(Scene& s)
+{
     std::vector<int> nearedge;
     for (size_t i = 0; i < s.atoms.size(); ++i) {
         int onface = 0;
@@ -296,6 +305,32 @@ const char* buildscene(int record, int range, Scene& s)
             if (!hidden) s.edgepieces.push_back(piece);
         }
     }
+}
+
+} // namespace
+
+const char* buildscene(int record, int range, Scene& s)
+{
+    const int r = record == 1 ? 1 : 0;
+    const int count = r == 0 ? bc.inatcnt : bc.newcnt;
+    s = Scene();
+    s.record = r;
+    s.range = range < 1 ? 1 : (range > SCENEMAXRANGE ? SCENEMAXRANGE : range);
+    if (count <= 0 || !inat[r]) return r == 1 ? "No new input atoms - run Transformation" : "WARNING - no input atoms";
+    if (!cellorth(symm[r].cell, s.orth)) return "The cell gives no real cell volume - correct the cell first";
+
+    // The filling and the bonds work on record r; the record choice is put back after them.
+    const int keeprec = bc.irec;
+    bc.irec = r;
+    const std::vector<_ucat> cellpos = cellpositions(r, count);
+    s.title.assign(bc.title, strnlen(bc.title, sizeof bc.title));
+    while (!s.title.empty() && s.title.back() == ' ') s.title.pop_back();
+    s.group = groupname(symm[r]);
+    const Images im = placeimages(s, r, cellpos, count);
+    joinbonds(s, cellpos, im);
+    bc.irec = keeprec;
+    framescene(s);
+    cutedges(s);
     return nullptr;
 }
 

@@ -122,6 +122,8 @@ TEST_F(Fdat, ReadFailures)
     const size_t l2 = e.find('\n') + 1;   // start of the cell record
     const size_t l3 = e.find('\n', l2) + 1;
     const size_t l4 = e.find('\n', l3) + 1;
+    std::string texts = e;   // the header's first text count (columns 27 to 29) set to 80
+    texts.replace(26, 3, " 80");
     struct Case {
         std::string text;
         const char* message;
@@ -133,6 +135,7 @@ TEST_F(Fdat, ReadFailures)
         {e.substr(0, l2), "Read failed for FDAT file (2)", "Error", "no cell record"},
         {e.substr(0, l3), "Read failed for FDAT file (4)", "Error", "no operator record"},
         {e.substr(0, l4), "Read failed for FDAT file (6)", "Message", "no atom record"},
+        {texts.substr(0, l3), "Read failed for FDAT file (3)", "Error", "no text record of the 80 characters counted"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(import(1, c.text), 0) << c.note;
@@ -146,6 +149,14 @@ TEST_F(Fdat, ReadFailures)
     // Over-long and binary lines: no crash, a numbered failure or an import.
     const std::string junk = "#" + std::string(3000, '9') + "\n" + std::string("\0\xff\x01", 3) + "\n";
     import(1, junk);
+    EXPECT_EQ(limpfile, nullptr);
+}
+
+TEST_F(Fdat, NoEntryChosenStopsWithoutAWord)
+{
+    sui.datasets.push_back(0);
+    EXPECT_EQ(importdata(1, "fdat/two_entries.fdt"), 0);
+    EXPECT_TRUE(sui.texts().empty());
     EXPECT_EQ(limpfile, nullptr);
 }
 

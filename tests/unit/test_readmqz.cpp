@@ -49,6 +49,12 @@ TEST_F(Mqz, Records)
     const Case cases[] = {
         {"ATOM\n", "File read error: ATOM", 0, "an atom record with only its keyword"},
         {"CELL\n", "File read error: CELL", 0, "a cell record with only its keyword"},
+        {"FLG2\n", "File read error: FLG2", 0, "FLG2 with only its keyword"},
+        {"SYM1\n", "File read error: SYM1", 0, "SYM1 with only its keyword"},
+        {"SSTR\n", "File read error: SSTR", 0, "SSTR with only its keyword"},
+        {"LATT\n", "File read error: LATT", 0, "LATT with only its keyword"},
+        {"ATTY\n", "File read error: ATTY", 0, "ATTY with only its keyword"},
+        {"FLG1\nCON2\nPFLG\n", "", 1, "records passed over whatever they hold"},
         {"ATTY 1\n", "", 1, "two items are enough"},
         {"SSTR Oh\n", "", 1, "SSTR with two items"},
         {"LATT 1 0 0\nATOM 1 C1 6 0 0 0\n", "This structure is drawn by QUARN as a polymer or molecule - may not be suitable as a crystal", 1,

@@ -50,32 +50,52 @@ struct Pos {
     int a8 = 0;
     bool tail = true;   // the data after step 20
     std::string ops = "x,y,z;";
+    // Switches of items that are read past: C3 (a real in each atom), F5 (twelve reals in
+    // place of the temperature factor), E8 = 2 (a line after the operators), D4 with A4
+    // (groups before the atoms), A3 and A2 (groups after them).
+    int c3 = 0, f5 = 0, e8 = 0, d4 = 0, a4 = 0, a3 = 0, a2 = 0;
 };
 
 std::string positional(const Pos& p)
 {
     std::ostringstream o;
     o << "ATUNIV\n  Positional test  \n" << p.v << "\n";
-    o << "2 0 0 0 0 0 1 " << p.a8 << " 0\n";           // A: two atoms, one operator line
+    o << "2 " << p.a2 << " " << p.a3 << " " << p.a4 << " 0 0 1 " << p.a8 << " 0\n";   // A: two atoms, one operator line
     o << "0 0 0 0 0 0 0 0 0 0\n";                      // B
-    o << "0 0 0 0 " << p.c5 << " 0 0 0 0 0\n";         // C
-    o << "0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0\n"; // D, E
-    o << "0 0 0 0 0 1 0 0 0 0\n";                      // F: F6 = 1 enables temperature factors
+    o << "0 0 " << p.c3 << " 0 " << p.c5 << " 0 0 0 0 0\n";   // C
+    o << "0 0 0 " << p.d4 << " 0 0 0 0 0 0\n";        // D
+    o << "0 0 0 0 0 0 0 " << p.e8 << " 0 0\n";        // E
+    o << "0 0 0 0 " << p.f5 << " 1 0 0 0 0\n";        // F: F6 = 1 enables temperature factors
     for (int i = 0; i < 3; ++i) o << "0.0 0.0 0.0\n";
     for (int i = 0; i < 6; ++i) o << "0.0 0.0 0.0 0.0 0.0\n";
     for (int i = 0; i < 3; ++i) o << "0 0 0 0 0 0\n";
     o << "1 1\n5.0 6.0 7.0 90.0 90.0 90.0\n";
     o << "            P P 1\nfile.str\n" << p.ops << "\n";
+    if (p.e8 == 2) o << "a line read past\n";
     o << "0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0\n";
     if (p.c5 == 3) o << "0 0 0 0 0 0\n0.0 0.0 0.0 0.0 0.0\n";
+    if (p.d4)
+        for (int i = 0; i < p.a4; ++i) o << "0 0 0 0\n0.0\n";
     for (int i = 0; i < 2; ++i) {
         o << "A" << i + 1 << " 0 6 0." << i + 1 << " 0.2 0.3 0.5\n0 0 0\n0 0 0 0 0 0\n";
         if (p.v > 4.8101) o << "0.0\n";
         if (p.v > 4.9401) o << "1 2 0.5\n";
-        o << "10 0.0" << i + 1 << " 0 0 0 0 0\n";
+        if (p.c3) o << "0.0\n";
+        if (p.f5) o << "0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n";
+        else o << "10 0.0" << i + 1 << " 0 0 0 0 0\n";
+    }
+    for (int i = 0; i < p.a3; ++i) {
+        o << "0 0 0 0 0 0 0 0 0 0\n0.0\n0 0 0 0 0 0 0 0 0\n";
+        if (p.v > 4.8101) o << "0.0\n";
+        if (p.v > 4.9201) o << "1 2 0.5\n";
+    }
+    for (int i = 0; i < p.a2; ++i) {
+        o << "0 0 0\n0.0 0.0 0.0\n0 0 0 0 0 0 0 0 0\n";
+        if (p.v > 4.8101) o << "0 0.0\n";
     }
     for (int i = 0; i < 18; ++i) o << "0.0 ";
     o << "\n";
+    if (p.c5 == 6 && p.f5) o << "0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n";
     if (!p.tail) return o.str();
     o << "0\n0 0 0 0 0 0 0 0 0 0 0\n0.0 0.0 0 0 0 0 0 0\nskipped line\n0 0\n";
     if (p.v < 4.499) return o.str();
@@ -246,6 +266,7 @@ TEST_F(Quarn, PositionalVersions)
         int flag0, flag1;   // vector flags of the two atoms
         double len1;        // vector length of the second atom
         const char* note;
+        double tiso1 = 0.02;   // isotropic value of the second atom
     };
     Case cases[] = {
         {Pos{}, "P 1", 0, 0, 0.0, "4.95: the version extras in every atom group"},
@@ -254,6 +275,12 @@ TEST_F(Quarn, PositionalVersions)
         {Pos{}, "P 1", 3, 4, 2.5, "4.75 with G5 and G3: the six-value records carry the flags"},
         {Pos{}, "P 1", 0, 0, 0.0, "C5 = 3 adds six integers and five reals"},
         {Pos{}, "", 0, 0, 0.0, "data ending after the skipped groups"},
+        {Pos{}, "P 1", 0, 0, 0.0, "C3: a real read past in each atom"},
+        {Pos{}, "P 1", 0, 0, 0.0, "F5: twelve reals read past in place of the temperature factor", 0.0},
+        {Pos{}, "P 1", 0, 0, 0.0, "E8 = 2: the line after the operators read past"},
+        {Pos{}, "P 1", 0, 0, 0.0, "D4 with A4: two groups read past before the atoms"},
+        {Pos{}, "P 1", 0, 0, 0.0, "A3 and A2: groups read past after the atoms"},
+        {Pos{}, "P 1", 0, 0, 0.0, "kind 6 with F5: nine more reals after the atoms", 0.0},
     };
     // Operators decide, so the Hall symbol stays as read.
     wxgen.impsymsrc = 0;
@@ -267,6 +294,15 @@ TEST_F(Quarn, PositionalVersions)
     cases[3].p.g3 = 1;
     cases[4].p.c5 = 3;
     cases[5].p.tail = false;
+    cases[6].p.c3 = 1;
+    cases[7].p.f5 = 1;
+    cases[8].p.e8 = 2;
+    cases[9].p.d4 = 1;
+    cases[9].p.a4 = 2;
+    cases[10].p.a3 = 2;
+    cases[10].p.a2 = 1;
+    cases[11].p.c5 = 6;
+    cases[11].p.f5 = 1;
     for (const Case& c : cases) {
         sui.clear();
         ASSERT_EQ(import(positional(c.p)), 1) << c.note;
@@ -274,7 +310,7 @@ TEST_F(Quarn, PositionalVersions)
         EXPECT_STREQ(bc.title, "Positional test") << c.note;
         ASSERT_EQ(bc.inatcnt, 2) << c.note;
         EXPECT_NEAR(inat[0][1].xyz[0], 0.2, 1e-12) << c.note;
-        EXPECT_NEAR(inat[0][1].tiso, 0.02, 1e-12) << c.note;
+        EXPECT_NEAR(inat[0][1].tiso, c.tiso1, 1e-12) << c.note;
         EXPECT_EQ(inat[0][0].ivec, c.flag0) << c.note;
         EXPECT_EQ(inat[0][1].ivec, c.flag1) << c.note;
         EXPECT_NEAR(inat[0][1].veclen, c.len1, 1e-12) << c.note;
@@ -294,6 +330,10 @@ TEST_F(Quarn, FilesThatAreNoQuarnFile)
 {
     Pos p;
     const std::string whole = positional(p);
+    Pos vp;
+    vp.g3 = 1;
+    const std::string withvectors = positional(vp);
+    auto upto = [](const std::string& text, const char* mark) { return text.substr(0, text.find(mark)); };
     struct Case {
         std::string text;
         const char* message;
@@ -304,6 +344,13 @@ TEST_F(Quarn, FilesThatAreNoQuarnFile)
         {"ATOMS 3\n", "Only V3.0 or later QUARN files can be read", "not ATUNIV"},
         {"atuniv2\n", "Only V3.0 or later QUARN files can be read", "case counts"},
         {whole.substr(0, whole.find("A2 0 6")), "Error reading file", "cut in the atoms"},
+        {"ATUNIV\n", "Error reading file", "no title"},
+        {upto(whole, "0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0"), "Error reading file", "cut in the header records"},
+        {upto(whole, "5.0 6.0"), "Error reading file", "cut before the cell"},
+        {upto(whole, "file.str"), "Error reading file", "cut before the file name"},
+        {upto(whole, "x,y,z;"), "Error reading file", "cut before the operator line"},
+        {upto(withvectors, "0 0 1 0 0\n"), "Error reading file", "cut before the vector switches"},
+        {withvectors.substr(0, withvectors.rfind("0 0.0 1.0")), "Error reading file", "cut in the vectors"},
         {"ATUNIV\nTitle\n4.9\n2 0 0 x\n", "Error reading file", "text where a number belongs"},
     };
     for (const Case& c : cases) {

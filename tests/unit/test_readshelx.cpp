@@ -146,6 +146,17 @@ TEST_F(Shelx, TemperatureFactors)
     EXPECT_STREQ(at[2].sub[0].label, "O1");
 }
 
+TEST_F(Shelx, EndlessContinuationStopsTheImport)
+{
+    // 600 lines of 120 characters, each continued onto the next: past 65,536 characters joined.
+    std::string text = std::string(head) + "LATT 1\nO1 4 0.1 0.2 0.3\n";
+    for (int i = 0; i < 600; ++i) text += std::string(118, 'x') + "=\n";
+    text += "END\n";
+    EXPECT_EQ(import(text), 0);
+    EXPECT_TRUE(sui.shown("Import stopped: an instruction continued over more than 65536 characters"));
+    EXPECT_EQ(limpfile, nullptr);
+}
+
 TEST_F(Shelx, RidingWithoutAtomBefore)
 {
     ASSERT_EQ(import(std::string(head) + "LATT 1\nH1 2 0.15 0.25 0.35 11.0 -1.2\nEND\n"), 1);
