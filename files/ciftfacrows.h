@@ -68,6 +68,8 @@ private:
     std::vector<Row> rows;
     std::string rowchars;
 
+    // The work of apply, in its steps.
+    struct Match;
     void keep(int index, std::string_view label);
     bool site(int32_t code, std::string_view label);
     std::string_view sitelabel(size_t e) const;
