@@ -84,6 +84,13 @@ bool CifLineSource::readline(string_view& out)
 
 CifFileText::~CifFileText() { free(data_); }
 
+void CifFileText::release()
+{
+    free(data_);
+    data_ = nullptr;
+    size_ = cap_ = 0;
+}
+
 void CifFileText::read(FILE* f)
 {
     size_ = 0;

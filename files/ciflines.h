@@ -56,6 +56,8 @@ public:
 
     void read(FILE* f);
     std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+    // Gives the text's room back; text() is empty from here on.
+    void release();
 
 private:
     char* data_ = nullptr;

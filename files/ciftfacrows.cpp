@@ -136,10 +136,36 @@ void CifTfacRows::notimported(Kind kind, std::string_view label, int before)
     if (!site(code, label)) site(code, std::string_view());
 }
 
-void CifTfacRows::row(const _aniso& rec, int form, std::string_view label)
+void CifTfacRows::row(const _aniso& rec, int form, std::string_view label, int sites)
 {
-    rows.push_back({rec, form, static_cast<uint32_t>(rowchars.size())});
+    // Reserved, not grown by doubling: at the end of a large block the old and the new room
+    // would both be held, on top of the atoms and the file's text.
+    if (rows.empty() && sites > 0) rows.reserve(static_cast<size_t>(sites));
+    Row r;
+    memcpy(r.val, rec.val, sizeof r.val);
+    memcpy(r.label, rec.label, sizeof r.label);
+    r.off = static_cast<uint32_t>(rowchars.size());
+    r.form = form;
+    rows.push_back(r);
     if (!whole(rec.label, sizeof rec.label, label) && room(rowchars, label)) rowchars.append(label);
+}
+
+bool CifTfacRows::ownlabels()
+{
+    size_t more = 0;
+    for (const Site& e : sites)
+        if (!(e.len & OWNTEXT)) more += e.len;
+    if (chars.size() > UINT32_MAX - more) return false;
+    chars.reserve(chars.size() + more);
+    for (Site& e : sites) {
+        if (e.len & OWNTEXT) continue;
+        const std::string_view label = text.substr(e.off, e.len);
+        e.off = static_cast<uint32_t>(chars.size());
+        e.len |= OWNTEXT;
+        chars.append(label);
+    }
+    text = std::string_view();
+    return true;
 }
 
 std::string_view CifTfacRows::sitelabel(size_t e) const
@@ -152,8 +178,16 @@ std::string_view CifTfacRows::rowlabel(size_t r) const
 {
     const size_t end = r + 1 < rows.size() ? rows[r + 1].off : rowchars.size();
     if (end > rows[r].off) return std::string_view(rowchars).substr(rows[r].off, end - rows[r].off);
-    const _aniso& rec = rows[r].rec;
-    return std::string_view(rec.label, strnlen(rec.label, sizeof rec.label));
+    const Row& row = rows[r];
+    return std::string_view(row.label, strnlen(row.label, sizeof row.label));
+}
+
+_aniso CifTfacRows::Row::record() const
+{
+    _aniso rec{};
+    memcpy(rec.label, label, sizeof rec.label);
+    memcpy(rec.val, val, sizeof rec.val);
+    return rec;
 }
 
 // The work of apply, step by step: the labels the rows name (namerows), how many sites each
@@ -354,7 +388,7 @@ struct CifTfacRows::Match {
             }
             bool dropped = false;
             for (const int* c = from; c < to; ++c) {
-                if (*c >= 0) addtfacat(t.rows[r].rec, t.rows[r].form, *c);
+                if (*c >= 0) addtfacat(t.rows[r].record(), t.rows[r].form, *c);
                 else if (*c == DROPPED) dropped = true;
             }
             if (dropped) ui().message("Temperature factor atom label not identified", "Message");

@@ -228,6 +228,8 @@ public:
     // Gives the temperature-factor rows to the atoms they name; CIF data are unordered, so
     // this waits until the whole block, every atom included, has been read.
     void applytfacs();
+    // The labels the rows keep made the rows' own: false when the file's text must stay.
+    bool ownlabels() { return tfacs.ownlabels(); }
     // Says which atoms had no position and were left out, and which were kept with a coordinate
     // written "." read as 0; once each, at the end of the block.
     void saymissing() const;
@@ -755,7 +757,7 @@ void CifReader::applyrow()
         return;
     }
     if (r.label && !addsite(r)) return;
-    if (r.tlabel) tfacs.row(r.tf, r.beta ? 0 : 8, *r.tlabel);
+    if (r.tlabel) tfacs.row(r.tf, r.beta ? 0 : 8, *r.tlabel, bc.inatcnt);
     if (r.haspdb) addpdb(r.pdb);
 }
 
@@ -1062,6 +1064,9 @@ int readcif(int fileopen)
     if (r.failed) return finishimport(0);
     r.endblock(atend);
     closeimpfile();
+    // Nothing reads the file's text but the labels of the temperature-factor rows: its room goes
+    // back before they are matched and before the import's end needs its own.
+    if (r.ownlabels()) file.release();
     r.applytfacs();
     r.saymissing();
     r.choosegroup();
