@@ -30,7 +30,7 @@ public:
         if (label.size() >= recordsize || (!label.empty() && memchr(label.data(), 0, label.size()))) keep(index, label);
     }
     // The text of the file, which the labels handed over are spans of (most of them), and which
-    // stays until apply.
+    // stays until apply or ownlabels.
     void filetext(std::string_view t) { text = t; }
     // A site labelled label was not imported; before is the index the next imported atom takes.
     void notimported(Kind kind, std::string_view label, int before);
@@ -62,9 +62,8 @@ private:
     };
     static const uint32_t OWNTEXT = 0x80000000u;
     // The rows in file order: the label of one is rowchars from its off to the next one's, or,
-    // where that is empty, its record's label, which is the whole label then.
-    // Of the record, the label and the six values, which are all the reader gives: 64 bytes a
-    // row where the whole record and its form took 72.
+    // where that is empty, its record's label, which is the whole label then. Of the record only
+    // the label and the six values are kept, all the reader gives: 64 bytes a row, not 72.
     struct Row {
         double val[6];
         char label[sizeof(_aniso::label)];
