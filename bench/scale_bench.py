@@ -28,6 +28,7 @@ import os
 import re
 import shutil
 import signal
+import statistics
 import subprocess
 import threading
 import sys
@@ -449,6 +450,9 @@ def main():
     if os.environ.get("BENCH_ONLY") == "one-core":
         one_core()
         return
+    if os.environ.get("BENCH_ONLY") == "imports":
+        imports_one_core()
+        return
 
     # (row, format, file, anchor, ratio goal, exponent goal)
     imports = [("CIF import", "cif", ".cif", a_cif, 1.0, 1.05), ("mmCIF import", "cif", "_mm.cif", a_macro, 2.0, 1.2),
@@ -517,11 +521,141 @@ def main():
     row("gorvant 1 atom", 1, our, anchor(a_spglib, one), None, None, (0.005, "<5ms after spawn"), ratio_target=False,
         after_spawn=True)
     one_core()
+    imports_one_core()
     print()
     print("sg --all anchor: gemmi's table of settings, the operations of each built; in-proc: the 530 groups built")
     print("from their Hall symbols without the listing. sg --all and gorvant 1 atom have absolute targets only (the")
     print("530 settings under 50 ms, gorvant's fixed start-up under 5 ms); their ratios are shown, not targets.")
     print("load average at the end: %s" % " ".join("%.1f" % x for x in os.getloadavg()))
+
+
+# --- the imports on one core, 1k to 500k sites -----------------------------------------------------
+IMPORT_SIZES = (1000, 10000, 100000, 500000)
+
+
+def gen_imports(outdir):
+    """The P 21 21 21 structures of gen_structures.py at IMPORT_SIZES: NAME.cif, NAME_aniso.cif
+    (with an aniso loop of a row per site) and NAME.pdb. Labels are the element and the site's
+    number (CIF) and the element and the number modulo 100 (PDB, whose name columns hold four
+    characters); PDB serials and residue numbers wrap at their columns' widths."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import gen_structures as g
+    made = {}
+    for n in IMPORT_SIZES:
+        name = os.path.join(outdir, "oneimp%d" % n)
+        made[n] = name
+        if os.path.exists(name + ".pdb"):
+            continue
+        s = make_import_sites(g, n)
+        g.write_cif(name + ".cif", s, "imp%d" % n)
+        aniso = ["loop_", "_atom_site_aniso_label"] + ["_atom_site_aniso_U_%s" % k for k in ("11", "22", "33", "12", "13", "23")]
+        with open(name + ".cif") as fin, open(name + "_aniso.cif", "w") as fout:
+            fout.write(fin.read() + "\n".join(aniso) + "\n")
+            fout.write("".join("%s 0.0100 0.0110 0.0120 0.0010 0.0020 0.0030\n" % lab for lab in s["labels"]))
+        a, b, c = s["cell"]
+        cart = s["frac"] * np.array(s["cell"])
+        biso = 8 * math.pi ** 2 * g.UISO
+        with open(name + ".pdb", "w") as f:
+            f.write("HEADER    GENERATED STRUCTURE                     01-JAN-00   IMPX\n")
+            f.write("CRYST1%9.3f%9.3f%9.3f%7.2f%7.2f%7.2f %-11s%4d\n" % (a, b, c, 90, 90, 90, s["group"], len(s["ops"])))
+            for i in range(3):
+                row = [1.0 / s["cell"][i] if i == j else 0.0 for j in range(3)]
+                f.write("SCALE%d    %10.6f%10.6f%10.6f     %10.5f\n" % (i + 1, row[0], row[1], row[2], 0.0))
+            lines = []
+            for i, (e, x) in enumerate(zip(s["elem"], cart)):
+                sym = g.ELEMENTS[e][0]
+                lines.append("ATOM  %5d %-4s GLY A%4d    %8.3f%8.3f%8.3f%6.2f%6.2f          %2s\n" %
+                             ((i + 1) % 100000, "%s%d" % (sym, i % 100), (i // 8) % 10000 + 1, x[0], x[1], x[2], 1.0,
+                              biso, sym))
+            f.write("".join(lines) + "END\n")
+    return made
+
+
+def make_import_sites(g, n):
+    keep = g.label_for
+    g.label_for = lambda symbol, i: "%s%d" % (symbol, i)
+    try:
+        return g.make_sites("P 21 21 21", n, g.grid_counts(n), n)
+    finally:
+        g.label_for = keep
+
+
+def peak_mib(cmd, env=None):
+    """The peak resident memory of one run of the command, MiB, as /usr/bin/time reports it: the
+    rusage of a child of this process would count this process's own peak too, which Linux
+    carries into the child's figure across its exec."""
+    out = os.path.join(WORK, "peak")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out] + cmd, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, cwd=WORK, env=dict(os.environ, **(env or {})))
+    return int(open(out).read().split()[-1]) / 1024.0
+
+
+def imports_one_core(rounds=5):
+    """The CIF (with and without an aniso loop) and PDB imports from 1k to 500k sites on one core:
+    vxbench's import under taskset -c CORE (best of its runs after a warm-up, processor time)
+    against gemmi's small-structure read (CIF) and read_structure (PDB) in this process pinned to
+    the same core (best of as many runs after a warm-up, processor time); each side's median over
+    the rounds, interleaved. Goals: ratio <= 1.0 at every size, growth exponent <= 1.05 against the
+    size before; the CIF imports' peak memory (one vxprobe import against one gemmi read in a
+    fresh /usr/bin/python3, whose interpreter counts) <= 1.2 at 500k."""
+    made = gen_imports(DATA)
+    env = {"VELDRIX_INSTDIR": INST, "VXBENCH_CLOCK": "cpu"}
+    print()
+    print("imports on one core (taskset -c %d, processor time, medians of %d interleaved rounds; load %s): "
+          "in-proc/gemmi" % (CORE, rounds, " ".join("%.1f" % x for x in os.getloadavg())))
+    print("%-20s %7s %11s %11s %7s %6s %6s  %-22s %-4s" % ("task", "n", "in-proc", "anchor", "ratio", "exp-i", "exp-a",
+                                                         "target", ""))
+    keep = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {CORE})
+
+    def cputimed(fn, path, runs):
+        fn(path)
+        best, n = None, None
+        for _ in range(runs):
+            t0 = time.process_time()
+            n = fn(path)
+            t = time.process_time() - t0
+            best = t if best is None else min(best, t)
+        return best, n
+
+    kinds = [("CIF import", "cif", ".cif", a_cif), ("CIF import, aniso", "cif", "_aniso.cif", a_cif),
+             ("PDB import", "pdb", ".pdb", a_macro)]
+    try:
+        for task, fmt, ext, fn in kinds:
+            prev = None
+            for n in IMPORT_SIZES:
+                path = made[n] + ext
+                runs = 20 if n <= 1000 else 9 if n <= 10000 else 3
+                ours_t, anc_t, counts = [], [], set()
+                for _ in range(rounds):
+                    ti, ni, rci = timed_inproc(["import", fmt, path], env=dict(env, VXBENCH_RUNS=str(runs)), pin=True)
+                    ta, na = cputimed(fn, path, runs)
+                    ours_t.append(ti if ti is not None and not rci else float("inf"))
+                    anc_t.append(ta)
+                    counts.add((ni, na))
+                ti, ta = statistics.median(ours_t), statistics.median(anc_t)
+                ratio = ti / ta
+                exp_i = None if prev is None else math.log(ti / prev[0]) / math.log(n / prev[2])
+                exp_a = None if prev is None else math.log(ta / prev[1]) / math.log(n / prev[2])
+                ok = ratio <= 1.0 and (exp_i is None or exp_i <= 1.05) and all(a == b for a, b in counts)
+                note = "" if all(a == b for a, b in counts) else "counts %s" % sorted(counts)
+                dash = lambda x: "-" if x is None else "%.2f" % x
+                print("%-20s %7d %11s %11s %7.2f %6s %6s  %-22s %-4s %s" % (
+                    task, n, fmt_t(ti), fmt_t(ta), ratio, dash(exp_i), dash(exp_a),
+                    "ratio<=1" + ("" if prev is None else " exp<=1.05"), "PASS" if ok else "FAIL", note), flush=True)
+                prev = (ti, ta, n)
+        for task, ext in (("CIF peak memory", ".cif"), ("CIF peak mem., aniso", "_aniso.cif")):
+            n = IMPORT_SIZES[-1]
+            path = made[n] + ext
+            ours_m = max(peak_mib([PROBE, "import", "3", path, "--answer", "yes", "yes"], env) for _ in range(3))
+            anc_m = max(peak_mib(["/usr/bin/python3", "-c", "import gemmi; gemmi.make_small_structure_from_block("
+                                  "gemmi.cif.read(%r).sole_block())" % path]) for _ in range(3))
+            ratio = ours_m / anc_m
+            left = "" if ratio <= 1.2 else ("left: the %d atom records of 688 bytes alone are %.0f MiB" % (n, n * 688 / 2 ** 20))
+            print("%-20s %7d %9.0f MiB %7.0f MiB %7.2f %6s %6s  %-22s %-4s %s" % (
+                task, n, ours_m, anc_m, ratio, "-", "-", "ratio<=1.2", "PASS" if ratio <= 1.2 else "FAIL", left), flush=True)
+    finally:
+        os.sched_setaffinity(0, keep)
 
 
 def steady_heap():

@@ -8,8 +8,9 @@
 #        tests, so that vxprobe and vxbench are there). BENCH_LIMIT sets the time limit of each of our runs
 #        in seconds (default 60). Needs python3-gemmi, python3-spglib, python3-numpy and
 #        python3-shelxfile for /usr/bin/python3. BENCH_ONLY=one-core runs only the rows on one core
-#        (the listings' cost: mode-2 supercell against numpy, bonds against gemmi's contacts); BENCH_CORE
-#        sets their core (default the first core this script may run on).
+#        (the listings' cost: mode-2 supercell against numpy, bonds against gemmi's contacts) and
+#        BENCH_ONLY=imports the CIF and PDB imports on one core, 1k to 500k sites, with the CIF imports'
+#        peak memory; BENCH_CORE sets their core (default the first core this script may run on).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/bench-rel}

@@ -241,6 +241,188 @@ int usage()
     return 2;
 }
 
+// The tasks of the commands. Each captures the file by reference: it lives in main.
+Task importtask(ScriptedUi& sui, int fmt, const std::string& file)
+{
+    Task task;
+    task.prepare = [&sui] {
+        sui.clear();
+        sui.answers.assign(8, UI_YES);
+        geninit();
+        initprog();
+        wxgen.impsymsrc = 0;
+        wxgen.imptypesrc = 0;
+        bc.irec = 0;
+    };
+    task.work = [fmt, &file]() -> long {
+        copystr(wxgen.imppath, file.c_str());
+        impbegin();
+        if (!imppathok(wxgen.imppath)) return -1;
+        limpfile = fopen(wxgen.imppath, "r");
+        if (!limpfile) return -1;
+        const int rc = switchimport(fmt, true);
+        if (limpfile) {
+            fclose(limpfile);
+            limpfile = nullptr;
+        }
+        return rc ? bc.inatcnt : -1;
+    };
+    return task;
+}
+
+// A task whose runs each start from fresh program state.
+Task fromfresh(ScriptedUi& sui)
+{
+    Task task;
+    task.prepare = [&sui] {
+        sui.clear();
+        fresh();
+    };
+    return task;
+}
+
+Task celltask(ScriptedUi& sui, const std::string& file)
+{
+    Task task = fromfresh(sui);
+    task.work = [&file]() -> long {
+        if (!load(file)) return -1;
+        bc.irec = 0;
+        ucarray();
+        unitcell(0, bc.inatcnt, bc.uccnt);
+        return bc.uccnt;
+    };
+    return task;
+}
+
+Task bondstask(ScriptedUi& sui, const std::string& file)
+{
+    Task task = fromfresh(sui);
+    task.work = [&file]() -> long {
+        if (!load(file)) return -1;
+        _coordfields f;
+        f.structure = 0;
+        f.atomchoice = 0;
+        f.atomnumber = 1;
+        f.angles = false;
+        f.d1 = bc.bondd1;
+        f.d2 = bc.bondd2;
+        f.da = bc.bondda;
+        if (!coordapply(f)) return -1;
+        return 0;
+    };
+    return task;
+}
+
+Task supertask(ScriptedUi& sui, const std::string& file, int k)
+{
+    Task task;
+    task.prepare = [&sui] {
+        sui.clear();
+        sui.answers.assign(8, UI_NO);
+        fresh();
+        const std::string out = scratch + "/super_out.vlx";
+        copystr(wxgen.docpath, out.c_str());
+        copystr(wxgen.docname, "super_out.vlx");
+        copystr(wxgen.datadir, scratch.c_str());
+    };
+    task.work = [&file, k]() -> long {
+        if (!load(file)) return -1;
+        const double m[9] = {double(k), 0, 0, 0, double(k), 0, 0, 0, double(k)};
+        memcpy(bc.xmat, m, sizeof m);
+        for (int i = 0; i < 3; ++i) {
+            bc.trns[i] = 0;
+            bc.trns[3 + i] = 0;
+            bc.trnx[i] = 0;
+        }
+        bc.applymode = 2;
+        bc.newsym = -1;
+        bc.vecsym = 0;
+        if (!doconvert()) return -1;
+        return bc.newcnt;
+    };
+    return task;
+}
+
+Task sgalltask(ScriptedUi& sui)
+{
+    Task task;
+    task.prepare = [&sui] { sui.clear(); };
+    task.work = [] { return buildallsettings(); };
+    return task;
+}
+
+Task powdertask(ScriptedUi& sui, const std::string& file, double tthmax)
+{
+    Task task;
+    task.prepare = [&sui, tthmax] {
+        sui.clear();
+        fresh();
+        wxgen.datadir[0] = '\0';
+        UiPowderSettings set;
+        getpowdersettings(set);
+        set.which = 0;
+        set.output = 1;
+        set.tthmax = tthmax;
+        ScriptedUi::PowderReply reply;
+        reply.ok = true;
+        reply.replace = true;
+        reply.values = set;
+        sui.powderReplies.assign(1, reply);
+    };
+    task.work = [&file]() -> long {
+        if (!rdfile(file.c_str())) return -1;
+        completerecord(0);
+        // With the pattern shown (not listed) the command answers 0 once the list is made.
+        dopowder();
+        return bc.nrefl[bc.irec == 1 ? 1 : 0];
+    };
+    return task;
+}
+
+// The task the command line names; false when it names none, or its arguments do not fit.
+bool choosetask(int argc, char** argv, ScriptedUi& sui, const std::string& file, Task& task)
+{
+    const std::string cmd = argv[1];
+    if (cmd == "import" && argc == 4) {
+        geninit();
+        const int fmt = formatnumber(argv[2]);
+        if (fmt < 0 || file.size() >= sizeof wxgen.imppath) return false;
+        task = importtask(sui, fmt, file);
+    } else if (cmd == "cell" && argc == 3) {
+        task = celltask(sui, file);
+    } else if (cmd == "bonds" && argc == 3) {
+        task = bondstask(sui, file);
+    } else if (cmd == "super" && argc == 4) {
+        const int k = atoi(argv[3]);
+        if (k < 1) return false;
+        task = supertask(sui, file, k);
+    } else if (cmd == "sgall" && argc == 2) {
+        task = sgalltask(sui);
+    } else if (cmd == "powder" && argc == 4) {
+        task = powdertask(sui, file, atof(argv[3]));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A warm-up run, then the best of the timed runs (VXBENCH_RUNS, VXBENCH_CLOCK); false when a
+// run failed.
+bool measure(const Task& task, double& best, long& count)
+{
+    int runs = 5;
+    if (const char* c = getenv("VXBENCH_CLOCK")) cpuclock = strcmp(c, "cpu") == 0;
+    if (const char* r = getenv("VXBENCH_RUNS")) runs = atoi(r) > 0 ? atoi(r) : 1;
+    double t = 0;
+    bool ok = timed(task, t, count);
+    if (ok && t > 5.0) runs = 1;
+    for (int i = 0; ok && i < runs; ++i) {
+        ok = timed(task, t, count);
+        if (i == 0 || t < best) best = t;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -255,135 +437,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Task task;
     const int filearg = cmd == "import" ? 3 : 2;
     const std::string file = absolute(filearg < argc ? argv[filearg] : "");
-    if (cmd == "import" && argc == 4) {
-        geninit();
-        const int fmt = formatnumber(argv[2]);
-        if (fmt < 0 || file.size() >= sizeof wxgen.imppath) return removescratch(), usage();
-        task.prepare = [&sui] {
-            sui.clear();
-            sui.answers.assign(8, UI_YES);
-            geninit();
-            initprog();
-            wxgen.impsymsrc = 0;
-            wxgen.imptypesrc = 0;
-            bc.irec = 0;
-        };
-        task.work = [fmt, &file]() -> long {
-            copystr(wxgen.imppath, file.c_str());
-            impbegin();
-            if (!imppathok(wxgen.imppath)) return -1;
-            limpfile = fopen(wxgen.imppath, "r");
-            if (!limpfile) return -1;
-            const int rc = switchimport(fmt, true);
-            if (limpfile) {
-                fclose(limpfile);
-                limpfile = nullptr;
-            }
-            return rc ? bc.inatcnt : -1;
-        };
-    } else if (cmd == "cell" && argc == 3) {
-        task.prepare = [&sui] {
-            sui.clear();
-            fresh();
-        };
-        task.work = [&file]() -> long {
-            if (!load(file)) return -1;
-            bc.irec = 0;
-            ucarray();
-            unitcell(0, bc.inatcnt, bc.uccnt);
-            return bc.uccnt;
-        };
-    } else if (cmd == "bonds" && argc == 3) {
-        task.prepare = [&sui] {
-            sui.clear();
-            fresh();
-        };
-        task.work = [&file]() -> long {
-            if (!load(file)) return -1;
-            _coordfields f;
-            f.structure = 0;
-            f.atomchoice = 0;
-            f.atomnumber = 1;
-            f.angles = false;
-            f.d1 = bc.bondd1;
-            f.d2 = bc.bondd2;
-            f.da = bc.bondda;
-            if (!coordapply(f)) return -1;
-            return 0;
-        };
-    } else if (cmd == "super" && argc == 4) {
-        const int k = atoi(argv[3]);
-        if (k < 1) return removescratch(), usage();
-        task.prepare = [&sui] {
-            sui.clear();
-            sui.answers.assign(8, UI_NO);
-            fresh();
-            const std::string out = scratch + "/super_out.vlx";
-            copystr(wxgen.docpath, out.c_str());
-            copystr(wxgen.docname, "super_out.vlx");
-            copystr(wxgen.datadir, scratch.c_str());
-        };
-        task.work = [&file, k]() -> long {
-            if (!load(file)) return -1;
-            const double m[9] = {double(k), 0, 0, 0, double(k), 0, 0, 0, double(k)};
-            memcpy(bc.xmat, m, sizeof m);
-            for (int i = 0; i < 3; ++i) {
-                bc.trns[i] = 0;
-                bc.trns[3 + i] = 0;
-                bc.trnx[i] = 0;
-            }
-            bc.applymode = 2;
-            bc.newsym = -1;
-            bc.vecsym = 0;
-            if (!doconvert()) return -1;
-            return bc.newcnt;
-        };
-    } else if (cmd == "sgall" && argc == 2) {
-        task.prepare = [&sui] { sui.clear(); };
-        task.work = [] { return buildallsettings(); };
-    } else if (cmd == "powder" && argc == 4) {
-        const double tthmax = atof(argv[3]);
-        task.prepare = [&sui, tthmax] {
-            sui.clear();
-            fresh();
-            wxgen.datadir[0] = '\0';
-            UiPowderSettings set;
-            getpowdersettings(set);
-            set.which = 0;
-            set.output = 1;
-            set.tthmax = tthmax;
-            ScriptedUi::PowderReply reply;
-            reply.ok = true;
-            reply.replace = true;
-            reply.values = set;
-            sui.powderReplies.assign(1, reply);
-        };
-        task.work = [&file]() -> long {
-            if (!rdfile(file.c_str())) return -1;
-            completerecord(0);
-            // With the pattern shown (not listed) the command answers 0 once the list is made.
-            dopowder();
-            return bc.nrefl[bc.irec == 1 ? 1 : 0];
-        };
-    } else {
+    Task task;
+    if (!choosetask(argc, argv, sui, file, task)) {
         removescratch();
         return usage();
     }
 
-    int runs = 5;
-    if (const char* c = getenv("VXBENCH_CLOCK")) cpuclock = strcmp(c, "cpu") == 0;
-    if (const char* r = getenv("VXBENCH_RUNS")) runs = atoi(r) > 0 ? atoi(r) : 1;
-    double best = 0, t = 0;
+    double best = 0;
     long count = 0;
-    bool ok = timed(task, t, count);
-    if (ok && t > 5.0) runs = 1;
-    for (int i = 0; ok && i < runs; ++i) {
-        ok = timed(task, t, count);
-        if (i == 0 || t < best) best = t;
-    }
+    const bool ok = measure(task, best, count);
     if (ok && cmd == "bonds") count = bondrows((scratch + "/Bonds1.vlt").c_str());
     for (const auto& e : sui.events)
         if (e.kind == "message" && !ok) fprintf(stderr, "MSG [%s] %s\n", e.caption.c_str(), e.text.c_str());

@@ -30,12 +30,18 @@ public:
         if (label.size() >= recordsize || (!label.empty() && memchr(label.data(), 0, label.size()))) keep(index, label);
     }
     // The text of the file, which the labels handed over are spans of (most of them), and which
-    // stays until apply.
+    // stays until apply or ownlabels.
     void filetext(std::string_view t) { text = t; }
     // A site labelled label was not imported; before is the index the next imported atom takes.
     void notimported(Kind kind, std::string_view label, int before);
-    // A temperature-factor row for the site labelled label; form 8 (U values) or 0 (beta).
-    void row(const _aniso& rec, int form, std::string_view label);
+    // A temperature-factor row for the site labelled label; form 8 (U values) or 0 (beta). Its
+    // label and values are kept (the reader sets nothing else of the record).
+    // sites is the number of input atoms imported so far: a loop of rows after the site loop
+    // has a row for each of them, and the first row reserves that room at once.
+    void row(const _aniso& rec, int form, std::string_view label, int sites);
+    // Copies the labels kept as spans of the file's text into its own room, so that the text
+    // may go before apply; false (nothing changed) where they do not fit.
+    bool ownlabels();
 
     // Gives every row to the sites of its label, input atoms 0 to natoms - 1 of atoms being the
     // block's, and says what was done where a label names several sites; then forgets all.
@@ -56,11 +62,14 @@ private:
     };
     static const uint32_t OWNTEXT = 0x80000000u;
     // The rows in file order: the label of one is rowchars from its off to the next one's, or,
-    // where that is empty, its record's label, which is the whole label then.
+    // where that is empty, its record's label, which is the whole label then. Of the record only
+    // the label and the six values are kept, all the reader gives: 64 bytes a row, not 72.
     struct Row {
-        _aniso rec;
-        int form;
+        double val[6];
+        char label[sizeof(_aniso::label)];
         uint32_t off;
+        int32_t form;
+        _aniso record() const;
     };
     std::string_view text;   // the file's
     std::vector<Site> sites;
@@ -68,6 +77,8 @@ private:
     std::vector<Row> rows;
     std::string rowchars;
 
+    // The work of apply, in its steps.
+    struct Match;
     void keep(int index, std::string_view label);
     bool site(int32_t code, std::string_view label);
     std::string_view sitelabel(size_t e) const;

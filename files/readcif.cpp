@@ -3,6 +3,8 @@
 // over several lines, and semicolon text fields (read as one value, never as lines of their own).
 #include "files/readcif.h"
 
+#include "files/cifknowntags.h"
+#include "files/ciflines.h"
 #include "files/ciftags.h"
 #include "files/ciftfacrows.h"
 #include "files/endimport.h"
@@ -10,7 +12,6 @@
 #include "files/importformats.h"
 #include "files/importline.h"   // readwhole
 #include "files/readpdb.h"    // cellforscale
-#include "framework/bigblock.h"   // bigmalloc
 #include "framework/bounded.h"
 #include "framework/jobstate.h"    // bc.inatcap
 #include "framework/modelutil.h"   // setwatch, setarrow
@@ -18,8 +19,6 @@
 #include "framework/textutil.h"    // strnicmp, stricmp
 #include "framework/ui.h"
 #include "symmetry/crystalrec.h"   // symm
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -37,113 +36,7 @@ bool isCSD = false;
 
 namespace {
 
-// Columns of the loops this reader knows. The positions are fixed; the dummy entries hold
-// places that no tag matches.
-enum LoopCol {
-    C_LABEL, C_TYPE, C_FX, C_FY, C_FZ, C_UISO, C_BISO, C_WYCK, C_OCC, C_DISORDER, C_DUMMY2, C_DUMMY3,
-    C_ULABEL, C_U11, C_U22, C_U33, C_U12, C_U13, C_U23,
-    C_BLABEL, C_B11, C_B22, C_B33, C_B12, C_B13, C_B23, C_DUMMY4, C_DUMMY5,
-    C_MMLABEL, C_MMTYPE, C_CX, C_CY, C_CZ, C_GROUP, C_COMP, C_ASYM, C_AUTHSEQ, C_LABELSEQ, C_ID,
-    C_XYZ,
-    C_M11, C_M12, C_M13, C_M21, C_M22, C_M23, C_M31, C_M32, C_M33,
-    C_V1, C_V2, C_V3,
-    C_FACEH, C_FACEK, C_FACEL, C_FACED,
-    C_SYMOP, C_SITEID,
-    NLOOPCOL
-};
-
-const char* const looptags[NLOOPCOL] = {
-    "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
-    "_atom_site_fract_z", "_atom_site_u_iso_or_equiv", "_atom_site_b_iso_or_equiv",
-    "_atom_site_wyckoff_symbol", "_atom_site_occupancy", "_atom_site_disorder_group", "dummy2", "dummy3",
-    "_atom_site_aniso_label", "_atom_site_aniso_u_11", "_atom_site_aniso_u_22", "_atom_site_aniso_u_33",
-    "_atom_site_aniso_u_12", "_atom_site_aniso_u_13", "_atom_site_aniso_u_23",
-    "_xact_atom_site_aniso_label", "_xact_atom_site_aniso_beta_11", "_xact_atom_site_aniso_beta_22",
-    "_xact_atom_site_aniso_beta_33", "_xact_atom_site_aniso_beta_12", "_xact_atom_site_aniso_beta_13",
-    "_xact_atom_site_aniso_beta_23", "dummy4", "dummy5",
-    "_atom_site.label_atom_id", "_atom_site.type_symbol", "_atom_site.cartn_x", "_atom_site.cartn_y",
-    "_atom_site.cartn_z", "_atom_site.group_pdb", "_atom_site.label_comp_id", "_atom_site.label_asym_id",
-    "_atom_site.auth_seq_id", "_atom_site.label_seq_id", "_atom_site.id",
-    "_symmetry_equiv_pos_as_xyz",
-    "_atom_sites.fract_transf_matrix[1][1]", "_atom_sites.fract_transf_matrix[1][2]",
-    "_atom_sites.fract_transf_matrix[1][3]", "_atom_sites.fract_transf_matrix[2][1]",
-    "_atom_sites.fract_transf_matrix[2][2]", "_atom_sites.fract_transf_matrix[2][3]",
-    "_atom_sites.fract_transf_matrix[3][1]", "_atom_sites.fract_transf_matrix[3][2]",
-    "_atom_sites.fract_transf_matrix[3][3]",
-    "_atom_sites.fract_transf_vector[1]", "_atom_sites.fract_transf_vector[2]",
-    "_atom_sites.fract_transf_vector[3]",
-    "_exptl_crystal_face_index_h", "_exptl_crystal_face_index_k", "_exptl_crystal_face_index_l",
-    "_exptl_crystal_face_perp_dist",
-    "_space_group_symop_operation_xyz", "_symmetry_equiv_pos_site_id",
-};
-
-// Single-valued items, each compared over its own length (a longer tag that begins with one
-// of them matches too), except the current (CIF core 2) names of the group, which are matched
-// whole: "_space_group_name_H-M_alt_description" and its like are texts, not the symbol.
-enum ItemKind { I_A, I_B, I_C, I_ALPHA, I_BETA, I_GAMMA, I_SETTING, I_XYZ, I_HALL, I_HM, I_NUMBER, I_MATRIX, I_VECTOR };
-
-struct ItemTag {
-    const char* name;
-    ItemKind kind;
-    int i;   // matrix row or vector element, 0-based
-    int j;   // matrix column
-    // A current name of a group item: matched whole, and a value of the older "_symmetry"
-    // name of the same kind, before or after it, is the one kept.
-    bool current = false;
-};
-
-const ItemTag itemtags[] = {
-    {"_cell_length_a", I_A, 0, 0},
-    {"_cell.length_a", I_A, 0, 0},
-    {"_cell_length_b", I_B, 0, 0},
-    {"_cell.length_b", I_B, 0, 0},
-    {"_cell_length_c", I_C, 0, 0},
-    {"_cell.length_c", I_C, 0, 0},
-    {"_cell_angle_alpha", I_ALPHA, 0, 0},
-    {"_cell.angle_alpha", I_ALPHA, 0, 0},
-    {"_cell_angle_beta", I_BETA, 0, 0},
-    {"_cell.angle_beta", I_BETA, 0, 0},
-    {"_cell_angle_gamma", I_GAMMA, 0, 0},
-    {"_cell.angle_gamma", I_GAMMA, 0, 0},
-    {"_symmetry_cell_setting", I_SETTING, 0, 0},
-    {"_symmetry_equiv_pos_as_xyz", I_XYZ, 0, 0},
-    {"_space_group_symop_operation_xyz", I_XYZ, 0, 0},
-    {"_symmetry_space_group_name_Hall", I_HALL, 0, 0},
-    {"_symmetry.space_group_name_Hall", I_HALL, 0, 0},
-    {"_symmetry_space_group_name_H-M", I_HM, 0, 0},
-    {"_symmetry.space_group_name_H-M", I_HM, 0, 0},
-    {"_symmetry_Int_tables_number", I_NUMBER, 0, 0},
-    {"_symmetry.Int_tables_number", I_NUMBER, 0, 0},
-    {"_space_group_name_Hall", I_HALL, 0, 0, true},
-    {"_space_group.name_Hall", I_HALL, 0, 0, true},
-    {"_space_group_name_H-M_alt", I_HM, 0, 0, true},
-    {"_space_group.name_H-M_alt", I_HM, 0, 0, true},
-    {"_space_group_IT_number", I_NUMBER, 0, 0, true},
-    {"_space_group.IT_number", I_NUMBER, 0, 0, true},
-    {"_atom_sites.fract_transf_matrix[1][1]", I_MATRIX, 0, 0},
-    {"_atom_sites.fract_transf_matrix[1][2]", I_MATRIX, 0, 1},
-    {"_atom_sites.fract_transf_matrix[1][3]", I_MATRIX, 0, 2},
-    {"_atom_sites.fract_transf_matrix[2][1]", I_MATRIX, 1, 0},
-    {"_atom_sites.fract_transf_matrix[2][2]", I_MATRIX, 1, 1},
-    {"_atom_sites.fract_transf_matrix[2][3]", I_MATRIX, 1, 2},
-    {"_atom_sites.fract_transf_matrix[3][1]", I_MATRIX, 2, 0},
-    {"_atom_sites.fract_transf_matrix[3][2]", I_MATRIX, 2, 1},
-    {"_atom_sites.fract_transf_matrix[3][3]", I_MATRIX, 2, 2},
-    {"_atom_sites.fract_transf_vector[1]", I_VECTOR, 0, 0},
-    {"_atom_sites.fract_transf_vector[2]", I_VECTOR, 1, 0},
-    {"_atom_sites.fract_transf_vector[3]", I_VECTOR, 2, 0},
-};
-
-// Crystal systems by "_symmetry_cell_setting" value.
-struct Setting {
-    const char* name;
-    int crsys;
-};
-const Setting settings[] = {
-    {"triclinic", 1}, {"monoclinic", 2}, {"orthorhombic", 3}, {"trigonal", 4},
-    {"rhombohedral", 1}, {"tetragonal", 5}, {"hexagonal", 6}, {"cubic", 7},
-};
-
+using namespace cifknown;
 using std::string_view;
 
 bool blankish(char c) { return c == ' ' || c == '\t' || static_cast<unsigned char>(c) < 32; }
@@ -290,15 +183,34 @@ std::string itemvalue(string_view rest)
     return std::string(v);
 }
 
-// The whole file as lines, with the text fields between semicolon lines marked.
-struct Line {
-    string_view text;   // the raw line, in the text of the file
-    bool field;         // the line opens a text field; fieldvalue holds its text
-    std::string fieldvalue;
-};
-
 // How many of the atoms left out for want of a position the message names.
 const int MISSINGSHOWN = 4;
+
+// What a row of a site loop gives, read column by column before any of it is handed over.
+struct SiteRow {
+    _impat atom{};
+    _aniso tf{};
+    _pdbat pdb{};
+    const std::string_view* label = nullptr;    // the label value, when the row has one
+    const std::string_view* type = nullptr;     // the type symbol value, when the row has one
+    const std::string_view* tlabel = nullptr;   // the label of its temperature-factor columns
+    bool hasfract = false;   // the position is fractional
+    bool beta = false;       // the temperature factors are beta values, not U values
+    bool haspdb = false;     // the row has macromolecular columns
+    bool placed = true;      // every coordinate is a number (or ".")
+    bool dotted = false;     // a coordinate was written "."
+    std::string gap;         // the first coordinate that is no number, as "z coordinate (?)"
+    bool face = false;       // the row gives a face of the crystal: fv
+    double fv[4] = {0, 0, 0, 0};
+
+    SiteRow()
+    {
+        atom.at.itf = -1;
+        atom.at.nsub = 1;
+        atom.at.sub[0].sof = 1.0;
+        pdb.kind = 1;
+    }
+};
 
 class CifReader {
 public:
@@ -316,6 +228,8 @@ public:
     // Gives the temperature-factor rows to the atoms they name; CIF data are unordered, so
     // this waits until the whole block, every atom included, has been read.
     void applytfacs();
+    // The labels the rows keep made the rows' own: false when the file's text must stay.
+    bool ownlabels() { return tfacs.ownlabels(); }
     // Says which atoms had no position and were left out, and which were kept with a coordinate
     // written "." read as 0; once each, at the end of the block.
     void saymissing() const;
@@ -424,6 +338,16 @@ private:
     void endheader();
     void value(string_view v, bool keep = false);
     void applyrow();
+    void readsite(SiteRow& r);
+    bool otherdisordergroup(const SiteRow& r);
+    void readtfac(SiteRow& r);
+    void readpdbcolumns(SiteRow& r);
+    void readrowoperators();
+    void readface(SiteRow& r);
+    bool csddropped(const SiteRow& r);
+    bool firstpdbrow();
+    void leftout(const SiteRow& r);
+    bool addsite(const SiteRow& r);
     const string_view* get(int c) const
     {
         return col[c] > 0 && col[c] <= nrow ? &row[col[c] - 1] : nullptr;
@@ -812,103 +736,137 @@ void CifReader::value(string_view v, bool keep)
     }
 }
 
+// A row of a site loop reads its columns in this order: the site, the temperature-factor
+// columns, the macromolecular ones, operators and matrix elements, the crystal's faces. A
+// number refused on the way (num) stops the import before anything of the row is handed over.
 void CifReader::applyrow()
 {
-    _impat atom{};
-    atom.at.itf = -1;
-    atom.at.nsub = 1;
-    atom.at.sub[0].sof = 1.0;
-    _aniso tf{};
-    _pdbat pdb{};
-    pdb.kind = 1;
+    SiteRow r;
+    readsite(r);
+    if (otherdisordergroup(r)) return;
+    readtfac(r);
+    readpdbcolumns(r);
+    readrowoperators();
+    readface(r);
+    if (failed) return;   // a number was refused: nothing of this row is handed over
+    if (r.face) imptform(r.fv[0], r.fv[1], r.fv[2], r.fv[3]);
+    if (csddropped(r)) return;
+    if (r.haspdb && !pdbseen && !firstpdbrow()) return;
+    if (r.label && !r.placed) {
+        leftout(r);
+        return;
+    }
+    if (r.label && !addsite(r)) return;
+    if (r.tlabel) tfacs.row(r.tf, r.beta ? 0 : 8, *r.tlabel, bc.inatcnt);
+    if (r.haspdb) addpdb(r.pdb);
+}
 
-    bool hasfract = false, hastlabel = false, beta = false, haspdb = false;
-    const string_view* label = nullptr;   // the label value, when the row has one
-    const string_view* type = nullptr;    // the type symbol value, when the row has one
+// The label, type, position, isotropic factor, Wyckoff letter and occupancy.
+void CifReader::readsite(SiteRow& r)
+{
+    _atrec& at = r.atom.at;
     const string_view* v;
-
     for (int c : {C_LABEL, C_MMLABEL}) {
         if ((v = get(c))) {
-            label = v;
-            copyvalue(atom.at.label, *v);
-            copyvalue(atom.at.sub[0].label, *v);
+            r.label = v;
+            copyvalue(at.label, *v);
+            copyvalue(at.sub[0].label, *v);
         }
     }
     for (int c : {C_TYPE, C_MMTYPE}) {
         if ((v = get(c)) && !isunknown(*v)) {
-            type = v;
-            copyvalue(atom.at.sub[0].elem, *v);
+            r.type = v;
+            copyvalue(at.sub[0].elem, *v);
         }
     }
-    // An atom needs its three coordinates: one that is no number leaves it out (below).
-    std::string gap;
+    // An atom needs its three coordinates: one that is no number leaves it out (leftout).
     const bool fractloop = get(C_FX) || get(C_FX + 1) || get(C_FX + 2);
     const bool cartloop = get(C_CX) || get(C_CX + 1) || get(C_CX + 2);
-    bool placed = true, dotted = false;
     if (fractloop) {
-        placed = position(C_FX, atom.at.xyz, gap, dotted);
-        hasfract = true;
+        r.placed = position(C_FX, at.xyz, r.gap, r.dotted);
+        r.hasfract = true;
     } else if (cartloop) {
-        placed = position(C_CX, atom.at.xyz, gap, dotted);
+        r.placed = position(C_CX, at.xyz, r.gap, r.dotted);
         cartesian = true;
     }
     if ((v = get(C_UISO)) && !isunknown(*v)) {
-        atom.at.tiso = num(*v, looptags[C_UISO]);
-        atom.at.itf = 10;
+        at.tiso = num(*v, looptags[C_UISO]);
+        at.itf = 10;
     }
     if ((v = get(C_BISO)) && !isunknown(*v)) {
-        atom.at.tiso = num(*v, looptags[C_BISO]);
-        atom.at.itf = 6;
+        at.tiso = num(*v, looptags[C_BISO]);
+        at.itf = 6;
     }
-    if ((v = get(C_WYCK))) copyvalue(atom.at.wyck, *v);
-    if ((v = get(C_OCC)) && !isunknown(*v)) atom.at.sub[0].sof = num(*v, looptags[C_OCC]);
-    if ((v = get(C_DISORDER)) && *v != "." && fpnostd(*v) > 1.0) {   // only this row
-        if (label) tfacs.notimported(CifTfacRows::DROPPED, *label, bc.inatcnt);
-        return;
-    }
+    if ((v = get(C_WYCK))) copyvalue(at.wyck, *v);
+    if ((v = get(C_OCC)) && !isunknown(*v)) at.sub[0].sof = num(*v, looptags[C_OCC]);
+}
+
+// A site of a disorder group past the first is passed over: only this row, read no further.
+bool CifReader::otherdisordergroup(const SiteRow& r)
+{
+    const string_view* v = get(C_DISORDER);
+    if (!v || *v == "." || !(fpnostd(*v) > 1.0)) return false;
+    if (r.label) tfacs.notimported(CifTfacRows::DROPPED, *r.label, bc.inatcnt);
+    return true;
+}
+
+// The anisotropic columns, as U values or as beta values.
+void CifReader::readtfac(SiteRow& r)
+{
     // The temperature-factor rows find their sites by the whole label (tlabel); the record's
     // label, cut as the atom's is, names the atom in messages.
-    const string_view* tlabel = nullptr;
+    const string_view* v;
     if ((v = get(C_ULABEL))) {
-        copyvalue(tf.label, sizeof atom.at.label, *v);
-        hastlabel = true;
-        tlabel = v;
+        copyvalue(r.tf.label, sizeof r.atom.at.label, *v);
+        r.tlabel = v;
     }
     for (int k = 0; k < 6; ++k)
-        if ((v = get(C_U11 + k)) && !isunknown(*v)) tf.val[k] = num(*v, looptags[C_U11 + k]);
+        if ((v = get(C_U11 + k)) && !isunknown(*v)) r.tf.val[k] = num(*v, looptags[C_U11 + k]);
     if ((v = get(C_BLABEL))) {
-        copyvalue(tf.label, sizeof atom.at.label, *v);
-        hastlabel = true;
-        beta = true;
-        tlabel = v;
+        copyvalue(r.tf.label, sizeof r.atom.at.label, *v);
+        r.beta = true;
+        r.tlabel = v;
     }
     for (int k = 0; k < 6; ++k)
-        if ((v = get(C_B11 + k)) && !isunknown(*v)) tf.val[k] = num(*v, looptags[C_B11 + k]);
+        if ((v = get(C_B11 + k)) && !isunknown(*v)) r.tf.val[k] = num(*v, looptags[C_B11 + k]);
+}
+
+// The macromolecular columns: record kind, residue, chain, sequence number and serial.
+void CifReader::readpdbcolumns(SiteRow& r)
+{
+    _pdbat& pdb = r.pdb;
+    const string_view* v;
     if ((v = get(C_GROUP))) {
-        haspdb = true;
+        r.haspdb = true;
         if (startsci(*v, "HETA")) pdb.kind = 2;
     }
     if ((v = get(C_COMP))) {
-        haspdb = true;
+        r.haspdb = true;
         copyvalue(pdb.resname, *v);
     }
     if ((v = get(C_ASYM))) {
-        haspdb = true;
+        r.haspdb = true;
         pdb.chain = v->empty() ? ' ' : (*v)[0];
     }
     if ((v = get(C_AUTHSEQ))) {
-        haspdb = true;
+        r.haspdb = true;
         pdb.seq = intnostd(*v);
     }
     if ((v = get(C_LABELSEQ))) {
-        haspdb = true;
+        r.haspdb = true;
         pdb.seq = intnostd(*v);
         if (pdb.seq < 1) pdb.kind = 2;
     }
     if ((v = get(C_ID))) {
-        haspdb = true;
+        r.haspdb = true;
         pdb.serial = intnostd(*v);
     }
+}
+
+// An operator loop's line, and the fractionalisation matrix and vector written as a loop.
+void CifReader::readrowoperators()
+{
+    const string_view* v;
     for (int c : {C_XYZ, C_SYMOP}) {
         if ((v = get(c)) && !isunknown(*v)) {
             addxyz(std::string(*v).c_str());
@@ -921,56 +879,71 @@ void CifReader::applyrow()
             if (it) applyitem(*it, looptags[c], std::string(*v));
         }
     }
-    bool face = false;
-    double fv[4] = {0, 0, 0, 0};
-    for (int k = 0; k < 4; ++k)
-        if ((v = get(C_FACEH + k))) {
-            fv[k] = num(*v, looptags[C_FACEH + k]);
-            face = true;
-        }
-    if (failed) return;   // a number was refused: nothing of this row is handed over
-    if (face) imptform(fv[0], fv[1], fv[2], fv[3]);
+}
 
-    if (isCSD && label && hasfract && !label->empty()) {
-        const char last = label->back();
-        if (!isdigit(static_cast<unsigned char>(last)) && last != '?' && !getimolec()) {
-            tfacs.notimported(CifTfacRows::DROPPED, *label, bc.inatcnt);
-            return;
+// A face of the crystal: its indices and distance.
+void CifReader::readface(SiteRow& r)
+{
+    for (int k = 0; k < 4; ++k)
+        if (const string_view* v = get(C_FACEH + k)) {
+            r.fv[k] = num(*v, looptags[C_FACEH + k]);
+            r.face = true;
         }
+}
+
+// A CSD block's fractional site whose label ends in a letter is a site of another molecule,
+// dropped unless the molecules are all imported.
+bool CifReader::csddropped(const SiteRow& r)
+{
+    if (!isCSD || !r.label || !r.hasfract || r.label->empty()) return false;
+    const char last = r.label->back();
+    if (isdigit(static_cast<unsigned char>(last)) || last == '?' || getimolec()) return false;
+    tfacs.notimported(CifTfacRows::DROPPED, *r.label, bc.inatcnt);
+    return true;
+}
+
+// The first macromolecular row makes the structure a PDB one. False when the atom array
+// cannot be had.
+bool CifReader::firstpdbrow()
+{
+    pdbseen = true;
+    setPDB();
+    // Room for 50 atoms; an array already sized for the block is left as it is.
+    if (bc.inatcap < 50 && !allocatom(50)) {
+        failed = true;
+        return false;
     }
-    if (haspdb && !pdbseen) {
-        pdbseen = true;
-        setPDB();
-        // Room for 50 atoms; an array already sized for the block is left as it is.
-        if (bc.inatcap < 50 && !allocatom(50)) {
-            failed = true;
-            return;
-        }
+    return true;
+}
+
+// A site with no position: counted, the first few named, and its rows sent nowhere.
+void CifReader::leftout(const SiteRow& r)
+{
+    if (nmissing < MISSINGSHOWN) {
+        if (nmissing > 0) missingfirst += "; ";
+        missingfirst += std::string(r.label->substr(0, 32)) + " has no " + r.gap;
     }
-    if (label && !placed) {
-        if (nmissing < MISSINGSHOWN) {
-            if (nmissing > 0) missingfirst += "; ";
-            missingfirst += std::string(label->substr(0, 32)) + " has no " + gap;
-        }
-        ++nmissing;
-        tfacs.notimported(CifTfacRows::LEFTOUT, *label, bc.inatcnt);
-        return;
+    ++nmissing;
+    tfacs.notimported(CifTfacRows::LEFTOUT, *r.label, bc.inatcnt);
+}
+
+// The site handed to the back-end; its label kept for the temperature-factor rows and, where a
+// coordinate was written ".", for the message. False when the atom array cannot grow.
+bool CifReader::addsite(const SiteRow& r)
+{
+    const string_view& label = *r.label;
+    labeltext.assign(label.data(), label.size());
+    typetext.assign(r.type ? r.type->data() : label.data(), r.type ? r.type->size() : label.size());
+    if (!addat(r.atom, labeltext.c_str(), typetext.c_str())) {
+        failed = true;
+        return false;
     }
-    if (label) {
-        labeltext.assign(label->data(), label->size());
-        typetext.assign(type ? type->data() : label->data(), type ? type->size() : label->size());
-        if (!addat(atom, labeltext.c_str(), typetext.c_str())) {
-            failed = true;
-            return;
-        }
-        tfacs.imported(bc.inatcnt - 1, *label, sizeof atom.at.label);
-        if (dotted) {
-            if (ndotted < MISSINGSHOWN) dottedfirst += (ndotted > 0 ? ", " : "") + std::string(label->substr(0, 32));
-            ++ndotted;
-        }
+    tfacs.imported(bc.inatcnt - 1, label, sizeof r.atom.at.label);
+    if (r.dotted) {
+        if (ndotted < MISSINGSHOWN) dottedfirst += (ndotted > 0 ? ", " : "") + std::string(label.substr(0, 32));
+        ++ndotted;
     }
-    if (hastlabel) tfacs.row(tf, beta ? 0 : 8, *tlabel);
-    if (haspdb) addpdb(pdb);
+    return true;
 }
 
 void CifReader::endblock(bool atend)
@@ -982,108 +955,14 @@ void CifReader::endblock(bool atend)
 
 void CifReader::applytfacs() { tfacs.apply(inat[0], bc.inatcnt); }
 
-// The lines of the import file in order, read from its whole text in memory; a text field
-// between semicolon lines comes as one entry with its text. Lines end as the import line
-// reader ends them (LF, CR, CR LF or LF CR), and a line longer than IMPMAXLINE ends the import
-// as it does there, the stream put where that reader would have stopped so that the refusal
-// names the same line.
-class LineSource {
-public:
-    LineSource(string_view text, size_t from) : text_(text), pos_(from) {}
-
-    bool next(Line& l)
-    {
-        l.field = false;
-        l.fieldvalue.clear();
-        if (haverest_) {
-            haverest_ = false;
-            l.text = rest_;
-            return true;
-        }
-        if (!readline(l.text)) return false;
-        ++line_;
-        if (l.text.empty() || l.text[0] != ';') return true;
-        l.field = true;
-        l.fieldvalue.assign(l.text.substr(1));
-        string_view raw;
-        while (readline(raw)) {
-            ++line_;
-            if (!raw.empty() && raw[0] == ';') {
-                // Whatever follows the closing semicolon is read as a line of its own.
-                if (raw.size() > 1) {
-                    rest_ = raw.substr(1);
-                    haverest_ = true;
-                }
-                break;
-            }
-            l.fieldvalue += "\n";
-            l.fieldvalue.append(raw);
-        }
-        return true;
-    }
-
-    // The number of the last line read (1 for the first).
-    long line() const { return line_; }
-
-private:
-    string_view text_;
-    size_t pos_;
-    long line_ = 0;
-    string_view rest_;
-    bool haverest_ = false;
-    // The next LF and CR at or after pos_ (npos: none left), each searched again only once
-    // passed, so that the whole text is searched once for each.
-    size_t lf_ = 0, cr_ = 0;
-    bool lfknown_ = false, crknown_ = false;
-
-    size_t nextof(char c, size_t& at, bool& known) const
-    {
-        if (!known || (at != string_view::npos && at < pos_)) {
-            const void* q = memchr(text_.data() + pos_, c, text_.size() - pos_);
-            at = q ? static_cast<size_t>(static_cast<const char*>(q) - text_.data()) : string_view::npos;
-            known = true;
-        }
-        return at;
-    }
-
-    bool readline(string_view& out)
-    {
-        out = string_view();
-        const size_t n = text_.size();
-        if (pos_ >= n) return false;
-        const size_t e = std::min(nextof('\n', lf_, lfknown_), nextof('\r', cr_, crknown_));
-        const size_t end = e == string_view::npos ? n : e;
-        if (end - pos_ > IMPMAXLINE) {
-            // No structure file has such a line; an endless one would fill the memory.
-            pos_ += IMPMAXLINE + 1;
-            impatline(0);
-            if (limpfile) fseek(limpfile, static_cast<long>(pos_), SEEK_SET);
-            char msg[128];
-            snprintf(msg, sizeof msg, "a line of the import file is longer than %d characters",
-                     static_cast<int>(IMPMAXLINE));
-            impfail(msg);
-            return false;
-        }
-        out = string_view(text_.data() + pos_, end - pos_);
-        if (end == n) {
-            pos_ = n;
-            return !out.empty();
-        }
-        const char c = text_[end];
-        pos_ = end + 1;
-        if (pos_ < n && text_[pos_] == (c == '\n' ? '\r' : '\n')) ++pos_;
-        return true;
-    }
-};
-
-bool isdataline(const Line& l)
+bool isdataline(const CifLine& l)
 {
     if (l.field) return false;
     return startsci(trimmed(l.text), "data_");
 }
 
 // A line that may hold a loop row: not blank, no comment, tag, loop_ or text field.
-bool mayberow(const Line& l)
+bool mayberow(const CifLine& l)
 {
     if (l.field) return false;
     for (size_t k = 0; k < l.text.size(); ++k) {
@@ -1093,50 +972,6 @@ bool mayberow(const Line& l)
     }
     return false;
 }
-
-// The whole import file, from its start, read into one block sized from the file (on huge
-// pages when large): one read instead of a call per character. A read error ends the text, as
-// the end of the file would. The stream is left at its end.
-class FileText {
-public:
-    FileText() = default;
-    FileText(const FileText&) = delete;
-    FileText& operator=(const FileText&) = delete;
-    ~FileText() { free(data_); }
-
-    void read(FILE* f)
-    {
-        size_ = 0;
-        if (!f) return;
-        struct stat st {};
-        size_t want = fstat(fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-        rewind(f);
-        for (;;) {
-            // One byte more than the file is asked for, so that a file that grew is seen.
-            if (size_ == cap_ && !grow(std::max(want + 1, cap_ * 2 + 65536))) return;
-            const size_t ask = cap_ - size_;
-            const size_t got = fread(data_ + size_, 1, ask, f);
-            size_ += got;
-            if (got < ask) return;   // the end of the file, or a read error
-        }
-    }
-    string_view text() const { return data_ ? string_view(data_, size_) : string_view(); }
-
-private:
-    char* data_ = nullptr;
-    size_t size_ = 0, cap_ = 0;
-
-    bool grow(size_t cap)
-    {
-        char* p = static_cast<char*>(bigmalloc(cap));
-        if (!p) return false;
-        if (size_) memcpy(p, data_, size_);
-        free(data_);
-        data_ = p;
-        cap_ = cap;
-        return true;
-    }
-};
 
 // The most atoms the array is sized for ahead of a block; a larger block grows it as it goes.
 enum { MAXRESERVE = 1000000 };
@@ -1159,12 +994,12 @@ int readcif(int fileopen)
     // The listing starts where the stream stands; the chosen block is then read from the
     // start of the file.
     const long start = limpfile ? ftell(limpfile) : 0;
-    FileText file;
+    CifFileText file;
     file.read(limpfile);
     const string_view text = file.text();
     {
-        LineSource src(text, start > 0 ? std::min(static_cast<size_t>(start), text.size()) : 0);
-        Line l;
+        CifLineSource src(text, start > 0 ? std::min(static_cast<size_t>(start), text.size()) : 0);
+        CifLine l;
         bool listing = true;
         while (src.next(l)) {
             if (!isdataline(l)) {
@@ -1203,8 +1038,8 @@ int readcif(int fileopen)
 
     // The chosen block is found by its place in the file, so that a block whose name begins
     // with an earlier block's name is never taken for it. It runs to the next data_ or "#END".
-    LineSource src(text, 0);
-    Line l;
+    CifLineSource src(text, 0);
+    CifLine l;
     int seen = 0;
     while (seen < choice && src.next(l))
         if (isdataline(l)) ++seen;
@@ -1229,6 +1064,9 @@ int readcif(int fileopen)
     if (r.failed) return finishimport(0);
     r.endblock(atend);
     closeimpfile();
+    // Nothing reads the file's text but the labels of the temperature-factor rows: its room goes
+    // back before they are matched and before the import's end needs its own.
+    if (r.ownlabels()) file.release();
     r.applytfacs();
     r.saymissing();
     r.choosegroup();

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -31,13 +32,13 @@ double posttran[3] = {0, 0, 0};
 namespace {
 
 // Columns first to last (1-based, inclusive) of a line; columns past its end are empty.
-std::string cols(const std::string& line, size_t first, size_t last)
+std::string cols(std::string_view line, size_t first, size_t last)
 {
     if (first > line.size()) return "";
-    return line.substr(first - 1, last - first + 1);
+    return std::string(line.substr(first - 1, last - first + 1));
 }
 
-char colchar(const std::string& line, size_t c) { return c <= line.size() ? line[c - 1] : ' '; }
+char colchar(std::string_view line, size_t c) { return c <= line.size() ? line[c - 1] : ' '; }
 
 std::string trimmed(const std::string& s)
 {
@@ -72,7 +73,7 @@ struct PdbState {
 
 // The cell of a CRYST1 record (columns 7-15, 16-24, 25-33 the edges, 34-40, 41-47, 48-54 the
 // angles): false when a field is no number or the six do not make a cell.
-bool crystcell(const std::string& line, double cell[6])
+bool crystcell(std::string_view line, double cell[6])
 {
     static const size_t fields[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
     for (int k = 0; k < 6; ++k) {
@@ -137,7 +138,7 @@ bool scalefromcell(const double cell[6])
 
 // The element text of an atom line: the element columns 77-78 when they hold a symbol,
 // otherwise the text the atom name gives.
-std::string nametype(const std::string& line)
+std::string nametype(std::string_view line)
 {
     const std::string name = cols(line, 13, 16) + std::string(4 - cols(line, 13, 16).size(), ' ');
     const char c13 = name[0], c14 = name[1];
@@ -177,7 +178,7 @@ bool plaincoords(const char* p, double& x, double& y, double& z)
 
 // Columns first to last (1-based, inclusive) of line into out (size bytes, at least
 // last - first + 2), as text; columns past the end of the line are left out.
-void colsto(const std::string& line, size_t first, size_t last, char* out)
+void colsto(std::string_view line, size_t first, size_t last, char* out)
 {
     size_t n = 0;
     if (first <= line.size()) n = std::min(last - first + 1, line.size() - (first - 1));
@@ -187,7 +188,7 @@ void colsto(const std::string& line, size_t first, size_t last, char* out)
 
 // atom is the hand-over record the caller keeps from line to line, zeroed once: the fields an
 // atom line sets are cleared here first, so that it hands over what a zeroed record would.
-void atomline(const std::string& line, PdbState& st, _impat& atom)
+void atomline(std::string_view line, PdbState& st, _impat& atom)
 {
     const char alt = colchar(line, 17);
     if (alt != ' ') {
@@ -231,7 +232,7 @@ void atomline(const std::string& line, PdbState& st, _impat& atom)
     for (size_t c = 77; c <= 78 && c <= line.size(); ++c)
         hassymbol = hassymbol || isalpha(static_cast<unsigned char>(line[c - 1]));
     if (hassymbol) {
-        typetext.assign(line, 76, 2);
+        typetext.assign(line.substr(76, 2));
         const int zel = getelem(elcols);
         if (zel > 0) {
             atom.at.itype = zel;
@@ -290,9 +291,9 @@ long atomlinebound(const Text& buf)
 // The next line of buf from pos, read as readwhole reads a stream: without its ending (LF, CR,
 // CR LF or LF CR); false at the end and for a line longer than IMPMAXLINE characters, which
 // ends the import as a failure naming the line (number).
-bool nextline(const Text& buf, size_t& pos, std::string& line, long number)
+bool nextline(const Text& buf, size_t& pos, std::string_view& line, long number)
 {
-    line.clear();
+    line = std::string_view();
     if (pos >= buf.size) return false;
     const char* b = buf.data.get() + pos;
     const char* end = buf.data.get() + buf.size;
@@ -305,7 +306,7 @@ bool nextline(const Text& buf, size_t& pos, std::string& line, long number)
         impfail(msg, number);
         return false;
     }
-    line.assign(b, static_cast<size_t>(q - b));
+    line = std::string_view(b, static_cast<size_t>(q - b));
     if (q < end) {
         const char c = *q++;
         if (q < end && *q == (c == '\n' ? '\r' : '\n')) ++q;
@@ -315,7 +316,7 @@ bool nextline(const Text& buf, size_t& pos, std::string& line, long number)
 }
 
 // Whether line begins with name (upper case, len characters), without regard to case.
-bool begins(const std::string& line, const char* name, unsigned len)
+bool begins(std::string_view line, const char* name, unsigned len)
 {
     if (line.size() < len) return false;
     for (unsigned i = 0; i < len; ++i) {
@@ -355,7 +356,7 @@ int qpdb(int fileopen)
     _lsymm sum{};
     PdbState st;
     std::unique_ptr<_impat> atom(new _impat());
-    std::string line;
+    std::string_view line;
     size_t at = 0;
     long number = 0;
     while (!st.failed && nextline(text, at, line, number + 1)) {
@@ -369,7 +370,7 @@ int qpdb(int fileopen)
         if (!rec) continue;
         switch (rec->kind) {
         case R_REMARK:
-            if (line.find("V. 2.0") != std::string::npos) st.version2 = true;
+            if (line.find("V. 2.0") != std::string_view::npos) st.version2 = true;
             break;
         case R_HEADER: {
             const std::string t = cols(line, 63, 66) + " " + cols(line, 11, 63);
