@@ -147,14 +147,6 @@ std::vector<int> peakgroups(const std::vector<double>& height, const std::vector
     return group;
 }
 
-std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
-                                const std::vector<LabelBox>& keepout)
-{
-    std::vector<double> strengths(wishes.size());
-    for (size_t i = 0; i < wishes.size(); ++i) strengths[i] = wishes[i].strength;
-    return placelabels(wishes, strongestfirst(strengths), gap, area, keepout);
-}
-
 double peakdistance(double x, double foot, double px, double ptop)
 {
     const double dx = std::fabs(x - px);

@@ -36,6 +36,17 @@ LabelBox box(double x1, double y1, double x2, double y2)
 
 const LabelBox AREA = box(0, 0, 600, 400);
 
+// The labels placed in order of strength (equal strengths in list order), as the drawing ranks
+// them: the ordered placement over strongestfirst. The tests' own way in; the drawing ranks its
+// peaks itself.
+std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
+                                const std::vector<LabelBox>& keepout)
+{
+    std::vector<double> strengths(wishes.size());
+    for (size_t i = 0; i < wishes.size(); ++i) strengths[i] = wishes[i].strength;
+    return ::placelabels(wishes, strongestfirst(strengths), gap, area, keepout);
+}
+
 } // namespace
 
 TEST(PowderLabels, Cases)
