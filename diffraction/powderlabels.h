@@ -100,8 +100,8 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
 // gap), to the lowest free place above the drawing there, on a leader slanting down to its peak
 // that crosses no label, no leader and nothing drawn. Where it finds no room there either, it
 // tries its own column once more keeping only gap from the labels above and below it whose axes
-// lie further than half a label's width from its own (two such labels do not read as one
-// string; one on its axis still keeps stackgap). A label is left out only where it finds no room
+// lie two thirds of a label's width or further from its own (two such labels do not read as one
+// string; one nearer its axis still keeps stackgap). A label is left out only where it finds no room
 // in any of these; a weaker label may then stand where it could not. Room
 // only shrinks as labels are placed: a column where a label found none is not searched again for
 // a label as long or longer with its foot no lower, so the work grows with the labels placed and

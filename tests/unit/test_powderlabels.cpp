@@ -420,12 +420,13 @@ TEST(PowderLabels, StacksTakeStrongPeaksAndBuildNoWeakTowers)
 
 // A weak peak just beside a strong one's label, under a frame too low to lift it a whole label
 // size over that label: its label stands a plain gap above the stronger label's end, beside its
-// axis, before a weaker peak elsewhere is named. On the stronger label's axis it stays bare, so
-// that the two labels never read as one string.
+// axis, before a weaker peak elsewhere is named. On the stronger label's axis (within two thirds
+// of a label's width of it) it stays bare, so that the two labels never read as one string.
 TEST(PowderLabels, AStrongerPeakBesideALabelTakesThePlainGapBeforeAWeakerOne)
 {
     struct Case { double dx; bool named; const char* note; };
     const Case cases[] = {{7, true, "beside the strong label's axis: a plain gap from it"},
+                          {5, false, "under two thirds of a label's width from its axis: one column"},
                           {2, false, "on the strong label's axis: the lift, for which there is no room"}};
     const double gap = 3, across = 8, y0 = 100, clear = 2;
     for (const Case& c : cases) {
