@@ -147,14 +147,6 @@ std::vector<int> peakgroups(const std::vector<double>& height, const std::vector
     return group;
 }
 
-std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
-                                const std::vector<LabelBox>& keepout)
-{
-    std::vector<double> strengths(wishes.size());
-    for (size_t i = 0; i < wishes.size(); ++i) strengths[i] = wishes[i].strength;
-    return placelabels(wishes, strongestfirst(strengths), gap, area, keepout);
-}
-
 double peakdistance(double x, double foot, double px, double ptop)
 {
     const double dx = std::fabs(x - px);
@@ -258,8 +250,11 @@ public:
             if (!atownfoot(w, at) && !onstack(w, at, false) && !lifted(w, at) && !onstack(w, at, true)) {
                 stacks = false;
                 if (!aside(w, at)) {
-                    close(w);
-                    continue;
+                    if (!offaxis(w, at)) {
+                        close(w);
+                        continue;
+                    }
+                    stacks = true;
                 }
             }
             keep(w, at, stacks);
@@ -308,13 +303,16 @@ private:
     // Whether a label grown g comes too near a placed label grown o: one above the other in a
     // column (nearer across than half a label's width) they keep the lift along; side by side,
     // where a label that must read as its own peak's stands, they keep only the gap, across and
-    // along.
+    // along. In the last try (offaxis) only labels on one axis (their axes nearer than
+    // kOffAxis label widths) count as a column.
     bool tooclose(const LabelBox& g, const LabelBox& o) const
     {
         if (!boxesoverlap(g, o)) return false;
         if (!joined_) return true;
-        // Nearer across than half a label's width they read as one column.
-        const double near = std::max(0.0, 0.5 * ((g.x2 - g.x1) - 2 * pad_));
+        // Nearer across than half a label's width they read as one column (their axes nearer
+        // than one and a half label widths); in the last try, their axes nearer than kOffAxis.
+        const double width = std::max(0.0, (g.x2 - g.x1) - 2 * pad_);
+        const double near = ((offaxis_ ? kOffAxis : 1.5) - 1.0) * width;
         const bool column = g.x1 + pad_ < o.x2 - pad_ + near && o.x1 + pad_ < g.x2 - pad_ + near;
         if (column) return true;
         const double d = along_ - pad_;   // the growth along beyond the gap's
@@ -483,7 +481,9 @@ private:
             if (!inside(c, area_) || inkeepout(c)) return false;
             const double y = blocker(grown(c));
             if (!std::isinf(y)) {
-                f = std::min(f - 1.0, y - along_);   // just above the lowest box in the way
+                // Just above the lowest box in the way: the lift from it, or in the last try the
+                // gap (a box on its axis stays in the way, and the next step goes on up).
+                f = std::min(f - 1.0, offaxis_ ? y + along_ - 2.0 * pad_ : y - along_);
                 continue;
             }
             if (w.foot - f <= lift_ && reads(w, f)) {
@@ -507,6 +507,19 @@ private:
             return true;
         }
         return false;
+    }
+
+    // The last try of a label that found no room: lifted in its own column as above, where it
+    // keeps only the gap from the labels above and below it whose axes lie kOffAxis label widths
+    // or further from its own. Two such labels do not read as one string of numbers, their
+    // lines of text being apart across; a label on its axis still keeps the lift. So a peak
+    // stays bare only where even the plain gap leaves no room straight above it.
+    bool offaxis(const LabelWish& w, LabelPlace& at)
+    {
+        offaxis_ = true;
+        const bool found = lifted(w, at);
+        offaxis_ = false;
+        return found;
     }
 
     // Beside its column, as near as it finds room (up to two label widths and the gap either
@@ -654,6 +667,11 @@ private:
     const double clear_;
     double keepbottom_ = 0.0;
     double strongest_ = 0.0;   // the strongest wish's strength
+    bool offaxis_ = false;     // in the last try, where only labels on one axis keep the lift
+    // How far apart, in label widths, the axes of two labels one above the other stand at least
+    // where they keep only the gap along: their lines of text then stand two thirds of a line
+    // apart, and never read as one.
+    static constexpr double kOffAxis = 2.0 / 3.0;
 
     // The labels a stack holds before it takes no weak one more.
     static constexpr size_t kWeakStack = 3;

@@ -70,22 +70,17 @@ double peakdistance(double x, double foot, double px, double ptop);
 // The box of a label whose foot stands at y.
 LabelBox labelbox(const LabelWish& w, double foot);
 
-// Places the labels: in order of strength (equal strengths in list order), each at its own
-// foot when that box is free; else on top of its group's stack, gap above the group's highest
-// label, when that is free; else nowhere, and once a label found no room on top of its
-// group's stack the weaker labels of the group no longer try it. A placed box lies within
-// area, overlaps no box of keepout and keeps gap from every other placed box (across and
-// along), so a label is left out only for stronger ones, the keepout or the edge. Returns the foot of each wish, in list order; a
-// label left out gets a foot of NaN.
-std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
-                                const std::vector<LabelBox>& keepout);
-
-// The same with the order of placement given: order lists the wishes to place, strongest first
-// (a wish not in it is left out). A label lifted onto its group's stack stands stackgap above the
-// stack's highest label (gap where stackgap is below gap), and any two labels one above the
-// other in a column (nearer across than gap) keep stackgap between them along their reading
-// direction, so that the labels of a column read apart from one another and not as one long
-// text.
+// Places the labels in the order given: order lists the wishes to place, strongest first (a wish
+// not in it is left out). Each stands at its own foot when that box is free; else on top of its
+// group's stack when that is free; else nowhere, and once a label found no room on top of its
+// group's stack the weaker labels of the group no longer try it. A placed box lies within area,
+// overlaps no box of keepout and keeps gap from every other placed box (across and along), so a
+// label is left out only for stronger ones, the keepout or the edge. Returns the foot of each
+// wish, in list order; a label left out gets a foot of NaN. A label lifted onto its group's
+// stack stands stackgap above the stack's highest label (gap where stackgap is below gap), and
+// any two labels one above the other in a column (nearer across than gap) keep stackgap between
+// them along their reading direction, so that the labels of a column read apart from one
+// another and not as one long text.
 std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std::vector<int>& order, double gap,
                                 const LabelBox& area, const std::vector<LabelBox>& keepout, double stackgap = 0.0);
 
@@ -103,8 +98,11 @@ std::vector<double> placelabels(const std::vector<LabelWish>& wishes, const std:
 // area from its x1, one unit wide; clear: the room a label keeps above it), a label that finds
 // no place in its own column steps aside, as little as it can (up to two label widths and the
 // gap), to the lowest free place above the drawing there, on a leader slanting down to its peak
-// that crosses no label, no leader and nothing drawn. A label is left out only where it finds
-// no room at its column nor beside it; a weaker label may then stand where it could not. Room
+// that crosses no label, no leader and nothing drawn. Where it finds no room there either, it
+// tries its own column once more keeping only gap from the labels above and below it whose axes
+// lie two thirds of a label's width or further from its own (two such labels do not read as one
+// string; one nearer its axis still keeps stackgap). A label is left out only where it finds no room
+// in any of these; a weaker label may then stand where it could not. Room
 // only shrinks as labels are placed: a column where a label found none is not searched again for
 // a label as long or longer with its foot no lower, so the work grows with the labels placed and
 // the columns filled, not with the wishes.

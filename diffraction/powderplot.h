@@ -199,10 +199,12 @@ enum PowderSecondPen { POWDER_KA2_FIRST = 0, POWDER_KA2_RED = 1, POWDER_KA2_DASH
 // clear: labels never overprint the curve, a bar, one another, the heading nor the frame's lines
 // and ticks; where there is no room for a peak's label it is left out, and a peak whose line
 // would rise less than one device unit above the baseline has none. Labels one above the other
-// in a column stand a label size apart, four blanks where one parts the indices. A label lifted
-// off its peak hangs on a leader from just above its peak's top, dashed and grey
-// (POWDER_LEADERGREY), never in the data's pen. The places are kept for the next drawing while
-// the layout, the label font and what is drawn stay, so that a repaint places nothing again.
+// in a column stand a label size apart, four blanks where one parts the indices; a peak's label
+// that finds room nowhere else stands a third of the label size from the labels above and below
+// it whose axes lie two thirds of a label's width or more from its own. A label lifted off its peak
+// hangs on a leader from just above its peak's top, dashed and grey (POWDER_LEADERGREY), never
+// in the data's pen. The places are kept for the next drawing while the layout, the label font
+// and what is drawn stay, so that a repaint places nothing again.
 //
 // The strongest peak is labelled first, or the frame has no label: where the frame is too low
 // for its label above the pattern's top, the relative height 1 takes less of the data area (the

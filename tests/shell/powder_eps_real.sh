@@ -69,20 +69,8 @@ find "$real" -type f ! -name '*.md' ! -name '*.tsv' -printf '%P\n' | sort | grep
 xargs -P "${POWDER_EPS_JOBS:-2}" -I{} bash -c 'one "$@"' _ {} <"$tmp/files" >"$tmp/report"
 status=0
 pages=$(grep -c '^ok ' "$tmp/report")
-# The failures not yet mended (powder_eps_real.known, one a line as the check prints it): each
-# is said, and one that no longer occurs fails, so that the list only shrinks.
-known="$VELDRIX_SOURCE_DIR/tests/shell/powder_eps_real.known"
-grep -v '^#' "$known" | grep . | sort >"$tmp/known"
-grep 'FAIL' "$tmp/report" | sort >"$tmp/failed"
-comm -23 "$tmp/failed" "$tmp/known" >"$tmp/new"
-if [ -z "${POWDER_EPS_FILES:-}" ]; then
-    comm -13 "$tmp/failed" "$tmp/known" | sed 's/^/FAIL: a known failure no longer occurs (remove it from the list): /'
-    comm -13 "$tmp/failed" "$tmp/known" | grep -q . && status=1
-fi
-grep -v '^ok ' "$tmp/report" | grep -v 'FAIL'
-cat "$tmp/new"
-[ -s "$tmp/new" ] && status=1
-echo "$(comm -12 "$tmp/failed" "$tmp/known" | wc -l) known failures"
+grep -v '^ok ' "$tmp/report"
+grep -q 'FAIL' "$tmp/report" && status=1
 [ "$pages" -gt 0 ] || { echo "FAIL: no page checked"; status=1; }
 
 # The check fails where it should: a page with no label, and one whose strongest peak is bare

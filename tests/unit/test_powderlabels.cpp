@@ -36,6 +36,17 @@ LabelBox box(double x1, double y1, double x2, double y2)
 
 const LabelBox AREA = box(0, 0, 600, 400);
 
+// The labels placed in order of strength (equal strengths in list order), as the drawing ranks
+// them: the ordered placement over strongestfirst. The tests' own way in; the drawing ranks its
+// peaks itself.
+std::vector<double> placelabels(const std::vector<LabelWish>& wishes, double gap, const LabelBox& area,
+                                const std::vector<LabelBox>& keepout)
+{
+    std::vector<double> strengths(wishes.size());
+    for (size_t i = 0; i < wishes.size(); ++i) strengths[i] = wishes[i].strength;
+    return ::placelabels(wishes, strongestfirst(strengths), gap, area, keepout);
+}
+
 } // namespace
 
 TEST(PowderLabels, Cases)
@@ -404,5 +415,40 @@ TEST(PowderLabels, StacksTakeStrongPeaksAndBuildNoWeakTowers)
         EXPECT_EQ(got, c.want) << c.note;
         for (size_t a = 0; a < boxes.size(); ++a)
             for (size_t b = a + 1; b < boxes.size(); ++b) EXPECT_FALSE(boxesoverlap(boxes[a], boxes[b])) << c.note;
+    }
+}
+
+// A weak peak just beside a strong one's label, under a frame too low to lift it a whole label
+// size over that label: its label stands a plain gap above the stronger label's end, beside its
+// axis, before a weaker peak elsewhere is named. On the stronger label's axis (within two thirds
+// of a label's width of it) it stays bare, so that the two labels never read as one string.
+TEST(PowderLabels, AStrongerPeakBesideALabelTakesThePlainGapBeforeAWeakerOne)
+{
+    struct Case { double dx; bool named; const char* note; };
+    const Case cases[] = {{7, true, "beside the strong label's axis: a plain gap from it"},
+                          {5, false, "under two thirds of a label's width from its axis: one column"},
+                          {2, false, "on the strong label's axis: the lift, for which there is no room"}};
+    const double gap = 3, across = 8, y0 = 100, clear = 2;
+    for (const Case& c : cases) {
+        // The strong peak at 50, the weak one c.dx from it, a weaker one far away; the strong
+        // one's label reaches to 2 dots below the frame's top.
+        LabelWish strong = wish(50, 60 - clear, 26, 100, 0);
+        strong.top = 60;
+        LabelWish weak = wish(50 + c.dx, 95 - clear, 30, 3, 1);
+        weak.top = 95;
+        LabelWish weaker = wish(150, 95 - clear, 30, 1, 2);
+        weaker.top = 95;
+        const std::vector<LabelWish> wishes = {strong, weak, weaker};
+        const std::vector<LabelPlace> at =
+            placejoinedlabels(wishes, {0, 1, 2}, gap, box(0, 30, 200, y0), {}, across);
+        ASSERT_EQ(at.size(), 3u);
+        EXPECT_EQ(at[0].foot, strong.foot) << c.note;
+        EXPECT_EQ(at[2].foot, weaker.foot) << c.note;
+        EXPECT_EQ(!std::isnan(at[1].foot), c.named) << c.note;
+        if (!c.named || std::isnan(at[1].foot)) continue;
+        // Over its own peak, the gap clear of the strong label's box.
+        EXPECT_EQ(at[1].x, weak.x) << c.note;
+        const LabelBox s = labelbox(strong, at[0].foot), w = labelbox(weak, at[1].foot);
+        EXPECT_GE(w.y1 - s.y2, gap) << c.note;
     }
 }
