@@ -675,7 +675,7 @@ TEST_F(Cif, LoopWithoutItsLastValuesIsNamed)
         ASSERT_EQ(bc.inatcnt, 2) << c.note;
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(inat[0][i].itf, c.u11[i] < 0 ? -1 : 8) << c.note << ": atom " << i;
-            if (c.u11[i] >= 0) EXPECT_DOUBLE_EQ(inat[0][i].taniso[0], c.u11[i]) << c.note;
+            if (c.u11[i] >= 0) { EXPECT_DOUBLE_EQ(inat[0][i].taniso[0], c.u11[i]) << c.note; }
         }
         std::vector<std::string> want{c.text};
         if (c.tail.find("Text") != std::string::npos) want.push_back("Temperature factor atom label not identified");

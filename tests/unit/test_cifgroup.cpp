@@ -292,8 +292,8 @@ TEST_F(Cif, GroupTagsThatDisagreeAreSaid)
             wxgen.impsymsrc = symsrc;
             ASSERT_EQ(import(block("t", c.tags + c.lines + siteloop + "A1 0.1123 0.2345 0.3456\n")), 1) << c.note;
             EXPECT_EQ(sui.texts(), c.msgs) << c.note << ", source " << symsrc;
-            if (c.hm) EXPECT_STREQ(symm[0].hmsym, c.hm) << c.note << ", source " << symsrc;
-            if (c.hall && symsrc == 0) EXPECT_STREQ(symm[0].hallsym, c.hall) << c.note;
+            if (c.hm) { EXPECT_STREQ(symm[0].hmsym, c.hm) << c.note << ", source " << symsrc; }
+            if (c.hall && symsrc == 0) { EXPECT_STREQ(symm[0].hallsym, c.hall) << c.note; }
             EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note << ", source " << symsrc;
         }
     }

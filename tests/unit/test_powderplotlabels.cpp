@@ -349,8 +349,9 @@ TEST_F(PowderPlot, OlivineLabelsReadAsTheirOwnPeaks)
                         over |= std::fabs(ux - at) < std::ceil(t->size);
                     }
                 }
-                if (!(stacked && over && std::fabs(at - x) < std::ceil(t->size)))
+                if (!(stacked && over && std::fabs(at - x) < std::ceil(t->size))) {
                     EXPECT_EQ(at, x) << what << " centred on its own peak, on its stack, or on a leader to it";
+                }
                 if (stacked) continue;
                 const double mine = peakdistance(x, t->y, x, ownTop);
                 for (const auto& p : peaks) {
