@@ -138,18 +138,10 @@ inline void streamatom(_atrec& dst, const AtomHead& h, const _atrec& src, const 
         for (int j = 0; j < 3; ++j) dst.vec[j] = yv[j];
 }
 
-// Step 7 where every position of nc becomes an atom of its own (the identity alone, positions
-// apart): each new atom depends on its position only, so the atoms are made in one pass, and
-// with the listing open their listing rows with them (uniquelisting.rows). False, with none
-// counted, where some position would go unlisted or bring occupants of merged
-// sites: the one-by-one reduction then makes them all again with its messages, in order.
-bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
+// The heads of the atoms of every source site (inat[2]), made once: many positions come from
+// one site.
+std::vector<AtomHead> atomheads()
 {
-    const int n = bc.nccnt;
-    if (n > bc.newcap) return false;
-    for (int qi = 0; qi < n && qi < static_cast<int>(fc.extra.size()); ++qi)
-        if (!fc.extra[qi].empty()) return false;
-    // The heads of the atoms of every source site, made once: many positions come from one site.
     std::vector<AtomHead> heads(static_cast<size_t>(bc.inatcnt));
     for (int site = 0; site < bc.inatcnt; ++site) {
         const _atrec& src = inat[2][site];
@@ -162,6 +154,21 @@ bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
         heads[site].veclen = q.veclen;
         heads[site].ivec = q.ivec;
     }
+    return heads;
+}
+
+// Step 7 where every position of nc becomes an atom of its own (the identity alone, positions
+// apart): each new atom depends on its position only, so the atoms are made in one pass, and
+// with the listing open their listing rows with them (uniquelisting.rows). False, with none
+// counted, where some position would go unlisted or bring occupants of merged
+// sites: the one-by-one reduction then makes them all again with its messages, in order.
+bool reduceapart(const FullCell& fc, const _symm& rec, const double* cen)
+{
+    const int n = bc.nccnt;
+    if (n > bc.newcap) return false;
+    for (int qi = 0; qi < n && qi < static_cast<int>(fc.extra.size()); ++qi)
+        if (!fc.extra[qi].empty()) return false;
+    const std::vector<AtomHead> heads = atomheads();
     // Each atom is written to the array in one stream, as it is made.
     bool apart = true, vecs = false;
     const bool rows = bc.listfile != nullptr;

@@ -311,14 +311,68 @@ bool orbitsapart(const FullCell& fc, const ClassOrbit& co, int roots)
     return rootsapart(m, told, roots);
 }
 
+// Where the positions of the closure by classes go: the roots, then, for each position in
+// order, the classes first reached from it. The classes are numbered in that order for one
+// orbit (breadth first from class 0), and every orbit has the same tree, so at each depth the
+// positions come orbit by orbit, each orbit's in class order: (orbit o, class c) goes to
+// start[c] + o * step[c], with start[c] = roots * first[d] + (c - first[d]) and step[c] the
+// classes of depth d, d the depth of c.
+struct OrbitLayout {
+    std::vector<long> start, step;
+    std::vector<std::array<double, 3>> shift;   // each class's translation, as the doubles the walk multiplies by
+    OrbitLayout(const ClassOrbit& co, int roots)
+    {
+        const int D = static_cast<int>(co.parent.size());
+        std::vector<int> depth(static_cast<size_t>(D), 0);
+        std::vector<long> first{0};   // first class of each depth, then D
+        for (int c = 1; c < D; ++c) {
+            depth[c] = depth[co.parent[c]] + 1;
+            if (depth[c] == static_cast<int>(first.size())) first.push_back(c);
+        }
+        first.push_back(D);
+        start.resize(static_cast<size_t>(D));
+        step.resize(static_cast<size_t>(D));
+        shift.resize(static_cast<size_t>(D));
+        for (int c = 0; c < D; ++c) {
+            const int d = depth[c];
+            start[c] = roots * first[d] + (c - first[d]);
+            step[c] = first[d + 1] - first[d];
+            for (int j = 0; j < 3; ++j) shift[c][j] = co.L[c][j];
+        }
+    }
+    long at(int c, long o) const { return start[c] + o * step[c]; }
+};
+
+// The images of every root, each computed from the position it is reached from by the same
+// translation, as the walk computes it (translated, with the matrix in hand rather than in the
+// job state). One pass over the roots, each image once.
+void placeorbits(const ClassOrbit& co, const OrbitLayout& lay, int roots)
+{
+    const int D = static_cast<int>(co.parent.size());
+    double mi[9];
+    memcpy(mi, bc.xinv2, sizeof mi);
+    WorkProgress work("Closing the new cell", roots, 1024 / D + 1);
+    for (long o = 0; o < roots; ++o) {
+        work.step(o);
+        const _ucat root = nc[o];
+        for (int c = 1; c < D; ++c) {
+            const double* q = nc[lay.at(co.parent[c], o)].xyz;
+            const double* L = lay.shift[c].data();
+            _ucat n = root;
+            for (int i = 0; i < 3; ++i) n.xyz[i] = wrapcell(q[i] + mi[i] * L[0] + mi[3 + i] * L[1] + mi[6 + i] * L[2]);
+            n.navd = 1;
+            nc[lay.at(c, o)] = n;
+        }
+    }
+}
+
 // Step 5 for an integer matrix: every position of nc at the start is the root of its own
-// orbit of D positions, one per class, appended in the order the translation walk below
-// would append them, each computed from the position it is reached from by the same
-// translation. The further images of the walk fall, within the tolerance, on positions of
-// the same orbit and leave them as they are. Returns 1 when done, 0 when the user stopped
-// the run, -1 (with nc as it was) when the orbits are not separate, that is some image lies
-// on a position of another orbit, or the classes cannot be enumerated: the walk then runs.
-// Bounded as classorbit takes it.
+// orbit of D positions, one per class, appended in the order the translation walk would
+// append them (OrbitLayout, placeorbits). The further images of the walk fall, within the
+// tolerance, on positions of the same orbit and leave them as they are. Returns 1 when done,
+// 0 when the user stopped the run, -1 (with nc as it was) when the orbits are not separate,
+// that is some image lies on a position of another orbit, or the classes cannot be
+// enumerated: the walk then runs. Bounded as classorbit takes it.
 int closurebyclass(FullCell& fc, double ratio, bool bounded)
 {
     const int roots = bc.nccnt;
@@ -334,48 +388,8 @@ int closurebyclass(FullCell& fc, double ratio, bool bounded)
         if (!g) return -1;
         nc = static_cast<_ucat*>(g);
     }
-    // Global order: the roots, then, for each position in order, the classes first reached
-    // from it. The classes are numbered in that order for one orbit (breadth first from class
-    // 0), and every orbit has the same tree, so at each depth the positions come orbit by orbit,
-    // each orbit's in class order: (orbit o, class c) goes to roots * first[d] + o * width[d]
-    // + (c - first[d]), d the depth of c. Each position is computed from the one it is reached
-    // from, as the walk computes it.
-    std::vector<int> depth(static_cast<size_t>(D), 0);
-    std::vector<long> first{0};   // first class of each depth, then D
-    for (int c = 1; c < D; ++c) {
-        depth[c] = depth[co.parent[c]] + 1;
-        if (depth[c] == static_cast<int>(first.size())) first.push_back(c);
-    }
-    first.push_back(D);
-    // Per class: where the position of orbit 0 goes, how far apart those of successive orbits
-    // lie, and its translation as the doubles the walk multiplies by.
-    std::vector<long> start(static_cast<size_t>(D)), step(static_cast<size_t>(D));
-    std::vector<std::array<double, 3>> shift(static_cast<size_t>(D));
-    for (int c = 0; c < D; ++c) {
-        const int d = depth[c];
-        start[c] = roots * first[d] + (c - first[d]);
-        step[c] = first[d + 1] - first[d];
-        for (int j = 0; j < 3; ++j) shift[c][j] = co.L[c][j];
-    }
-    {
-        // As translated computes it, with the matrix in hand rather than in the job state.
-        double mi[9];
-        memcpy(mi, bc.xinv2, sizeof mi);
-        WorkProgress work("Closing the new cell", roots, 1024 / D + 1);
-        for (long o = 0; o < roots; ++o) {
-            work.step(o);
-            const _ucat root = nc[o];
-            for (int c = 1; c < D; ++c) {
-                const int from = co.parent[c];
-                const double* q = nc[start[from] + o * step[from]].xyz;
-                const double* L = shift[c].data();
-                _ucat n = root;
-                for (int i = 0; i < 3; ++i) n.xyz[i] = wrapcell(q[i] + mi[i] * L[0] + mi[3 + i] * L[1] + mi[6 + i] * L[2]);
-                n.navd = 1;
-                nc[start[c] + o * step[c]] = n;
-            }
-        }
-    }
+    const OrbitLayout lay(co, roots);
+    placeorbits(co, lay, roots);
     const int count = static_cast<int>(total);
     if (!orbitsapart(fc, co, roots) && !positionsapart(fc, roots, count)) {
         fc.index.reset(fc.tol, roots);
@@ -393,7 +407,7 @@ int closurebyclass(FullCell& fc, double ratio, bool bounded)
         fc.extra.resize(static_cast<size_t>(count));
         for (int o = 0; o < roots; ++o)
             if (!fc.extra[o].empty())
-                for (int c = 1; c < D; ++c) fc.extra[start[c] + o * step[c]] = fc.extra[o];
+                for (int c = 1; c < D; ++c) fc.extra[lay.at(c, o)] = fc.extra[o];
     }
     bc.nccnt = count;
     // Every root was found apart from the roots before it and every image apart from all the
