@@ -1,4 +1,6 @@
-// The cell transformation in its three modes and the transformation listing.
+// The cell transformation in its three modes (translation only, input atoms only, full unit
+// cells) and the steps of a full-cell run; its closure (fullcell), its reduction to unique atoms
+// (cellreduce) and its listing (transformlist) have files of their own.
 #include "structure/transform.h"
 
 #include "framework/bigblock.h"
