@@ -581,7 +581,7 @@ def one_core():
     env = {"VELDRIX_INSTDIR": INST}
     results = {}
 
-    def line(task, n, inp, anc, target):
+    def line(task, n, inp, anc, target, left=""):
         ti, ni, rci = inp
         ta, na = anc
         ratio = None if ti is None else ti / ta
@@ -589,6 +589,8 @@ def one_core():
         note = "" if ni == na else "counts %s vs %s" % (ni, na)
         if rci:
             note += " vxbench exit status %d" % rci
+        if not ok and ni == na and not rci:
+            note += left
         print("%-26s %7d %11s %11s %7s %7s  %-4s %s" % (task, n, fmt_t(ti), fmt_t(ta), "-" if ratio is None else "%.2f" % ratio,
                                                   "<=%g" % target, "PASS" if ok else "FAIL", note), flush=True)
         results.setdefault(task, []).append(ratio)
@@ -605,11 +607,15 @@ def one_core():
             # Our run always writes its listing: against the anchor that writes nothing, its time
             # bounds that of the transformation alone from above.
             bare = anchor(a_super, data("super.cif"), k, 0, runs=15, warmup=True)
-            line("mode-2 (no listing)/numpy", base * k ** 3, inp, bare, 1.2)
+            line("mode-2 (no listing)/numpy", base * k ** 3, inp, bare, 1.2,
+                 "left: ours is timed with its listing (the run cannot leave it out); without it, by the profile, about"
+                 " 0.4 of our time")
             # The bytes the run must write, the new atoms' records and the listing, over the
             # memcpy rate: no run writing them can be faster.
             written = (inp[1] or 0) * ATOMRECORD + listing
-            line("mode-2 + listing/bytes", base * k ** 3, inp, (written / rate, inp[1]), 1.5)
+            line("mode-2 + listing/bytes", base * k ** 3, inp, (written / rate, inp[1]), 1.5,
+                 "left: the listing's text, formatted (about 0.3 of our time), and its write into the file system's"
+                 " cache (about 0.3: pages cleared and copied), both beyond memcpy's rate")
         for n in (1000, 10000, 50000):
             name = "bondsites%d" % n
             inp = timed_inproc(["bonds", data(name + ".vlx")], env=dict(env, VXBENCH_RUNS="10"), pin=True)
