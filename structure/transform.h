@@ -9,12 +9,21 @@
 
 struct _atrec;
 
+// How a full-cell run closes the new cell under the old lattice translations: the fastest way
+// its matrix allows (the translation classes of an integer matrix placed once per orbit, or
+// listed where the walk would take many times the positions), or the walk over every old
+// lattice translation of the closure's reach for every position, the way a matrix that is not
+// an integer one goes. Both give the same positions in the same order; the tests hold one
+// against the other.
+enum class ClosureWay { fastest, walk };
+
 // Runs the transformation the job state describes: inverts bc.xmat into bc.xinv and
 // bc.xinv2, names the listing after the document (extension vlt) and runs the mode of
 // bc.applymode. A matrix that cannot be inverted is refused with a message and nothing else
 // is done; so is a full-cell run of atoms in Cartesian axes (cartesiancube; message
-// CARTESIANFULLCELL). False then, and when a full-cell run stopped (newcell).
-bool doconvert();
+// CARTESIANFULLCELL). False then, and when a full-cell run stopped (newcell, closing the cell
+// the way way says).
+bool doconvert(ClosureWay way = ClosureWay::fastest);
 
 // Whether a cell (a, b, c in Angstrom, angles in radians) is the 1 Angstrom cube of Cartesian
 // axes, a zero edge or angle taken as the transformation takes it (1 Angstrom, 90 degrees):
@@ -43,7 +52,7 @@ void inputonly(const char* path);
 // records and the listing of the run before as they were; so does one whose memory runs
 // out, which unwinds with std::bad_alloc (for runcommand to say) after its own message.
 // True when the run ended (its listing in place).
-bool newcell(const char* path);
+bool newcell(const char* path, ClosureWay way = ClosureWay::fastest);
 
 // The new cell (a, b, c, radians) of the row-major matrix m applied to cell.
 void cellfrommatrix(const double* cell, const double* m, double* out);
@@ -68,12 +77,5 @@ void abandonlisting();
 
 // Working sites of a full-cell transformation (inat[2]) and their capacity.
 extern int workcap;
-
-// When set, the full-cell closure walks every old lattice translation of its reach for every
-// position, the way it goes for a matrix that is not an integer one, instead of placing the
-// |det M| translation classes of an integer matrix once per orbit (or listing the classes
-// where the walk would take many times the positions). Both give the same positions in the
-// same order; tests compare them. Off by default.
-extern bool closurewalk;
 
 #endif

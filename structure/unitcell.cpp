@@ -217,132 +217,143 @@ void ucarray()
     if (!uc) ui().message("Unit-cell memory allocation failed", "Message");
 }
 
-void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
+bool opsready(_symm& rec)
 {
-    _symm& rec = symm[currentrec()];
-    if (rec.cartflag) {
-        if (!readcart()) return;
-    } else if (rec.matok == 0) {
+    if (rec.cartflag) return readcart();
+    if (rec.matok == 0) {
         rec.nmat = 0;
         symcon();
     }
-    ncell = 0;
-    if (count <= 0 || which < 0 || which > 2 || !inat[which]) {
-        ui().message("WARNING - no input atoms", "Message");
-        return;
-    }
-    if (!uc) {
-        ucarray();
-        if (!uc) return;
-    }
-    _atrec* sites = inat[which];
-    const double(*cen)[3] = nullptr;
-    const int ncen = latticevectors(rec.latcode, &cen);
-    const int nsign = OpSet::impliesinversion(rec) ? 2 : 1;
-    const int nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
-    bool failed = false;
+    return true;
+}
 
-    // Room for every trial position at once (sites x operators x signs x centrings, an upper
-    // bound of the count), so the array is not grown while filling. Pages of it that are never
-    // written cost nothing; beyond a sane size the array grows as positions come.
-    {
-        const long long bound = static_cast<long long>(ncell) + static_cast<long long>(count) * nsign * nmat * ncen + 1;
-        // The array holds no position yet, so a fresh block replaces it; when there is none
-        // to be had, the array simply grows as it fills.
-        if (bound > bc.uccap && bound <= MAXRESERVE) {
-            if (void* fresh = bigcalloc(static_cast<size_t>(bound), sizeof(_ucat))) {
-                bigfree(uc);
-                uc = static_cast<_ucat*>(fresh);
-                bc.uccap = static_cast<int>(bound);
-            }
-        }
-    }
+namespace {
 
-    bool anyvec = false;   // whether any site carries a vector, for the listing's heading
-    bool ahead = false;    // whether the listing's rows were made with the positions (fillrows)
+// One filling of the cell: the record's operators, inversion and centrings over the sites.
+struct Filling {
+    const _symm& rec;
+    _atrec* sites;
+    const double (*cen)[3] = nullptr;
+    int ncen = 1, nsign = 1, nmat = 0;
     bool reducible[3];
-    reducibleaxes(rec, nmat, reducible);
-    int visited = 0;
-    if (nsign * nmat * ncen == 1 && count >= FILLAHEAD && count < bc.uccap - 1 && fillone(rec, sites, count, cen[0], anyvec, sitetexts)) {
-        ahead = listing();
-        ncell = count;
-        visited = count;
+    Filling(const _symm& r, _atrec* s) : rec(r), sites(s)
+    {
+        ncen = latticevectors(rec.latcode, &cen);
+        nsign = OpSet::impliesinversion(rec) ? 2 : 1;
+        nmat = rec.nmat < 0 ? 0 : (rec.nmat > MAXSYMOP ? MAXSYMOP : rec.nmat);
+        reducibleaxes(rec, nmat, reducible);
     }
-    WorkProgress work("Filling the cell", count, 1024 / (nsign * nmat * ncen + 1) + 1);
-    for (int i = visited + 1; i <= count && !failed; ++i) {
-        work.step(i);
-        _atrec& at = sites[i - 1];
-        if (i - 1 + PREFETCHAHEAD < count) prefetchsite(sites[i - 1 + PREFETCHAHEAD]);
-        visited = i;
-        if (at.ivec) anyvec = true;
-        at.npos = 0;
-        bool vecwarned = false;
-        const int start = ncell;   // this site's positions are the ones from here on
-        double xs[3];
-        sitecoords(at.xyz, reducible, xs);
-        for (int si = 0; si < nsign && !failed; ++si) {
-            const double s = si == 0 ? 1.0 : -1.0;
-            for (int k = 0; k < nmat && !failed; ++k) {
-                double rx[3];
-                rotate(rec, k, s, xs, rx);
-                double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
-                if (at.ivec && bc.vecsym == 1) rotate(rec, k, s, at.vec, rv);
-                const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
-                for (int c = 0; c < ncen && !failed; ++c) {
-                    double x[3];
-                    bool incell = true;
-                    for (int j = 0; j < 3; ++j) {
-                        x[j] = rx[j] + t[j] + cen[c][j];
-                        if (!rec.nonper[j] && !intocell(x[j])) incell = false;
-                    }
-                    if (!incell) {
-                        if (listing()) fprintf(bc.listfile, "   Atom %d Sym. elem. %d  not in cell\n", i, k + 1);
-                        continue;
-                    }
-                    bool repeat = false;
-                    for (int p = start; p < ncell && !repeat; ++p) {
-                        const _ucat& q = uc[p];
-                        bool same = true;
-                        for (int j = 0; j < 3 && same; ++j) {
-                            double d = fabs(x[j] - q.xyz[j]);
-                            if (!rec.nonper[j] && 1.0 - d < d) d = 1.0 - d;
-                            same = d <= REPEAT;
-                        }
-                        if (!same) continue;
-                        repeat = true;
-                        if (at.ivec && !vecwarned) {
-                            for (int j = 0; j < 3; ++j)
-                                if (fabs(rv[j] - q.vec[j]) > VECDIFF) vecwarned = true;
-                            if (vecwarned) {
-                                char text[96];
-                                snprintf(text, sizeof text, "Vector for input atom %d not consistent with symmetry", i);
-                                ui().message(text, "Message");
-                            }
-                        }
-                    }
-                    if (repeat) continue;
-                    if (ncell + 1 >= bc.uccap) {
-                        void* grown = bigmalgen(uc, sizeof(_ucat), bc.uccap, static_cast<long>(bc.uccap) + 50);
-                        if (!grown) {
-                            ui().message("New allocation for unit cell failed", "Message");
-                            if (listing()) fprintf(bc.listfile, "New allocation for unit cell failed: %d \n", ncell);
-                            failed = true;
-                            break;
-                        }
-                        uc = static_cast<_ucat*>(grown);
-                    }
-                    setposition(uc[ncell++], x, i, k + 1, at, rv);
-                    ++at.npos;
-                }
+    int trials() const { return nsign * nmat * ncen; }   // trial positions per site
+};
+
+// Room for every trial position at once (sites x trials, an upper bound of the count), so the
+// array is not grown while filling. Pages of it that are never written cost nothing; beyond a
+// sane size (MAXRESERVE) the array grows as positions come.
+void reserveall(long long ncell, long long count, int trials)
+{
+    const long long bound = ncell + count * trials + 1;
+    // The array holds no position yet, so a fresh block replaces it; when there is none to be
+    // had, the array simply grows as it fills.
+    if (bound > bc.uccap && bound <= MAXRESERVE) {
+        if (void* fresh = bigcalloc(static_cast<size_t>(bound), sizeof(_ucat))) {
+            bigfree(uc);
+            uc = static_cast<_ucat*>(fresh);
+            bc.uccap = static_cast<int>(bound);
+        }
+    }
+}
+
+// Whether x repeats a position of site i (1-based) placed already, those of uc [start, ncell):
+// closer than REPEAT on every axis. A repeat whose vector differs from rv says once per site
+// (vecwarned) that the site's vector does not follow the symmetry. A site's positions are few
+// (at most its trials), so the search stays within them.
+bool repeatsposition(const _symm& rec, const _atrec& at, int i, const double* x, const double* rv, int start, int ncell,
+                     bool& vecwarned)
+{
+    bool repeat = false;
+    for (int p = start; p < ncell && !repeat; ++p) {
+        const _ucat& q = uc[p];
+        bool same = true;
+        for (int j = 0; j < 3 && same; ++j) {
+            double d = fabs(x[j] - q.xyz[j]);
+            if (!rec.nonper[j] && 1.0 - d < d) d = 1.0 - d;
+            same = d <= REPEAT;
+        }
+        if (!same) continue;
+        repeat = true;
+        if (at.ivec && !vecwarned) {
+            for (int j = 0; j < 3; ++j)
+                if (fabs(rv[j] - q.vec[j]) > VECDIFF) vecwarned = true;
+            if (vecwarned) {
+                char text[96];
+                snprintf(text, sizeof text, "Vector for input atom %d not consistent with symmetry", i);
+                ui().message(text, "Message");
             }
         }
     }
+    return repeat;
+}
 
-    if (ncell == 0) {
-        ui().message("WARNING - no atoms found in unit cell", "Message");
-        return;
+// Room in uc for one more position; false where the array cannot grow (said).
+bool ucroom(int ncell)
+{
+    if (ncell + 1 < bc.uccap) return true;
+    void* grown = bigmalgen(uc, sizeof(_ucat), bc.uccap, static_cast<long>(bc.uccap) + 50);
+    if (!grown) {
+        ui().message("New allocation for unit cell failed", "Message");
+        if (listing()) fprintf(bc.listfile, "New allocation for unit cell failed: %d \n", ncell);
+        return false;
     }
-    if (!listing()) return;
+    uc = static_cast<_ucat*>(grown);
+    return true;
+}
+
+// The positions of site i (1-based): every trial image of it in the cell that repeats none
+// of its own placed before, appended to uc from ncell. False where uc cannot grow.
+bool placesite(const Filling& fl, int i, int& ncell)
+{
+    const _symm& rec = fl.rec;
+    _atrec& at = fl.sites[i - 1];
+    at.npos = 0;
+    bool vecwarned = false;
+    const int start = ncell;   // this site's positions are the ones from here on
+    double xs[3];
+    sitecoords(at.xyz, fl.reducible, xs);
+    for (int si = 0; si < fl.nsign; ++si) {
+        const double s = si == 0 ? 1.0 : -1.0;
+        for (int k = 0; k < fl.nmat; ++k) {
+            double rx[3];
+            rotate(rec, k, s, xs, rx);
+            double rv[3] = {at.vec[0], at.vec[1], at.vec[2]};
+            if (at.ivec && bc.vecsym == 1) rotate(rec, k, s, at.vec, rv);
+            const double t[3] = {rec.tx[k], rec.ty[k], rec.tz[k]};
+            for (int c = 0; c < fl.ncen; ++c) {
+                double x[3];
+                bool incell = true;
+                for (int j = 0; j < 3; ++j) {
+                    x[j] = rx[j] + t[j] + fl.cen[c][j];
+                    if (!rec.nonper[j] && !intocell(x[j])) incell = false;
+                }
+                if (!incell) {
+                    if (listing()) fprintf(bc.listfile, "   Atom %d Sym. elem. %d  not in cell\n", i, k + 1);
+                    continue;
+                }
+                if (repeatsposition(rec, at, i, x, rv, start, ncell, vecwarned)) continue;
+                if (!ucroom(ncell)) return false;
+                setposition(uc[ncell++], x, i, k + 1, at, rv);
+                ++at.npos;
+            }
+        }
+    }
+    return true;
+}
+
+// The listing of the filled cell (ncell positions of count sites, which = 1 the new cell):
+// its heading, with the vector columns where a site has a vector (anyvec, known for the
+// sites before visited), then the rows, as made ahead (ahead) or one by one.
+void listcell(int which, const _atrec* sites, int count, int ncell, int visited, bool anyvec, bool ahead,
+              const CoordTexts* sitetexts)
+{
     FILE* f = bc.listfile;
     if (which == 1) {
         fputs("\n All atoms in new unit cell (crystal coordinates)\n              Input   Type           Coordinates", f);
@@ -371,4 +382,45 @@ void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
         if (p + PREFETCHAHEAD < ncell) __builtin_prefetch(sites[uc[p + PREFETCHAHEAD].iatom - 1].label);
         listposition(block, p, u, sites[u.iatom - 1], num, sitetexts);
     }
+}
+
+} // namespace
+
+void unitcell(int which, int& count, int& ncell, const CoordTexts* sitetexts)
+{
+    _symm& rec = symm[currentrec()];
+    if (!opsready(rec)) return;
+    ncell = 0;
+    if (count <= 0 || which < 0 || which > 2 || !inat[which]) {
+        ui().message("WARNING - no input atoms", "Message");
+        return;
+    }
+    if (!uc) {
+        ucarray();
+        if (!uc) return;
+    }
+    const Filling fl(rec, inat[which]);
+    _atrec* sites = fl.sites;
+    reserveall(ncell, count, fl.trials());
+    bool anyvec = false;   // whether any site carries a vector, for the listing's heading
+    bool ahead = false;    // whether the listing's rows were made with the positions (fillrows)
+    int visited = 0;
+    if (fl.trials() == 1 && count >= FILLAHEAD && count < bc.uccap - 1 && fillone(rec, sites, count, fl.cen[0], anyvec, sitetexts)) {
+        ahead = listing();
+        ncell = count;
+        visited = count;
+    }
+    WorkProgress work("Filling the cell", count, 1024 / (fl.trials() + 1) + 1);
+    for (int i = visited + 1; i <= count; ++i) {
+        work.step(i);
+        if (i - 1 + PREFETCHAHEAD < count) prefetchsite(sites[i - 1 + PREFETCHAHEAD]);
+        visited = i;
+        if (sites[i - 1].ivec) anyvec = true;
+        if (!placesite(fl, i, ncell)) break;
+    }
+    if (ncell == 0) {
+        ui().message("WARNING - no atoms found in unit cell", "Message");
+        return;
+    }
+    if (listing()) listcell(which, sites, count, ncell, visited, anyvec, ahead, sitetexts);
 }

@@ -13,6 +13,11 @@ class CoordTexts;
 // with the largest coordinate of the current structure along it.
 double ucvol();
 
+// Record rec's operator matrices made ready: read from its Cartesian operator lines where it
+// has them (false where they cannot be read), else built from its lines where they are
+// not valid.
+bool opsready(_symm& rec);
+
 // Frees uc and creates it empty with room for max(V / 8, inatcnt) + 50 positions.
 void ucarray();
 

@@ -52,11 +52,6 @@ protected:
         copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
         copystr(wxgen.docname, "doc.vlx");
     }
-    void TearDown() override
-    {
-        closurewalk = false;
-        StructureTest::TearDown();
-    }
 
     // dress: gives each input site what addsite leaves out (temperature factors, vectors,
     // further occupants, drawing values).
@@ -80,10 +75,9 @@ protected:
         bc.applymode = 2;
         bc.newsym = c.newsym;
         bc.atomtol = c.tol;
-        closurewalk = walk;
         sui.clear();
         sui.answers.assign(answers.begin(), answers.end());   // by default: go on at the matrix question or recycle once, then stop
-        EXPECT_EQ(doconvert(), ends) << c.note;
+        EXPECT_EQ(doconvert(walk ? ClosureWay::walk : ClosureWay::fastest), ends) << c.note;
         Outcome r;
         if (inat[1]) r.atoms.assign(inat[1], inat[1] + bc.newcnt);
         r.listing = readWholeFile(dir + "/doc.vlt");

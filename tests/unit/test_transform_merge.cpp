@@ -79,9 +79,7 @@ TEST_F(Merge, PositionsWithinTheToleranceBecomeOne)
             bc.atomtol = 0.4;
             bc.applymode = 2;
             bc.newsym = -1;
-            closurewalk = walk;
-            ASSERT_TRUE(doconvert()) << c.note;
-            closurewalk = false;
+            ASSERT_TRUE(doconvert(walk ? ClosureWay::walk : ClosureWay::fastest)) << c.note;
             ASSERT_EQ(bc.newcnt, c.atoms) << c.note << (walk ? " (walk)" : "");
             // The atom nearest the expected place lies on it; merged atoms say how many.
             int best = 0;
