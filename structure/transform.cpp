@@ -315,10 +315,7 @@ bool doconvert(ClosureWay way)
 {
     double m[9];
     memcpy(m, bc.xmat, sizeof m);
-    double det = 0.0;
-    int l[3], w[3];
-    minv(m, 3, det, l, w);
-    if (det == 0.0) {
+    if (invert3(m) == 0.0) {
         ui().message(SINGULARMATRIX, "Message");
         return false;
     }

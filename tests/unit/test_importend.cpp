@@ -500,7 +500,7 @@ TEST_F(End, LinesWithACentringOfTheirOwnKeepTheirLattice)
         atom("A1", 0.1123, 0.2345, 0.3456);
         ASSERT_TRUE(endimport(false, s)) << c.note;
         EXPECT_EQ(symm[0].latcode, c.latcode) << c.note;
-        if (c.readerlat == 0) EXPECT_EQ(symm[0].latlet[0], "?PABCFIR"[c.latcode]) << c.note;
+        if (c.readerlat == 0) { EXPECT_EQ(symm[0].latlet[0], "?PABCFIR"[c.latcode]) << c.note; }
         EXPECT_STREQ(symm[0].hmsym, c.wanthm) << c.note;
         EXPECT_EQ(symm[0].sgnum, c.sgnum) << c.note;
         EXPECT_EQ(symm[0].symopt, SYMOPT_CUSTOM) << c.note;

@@ -94,7 +94,7 @@ TEST_F(ListingFlush, ListingsReplaceTheOldOneWithoutADiskFlush)
         flushes = 0;
         ASSERT_TRUE(l.finish("write failed"));
         EXPECT_EQ(flushes, 0) << round;
-        if (round == 0) ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        if (round == 0) { ASSERT_EQ(link(path.c_str(), other.c_str()), 0); }
     }
     EXPECT_EQ(readWholeFile(other), "second\n") << "the listing kept its identity";
 }
@@ -107,7 +107,7 @@ TEST_F(ListingFlush, DocumentsAndExportsAreFlushedToTheDisk)
         flushes = 0;
         ASSERT_TRUE(writewholefile(path.c_str(), "text\n", 5, "failed", message)) << message;
         EXPECT_GE(flushes, 1) << round;
-        if (round == 0) ASSERT_EQ(link(path.c_str(), other.c_str()), 0);   // then copied into
+        if (round == 0) { ASSERT_EQ(link(path.c_str(), other.c_str()), 0); }   // then copied into
     }
     FileReplacement rep;
     std::string why;

@@ -100,7 +100,7 @@ TEST_F(Progress, StepsReachTheInterfaceEveryStrideAndStopOnlyWhereHeard)
         }
         EXPECT_EQ(sui.progressSteps, c.asked) << c.note;
         EXPECT_EQ(stopped, c.stopped) << c.note;
-        if (c.stopped) EXPECT_EQ(reached, c.stride * c.stopat - 2) << c.note << ": the loop ends at the step that asked";
+        if (c.stopped) { EXPECT_EQ(reached, c.stride * c.stopat - 2) << c.note << ": the loop ends at the step that asked"; }
         EXPECT_EQ(sui.progressDepth, 0) << c.note << ": every begin ended";
         EXPECT_FALSE(workcanstop()) << c.note;
     }
