@@ -666,11 +666,11 @@ def import_left(n, ratio, exp_i):
     zeroed atom array written again) of about 65-90 us where gemmi's whole read is 20-45 us; a
     file of 500k sites needs an atom array larger than the block vxbench keeps between runs, so
     each run faults in and clears fresh pages (the exponent)."""
-    if exp_i is not None and exp_i > 1.05 and n >= 100000:
+    if n * 688 > 256 * 2 ** 20:
         return "left: the atom array outgrows the block kept between runs (fresh pages each run)"
     if ratio > 1.0 and n <= 10000:
         return "left: the fixed set-up of an import (records held, group built), about 65-90 us"
-    return "left: within the noise of a loaded machine" if ratio <= 1.1 else ""
+    return ""
 
 
 def steady_heap():
