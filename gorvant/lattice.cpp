@@ -520,15 +520,12 @@ std::vector<IMat3> dlatmat2(const Basis& b, double tol)
     return ops;
 }
 
-LatticeSymmetry lattice_symmetry(const Basis& b, double tol)
-{
-    const SpaceTables& s = spacetab;
-    LatticeSymmetry out;
-    std::vector<IMat3> ops = dlatmat2(b, tol);
-    double binv[9];
-    if (dmatinv(b.data(), binv)) internal_error("001");
+namespace {
 
-    // Multiplication table; a product outside the list is appended and the table is built again.
+// The products of the operations as indices into the list. A product outside the list is appended and the
+// table is built again; the list stops at 48.
+std::vector<std::vector<int>> product_table(std::vector<IMat3>& ops)
+{
     std::vector<std::vector<int>> prod;
     for (bool restart = true; restart;) {
         restart = false;
@@ -547,97 +544,170 @@ LatticeSymmetry lattice_symmetry(const Basis& b, double tol)
                 restart = true;
             }
     }
-    const int n = static_cast<int>(ops.size());
+    return prod;
+}
 
-    out.cart.resize(n);
-    for (int k = 0; k < n; ++k) {
+// B M B^-1 of each operation M, column by column; binv is B^-1.
+std::vector<std::array<double, 9>> cartesian_ops(const Basis& b, const double* binv, const std::vector<IMat3>& ops)
+{
+    std::vector<std::array<double, 9>> cart(ops.size());
+    for (size_t k = 0; k < ops.size(); ++k) {
         double m[9], t[9];
         for (int i = 0; i < 9; ++i) m[i] = ops[k].e[i];
         dmatmlt(m, binv, t, 3, 3, 3, 3, 3, 3);
-        dmatmlt(b.data(), t, out.cart[k].data(), 3, 3, 3, 3, 3, 3);
+        dmatmlt(b.data(), t, cart[k].data(), 3, 3, 3, 3, 3, 3);
     }
+    return cart;
+}
 
-    std::vector<int> code(n);
+// The point group whose sum of operation types is that of the codes.
+int point_group_of_codes(const std::vector<int>& code)
+{
+    const SpaceTables& s = spacetab;
     long long sum = 0;
-    for (int k = 0; k < n; ++k) sum += code[k] = iget_point_op_code(ops[k]);
-    for (int j = 1; j <= 32 && out.ipg == 0; ++j)
-        if (s.point_group_type_sum(j) == sum) out.ipg = j;
-    if (out.ipg == 0) internal_error("003");
+    for (int c : code) sum += c;
+    int ipg = 0;
+    for (int j = 1; j <= 32 && ipg == 0; ++j)
+        if (s.point_group_type_sum(j) == sum) ipg = j;
+    if (ipg == 0) internal_error("003");
+    return ipg;
+}
 
+// The first table group of the point group.
+int first_group_of(int ipg)
+{
     int g = 0;
     for (int x = 1; x <= 230 && g == 0; ++x)
-        if (s.group_point_group(x) == out.ipg) g = x;
+        if (spacetab.group_point_group(x) == ipg) g = x;
     if (g == 0) internal_error("004");
+    return g;
+}
 
-    // The table group's records and their product table, by point operation.
-    const std::vector<OpRecord> recs = generate_space_group(g);
-    const int nr = static_cast<int>(recs.size());
-    auto record_of = [&](int ipt) {
-        for (int r = 0; r < nr; ++r)
-            if (recs[r][4] == ipt) return r;
+// A table group's records, their product table by point operation, and its generators' records.
+struct TableGroup {
+    std::vector<OpRecord> recs;
+    std::vector<std::vector<int>> prod;
+    std::vector<OpRecord> gens;
+    std::vector<int> gen_rec;
+
+    int record_of(int ipt) const
+    {
+        for (size_t r = 0; r < recs.size(); ++r)
+            if (recs[r][4] == ipt) return static_cast<int>(r);
         return -1;
-    };
-    std::vector<std::vector<int>> rprod(nr, std::vector<int>(nr));
+    }
+};
+
+TableGroup table_group(int g)
+{
+    const SpaceTables& s = spacetab;
+    TableGroup t;
+    t.recs = generate_space_group(g);
+    const int nr = static_cast<int>(t.recs.size());
+    t.prod.assign(nr, std::vector<int>(nr));
     for (int a = 0; a < nr; ++a)
         for (int c = 0; c < nr; ++c) {
-            rprod[a][c] = record_of(s.point_op_product(recs[a][4], recs[c][4]));
-            if (rprod[a][c] < 0) internal_error("005");
+            t.prod[a][c] = t.record_of(s.point_op_product(t.recs[a][4], t.recs[c][4]));
+            if (t.prod[a][c] < 0) internal_error("005");
         }
-
-    const std::vector<OpRecord> gens = get_generators(g, "pml");
-    const int ngen = static_cast<int>(gens.size());
-    std::vector<int> gen_rec(ngen);
-    for (int j = 0; j < ngen; ++j) {
-        gen_rec[j] = record_of(gens[j][4]);
-        if (gen_rec[j] < 0) internal_error(nullptr);
+    t.gens = get_generators(g, "pml");
+    t.gen_rec.resize(t.gens.size());
+    for (size_t j = 0; j < t.gens.size(); ++j) {
+        t.gen_rec[j] = t.record_of(t.gens[j][4]);
+        if (t.gen_rec[j] < 0) internal_error(nullptr);
     }
+    return t;
+}
 
+// Assignment a of the generators to lattice operations, its digits in base n: false when two generators
+// take one operation or one takes an operation of another type.
+bool generator_assignment(long long a, int n, const TableGroup& t, const std::vector<int>& code,
+                          std::vector<int>& chosen)
+{
+    const SpaceTables& s = spacetab;
+    long long rest = a;
+    for (size_t j = 0; j < t.gens.size(); ++j) {
+        chosen[j] = static_cast<int>(rest % n);
+        rest /= n;
+        for (size_t q = 0; q < j; ++q)
+            if (chosen[q] == chosen[j]) return false;
+        if (s.point_op_type(t.gens[j][4]) != code[chosen[j]]) return false;
+    }
+    return true;
+}
+
+// Extends the map (lattice operation -> table record, -1 where not yet known) by products until nothing
+// more is added; false when a product goes onto a record of another type or contradicts the map. Each
+// sweep that adds nothing ends it, and there are at most 48 additions; the last sweep checks every pair
+// of the map.
+bool extend_by_products(const std::vector<std::vector<int>>& prod, const TableGroup& t, const std::vector<int>& code,
+                        std::vector<int>& map)
+{
+    const SpaceTables& s = spacetab;
+    const int n = static_cast<int>(map.size());
+    for (bool added = true; added;) {
+        added = false;
+        for (int i = 0; i < n; ++i) {
+            if (map[i] < 0) continue;
+            for (int k = 0; k < n; ++k) {
+                if (map[k] < 0) continue;
+                const int p = prod[i][k];
+                const int image = t.prod[map[i]][map[k]];
+                if (map[p] < 0) {
+                    if (code[p] != s.point_op_type(t.recs[image][4])) return false;
+                    map[p] = image;
+                    added = true;
+                } else if (map[p] != image) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The table record of each lattice operation: an isomorphism onto the table group that respects both
+// product tables and the operation types, tried from every assignment of the generators (n to the
+// power of the generators, each extended by products).
+std::vector<int> table_records(const std::vector<std::vector<int>>& prod, const TableGroup& t,
+                               const std::vector<int>& code)
+{
+    const int n = static_cast<int>(code.size());
+    const int ngen = static_cast<int>(t.gens.size());
     long long assignments = 1;
     for (int j = 0; j < ngen; ++j) assignments *= n;
     std::vector<int> map(n);
     std::vector<int> chosen(ngen);
-    bool found = false;
-    for (long long a = 0; a < assignments && !found; ++a) {
-        long long rest = a;
-        bool ok = true;
-        for (int j = 0; j < ngen && ok; ++j) {
-            chosen[j] = static_cast<int>(rest % n);
-            rest /= n;
-            for (int q = 0; q < j && ok; ++q) ok = chosen[q] != chosen[j];
-            if (ok) ok = s.point_op_type(gens[j][4]) == code[chosen[j]];
-        }
-        if (!ok) continue;
+    for (long long a = 0; a < assignments; ++a) {
+        if (!generator_assignment(a, n, t, code, chosen)) continue;
         std::fill(map.begin(), map.end(), -1);
-        for (int j = 0; j < ngen; ++j) map[chosen[j]] = gen_rec[j];
-
-        // Extend by products until nothing more is added; the last sweep checks every pair of the map.
-        for (bool added = true; added && ok;) {
-            added = false;
-            for (int i = 0; i < n && ok; ++i) {
-                if (map[i] < 0) continue;
-                for (int k = 0; k < n && ok; ++k) {
-                    if (map[k] < 0) continue;
-                    const int p = prod[i][k];
-                    const int image = rprod[map[i]][map[k]];
-                    if (map[p] < 0) {
-                        if (code[p] != s.point_op_type(recs[image][4])) ok = false;
-                        else {
-                            map[p] = image;
-                            added = true;
-                        }
-                    } else if (map[p] != image) {
-                        ok = false;
-                    }
-                }
-            }
-        }
-        if (!ok) continue;
-        found = std::all_of(map.begin(), map.end(), [](int x) { return x >= 0; });
+        for (int j = 0; j < ngen; ++j) map[chosen[j]] = t.gen_rec[j];
+        if (!extend_by_products(prod, t, code, map)) continue;
+        if (std::all_of(map.begin(), map.end(), [](int x) { return x >= 0; })) return map;
     }
-    if (!found) internal_error(nullptr);
+    internal_error(nullptr);
+}
 
+} // namespace
+
+LatticeSymmetry lattice_symmetry(const Basis& b, double tol)
+{
+    LatticeSymmetry out;
+    std::vector<IMat3> ops = dlatmat2(b, tol);
+    double binv[9];
+    if (dmatinv(b.data(), binv)) internal_error("001");
+    const std::vector<std::vector<int>> prod = product_table(ops);
+    const int n = static_cast<int>(ops.size());
+    out.cart = cartesian_ops(b, binv, ops);
+    std::vector<int> code(n);
+    for (int k = 0; k < n; ++k) code[k] = iget_point_op_code(ops[k]);
+    out.ipg = point_group_of_codes(code);
+
+    // The labels: the point operations of the first table group of the point group.
+    const TableGroup t = table_group(first_group_of(out.ipg));
+    const std::vector<int> map = table_records(prod, t, code);
     out.ops = ops;
     out.ipt.resize(n);
-    for (int k = 0; k < n; ++k) out.ipt[k] = recs[map[k]][4];
+    for (int k = 0; k < n; ++k) out.ipt[k] = t.recs[map[k]][4];
     return out;
 }
