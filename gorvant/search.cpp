@@ -479,8 +479,8 @@ bool spans_all(const Mat3& inv, double tol, const std::vector<Vec3>& list)
 }
 
 // Step 5: a primitive cell among the unit-cell vectors and the translations: the first three of the list,
-// in order, of the primitive volume that give every vector of the list whole coordinates. The unit cell
-// and its translations span the lattice, so such a triple is among them.
+// in order, of the primitive volume that give every vector of the list whole coordinates. Each triple of
+// the list is tried once; when none fits, that is an internal error.
 Mat3 primitive_cell(const Cells& c, double tol, const std::vector<Vec3>& trans)
 {
     std::vector<Vec3> list = {column(c.unit_to_cart, 1), column(c.unit_to_cart, 2), column(c.unit_to_cart, 3)};
@@ -698,8 +698,9 @@ Vec3 origin_shift(const Primitive& prim, std::vector<FoundOp>& found)
     return mulv(prim.to_cart, {unknown[0], unknown[1], unknown[2]});
 }
 
-// Step 11: the exact operations: each translation made rational with the least denominator up to 12
-// (the denominators of the space groups' translations divide 12), as records and integer rotations.
+// Step 11: the exact operations: each translation made rational with the least denominator up to 12, as
+// records and integer rotations. A translation that fits no denominator up to 12 stops the run, so each
+// takes at most twelve trials.
 void exact_operations(const Primitive& prim, double tol, const LatticeSymmetry& lsym, std::vector<FoundOp>& found,
                       std::vector<OpRecord>& iops, std::vector<IMat3>& mat_op)
 {
