@@ -316,168 +316,222 @@ void zero_to_one(Vec3& x)
     }
 }
 
-int find_symmetry(Deck& deck, SearchResult& result)
-{
-    const SpaceTables& s = spacetab;
-    result = SearchResult{};
-    const double tol = deck.tolerance;
-    const double* lat = deck.lattice;
-    const int natoms = deck.natoms;
-    if (natoms < 1 || static_cast<int>(deck.types.size()) < natoms ||
-        static_cast<int>(deck.positions.size()) < 3 * natoms)
-        bomb();
+namespace {
 
-    // 1. Input checks and bases.
+// The cells of the deck: the lattice cell the parameters give, the unit cell the atoms are given in
+// (its vectors in lattice-cell coordinates), and the Cartesian frame of both.
+struct Cells {
+    Mat3 conv_to_cart{};
+    Mat3 unit_to_conv{};
+    Mat3 unit_to_cart{};
+    Mat3 cart_to_unit{};
+    bool integral_cell = true; // the lattice-cell vectors are whole multiples of the unit cell's
+    double unitlength[3] = {0, 0, 0};
+    double volume = 0;
+};
+
+// The lattice-cell vectors from a, b, c, alpha, beta, gamma: a along x, b in the xy plane.
+Mat3 lattice_cell_vectors(const double* lat)
+{
+    const double ca = std::cos(lat[3] * radians_per_degree), cb = std::cos(lat[4] * radians_per_degree);
+    const double cg = std::cos(lat[5] * radians_per_degree), sg = std::sin(lat[5] * radians_per_degree);
+    Mat3 m = {lat[0], 0, 0, lat[1] * cg, lat[1] * sg, 0, lat[2] * cb, lat[2] * (ca - cb * cg) / sg, 0};
+    const double cz2 = lat[2] * lat[2] - m[6] * m[6] - m[7] * m[7];
+    m[8] = std::sqrt(std::max(0.0, cz2));
+    return m;
+}
+
+// Step 1: the input checks of the lattice and the unit cell, and the bases between the cells.
+Cells input_cells(const Deck& deck)
+{
+    const double* lat = deck.lattice;
     if (lat[3] + lat[4] + lat[5] > 360)
         input_error("Error 002 in find_symmetry", "Invalid input:  angles add up to more than 360");
     check_lattice(lat);
-    Mat3 conv_to_cart{};
-    {
-        const double ca = std::cos(lat[3] * radians_per_degree), cb = std::cos(lat[4] * radians_per_degree);
-        const double cg = std::cos(lat[5] * radians_per_degree), sg = std::sin(lat[5] * radians_per_degree);
-        conv_to_cart = {lat[0], 0, 0, lat[1] * cg, lat[1] * sg, 0, lat[2] * cb, lat[2] * (ca - cb * cg) / sg, 0};
-        const double cz2 = lat[2] * lat[2] - conv_to_cart[6] * conv_to_cart[6] - conv_to_cart[7] * conv_to_cart[7];
-        conv_to_cart[8] = std::sqrt(std::max(0.0, cz2));
-    }
+    Cells c;
+    c.conv_to_cart = lattice_cell_vectors(lat);
     Mat3 cart_to_conv{};
-    if (!invert(conv_to_cart, cart_to_conv))
+    if (!invert(c.conv_to_cart, cart_to_conv))
         input_error("Error 004 in find_symmetry", "Invalid input:  vectors a,b,c are coplanar");
-    Mat3 unit_to_conv{};
-    std::copy(deck.unit_to_conv, deck.unit_to_conv + 9, unit_to_conv.begin());
+    std::copy(deck.unit_to_conv, deck.unit_to_conv + 9, c.unit_to_conv.begin());
     Mat3 conv_to_unit{};
-    if (!invert(unit_to_conv, conv_to_unit))
+    if (!invert(c.unit_to_conv, conv_to_unit))
         input_error("Error 003 in find_symmetry", "Invalid input:  basis vectors of unit cell are coplanar");
-    bool integral_cell = true;
-    for (double x : conv_to_unit) integral_cell = integral_cell && integral_within(x, 1e-6);
-    const Mat3 unit_to_cart = mul(conv_to_cart, unit_to_conv);
-    Mat3 cart_to_unit{};
-    if (!invert(unit_to_cart, cart_to_unit)) internal_error("001");
-    double unitlength[3];
-    for (int i = 0; i < 3; ++i) unitlength[i] = column_length(unit_to_cart, i + 1);
-    const double volume = std::fabs(ddet3(unit_to_cart.data()));
+    for (double x : conv_to_unit) c.integral_cell = c.integral_cell && integral_within(x, 1e-6);
+    c.unit_to_cart = mul(c.conv_to_cart, c.unit_to_conv);
+    if (!invert(c.unit_to_cart, c.cart_to_unit)) internal_error("001");
+    for (int i = 0; i < 3; ++i) c.unitlength[i] = column_length(c.unit_to_cart, i + 1);
+    c.volume = std::fabs(ddet3(c.unit_to_cart.data()));
+    return c;
+}
 
-    // 2. Atoms in Cartesian coordinates, folded into the unit cell; no two at one position (periodically).
-    std::vector<Vec3> pos(natoms);
-    std::vector<int> types(deck.types.begin(), deck.types.begin() + natoms);
-    for (int i = 0; i < natoms; ++i) {
+// Step 2: the deck's atoms in Cartesian coordinates, folded into the unit cell.
+std::vector<Vec3> folded_atoms(const Deck& deck, const Cells& c)
+{
+    std::vector<Vec3> pos(deck.natoms);
+    for (int i = 0; i < deck.natoms; ++i) {
         const Vec3 x = {deck.positions[3 * i], deck.positions[3 * i + 1], deck.positions[3 * i + 2]};
-        pos[i] = unitcell(cart_to_unit, unit_to_cart, mulv(conv_to_cart, x));
+        pos[i] = unitcell(c.cart_to_unit, c.unit_to_cart, mulv(c.conv_to_cart, x));
     }
-    {
-        std::vector<int> all(natoms);
-        for (int i = 0; i < natoms; ++i) all[i] = i;
-        TypeGrid grid;
-        grid.build(cart_to_unit, tol, pos, all);
-        for (int i = 0; i < natoms; ++i) {
-            int first = -1;
-            grid.near(pos[i], [&](int j) {
-                if (j >= i || (first >= 0 && j >= first)) return;
-                if (iszero(length(near_origin(cart_to_unit, unit_to_cart, sub(pos[i], pos[j]))), tol)) first = j;
-            });
-            if (first >= 0) {
-                write_out(free_line("Error 011 in find_symmetry: Atoms ", first + 1, " and ", i + 1,
-                                    " are at the same position"));
-                return 11;
-            }
+    return pos;
+}
+
+// Step 2: error 011 for the first atom that lies within tol of an earlier one (periodically), naming
+// the earliest such; true when it was written. The grid keeps each atom's look-up to its neighbourhood.
+bool coincident_atoms(const Cells& c, double tol, const std::vector<Vec3>& pos)
+{
+    const int natoms = static_cast<int>(pos.size());
+    std::vector<int> all(natoms);
+    for (int i = 0; i < natoms; ++i) all[i] = i;
+    TypeGrid grid;
+    grid.build(c.cart_to_unit, tol, pos, all);
+    for (int i = 0; i < natoms; ++i) {
+        int first = -1;
+        grid.near(pos[i], [&](int j) {
+            if (j >= i || (first >= 0 && j >= first)) return;
+            if (iszero(length(near_origin(c.cart_to_unit, c.unit_to_cart, sub(pos[i], pos[j]))), tol)) first = j;
+        });
+        if (first >= 0) {
+            write_out(free_line("Error 011 in find_symmetry: Atoms ", first + 1, " and ", i + 1,
+                                " are at the same position"));
+            return true;
         }
     }
+    return false;
+}
 
-    // 3. Pure translations, tested against the first atom of the rarest type.
-    const int reftype = reference_type(types);
-    const int ref = static_cast<int>(std::find(types.begin(), types.end(), reftype) - types.begin());
-    std::vector<Vec3> trans{{0, 0, 0}};
-    std::vector<Vec3> tested{{0, 0, 0}}; // each translation as it was tested, for its permutation later
-    {
-        const AtomMatcher match(cart_to_unit, unit_to_cart, tol, pos, types);
-        // Pure translations form a group: an atom that products of the translations found so far carry
-        // the reference atom onto needs no test of its own. Only the others are tested, so a structure
-        // of n translations costs about log n full tests instead of n.
-        std::vector<char> reached(natoms, 0);
-        reached[ref] = 1;
-        std::vector<int> orbit{ref};
-        std::vector<std::vector<int>> generators;
-        for (int j = ref + 1; j < natoms; ++j) {
-            if (types[j] != reftype) continue;
-            const Vec3 t = near_origin(cart_to_unit, unit_to_cart, sub(pos[j], pos[ref]));
-            if (!reached[j]) {
-                std::vector<int> perm = match.permutation(nullptr, t);
-                if (perm.empty()) continue;
-                int first_len = 0;
-                const std::vector<int> lengths = cycle_lengths(perm, first_len);
-                if (first_len <= 1) continue;
-                if (!std::all_of(lengths.begin(), lengths.end(), [&](int l) { return l == first_len; })) continue;
-                generators.push_back(std::move(perm));
-                for (size_t o = 0; o < orbit.size(); ++o)
-                    for (const std::vector<int>& g : generators) {
-                        const int m = g[orbit[o]];
-                        if (!reached[m]) {
-                            reached[m] = 1;
-                            orbit.push_back(m);
-                        }
-                    }
-            }
-            tested.push_back(t);
-            trans.push_back(unitcell(cart_to_unit, unit_to_cart, t));
-        }
-    }
-    const int nt = static_cast<int>(trans.size());
+// The pure translations of the structure, the zero translation first.
+struct Translations {
+    std::vector<Vec3> cart{{0, 0, 0}};   // folded into the unit cell
+    std::vector<Vec3> tested{{0, 0, 0}}; // each as it was tested, for its permutation later
+};
 
-    // 4. Translations snapped to multiples of 1/n_t of the unit-cell vectors.
-    for (int k = 1; k < nt; ++k) {
-        Vec3 u = mulv(cart_to_unit, trans[k]);
-        for (int i = 0; i < 3; ++i) {
-            u[i] *= nt;
-            if (!integral_within(u[i], nt * tol / unitlength[i])) internal_error("006");
-            u[i] = nint(u[i]) / nt;
-        }
-        trans[k] = mulv(unit_to_cart, u);
-    }
+// True when the permutation is a pure translation's: the reference atom moves, and every cycle has the
+// length of the reference atom's.
+bool translation_cycles(const std::vector<int>& perm)
+{
+    int first_len = 0;
+    const std::vector<int> lengths = cycle_lengths(perm, first_len);
+    if (first_len <= 1) return false;
+    return std::all_of(lengths.begin(), lengths.end(), [&](int l) { return l == first_len; });
+}
 
-    // 5. A primitive cell among the unit-cell vectors and the translations.
-    Mat3 prim_to_cart{};
-    {
-        std::vector<Vec3> list = {column(unit_to_cart, 1), column(unit_to_cart, 2), column(unit_to_cart, 3)};
-        list.insert(list.end(), trans.begin() + 1, trans.end());
-        const double vp = volume / nt;
-        const int nl = static_cast<int>(list.size());
-        bool found = false;
-        for (int i = 0; i < nl && !found; ++i)
-            for (int j = i + 1; j < nl && !found; ++j)
-                for (int k = j + 1; k < nl && !found; ++k) {
-                    const Mat3 m = {list[i][0], list[i][1], list[i][2], list[j][0], list[j][1], list[j][2],
-                                    list[k][0], list[k][1], list[k][2]};
-                    const double bound = tol * vp * (1 / length(list[i]) + 1 / length(list[j]) + 1 / length(list[k]));
-                    if (!(std::fabs(std::fabs(ddet3(m.data())) - vp) < bound)) continue;
-                    Mat3 inv{};
-                    if (!invert(m, inv)) continue;
-                    bool all = true;
-                    for (int v = 0; v < nl && all; ++v) {
-                        const Vec3 x = mulv(inv, list[v]);
-                        for (int c = 0; c < 3 && all; ++c) all = integral_within(x[c], tol / column_length(inv, c + 1));
-                    }
-                    if (all) {
-                        prim_to_cart = m;
-                        found = true;
+// Step 3: the pure translations, tested as the differences of the reference atom (atom ref, the first of
+// the rarest type) to the later atoms of its type. They form a group: an atom that products of the
+// translations found so far carry the reference atom onto needs no test of its own. Only the others are
+// tested, so a structure of n translations costs about log n full tests instead of n.
+Translations pure_translations(const AtomMatcher& match, const Cells& c, const std::vector<Vec3>& pos,
+                               const std::vector<int>& types, int ref)
+{
+    const int natoms = static_cast<int>(pos.size());
+    Translations found;
+    std::vector<char> reached(natoms, 0);
+    reached[ref] = 1;
+    std::vector<int> orbit{ref};
+    std::vector<std::vector<int>> generators;
+    for (int j = ref + 1; j < natoms; ++j) {
+        if (types[j] != types[ref]) continue;
+        const Vec3 t = near_origin(c.cart_to_unit, c.unit_to_cart, sub(pos[j], pos[ref]));
+        if (!reached[j]) {
+            std::vector<int> perm = match.permutation(nullptr, t);
+            if (perm.empty() || !translation_cycles(perm)) continue;
+            generators.push_back(std::move(perm));
+            for (size_t o = 0; o < orbit.size(); ++o)
+                for (const std::vector<int>& g : generators) {
+                    const int m = g[orbit[o]];
+                    if (!reached[m]) {
+                        reached[m] = 1;
+                        orbit.push_back(m);
                     }
                 }
-        if (!found) internal_error("012");
+        }
+        found.tested.push_back(t);
+        found.cart.push_back(unitcell(c.cart_to_unit, c.unit_to_cart, t));
     }
+    return found;
+}
 
-    // 6. Reduced primitive basis and the lattice's operations.
-    Basis basis{};
-    std::copy(prim_to_cart.begin(), prim_to_cart.end(), basis.begin());
-    nice_lattice3(basis);
-    std::copy(basis.begin(), basis.end(), prim_to_cart.begin());
-    double primlength[3];
-    double eps = 0;
-    for (int i = 0; i < 3; ++i) {
-        primlength[i] = column_length(prim_to_cart, i + 1);
-        eps = std::max(eps, tol / primlength[i]);
+// Step 4: the translations snapped to multiples of 1/n_t of the unit-cell vectors (n_t translations
+// form a group of order n_t, so each is such a multiple).
+void snap_translations(const Cells& c, double tol, std::vector<Vec3>& trans)
+{
+    const int nt = static_cast<int>(trans.size());
+    for (int k = 1; k < nt; ++k) {
+        Vec3 u = mulv(c.cart_to_unit, trans[k]);
+        for (int i = 0; i < 3; ++i) {
+            u[i] *= nt;
+            if (!integral_within(u[i], nt * tol / c.unitlength[i])) internal_error("006");
+            u[i] = nint(u[i]) / nt;
+        }
+        trans[k] = mulv(c.unit_to_cart, u);
     }
-    Mat3 cart_to_prim{};
-    if (!invert(prim_to_cart, cart_to_prim)) internal_error("001");
-    const Mat3 prim_to_unit = mul(cart_to_unit, prim_to_cart);
-    const LatticeSymmetry lsym = lattice_symmetry(basis, tol);
+}
+
+// True when every vector of the list has whole coordinates (within tol) in the basis whose inverse is inv.
+bool spans_all(const Mat3& inv, double tol, const std::vector<Vec3>& list)
+{
+    for (const Vec3& v : list) {
+        const Vec3 x = mulv(inv, v);
+        for (int c = 0; c < 3; ++c)
+            if (!integral_within(x[c], tol / column_length(inv, c + 1))) return false;
+    }
+    return true;
+}
+
+// Step 5: a primitive cell among the unit-cell vectors and the translations: the first three of the list,
+// in order, of the primitive volume that give every vector of the list whole coordinates. Each triple of
+// the list is tried once; when none fits, that is an internal error.
+Mat3 primitive_cell(const Cells& c, double tol, const std::vector<Vec3>& trans)
+{
+    std::vector<Vec3> list = {column(c.unit_to_cart, 1), column(c.unit_to_cart, 2), column(c.unit_to_cart, 3)};
+    list.insert(list.end(), trans.begin() + 1, trans.end());
+    const double vp = c.volume / static_cast<int>(trans.size());
+    const int nl = static_cast<int>(list.size());
+    for (int i = 0; i < nl; ++i)
+        for (int j = i + 1; j < nl; ++j)
+            for (int k = j + 1; k < nl; ++k) {
+                const Mat3 m = {list[i][0], list[i][1], list[i][2], list[j][0], list[j][1], list[j][2],
+                                list[k][0], list[k][1], list[k][2]};
+                const double bound = tol * vp * (1 / length(list[i]) + 1 / length(list[j]) + 1 / length(list[k]));
+                if (!(std::fabs(std::fabs(ddet3(m.data())) - vp) < bound)) continue;
+                Mat3 inv{};
+                if (!invert(m, inv)) continue;
+                if (spans_all(inv, tol, list)) return m;
+            }
+    internal_error("012");
+}
+
+// The reduced primitive cell and its bases.
+struct Primitive {
+    Basis basis{};
+    Mat3 to_cart{};
+    Mat3 from_cart{};
+    Mat3 to_unit{};
+    double length[3] = {0, 0, 0};
+    double eps = 0; // the tolerance in primitive coordinates, the widest of the three
+};
+
+// Step 6: the primitive cell reduced and its bases.
+Primitive reduced_primitive(const Mat3& prim_to_cart, const Cells& c, double tol)
+{
+    Primitive p;
+    std::copy(prim_to_cart.begin(), prim_to_cart.end(), p.basis.begin());
+    nice_lattice3(p.basis);
+    std::copy(p.basis.begin(), p.basis.end(), p.to_cart.begin());
+    for (int i = 0; i < 3; ++i) {
+        p.length[i] = column_length(p.to_cart, i + 1);
+        p.eps = std::max(p.eps, tol / p.length[i]);
+    }
+    if (!invert(p.to_cart, p.from_cart)) internal_error("001");
+    p.to_unit = mul(c.cart_to_unit, p.to_cart);
+    return p;
+}
+
+// Step 6: the order of each lattice operation, from the point-operation table (no point operation of
+// a crystal lattice has an order past 6; the bound of 72 only guards the table).
+std::vector<int> operation_orders(const LatticeSymmetry& lsym)
+{
+    const SpaceTables& s = spacetab;
     const int nlat = static_cast<int>(lsym.ipt.size());
     std::vector<int> order(nlat);
     for (int q = 0; q < nlat; ++q) {
@@ -488,124 +542,177 @@ int find_symmetry(Deck& deck, SearchResult& result)
         }
         order[q] = n;
     }
+    return order;
+}
 
-    // 7. The atoms of one primitive cell: each atom not yet met, without its images under the translations.
-    std::vector<Vec3> ppos;
-    std::vector<int> ptype, deckno;
-    int pref = -1;
-    {
-        const AtomMatcher match(cart_to_unit, unit_to_cart, tol, pos, types);
-        std::vector<char> marked(natoms, 0);
-        for (int i = 0; i < natoms; ++i) {
-            if (marked[i]) continue;
-            if (i == ref) pref = static_cast<int>(ppos.size());
-            ppos.push_back(unitcell(cart_to_prim, prim_to_cart, pos[i]));
-            ptype.push_back(types[i]);
-            deckno.push_back(i + 1);
-            for (int k = 1; k < nt; ++k) {
-                const int m = match.partner(types[i], add(pos[i], tested[k]));
-                if (m < 0 || marked[m]) internal_error("007");
-                marked[m] = 1;
-            }
+// The atoms of one primitive cell.
+struct PrimitiveAtoms {
+    std::vector<Vec3> pos;   // Cartesian, folded into the primitive cell
+    std::vector<int> type;
+    std::vector<int> deckno; // number in the deck, from 1
+    int ref = -1;            // the reference atom's place
+};
+
+// Step 7: each atom not yet met, without its images under the translations (each found exactly once).
+PrimitiveAtoms primitive_atoms(const AtomMatcher& match, const Primitive& prim, const std::vector<Vec3>& pos,
+                               const std::vector<int>& types, const std::vector<Vec3>& tested, int ref)
+{
+    const int natoms = static_cast<int>(pos.size()), nt = static_cast<int>(tested.size());
+    PrimitiveAtoms a;
+    std::vector<char> marked(natoms, 0);
+    for (int i = 0; i < natoms; ++i) {
+        if (marked[i]) continue;
+        if (i == ref) a.ref = static_cast<int>(a.pos.size());
+        a.pos.push_back(unitcell(prim.from_cart, prim.to_cart, pos[i]));
+        a.type.push_back(types[i]);
+        a.deckno.push_back(i + 1);
+        for (int k = 1; k < nt; ++k) {
+            const int m = match.partner(types[i], add(pos[i], tested[k]));
+            if (m < 0 || marked[m]) internal_error("007");
+            marked[m] = 1;
         }
     }
-    const int np = static_cast<int>(ppos.size());
+    return a;
+}
 
-    // 8. Space-group operations: for each lattice operation the first translation that maps the structure
-    // onto itself with cycles that divide the operation's order.
-    struct FoundOp {
-        int q;                 // index into the lattice operations
-        Vec3 t;                // translation, Cartesian
-        std::vector<int> perm; // image of each atom of the primitive list
-        Mat3 r2;               // rotation in the primitive basis (integers)
-    };
+// An operation of the structure.
+struct FoundOp {
+    int q;                 // index into the lattice operations
+    Vec3 t;                // translation, Cartesian
+    std::vector<int> perm; // image of each atom of the primitive list
+    Mat3 r2;               // rotation in the primitive basis (integers)
+};
+
+Mat3 lattice_op(const LatticeSymmetry& lsym, int q)
+{
+    Mat3 ops{};
+    std::copy(lsym.cart[q].begin(), lsym.cart[q].end(), ops.begin());
+    return ops;
+}
+
+// The Cartesian rotation in the primitive basis, each element made a whole number.
+Mat3 integral_rotation(const Primitive& prim, const Mat3& ops, double tol)
+{
+    Mat3 r2 = mul(prim.from_cart, mul(ops, prim.to_cart));
+    for (int c = 1; c <= 3; ++c)
+        for (int i = 1; i <= 3; ++i) {
+            double& e = r2[3 * (c - 1) + (i - 1)];
+            if (!integral_within(e, tol / prim.length[i - 1])) internal_error("013");
+            e = nint(e);
+        }
+    return r2;
+}
+
+// The first translation that maps the structure onto itself under the rotation, with cycles that divide
+// the rotation's order, into op; false when there is none. The reference atom must go onto an atom of
+// its type, so only those few differences are tried.
+bool fitting_translation(const AtomMatcher& match, const Primitive& prim, const Mat3& ops, int order,
+                         const PrimitiveAtoms& atoms, FoundOp& op)
+{
+    const Vec3 w = mulv(ops, atoms.pos[atoms.ref]);
+    for (size_t j = 0; j < atoms.pos.size(); ++j) {
+        if (atoms.type[j] != atoms.type[atoms.ref]) continue;
+        const Vec3 t = near_origin(prim.from_cart, prim.to_cart, sub(atoms.pos[j], w));
+        std::vector<int> perm = match.permutation(&ops, t);
+        if (perm.empty()) continue;
+        int first_len = 0;
+        const std::vector<int> lengths = cycle_lengths(perm, first_len);
+        if (!std::all_of(lengths.begin(), lengths.end(), [&](int l) { return order % l == 0; })) continue;
+        op.t = t;
+        op.perm = std::move(perm);
+        return true;
+    }
+    return false;
+}
+
+// Step 8: the space-group operations, the lattice operations taken in the order of their table point
+// operations (1..72), each with its first fitting translation.
+std::vector<FoundOp> structure_operations(const Primitive& prim, double tol, const LatticeSymmetry& lsym,
+                                          const std::vector<int>& order, const PrimitiveAtoms& atoms)
+{
+    const int nlat = static_cast<int>(lsym.ipt.size());
+    const AtomMatcher match(prim.from_cart, prim.to_cart, tol, atoms.pos, atoms.type);
     std::vector<FoundOp> found;
-    {
-        const AtomMatcher match(cart_to_prim, prim_to_cart, tol, ppos, ptype);
-        for (int p = 1; p <= 72; ++p) {
-            int q = -1;
-            for (int x = 0; x < nlat && q < 0; ++x)
-                if (lsym.ipt[x] == p) q = x;
-            if (q < 0) continue;
-            Mat3 ops{};
-            std::copy(lsym.cart[q].begin(), lsym.cart[q].end(), ops.begin());
-            Mat3 r2 = mul(cart_to_prim, mul(ops, prim_to_cart));
-            for (int c = 1; c <= 3; ++c)
-                for (int i = 1; i <= 3; ++i) {
-                    double& e = r2[3 * (c - 1) + (i - 1)];
-                    if (!integral_within(e, tol / primlength[i - 1])) internal_error("013");
-                    e = nint(e);
-                }
-            const Vec3 w = mulv(ops, ppos[pref]);
-            for (int j = 0; j < np; ++j) {
-                if (ptype[j] != ptype[pref]) continue;
-                const Vec3 t = near_origin(cart_to_prim, prim_to_cart, sub(ppos[j], w));
-                std::vector<int> perm = match.permutation(&ops, t);
-                if (perm.empty()) continue;
-                int first_len = 0;
-                const std::vector<int> lengths = cycle_lengths(perm, first_len);
-                if (!std::all_of(lengths.begin(), lengths.end(), [&](int l) { return order[q] % l == 0; })) continue;
-                found.push_back({q, t, std::move(perm), r2});
-                break;
-            }
-        }
+    for (int p = 1; p <= 72; ++p) {
+        int q = -1;
+        for (int x = 0; x < nlat && q < 0; ++x)
+            if (lsym.ipt[x] == p) q = x;
+        if (q < 0) continue;
+        const Mat3 ops = lattice_op(lsym, q);
+        FoundOp op{q, {}, {}, integral_rotation(prim, ops, tol)};
+        if (fitting_translation(match, prim, ops, order[q], atoms, op)) found.push_back(std::move(op));
     }
-    const int nops = static_cast<int>(found.size());
+    return found;
+}
 
-    // 9. The point operations found must form a group.
-    for (int a = 0; a < nops; ++a)
-        for (int b = 0; b < nops; ++b) {
-            const int prod = s.point_op_product(lsym.ipt[found[a].q], lsym.ipt[found[b].q]);
+// Step 9: the point operations found must form a group; error 017 names the first product outside it.
+void check_closure(const LatticeSymmetry& lsym, const std::vector<FoundOp>& found)
+{
+    const SpaceTables& s = spacetab;
+    for (const FoundOp& a : found)
+        for (const FoundOp& b : found) {
+            const int prod = s.point_op_product(lsym.ipt[a.q], lsym.ipt[b.q]);
             bool in = false;
             for (const FoundOp& f : found) in = in || lsym.ipt[f.q] == prod;
             if (!in) {
-                write_out(free_line(found[a].q + 1, " ", found[b].q + 1, " ", prod));
+                write_out(free_line(a.q + 1, " ", b.q + 1, " ", prod));
                 input_error("Error 017 in find_symmetry: incomplete symmetry", "Try adjusting the tolerance");
             }
         }
+}
 
-    // 10. Origin shift: (I - R_n) o + m_n = t_n, free unknowns set to zero.
-    Vec3 origin{};
-    {
-        const int neq = 3 * nops, ncoef = 3 * nops + 4;
-        const int ld = ncoef; // one column per equation, no more rows than coefficients
-        ZeroedBlock eqs(static_cast<size_t>(ld) * neq);
-        auto E = [&](int i, int j) -> double& { return eqs.data()[static_cast<size_t>(j - 1) * ld + (i - 1)]; };
-        for (int n = 1; n <= nops; ++n) {
-            const Vec3 tp = mulv(cart_to_prim, found[n - 1].t);
-            for (int c = 1; c <= 3; ++c) {
-                const int j = 3 * (n - 1) + c;
-                for (int k = 1; k <= 3; ++k) E(k, j) = (c == k ? 1.0 : 0.0) - found[n - 1].r2[3 * (k - 1) + (c - 1)];
-                E(3 + 3 * (n - 1) + c, j) = 1;
-                E(ncoef, j) = tp[c - 1];
-            }
+// Step 10: the origin shift o that simplifies the translations: (I - R_n) o + m_n = t_n for every
+// operation n (primitive coordinates, m_n the new translation), free unknowns set to zero. Each
+// operation's translation becomes m_n; the shift is returned, Cartesian. The system has 3 equations and
+// 3 unknowns per operation, and 3 for the shift.
+Vec3 origin_shift(const Primitive& prim, std::vector<FoundOp>& found)
+{
+    const int nops = static_cast<int>(found.size());
+    const int neq = 3 * nops, ncoef = 3 * nops + 4;
+    const int ld = ncoef; // one column per equation, no more rows than coefficients
+    ZeroedBlock eqs(static_cast<size_t>(ld) * neq);
+    auto E = [&](int i, int j) -> double& { return eqs.data()[static_cast<size_t>(j - 1) * ld + (i - 1)]; };
+    for (int n = 1; n <= nops; ++n) {
+        const Vec3 tp = mulv(prim.from_cart, found[n - 1].t);
+        for (int c = 1; c <= 3; ++c) {
+            const int j = 3 * (n - 1) + c;
+            for (int k = 1; k <= 3; ++k) E(k, j) = (c == k ? 1.0 : 0.0) - found[n - 1].r2[3 * (k - 1) + (c - 1)];
+            E(3 + 3 * (n - 1) + c, j) = 1;
+            E(ncoef, j) = tp[c - 1];
         }
-        solve_eqs(eqs.data(), neq, ncoef, ld, eps);
-        std::vector<double> unknown(ncoef, 0.0);
-        for (int u = 1; u < ncoef; ++u) {
-            for (int j = 1; j <= std::min(neq, std::max(u, 3)); ++j) {
-                if (std::fabs(E(u, j)) < eps) continue;
-                bool earlier = false;
-                for (int v = 1; v < u; ++v) earlier = earlier || std::fabs(E(v, j)) >= eps;
-                if (!earlier) unknown[u - 1] = E(ncoef, j);
-                break;
-            }
-        }
-        origin = mulv(prim_to_cart, {unknown[0], unknown[1], unknown[2]});
-        for (Vec3& x : ppos) x = sub(x, origin);
-        for (int n = 0; n < nops; ++n)
-            found[n].t = mulv(prim_to_cart, {unknown[3 + 3 * n], unknown[4 + 3 * n], unknown[5 + 3 * n]});
     }
+    solve_eqs(eqs.data(), neq, ncoef, ld, prim.eps);
+    // Each unknown is read from the first equation that holds it as its leading term.
+    std::vector<double> unknown(ncoef, 0.0);
+    for (int u = 1; u < ncoef; ++u) {
+        for (int j = 1; j <= std::min(neq, std::max(u, 3)); ++j) {
+            if (std::fabs(E(u, j)) < prim.eps) continue;
+            bool earlier = false;
+            for (int v = 1; v < u; ++v) earlier = earlier || std::fabs(E(v, j)) >= prim.eps;
+            if (!earlier) unknown[u - 1] = E(ncoef, j);
+            break;
+        }
+    }
+    for (int n = 0; n < nops; ++n)
+        found[n].t = mulv(prim.to_cart, {unknown[3 + 3 * n], unknown[4 + 3 * n], unknown[5 + 3 * n]});
+    return mulv(prim.to_cart, {unknown[0], unknown[1], unknown[2]});
+}
 
-    // 11. Exact operations: rational translations with denominators up to 12.
-    std::vector<OpRecord> iops(nops);
-    std::vector<IMat3> mat_op(nops);
+// Step 11: the exact operations: each translation made rational with the least denominator up to 12, as
+// records and integer rotations. A translation that fits no denominator up to 12 stops the run, so each
+// takes at most twelve trials.
+void exact_operations(const Primitive& prim, double tol, const LatticeSymmetry& lsym, std::vector<FoundOp>& found,
+                      std::vector<OpRecord>& iops, std::vector<IMat3>& mat_op)
+{
+    const int nops = static_cast<int>(found.size());
+    iops.assign(nops, OpRecord{});
+    mat_op.assign(nops, IMat3{});
     for (int n = 0; n < nops; ++n) {
-        const Vec3 x = mulv(cart_to_prim, found[n].t);
+        const Vec3 x = mulv(prim.from_cart, found[n].t);
         int d = 0;
         for (int cand = 1; cand <= 12 && d == 0; ++cand) {
             bool ok = true;
-            for (int i = 0; i < 3 && ok; ++i) ok = integral_within(cand * x[i], 2 * cand * tol / primlength[i]);
+            for (int i = 0; i < 3 && ok; ++i) ok = integral_within(cand * x[i], 2 * cand * tol / prim.length[i]);
             if (ok) d = cand;
         }
         if (d == 0) {
@@ -620,186 +727,268 @@ int find_symmetry(Deck& deck, SearchResult& result)
         }
         iops[n][3] = d;
         iops[n][4] = lsym.ipt[found[n].q];
-        found[n].t = mulv(prim_to_cart, exact);
+        found[n].t = mulv(prim.to_cart, exact);
         for (int i = 0; i < 9; ++i) mat_op[n].e[i] = static_cast<int32_t>(found[n].r2[i]);
     }
+}
 
-    // 12. The space group.
+// Step 12: the space group of the operations.
+SpaceGroupMatch identified_group(const std::vector<OpRecord>& iops, const std::vector<IMat3>& mat_op)
+{
     const SpaceGroupMatch sg = id_spacegroup(iops, mat_op);
-    const int g = sg.group;
-    if (g == 0) {
+    if (sg.group == 0) {
         write_out(free_line("Error 009 in find_symmetry"));
         write_out(free_line("space group not found"));
         write_out(free_line("I did not anticipate that this error was possible."));
         bomb();
     }
+    return sg;
+}
 
-    // 13. Orbits and the point group of each orbit's site.
-    struct Orbit {
-        std::vector<int> members;
-        int site_pg = 0;
-    };
+// An orbit of the primitive atoms and the point group of its site.
+struct Orbit {
+    std::vector<int> members;
+    int site_pg = 0;
+};
+
+// Step 13: the orbits, in the order of their first atoms, and the point group of each site: the one whose
+// sum of operation types is that of the operations that keep the site's first atom.
+std::vector<Orbit> orbits_of(const std::vector<FoundOp>& found, const std::vector<OpRecord>& iops, int np)
+{
+    const SpaceTables& s = spacetab;
     std::vector<Orbit> orbits;
-    {
-        std::vector<char> in_orbit(np, 0);
-        for (int i = 0; i < np; ++i) {
-            if (in_orbit[i]) continue;
-            Orbit o;
-            long long sum = 0;
-            for (int n = 0; n < nops; ++n) {
-                const int j = found[n].perm[i];
-                if (!in_orbit[j]) {
-                    in_orbit[j] = 1;
-                    o.members.push_back(j);
-                }
-                if (j == i) sum += s.point_op_type(iops[n][4]);
+    std::vector<char> in_orbit(np, 0);
+    for (int i = 0; i < np; ++i) {
+        if (in_orbit[i]) continue;
+        Orbit o;
+        long long sum = 0;
+        for (size_t n = 0; n < found.size(); ++n) {
+            const int j = found[n].perm[i];
+            if (!in_orbit[j]) {
+                in_orbit[j] = 1;
+                o.members.push_back(j);
             }
-            for (int pg = 1; pg <= 32 && o.site_pg == 0; ++pg)
-                if (s.point_group_type_sum(pg) == sum) o.site_pg = pg;
-            if (o.site_pg == 0)
-                input_error("Error 014 in find_symmetry", "Symmetry incomplete: try adjusting the tolerance");
-            orbits.push_back(o);
+            if (j == i) sum += s.point_op_type(iops[n][4]);
+        }
+        for (int pg = 1; pg <= 32 && o.site_pg == 0; ++pg)
+            if (s.point_group_type_sum(pg) == sum) o.site_pg = pg;
+        if (o.site_pg == 0)
+            input_error("Error 014 in find_symmetry", "Symmetry incomplete: try adjusting the tolerance");
+        orbits.push_back(o);
+    }
+    return orbits;
+}
+
+// Step 14: symmetrize: every atom moves to the mean of the images that land on it.
+void symmetrize(const Primitive& prim, const LatticeSymmetry& lsym, const std::vector<FoundOp>& found,
+                std::vector<Vec3>& ppos)
+{
+    const size_t np = ppos.size();
+    std::vector<Vec3> sum(np, Vec3{0, 0, 0});
+    std::vector<int> count(np, 0);
+    for (const FoundOp& f : found) {
+        const Mat3 ops = lattice_op(lsym, f.q);
+        for (size_t i = 0; i < np; ++i) {
+            const int j = f.perm[i];
+            ++count[j];
+            sum[j] = add(sum[j], near_origin(prim.from_cart, prim.to_cart, sub(ppos[j], add(mulv(ops, ppos[i]), f.t))));
         }
     }
+    for (size_t j = 0; j < np; ++j)
+        if (count[j] > 0)
+            for (int c = 0; c < 3; ++c) ppos[j][c] -= sum[j][c] / count[j];
+}
 
-    // 14. Symmetrize: every atom moves to the mean of the images that land on it.
-    {
-        std::vector<Vec3> sum(np, Vec3{0, 0, 0});
-        std::vector<int> count(np, 0);
-        for (int n = 0; n < nops; ++n) {
-            Mat3 ops{};
-            std::copy(lsym.cart[found[n].q].begin(), lsym.cart[found[n].q].end(), ops.begin());
-            for (int i = 0; i < np; ++i) {
-                const int j = found[n].perm[i];
-                ++count[j];
-                sum[j] = add(sum[j], near_origin(cart_to_prim, prim_to_cart,
-                                                 sub(ppos[j], add(mulv(ops, ppos[i]), found[n].t))));
-            }
-        }
-        for (int j = 0; j < np; ++j)
-            if (count[j] > 0)
-                for (int c = 0; c < 3; ++c) ppos[j][c] -= sum[j][c] / count[j];
-    }
-
-    // 15. The new conventional cell.
-    Mat3 convnew_to_primnew{};
+// Step 15: the vectors of the group's conventional cell in its primitive cell, column by column.
+Mat3 conventional_in_primitive(int g)
+{
+    Mat3 m{};
     for (int k = 1; k <= 3; ++k) {
         HMat4 m4 = hmat4_identity();
         m4(k, 4) = 1;
         mat_change_setting(g, "cinter", "pml", m4);
-        for (int i = 1; i <= 3; ++i) convnew_to_primnew[3 * (k - 1) + (i - 1)] = static_cast<double>(m4(i, 4)) / m4(4, 4);
+        for (int i = 1; i <= 3; ++i) m[3 * (k - 1) + (i - 1)] = static_cast<double>(m4(i, 4)) / m4(4, 4);
     }
-    const Mat3 primnew_to_prim = integer_matrix(sg.basis);
-    const Mat3 convnew_to_prim = mul(primnew_to_prim, convnew_to_primnew);
-    Mat3 prim_to_convnew{};
-    if (!invert(convnew_to_prim, prim_to_convnew)) internal_error("008");
-    const Mat3 convnew_to_conv = mul(unit_to_conv, mul(prim_to_unit, convnew_to_prim));
-    double cell[6];
-    {
-        const Mat3 cart = mul(prim_to_cart, convnew_to_prim);
-        const Vec3 va = column(cart, 1), vb = column(cart, 2), vc = column(cart, 3);
-        cell[0] = length(va);
-        cell[1] = length(vb);
-        cell[2] = length(vc);
-        auto angle = [](const Vec3& u, const Vec3& v) {
-            const double c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (length(u) * length(v));
-            return std::acos(std::max(-1.0, std::min(1.0, c))) * degrees_per_radian;
-        };
-        cell[3] = angle(vb, vc);
-        cell[4] = angle(va, vc);
-        cell[5] = angle(va, vb);
-    }
+    return m;
+}
 
-    // 16. Cell values made exact for the lattice.
-    {
-        const std::string label = s.lattice_label(s.group_lattice(g));
-        const std::string axes = s.setting_axes(s.current_setting(g));
-        auto hexagonal = [&] {
-            cell[0] = cell[1] = (cell[0] + cell[1]) / 2;
-            cell[3] = cell[4] = 90;
-            cell[5] = 120;
-        };
-        if (label[0] == 'M') {
-            if (axes == "B") cell[3] = cell[5] = 90;
-            else if (axes == "C") cell[3] = cell[4] = 90;
-            else if (axes == "A") cell[4] = cell[5] = 90;
-        } else if (label[0] == 'O') {
-            cell[3] = cell[4] = cell[5] = 90;
-        } else if (label[0] == 'T') {
-            cell[0] = cell[1] = (cell[0] + cell[1]) / 2;
-            cell[3] = cell[4] = cell[5] = 90;
-        } else if (label == "HP") {
-            hexagonal();
-        } else if (label == "HR") {
-            if (axes == "H") hexagonal();
-            else if (axes == "R") {
-                cell[0] = cell[1] = cell[2] = (cell[0] + cell[1] + cell[2]) / 3;
-                cell[3] = cell[4] = cell[5] = (cell[3] + cell[4] + cell[5]) / 3;
-            }
-        } else if (label[0] == 'C') {
+// Step 15: a, b, c, alpha, beta, gamma of the Cartesian cell vectors.
+void cell_values(const Mat3& cart, double cell[6])
+{
+    const Vec3 va = column(cart, 1), vb = column(cart, 2), vc = column(cart, 3);
+    cell[0] = length(va);
+    cell[1] = length(vb);
+    cell[2] = length(vc);
+    auto angle = [](const Vec3& u, const Vec3& v) {
+        const double c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (length(u) * length(v));
+        return std::acos(std::max(-1.0, std::min(1.0, c))) * degrees_per_radian;
+    };
+    cell[3] = angle(vb, vc);
+    cell[4] = angle(va, vc);
+    cell[5] = angle(va, vb);
+}
+
+// Step 16: the cell values made exact for the group's lattice and the setting's axes.
+void exact_cell_values(int g, double cell[6])
+{
+    const SpaceTables& s = spacetab;
+    const std::string label = s.lattice_label(s.group_lattice(g));
+    const std::string axes = s.setting_axes(s.current_setting(g));
+    auto hexagonal = [&] {
+        cell[0] = cell[1] = (cell[0] + cell[1]) / 2;
+        cell[3] = cell[4] = 90;
+        cell[5] = 120;
+    };
+    if (label[0] == 'M') {
+        if (axes == "B") cell[3] = cell[5] = 90;
+        else if (axes == "C") cell[3] = cell[4] = 90;
+        else if (axes == "A") cell[4] = cell[5] = 90;
+    } else if (label[0] == 'O') {
+        cell[3] = cell[4] = cell[5] = 90;
+    } else if (label[0] == 'T') {
+        cell[0] = cell[1] = (cell[0] + cell[1]) / 2;
+        cell[3] = cell[4] = cell[5] = 90;
+    } else if (label == "HP") {
+        hexagonal();
+    } else if (label == "HR") {
+        if (axes == "H") hexagonal();
+        else if (axes == "R") {
             cell[0] = cell[1] = cell[2] = (cell[0] + cell[1] + cell[2]) / 3;
-            cell[3] = cell[4] = cell[5] = 90;
+            cell[3] = cell[4] = cell[5] = (cell[3] + cell[4] + cell[5]) / 3;
         }
+    } else if (label[0] == 'C') {
+        cell[0] = cell[1] = cell[2] = (cell[0] + cell[1] + cell[2]) / 3;
+        cell[3] = cell[4] = cell[5] = 90;
     }
+}
 
-    // 17. The reported origin: the origin of the setting's conventional cell in lattice-cell coordinates.
-    Vec3 reported{};
-    {
-        RatVec iv = {0, 0, 0, 1};
-        iv = xyz_change_setting(g, "pml", "cinter", iv);
-        iv = vector_change_setting(g, "cinter", "pml", iv);
-        const std::array<int32_t, 3> bi = vmlt(sg.basis, {iv[0], iv[1], iv[2]});
-        iv = vsub(sg.origin, RatVec{bi[0], bi[1], bi[2], iv[3]});
-        const Vec3 origin2 = mulv(prim_to_cart, {static_cast<double>(iv[0]) / iv[3],
-                                                 static_cast<double>(iv[1]) / iv[3],
-                                                 static_cast<double>(iv[2]) / iv[3]});
-        reported = mulv(unit_to_conv, mulv(prim_to_unit, mulv(cart_to_prim, add(origin, origin2))));
-        if (integral_cell) zero_to_one(reported);
-    }
+// Step 17: the reported origin: the origin of the setting's conventional cell in lattice-cell coordinates,
+// origin being the shift of step 10.
+Vec3 reported_origin(int g, const SpaceGroupMatch& sg, const Primitive& prim, const Cells& c, const Vec3& origin)
+{
+    RatVec iv = {0, 0, 0, 1};
+    iv = xyz_change_setting(g, "pml", "cinter", iv);
+    iv = vector_change_setting(g, "cinter", "pml", iv);
+    const std::array<int32_t, 3> bi = vmlt(sg.basis, {iv[0], iv[1], iv[2]});
+    iv = vsub(sg.origin, RatVec{bi[0], bi[1], bi[2], iv[3]});
+    const Vec3 origin2 = mulv(prim.to_cart, {static_cast<double>(iv[0]) / iv[3], static_cast<double>(iv[1]) / iv[3],
+                                             static_cast<double>(iv[2]) / iv[3]});
+    Vec3 reported = mulv(c.unit_to_conv, mulv(prim.to_unit, mulv(prim.from_cart, add(origin, origin2))));
+    if (c.integral_cell) zero_to_one(reported);
+    return reported;
+}
 
-    // 18. The basis change must be unimodular.
+// Step 18: the inverse of the basis change, which must be unimodular.
+Mat3 inverse_basis(const SpaceGroupMatch& sg)
+{
     IMat3 ibasis_inv;
     int32_t det = 0;
     matinv(sg.basis, ibasis_inv, det);
     if (det != 1) internal_error("015");
-    const Mat3 ibasis_inv_r = integer_matrix(ibasis_inv);
+    return integer_matrix(ibasis_inv);
+}
 
-    // 19. Positions in the new cell.
-    std::vector<Vec3> newpos(np);
+// Step 19: the positions in the setting's conventional cell.
+std::vector<Vec3> new_positions(int g, const SpaceGroupMatch& sg, const Mat3& ibasis_inv, const Primitive& prim,
+                                const std::vector<Vec3>& ppos, bool integral_cell)
+{
+    std::vector<Vec3> newpos(ppos.size());
     const Vec3 iorigin = {static_cast<double>(sg.origin[0]) / sg.origin[3],
                           static_cast<double>(sg.origin[1]) / sg.origin[3],
                           static_cast<double>(sg.origin[2]) / sg.origin[3]};
-    for (int i = 0; i < np; ++i) {
-        Vec3 v = mulv(ibasis_inv_r, sub(mulv(cart_to_prim, ppos[i]), iorigin));
+    for (size_t i = 0; i < ppos.size(); ++i) {
+        Vec3 v = mulv(ibasis_inv, sub(mulv(prim.from_cart, ppos[i]), iorigin));
         zero_to_one(v);
         newpos[i] = dxyz_change_setting(g, "pml", "cinter", v);
         if (integral_cell) zero_to_one(newpos[i]);
     }
+    return newpos;
+}
 
-    // 20. Wyckoff positions.
-    Report report;
-    report.group = g;
-    report.origin = reported;
-    std::copy(convnew_to_conv.begin(), convnew_to_conv.end(), report.vectors.begin());
-    std::copy(cell, cell + 6, report.cell.begin());
+// Step 20: the Wyckoff position of every orbit, into the report and the result.
+void wyckoff_orbits(int g, const std::vector<Orbit>& orbits, const std::vector<Vec3>& newpos,
+                    const PrimitiveAtoms& atoms, Report& report, SearchResult& result)
+{
+    const WyckoffTables& w = wyckofftab;
     WyckoffOrbitCache cache;
     for (const Orbit& o : orbits) {
         const Vec3 v = dxyz_change_setting(g, "cinter", "pml", newpos[o.members[0]]);
         const WyckoffMatch wm = id_wyckoff2d(g, v, &cache);
-        const WyckoffTables& w = wyckofftab;
-        if (w.wyckoff_site_point_group(w.first_wyckoff(g) + wm.position - 1) != o.site_pg)
-            internal_error("016");
+        if (w.wyckoff_site_point_group(w.first_wyckoff(g) + wm.position - 1) != o.site_pg) internal_error("016");
         ReportOrbit ro;
         ro.wyckoff = wm.position;
         ro.u = wm.u;
-        for (int m : o.members) ro.members.push_back({deckno[m], newpos[m]});
+        for (int m : o.members) ro.members.push_back({atoms.deckno[m], newpos[m]});
         report.orbits.push_back(ro);
         result.iwyid.push_back(wm.position);
-        result.iwytype.push_back(ptype[o.members[0]]);
+        result.iwytype.push_back(atoms.type[o.members[0]]);
         result.xyz.insert(result.xyz.end(), wm.u.begin(), wm.u.end());
     }
+}
 
-    // 21. The result block.
+} // namespace
+
+int find_symmetry(Deck& deck, SearchResult& result)
+{
+    result = SearchResult{};
+    const double tol = deck.tolerance;
+    const int natoms = deck.natoms;
+    if (natoms < 1 || static_cast<int>(deck.types.size()) < natoms ||
+        static_cast<int>(deck.positions.size()) < 3 * natoms)
+        bomb();
+
+    // The deck's cells and atoms; no two atoms at one position.
+    const Cells cells = input_cells(deck);
+    const std::vector<Vec3> pos = folded_atoms(deck, cells);
+    const std::vector<int> types(deck.types.begin(), deck.types.begin() + natoms);
+    if (coincident_atoms(cells, tol, pos)) return 11;
+
+    // The lattice: the pure translations, a primitive cell and the lattice's operations.
+    const int reftype = reference_type(types);
+    const int ref = static_cast<int>(std::find(types.begin(), types.end(), reftype) - types.begin());
+    const AtomMatcher unit_match(cells.cart_to_unit, cells.unit_to_cart, tol, pos, types);
+    Translations trans = pure_translations(unit_match, cells, pos, types, ref);
+    const int nt = static_cast<int>(trans.cart.size());
+    snap_translations(cells, tol, trans.cart);
+    const Primitive prim = reduced_primitive(primitive_cell(cells, tol, trans.cart), cells, tol);
+    const LatticeSymmetry lsym = lattice_symmetry(prim.basis, tol);
+    const std::vector<int> order = operation_orders(lsym);
+
+    // The operations of the structure, their origin and the space group.
+    PrimitiveAtoms atoms = primitive_atoms(unit_match, prim, pos, types, trans.tested, ref);
+    const int np = static_cast<int>(atoms.pos.size());
+    std::vector<FoundOp> found = structure_operations(prim, tol, lsym, order, atoms);
+    check_closure(lsym, found);
+    const Vec3 origin = origin_shift(prim, found);
+    for (Vec3& x : atoms.pos) x = sub(x, origin);
+    std::vector<OpRecord> iops;
+    std::vector<IMat3> mat_op;
+    exact_operations(prim, tol, lsym, found, iops, mat_op);
+    const SpaceGroupMatch sg = identified_group(iops, mat_op);
+    const int g = sg.group;
+
+    // The orbits and the symmetrized atoms.
+    const std::vector<Orbit> orbits = orbits_of(found, iops, np);
+    symmetrize(prim, lsym, found, atoms.pos);
+
+    // The setting's conventional cell, its origin and the atoms in it.
+    const Mat3 convnew_to_prim = mul(integer_matrix(sg.basis), conventional_in_primitive(g));
+    Mat3 prim_to_convnew{};
+    if (!invert(convnew_to_prim, prim_to_convnew)) internal_error("008");
+    const Mat3 convnew_to_conv = mul(cells.unit_to_conv, mul(prim.to_unit, convnew_to_prim));
+    double cell[6];
+    cell_values(mul(prim.to_cart, convnew_to_prim), cell);
+    exact_cell_values(g, cell);
+    Report report;
+    report.group = g;
+    report.origin = reported_origin(g, sg, prim, cells, origin);
+    const Mat3 ibasis_inv = inverse_basis(sg);
+    const std::vector<Vec3> newpos = new_positions(g, sg, ibasis_inv, prim, atoms.pos, cells.integral_cell);
+
+    // The result block.
+    std::copy(convnew_to_conv.begin(), convnew_to_conv.end(), report.vectors.begin());
+    std::copy(cell, cell + 6, report.cell.begin());
+    wyckoff_orbits(g, orbits, newpos, atoms, report, result);
     write_report(report);
     result.group = g;
     std::copy(cell, cell + 6, result.cell);
