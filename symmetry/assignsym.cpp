@@ -13,6 +13,7 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/hallbasis.h"   // HallBasisOps
 #include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
