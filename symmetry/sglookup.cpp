@@ -10,9 +10,7 @@
 #include "symmetry/sgcomplete.h"
 #include "symmetry/sgnametab.h"
 #include "symmetry/opset.h"
-#include "symmetry/sgtype.h"
 #include "symmetry/symbolgroup.h"
-#include "symmetry/symxyz.h"      // ParseSymXYZ
 
 #include <array>
 #include <cctype>
