@@ -5,6 +5,7 @@
 #include "framework/jobstate.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
+#include "symmetry/sgnametab.h"
 #include "symmetry/sgtypes.h"
 #include "symmetry/symbolgroup.h"
 
@@ -62,6 +63,24 @@ TEST(SymbolGroup, EverySettingHasTheOperationsOfItsGroup)
         EXPECT_TRUE(closed == ops);
         // The set builds the group of the same type again.
         EXPECT_EQ(opsgrouptype(ops), c.type);
+    }
+}
+
+TEST(SymbolGroup, EveryTableRowBuildsItsOwnNumber)
+{
+    // A row's Hall symbol and its number with the setting ("14:b2") name one setting: the same
+    // operations, of the type the table gives.
+    for (const T_TabSgNameRow* r = TabSgName; r->HallSymbol; ++r) {
+        const std::string named = std::to_string(r->Number) + (r->Extension[0] ? std::string(":") + r->Extension : "");
+        SCOPED_TRACE(std::string(r->HallSymbol) + " / " + named);
+        OpSet hall, looked;
+        int halltype = 0, lookedtype = 0;
+        ASSERT_TRUE(symbolgroup(r->HallSymbol, 1, 0, hall, &halltype));
+        ASSERT_TRUE(symbolgroup(named, 0, 0, looked, &lookedtype));
+        EXPECT_TRUE(hall == looked);
+        EXPECT_EQ(halltype, r->Number);
+        EXPECT_EQ(lookedtype, r->Number);
+        EXPECT_EQ(hall.hasinversion(), r->HallSymbol[0] == '-');
     }
 }
 
