@@ -4,11 +4,8 @@
 #include "framework/textutil.h"   // stricmp
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
-#include "symmetry/seitz.h"      // FreeSgGroupLists
-#include "symmetry/sgaside.h"     // SgErrorSetAside
-#include "symmetry/sglookup.h"   // BuildSgGroup
 #include "symmetry/sgnametab.h"  // T_TabSgNameRow
-#include "symmetry/sgtype.h"     // SpaceGroupTypeOfGroup
+#include "symmetry/symbolgroup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,20 +30,7 @@ struct Named {
 Named builtgroup(const std::string& value, int kind)
 {
     Named n;
-    if (value.empty() || value.size() >= 64) return n;
-    // Asked without a trace: the engine's error state is put back as it was.
-    const SgErrorSetAside aside;
-    T_SgGroup g;
-    memset(&g, 0, sizeof g);
-    if (BuildSgGroup(&g, value.c_str(), kind == GT_HALL ? 1 : 0, 0, true) == 0) {
-        int code = 1;
-        for (int c = 1; c <= 9; ++c)
-            if (g.Lattice && OpSet::latticeletter(c) == g.Lattice->Letter) code = c;
-        n.ops = OpSet::ofgroup(g).expanded(code, g.CentreFlag == -1);
-        n.type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
-        n.built = !n.ops.empty();
-    }
-    FreeSgGroupLists(&g);
+    n.built = symbolgroup(value, kind == GT_HALL ? 1 : 0, 0, n.ops, &n.type);
     return n;
 }
 
@@ -138,19 +122,6 @@ std::string timesgiven(long n)
 
 const char* const BYLINES = "the group its operator lines form";
 
-// The type number of the group of ops, 0 when the engine builds none; its error state is put
-// back as it was.
-int groupofops(const OpSet& ops)
-{
-    const SgErrorSetAside aside;
-    T_SgGroup g;
-    memset(&g, 0, sizeof g);
-    int type = 0;
-    if (ops.buildgroup(g, 1, false, true)) type = g.TabRow ? g.TabRow->Number : SpaceGroupTypeOfGroup(g);
-    FreeSgGroupLists(&g);
-    return type;
-}
-
 class Chooser {
 public:
     Chooser(const std::vector<GroupTag>& tags, const OpSet* lines, int linestype)
@@ -204,7 +175,7 @@ private:
             OpSet lines;
             if (OpSet::fromlines(*rec_, lines) && !lines.empty() && lines.close(group_)) {
                 lines_ = &group_;
-                linestype_ = groupofops(group_);
+                linestype_ = opsgrouptype(group_);
             }
         }
         return lines_ != nullptr || linestype_ > 0;

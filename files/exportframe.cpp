@@ -21,6 +21,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgnametab.h"     // TabSgName
 #include "symmetry/sgtypes.h"     // T_RTMx
+#include "symmetry/symbolshow.h"   // tablegroupname
 #include "symmetry/symcon.h"
 #include "symmetry/opset.h"
 #include "symmetry/symxyz.h"      // RTMx2XYZ
@@ -732,7 +733,7 @@ bool exportgroupsymbol(_symm& rec, const char* layout, std::string& symbol, Expo
     if (rec.matok && !linesformgroup(rec) && named) return true;
     LinesGroup lg;
     if (linesgroup(rec, lg) && lg.hmsym[0] != '\0') {
-        symbol = exportsymbol(lg);
+        symbol = tablegroupname(lg);
         return true;
     }
     // Lines of a group in a setting no symbol names (P 3 in a cell of 60 degrees, a centred

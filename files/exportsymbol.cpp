@@ -4,10 +4,9 @@
 
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
-#include "symmetry/seitz.h"      // FreeSgGroupLists
-#include "symmetry/sgaside.h"     // SgErrorSetAside
 #include "symmetry/sglookup.h"   // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
+#include "symmetry/symbolgroup.h"
 #include "symmetry/symbolshow.h"   // shownsymbol, tablegroupname
 #include "symmetry/xyz2space.h"    // linesgroup
 
@@ -98,34 +97,13 @@ std::string exporthallsymbol(const char* hall, size_t size)
     return std::string();
 }
 
-bool symbolgroupops(const std::string& symbol, int volone, OpSet& out)
-{
-    out.clear();
-    const std::string text = trimmed(symbol);
-    if (text.empty() || text.size() >= 64) return false;
-    // The engine refuses every build while an earlier message stands: it is asked afresh and
-    // its state put back, so that asking changes nothing of what a caller will be told.
-    const SgErrorSetAside aside;
-    T_SgGroup g;
-    memset(&g, 0, sizeof g);
-    const bool built = BuildSgGroup(&g, text.c_str(), 0, volone, true) == 0;
-    if (built) {
-        int code = 1;
-        for (int c = 1; c <= 9; ++c)
-            if (g.Lattice && OpSet::latticeletter(c) == g.Lattice->Letter) code = c;
-        out = OpSet::ofgroup(g).expanded(code, g.CentreFlag == -1);
-    }
-    FreeSgGroupLists(&g);
-    return built && !out.empty();
-}
-
 namespace {
 
 // Whether the text builds the group ops (every operation).
 bool buildsgroup(const std::string& text, const OpSet& ops)
 {
     OpSet other;
-    return symbolgroupops(text, 0, other) && other == ops;
+    return symbolgroup(trimmed(text), 0, 0, other) && other == ops;
 }
 
 std::string withoutblanks(const std::string& s)
@@ -143,7 +121,7 @@ std::string exportsymbolwithin(const std::string& symbol, size_t width)
     const std::string own = trimmed(symbol);
     if (own.size() <= width) return own;
     OpSet ops;
-    if (!symbolgroupops(own, 0, ops)) return own;
+    if (!symbolgroup(own, 0, 0, ops)) return own;
     std::vector<std::string> tried;
     // The setting after a colon without the blanks before it.
     const size_t colon = own.find(':');
@@ -172,7 +150,7 @@ std::string exportsymbolword(const std::string& symbol)
     const std::string own = trimmed(symbol);
     const std::string word = withoutblanks(own);
     OpSet ops;
-    if (word == own || !symbolgroupops(own, 0, ops) || buildsgroup(word, ops)) return word;
+    if (word == own || !symbolgroup(own, 0, 0, ops) || buildsgroup(word, ops)) return word;
     std::string joined;
     for (char c : own) {
         const bool blank = c == ' ' || c == '\t';
@@ -193,7 +171,7 @@ bool symbolnameslines(const _symm& rec)
     if (lines.empty()) lines.add(OpSet::identity());
     if (!lines.expanded(rec).close(group)) return false;
     OpSet named;
-    return symbolgroupops(own, rec.volone, named) && named == group;
+    return symbolgroup(own, 0, rec.volone, named) && named == group;
 }
 
 namespace {
@@ -223,7 +201,7 @@ std::string fieldsapart(const std::string& symbol)
     if (name.size() < 2 || name.find(' ') != std::string::npos) return own;
     const std::string rest = name.substr(1);
     OpSet ops;
-    if (!symbolgroupops(own, 0, ops)) return own;
+    if (!symbolgroup(own, 0, 0, ops)) return own;
     for (const T_TabSgNameRow* r = TabSgName; r->HallSymbol; ++r) {
         const std::string labels = r->Labels ? r->Labels : "";
         for (size_t b = 0;;) {
@@ -243,11 +221,9 @@ std::string fieldsapart(const std::string& symbol)
 
 }  // namespace
 
-std::string exportsymbol(const LinesGroup& lg) { return tablegroupname(lg); }
-
 std::string exportsymbol(const _symm& rec)
 {
     LinesGroup lg;
-    if (rec.nsym > 0 && linesformgroup(rec) && linesgroup(rec, lg) && lg.hmsym[0] != '\0') return exportsymbol(lg);
+    if (rec.nsym > 0 && linesformgroup(rec) && linesgroup(rec, lg) && lg.hmsym[0] != '\0') return tablegroupname(lg);
     return fieldsapart(exportsgname(rec));
 }

@@ -1,6 +1,21 @@
 // The Hermann-Mauguin symbol as the export writers write it: one name of the record's setting
 // that the readers look up to that same setting, never the table's display text of several
 // names ("P_21/c = P_1_21/n_1", whose first name is another setting of number 14).
+//
+// Which writer takes which:
+//   exportsgname        the CIF (wcif: _symmetry_space_group_name_H-M of the record and of the
+//                       lines' group), the QUARN file where the record keeps its own lines
+//                       (winp), the note naming a type's standard setting (exportframe)
+//   exportsymbol        the layouts that name the group by its symbol: exportgroupsymbol
+//                       (exportframe) for GSAS, LHPM/DBWS, ICSD, QUARN; and FULLPROF (wfullp),
+//                       ICSD's SGR line (wicsd), QUARN's SPGP (winp). For a LinesGroup the
+//                       table's symbol is tablegroupname (symmetry/symbolshow.h).
+//   symbolnameslines    exportgroupsymbol: whether the record's own symbol names its lines
+//   exporthallsymbol    the CIF's Hall symbol (wcif)
+//   exportsymbolwithin  GSAS, whose reader keeps 12 characters of the symbol (wgsas)
+//   exportsymbolword    ICSD CANSND, whose reader takes one word (wicsd)
+// The operations a symbol stands for, as these compare them, are symbolgroup's
+// (symmetry/symbolgroup.h).
 #ifndef VELDRIX_FILES_EXPORTSYMBOL_H
 #define VELDRIX_FILES_EXPORTSYMBOL_H
 
@@ -8,8 +23,6 @@
 #include <string>
 
 struct _symm;
-struct LinesGroup;
-class OpSet;
 
 // One name out of an H-M text: a text of one name as it is; of several names joined by " = "
 // (the table's labels, as a symbol of a Hall symbol or a number gets them), the first of
@@ -31,8 +44,6 @@ std::string exportsgname(const _symm& rec);
 // centred triclinic cell, F 4/m m m) or there are no lines, its fields apart ("C1" written
 // "C 1"); empty for neither.
 std::string exportsymbol(const _symm& rec);
-// The same table symbol for the group that linesgroup found; empty where it found no setting.
-std::string exportsymbol(const LinesGroup& lg);
 
 // The Hall symbol as a file gives it for other readers: the text (outer blanks dropped) when it
 // is one of the table's Hall symbols, the notation every Hall reader takes; else empty. The
@@ -40,12 +51,6 @@ std::string exportsymbol(const LinesGroup& lg);
 // -1ab (0 -1 0)" for a 3-fold along b), which other readers refuse or read as another group:
 // such a file says the group by its operator list alone.
 std::string exporthallsymbol(const char* hall, size_t size);
-
-// Every operation (modulo the cell) of the group an H-M symbol, number or table name builds
-// through the look-up, in Volume I when volone is set: the list with the inversion and the
-// centring it stands for. False when the symbol builds no group. The engine's error state is
-// left as it was.
-bool symbolgroupops(const std::string& symbol, int volone, OpSet& out);
 
 // The symbol in at most width characters, naming the group the symbol names, for a layout
 // whose reader keeps width columns of it: the symbol itself, else without the blanks before a

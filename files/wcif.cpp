@@ -153,78 +153,83 @@ void hallline(ExportFile& out, const char* hall, size_t size)
     if (!h.empty()) out.print("_symmetry_space_group_name_Hall   %s\n", quoted(h).c_str());
 }
 
-}  // namespace
-
-void wcif()
+// The symbols of a record with operator lines of its own (symmetry option 4), and its lines:
+// written with those lines, expanded by the centring and the inversion they leave implied, and
+// with the symbols of the group the lines form: the table's setting of its H-M symbol may be
+// another setting (an origin choice, other axes) and so another crystal.
+std::vector<std::string> ownlinessymmetry(ExportFile& out, const _symm& rec)
 {
-    if (!exportfit()) return;
-    ExportFile out;
-    if (!out.open(EXP_CIF)) return;
+    LinesGroup lg;
+    if (!linesgroup(rec, lg)) memset(&lg, 0, sizeof lg);
+    const std::string hm =
+        exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
+    out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
+    hallline(out, lg.hallsym, sizeof lg.hallsym);
+    if (lg.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", lg.sgnum);
+    else out.put("_symmetry_Int_Tables_number   ?\n");
+    return expandedrows(rec);
+}
 
-    _symm& rec = exportrec();
-    const _atrec* atoms = exportatoms();
-    const int natoms = exportatomcount();
-    recip();
-
-    out.print("data_%s\n", blockname(bc.title).c_str());
-    out.print("_symmetry_cell_setting     %s\n", settingword(rec));
-    // A record with operator lines of its own (symmetry option 4) is written with those lines,
-    // expanded by the centring and the inversion they leave implied, and its symbols are the
-    // ones of the group the lines form: the table's setting of its H-M symbol may be another
-    // setting (an origin choice, other axes) and so another crystal. Any other record lists
-    // the operations the engine makes of its source symbol.
-    std::vector<std::string> rows;
-    if (rec.symopt == SYMOPT_CUSTOM) {
-        LinesGroup lg;
-        if (!linesgroup(rec, lg)) memset(&lg, 0, sizeof lg);
-        const std::string hm =
-            exportsgname(lg.hmsym, sizeof lg.hmsym, lg.hallsym, sizeof lg.hallsym, lg.sgnumtxt, sizeof lg.sgnumtxt);
-        out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
-        hallline(out, lg.hallsym, sizeof lg.hallsym);
-        if (lg.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", lg.sgnum);
-        else out.put("_symmetry_Int_Tables_number   ?\n");
-        rows = expandedrows(rec);
-    } else {
-        // The record's own symbol, but with the origin choice where its group has two and the
-        // symbol does not say which ("Ccca" as the finder names it, "Fd3m"): the lines are of
-        // one choice, and a reader that takes the symbol takes its default.
-        std::string hm = exportsgname(rec);
-        if (hm.find(':') == std::string::npos) {
-            // The table's name of the setting, where the record's symbol names that setting.
-            const std::string table = groupname(rec);
-            const size_t n = table.size();
-            if (n > 2 && table[n - 2] == ':' && (table[n - 1] == '1' || table[n - 1] == '2')) hm = table;
-        }
-        out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
-        hallline(out, rec.hallsym, sizeof rec.hallsym);
-        // A number the record does not know is written as unknown, never as 0.
-        if (rec.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", rec.sgnum);
-        else out.put("_symmetry_Int_Tables_number   ?\n");
-
-        // The file lists every operation: the engine writes the whole group into the record's
-        // lines, and the usual lines are built again afterwards. A record whose symbol source
-        // is not one of the three keeps its lines and is expanded here.
-        const int src = rec.symsrc;
-        const bool hassource = src >= 0 && src <= 2;
-        char symbol[40] = "";
-        if (hassource)
-            snprintf(symbol, sizeof symbol, "%s", src == 0 ? rec.hmsym : (src == 1 ? rec.hallsym : rec.sgnumtxt));
-        bool whole = false;
-        if (hassource) {
-            if (dosggroup(symbol, src, rec.volone, false) != 0)
-                ui().message("Error getting matrices for CIF output", "Message");
-            else whole = true;
-        }
-        if (whole) {
-            const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
-            for (int k = 0; k < nsym; ++k) rows.push_back(oprow(rec.symline[k]));
-        }
-        // The engine left no line (or could not read the symbol): the record's own lines,
-        // and at least the identity, so that the loop is never empty.
-        if (rows.empty()) rows = expandedrows(rec);
-        if (hassource && dosggroup(symbol, src, rec.volone, true) != 0)
-            ui().message("Error restoring matrices after CIF output", "Message");
+// The record's own symbol, but with the origin choice where its group has two and the symbol
+// does not say which ("Ccca" as the finder names it, "Fd3m"): the lines are of one choice, and
+// a reader that takes the symbol takes its default.
+std::string recordhmsymbol(const _symm& rec)
+{
+    std::string hm = exportsgname(rec);
+    if (hm.find(':') == std::string::npos) {
+        // The table's name of the setting, where the record's symbol names that setting.
+        const std::string table = groupname(rec);
+        const size_t n = table.size();
+        if (n > 2 && table[n - 2] == ':' && (table[n - 1] == '1' || table[n - 1] == '2')) hm = table;
     }
+    return hm;
+}
+
+// Every operation of the group of the record's source symbol: the engine writes the whole
+// group into the record's lines, and the usual lines are built again afterwards. A record whose
+// symbol source is not one of the three keeps its lines and is expanded here.
+std::vector<std::string> sourcegrouprows(_symm& rec)
+{
+    std::vector<std::string> rows;
+    const int src = rec.symsrc;
+    const bool hassource = src >= 0 && src <= 2;
+    char symbol[40] = "";
+    if (hassource)
+        snprintf(symbol, sizeof symbol, "%s", src == 0 ? rec.hmsym : (src == 1 ? rec.hallsym : rec.sgnumtxt));
+    bool whole = false;
+    if (hassource) {
+        if (dosggroup(symbol, src, rec.volone, false) != 0)
+            ui().message("Error getting matrices for CIF output", "Message");
+        else whole = true;
+    }
+    if (whole) {
+        const int nsym = rec.nsym < 0 ? 0 : (rec.nsym > MAXSYMOP ? MAXSYMOP : rec.nsym);
+        for (int k = 0; k < nsym; ++k) rows.push_back(oprow(rec.symline[k]));
+    }
+    // The engine left no line (or could not read the symbol): the record's own lines, and at
+    // least the identity, so that the loop is never empty.
+    if (rows.empty()) rows = expandedrows(rec);
+    if (hassource && dosggroup(symbol, src, rec.volone, true) != 0)
+        ui().message("Error restoring matrices after CIF output", "Message");
+    return rows;
+}
+
+// The symbols of a record of any other symmetry option, and every operation the engine makes of
+// its source symbol.
+std::vector<std::string> symbolsymmetry(ExportFile& out, _symm& rec)
+{
+    const std::string hm = recordhmsymbol(rec);
+    out.print("_symmetry_space_group_name_H-M   %s\n", symbolvalue(hm.c_str(), hm.size() + 1).c_str());
+    hallline(out, rec.hallsym, sizeof rec.hallsym);
+    // A number the record does not know is written as unknown, never as 0.
+    if (rec.sgnum > 0) out.print("_symmetry_Int_Tables_number   %d\n", rec.sgnum);
+    else out.put("_symmetry_Int_Tables_number   ?\n");
+    return sourcegrouprows(rec);
+}
+
+// The operator loop; false (with the message) when it holds more lines than a reader keeps.
+bool operatorloop(ExportFile& out, const std::vector<std::string>& rows)
+{
     // Every reader keeps 192 operator lines; a longer list would read back short of the rest.
     if (rows.size() > static_cast<size_t>(MAXSYMOP)) {
         char msg[240];
@@ -233,19 +238,28 @@ void wcif()
                  "the %d lines its reader takes; nothing is written",
                  rows.size(), static_cast<int>(MAXSYMOP));
         ui().message(msg, "Error");
-        return;
+        return false;
     }
     out.put("loop_\n");
     out.put("  _symmetry_equiv_pos_as_xyz\n");
     for (const auto& r : rows) out.print("    %s\n", r.c_str());
+    return true;
+}
 
+void celllines(ExportFile& out, const _symm& rec)
+{
     out.print("_cell_length_a      %f\n", rec.cell[0]);
     out.print("_cell_length_b      %f\n", rec.cell[1]);
     out.print("_cell_length_c      %f\n", rec.cell[2]);
     out.print("_cell_angle_alpha   %f\n", exportdegrees(rec.cell[3]));
     out.print("_cell_angle_beta    %f\n", exportdegrees(rec.cell[4]));
     out.print("_cell_angle_gamma   %f\n", exportdegrees(rec.cell[5]));
+}
 
+// The atom-site loop, one row an occupant; false (with the message) when a U is past what a
+// reader takes.
+bool siteloop(ExportFile& out, const _atrec* atoms, int natoms)
+{
     // A loop needs at least one row: a structure without entries has no atom-site loop.
     int nentries = 0;
     for (int i = 0; i < natoms; ++i) nentries += exportentries(atoms[i]);
@@ -272,7 +286,7 @@ void wcif()
             const double uiso = bc.tfout[0];
             // A U beyond the range of numbers is written as unknown (below); a finite one
             // past the readers' limit is refused.
-            if (!notf && std::isfinite(uiso) && !exportfactorsfit(&uiso, 1, at, "CIF")) return;
+            if (!notf && std::isfinite(uiso) && !exportfactorsfit(&uiso, 1, at, "CIF")) return false;
             for (int k : exportoccupants(at)) {
                 const _subat& s = at.sub[k];
                 char lab[8];
@@ -289,8 +303,13 @@ void wcif()
             }
         }
     }
-    out.put("\n");
+    return true;
+}
 
+// The loop of the anisotropic tensors; false (with the message) when a tensor is past what a
+// reader takes.
+bool anisoloop(ExportFile& out, const _atrec* atoms, int natoms)
+{
     // A loop needs at least one row: atoms without temperature factors have no tensor.
     // Unless all are converted to anisotropic, an atom with isotropic factors stays in the
     // U_iso column and has no row here.
@@ -311,7 +330,7 @@ void wcif()
             const _atrec& at = atoms[i];
             // An atom without temperature factors has no tensor to list.
             if (!anisorow(i)) continue;
-            if (!exportfactorsfit(bc.tfout + 1, 6, at, "CIF")) return;
+            if (!exportfactorsfit(bc.tfout + 1, 6, at, "CIF")) return false;
             for (int k : exportoccupants(at)) {
                 char lab[8];
                 snprintf(lab, sizeof lab, "%.6s", exportlabel(at.sub[k].label));
@@ -321,6 +340,31 @@ void wcif()
         }
         out.put("\n");
     }
+    return true;
+}
+
+}  // namespace
+
+void wcif()
+{
+    if (!exportfit()) return;
+    ExportFile out;
+    if (!out.open(EXP_CIF)) return;
+
+    _symm& rec = exportrec();
+    const _atrec* atoms = exportatoms();
+    const int natoms = exportatomcount();
+    recip();
+
+    out.print("data_%s\n", blockname(bc.title).c_str());
+    out.print("_symmetry_cell_setting     %s\n", settingword(rec));
+    const std::vector<std::string> rows =
+        rec.symopt == SYMOPT_CUSTOM ? ownlinessymmetry(out, rec) : symbolsymmetry(out, rec);
+    if (!operatorloop(out, rows)) return;
+    celllines(out, rec);
+    if (!siteloop(out, atoms, natoms)) return;
+    out.put("\n");
+    if (!anisoloop(out, atoms, natoms)) return;
     out.put("\n");
     out.finish();
 }

@@ -10,6 +10,7 @@
 #include "structure/atoms.h"
 #include "structure/tempfac.h"     // gettfacs, recip
 #include "symmetry/crystalrec.h"
+#include "symmetry/symbolshow.h"   // tablegroupname
 #include "symmetry/xyz2space.h"   // linesgroup
 
 #include <cmath>
@@ -84,7 +85,7 @@ void wfullp()
         // placeholder such as "SHELX" would read back as the centring of its first letter).
         LinesGroup lg;
         if (linesgroup(rec, lg) && lg.hmsym[0] != '\0')
-            symbol = exportsymbol(lg);
+            symbol = tablegroupname(lg);
         else symbol = rec.latlet[0] != '\0' && strchr("PABCFIRST", rec.latlet[0]) ? std::string(1, rec.latlet[0]) : "P";
     }
     f.print("%s\n", dataline(symbol, "P 1").c_str());

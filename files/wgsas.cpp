@@ -3,7 +3,7 @@
 #include "files/writers.h"
 
 #include "files/exportframe.h"
-#include "files/exportsymbol.h"   // exportsymbolwithin, symbolgroupops
+#include "files/exportsymbol.h"   // exportsymbolwithin
 #include "framework/jobstate.h"
 #include "framework/modelutil.h"   // occupantelement
 #include "framework/ui.h"
@@ -12,6 +12,7 @@
 #include "structure/unitcell.h"    // ucvol
 #include "symmetry/crystalrec.h"
 #include "symmetry/opset.h"
+#include "symmetry/symbolgroup.h"
 
 #include <cctype>
 #include <cmath>
@@ -134,7 +135,7 @@ void wgsas()
     if (len > 2 && symbol.compare(len - 2, 2, ":R") == 0) {
         const std::string own = symbol.substr(0, len - 2) + " R";
         OpSet a, b;
-        if (symbolgroupops(own, 0, a) && symbolgroupops(symbol, 0, b) && a == b) symbol = own;
+        if (symbolgroup(own, 0, 0, a) && symbolgroup(symbol, 0, 0, b) && a == b) symbol = own;
     }
     // The symbol record gives the symbol from column 15, and readers keep its columns up to 26:
     // a longer symbol is written in a form of as many characters that names the same group

@@ -13,6 +13,7 @@
 #include "framework/wxgen.h"
 #include "structure/atoms.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/hallbasis.h"   // HallBasisOps
 #include "symmetry/seitz.h"        // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // FindTabSgNameEntry
 #include "symmetry/sgnametab.h"
@@ -278,74 +279,44 @@ void setgroupaxes()
     }
 }
 
-void remdup()
-{
-    _atrec* at = inat[0];
-    if (!at || bc.inatcnt < 2) return;
-    const int n = bc.inatcnt;
-    const double tol = wxgen.tolpos;
-    // Atoms are binned by their raw coordinates (no periodic wrap, as the comparison has
-    // none) in cubes eight tolerances wide, so an earlier atom within the tolerance lies in
-    // one of the 27 cubes around an atom's own, and in a neighbour only across a face that x
-    // is within the tolerance of (see below): most atoms search their own cube alone. Atoms
-    // that are no duplicates lie at least a tolerance apart, so a cube holds few of them. A
-    // key is clamped far outside any coordinate a cell holds, which keeps it finite and only
-    // adds candidates there.
-    const double width = tol > 0.0 ? 8.0 * tol : 1.0;
-    const double edge = tol > 0.0 ? 0.125 + 1e-6 : 0.0;   // the tolerance in cube widths, with room for rounding
-    // floor by truncation (exact within the clamp), without a call per coordinate.
-    auto cube = [&](double x) -> long long {
-        const double c = x / width;
-        const double lim = 1.0e15;
-        if (c < -lim) return static_cast<long long>(-lim);
-        if (c > lim) return static_cast<long long>(lim);
-        long long t = static_cast<long long>(c);
-        if (static_cast<double>(t) > c) --t;
-        return t;
-    };
-    auto key = [](long long a, long long b, long long c) {
-        unsigned long long h = static_cast<unsigned long long>(a) * 0x9E3779B97F4A7C15ULL;
-        h ^= static_cast<unsigned long long>(b) + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2);
-        h ^= static_cast<unsigned long long>(c) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
-        return h;
-    };
-    // Each cube's key picks one of a table of lists of surviving atoms, linked through next
-    // (no allocation per cube). Cubes whose keys meet in one list share it; the tolerance
-    // test below sorts them out. The table has four lists per atom, so a list is rarely
-    // shared, and a look-up reads one place.
-    size_t slots = 16;
-    while (slots < 4 * static_cast<size_t>(n)) slots <<= 1;
-    std::vector<int> head(slots, -1);
-    std::vector<int> next(static_cast<size_t>(n), -1);
-    // The coordinates of the atoms met so far, packed, for the tolerance tests.
-    std::vector<double> pos(3 * static_cast<size_t>(n));
-    auto slotof = [&](unsigned long long h) {
-        // The key's bits mixed (the splitmix64 finaliser), so that the keys of neighbouring
-        // cubes spread over the table.
-        h ^= h >> 30;
-        h *= 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 27;
-        h *= 0x94D049BB133111EBULL;
-        h ^= h >> 31;
-        return static_cast<size_t>(h) & (slots - 1);
-    };
-    auto isfull = [&](int j) { return at[j].nsub >= MAXSUB || at[j].nsub < 0; };
-    std::vector<char> kept(static_cast<size_t>(n), 1);
-    bool told = false;   // the consolidation message is shown once per call
-    bool full = false;   // the occupant limit was met (warned once per call)
-    // The cubes to search, a few atoms ahead: the hash scatters the list heads over a table
-    // larger than the caches, so each atom's heads are asked for while the atoms before it are
-    // worked on, and are at hand when its turn comes.
+namespace {
+
+// The search for an earlier atom on the same position. Atoms are binned by their raw
+// coordinates (no periodic wrap, as the comparison has none) in cubes eight tolerances wide, so
+// an earlier atom within the tolerance lies in one of the 27 cubes around an atom's own, and in
+// a neighbour only across a face that x is within the tolerance of (see probe): most atoms
+// search their own cube alone. Atoms that are no duplicates lie at least a tolerance apart, so a
+// cube holds few of them, which bounds each search. A key is clamped far outside any coordinate
+// a cell holds, which keeps it finite and only adds candidates there.
+//
+// Each cube's key picks one of a table of lists of surviving atoms, linked through next (no
+// allocation per cube). Cubes whose keys meet in one list share it; the tolerance test sorts
+// them out. The table has four lists per atom, so a list is rarely shared, and a look-up reads
+// one place.
+class PositionGrid {
+public:
+    // The cubes an atom is to search, found a few atoms ahead: the hash scatters the list heads
+    // over a table larger than the caches, so each atom's heads are asked for while the atoms
+    // before it are worked on, and are at hand when its turn comes.
     struct Probe {
         bool placed;        // all three coordinates are numbers
         int nslots;
         size_t own;         // the slot of the atom's own cube
         size_t slot[8];     // the slots of the cubes to search
     };
-    const int AHEAD = 8;    // a power of two: the ring's index is masked
-    Probe ring[AHEAD];
-    auto probe = [&](int i, Probe& p) {
-        const double* y = at[i].xyz;
+
+    PositionGrid(int n, double tol)
+        : tol_(tol), width_(tol > 0.0 ? 8.0 * tol : 1.0),
+          edge_(tol > 0.0 ? 0.125 + 1e-6 : 0.0),   // the tolerance in cube widths, with room for rounding
+          next_(static_cast<size_t>(n), -1), pos_(3 * static_cast<size_t>(n))
+    {
+        while (slots_ < 4 * static_cast<size_t>(n)) slots_ <<= 1;
+        head_.assign(slots_, -1);
+    }
+
+    // The cubes within the tolerance of y, their list heads asked for from memory.
+    void probe(const double* y, Probe& p) const
+    {
         p.placed = y[0] == y[0] && y[1] == y[1] && y[2] == y[2];
         p.nslots = 0;
         if (!p.placed) return;
@@ -354,9 +325,9 @@ void remdup()
         // neighbour across a face that y is that near to.
         int lo[3], hi[3];
         for (int k = 0; k < 3; ++k) {
-            const double f = y[k] / width - static_cast<double>(own[k]);
-            lo[k] = f < edge ? -1 : 0;
-            hi[k] = f > 1.0 - edge ? 1 : 0;
+            const double f = y[k] / width_ - static_cast<double>(own[k]);
+            lo[k] = f < edge_ ? -1 : 0;
+            hi[k] = f > 1.0 - edge_ ? 1 : 0;
         }
         p.own = slotof(key(own[0], own[1], own[2]));
         for (int a = lo[0]; a <= hi[0]; ++a)
@@ -366,56 +337,137 @@ void remdup()
                     p.slot[p.nslots++] = sl;
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
                     // The compiler drops __builtin_prefetch here, so the instruction is given.
-                    __asm__ volatile("prefetcht0 %0" : : "m"(head[sl]));
+                    __asm__ volatile("prefetcht0 %0" : : "m"(head_[sl]));
 #else
-                    __builtin_prefetch(&head[sl]);
+                    __builtin_prefetch(&head_[sl]);
 #endif
                 }
-    };
-    for (int i = 0; i < AHEAD && i < n; ++i) probe(i, ring[i]);
+    }
+
+    // Keeps the coordinates of atom i for the tolerance tests of the atoms after it.
+    const double* place(int i, const double* xyz)
+    {
+        double* x = &pos_[3 * static_cast<size_t>(i)];
+        for (int k = 0; k < 3; ++k) x[k] = xyz[k];
+        return x;
+    }
+
+    // Of the surviving atoms within the tolerance of x in the cubes of p: the earliest with
+    // room (target) and the earliest full one (firstfull), -1 for none. With dropfull set a
+    // full atom met is taken out of its list: it matters no more.
+    template <class Full>
+    void nearest(const double* x, const Probe& p, Full isfull, bool dropfull, int& target, int& firstfull)
+    {
+        for (int q = 0; q < p.nslots; ++q) {
+            for (int* link = &head_[p.slot[q]]; *link >= 0;) {
+                const int j = *link;
+                const double* y = &pos_[3 * static_cast<size_t>(j)];
+                const bool near = fabs(x[0] - y[0]) < tol_ && fabs(x[1] - y[1]) < tol_ && fabs(x[2] - y[2]) < tol_;
+                if (near && isfull(j)) {
+                    if (firstfull < 0 || j < firstfull) firstfull = j;
+                    if (dropfull) {
+                        *link = next_[j];
+                        continue;
+                    }
+                } else if (near && (target < 0 || j < target)) {
+                    target = j;
+                }
+                link = &next_[j];
+            }
+        }
+    }
+
+    // A new survivor heads its cube's list (the search takes the lowest index near, whatever
+    // the order of a list).
+    void add(int i, const Probe& p)
+    {
+        next_[i] = head_[p.own];
+        head_[p.own] = i;
+    }
+
+private:
+    // floor by truncation (exact within the clamp), without a call per coordinate.
+    long long cube(double x) const
+    {
+        const double c = x / width_;
+        const double lim = 1.0e15;
+        if (c < -lim) return static_cast<long long>(-lim);
+        if (c > lim) return static_cast<long long>(lim);
+        long long t = static_cast<long long>(c);
+        if (static_cast<double>(t) > c) --t;
+        return t;
+    }
+    static unsigned long long key(long long a, long long b, long long c)
+    {
+        unsigned long long h = static_cast<unsigned long long>(a) * 0x9E3779B97F4A7C15ULL;
+        h ^= static_cast<unsigned long long>(b) + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2);
+        h ^= static_cast<unsigned long long>(c) + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+        return h;
+    }
+    // The key's bits mixed (the splitmix64 finaliser), so that the keys of neighbouring cubes
+    // spread over the table.
+    size_t slotof(unsigned long long h) const
+    {
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBULL;
+        h ^= h >> 31;
+        return static_cast<size_t>(h) & (slots_ - 1);
+    }
+
+    double tol_, width_, edge_;
+    size_t slots_ = 16;
+    std::vector<int> head_;
+    std::vector<int> next_;
+    std::vector<double> pos_;   // the coordinates of the atoms met so far, packed
+};
+
+// Moves the survivors up in their order in one pass and clears the records left behind.
+void keepsurvivors(_atrec* at, int n, const std::vector<char>& kept)
+{
+    int out = 0;
     for (int i = 0; i < n; ++i) {
-        const Probe p = ring[i & (AHEAD - 1)];
-        if (i + AHEAD < n) probe(i + AHEAD, ring[i & (AHEAD - 1)]);
-        double* x = &pos[3 * static_cast<size_t>(i)];
-        for (int k = 0; k < 3; ++k) x[k] = at[i].xyz[k];
+        if (!kept[i]) continue;
+        if (out != i) memcpy(&at[out], &at[i], sizeof(_atrec));
+        ++out;
+    }
+    if (out < n) memset(&at[out], 0, sizeof(_atrec) * static_cast<size_t>(n - out));
+    bc.inatcnt = out;
+}
+
+}  // namespace
+
+void remdup()
+{
+    _atrec* at = inat[0];
+    if (!at || bc.inatcnt < 2) return;
+    const int n = bc.inatcnt;
+    PositionGrid grid(n, wxgen.tolpos);
+    auto isfull = [&](int j) { return at[j].nsub >= MAXSUB || at[j].nsub < 0; };
+    std::vector<char> kept(static_cast<size_t>(n), 1);
+    bool told = false;   // the consolidation message is shown once per call
+    bool full = false;   // the occupant limit was met (warned once per call)
+    const int AHEAD = 8;    // a power of two: the ring's index is masked
+    PositionGrid::Probe ring[AHEAD];
+    for (int i = 0; i < AHEAD && i < n; ++i) grid.probe(at[i].xyz, ring[i]);
+    for (int i = 0; i < n; ++i) {
+        const PositionGrid::Probe p = ring[i & (AHEAD - 1)];
+        if (i + AHEAD < n) grid.probe(at[i + AHEAD].xyz, ring[i & (AHEAD - 1)]);
+        const double* x = grid.place(i, at[i].xyz);
         // An atom with a coordinate that is not a number is never the same as another.
         if (!p.placed) continue;
         // Each atom joins the earliest surviving atom within the tolerance that has room;
         // meeting a full one before it (or without any) is what the limit warning reports.
         int target = -1;
         int firstfull = -1;
-        if (i > 0) {
-            for (int q = 0; q < p.nslots; ++q) {
-                const size_t sl = p.slot[q];
-                for (int* link = &head[sl]; *link >= 0;) {
-                    const int j = *link;
-                    const double* y = &pos[3 * static_cast<size_t>(j)];
-                    const bool near =
-                        fabs(x[0] - y[0]) < tol && fabs(x[1] - y[1]) < tol && fabs(x[2] - y[2]) < tol;
-                    if (near && isfull(j)) {
-                        if (firstfull < 0 || j < firstfull) firstfull = j;
-                        // Once the warning is out, a full atom matters no more.
-                        if (full) {
-                            *link = next[j];
-                            continue;
-                        }
-                    } else if (near && (target < 0 || j < target)) {
-                        target = j;
-                    }
-                    link = &next[j];
-                }
-            }
-        }
+        if (i > 0) grid.nearest(x, p, isfull, full, target, firstfull);
         if (firstfull >= 0 && (target < 0 || firstfull < target) && !full) {
             full = true;
             toomany(MAXSUB, "site occupants");
         }
         if (target < 0) {
-            // A new survivor heads its cube's list (the search takes the lowest index near,
-            // whatever the order of a list).
-            const size_t sl = p.own;
-            next[i] = head[sl];
-            head[sl] = i;
+            grid.add(i, p);
             continue;
         }
         if (!told) {
@@ -426,15 +478,7 @@ void remdup()
         ++at[target].nsub;
         kept[i] = 0;
     }
-    // One pass moves the survivors up in their order and clears the records left behind.
-    int out = 0;
-    for (int i = 0; i < n; ++i) {
-        if (!kept[i]) continue;
-        if (out != i) memcpy(&at[out], &at[i], sizeof(_atrec));
-        ++out;
-    }
-    if (out < n) memset(&at[out], 0, sizeof(_atrec) * static_cast<size_t>(n - out));
-    bc.inatcnt = out;
+    keepsurvivors(at, n, kept);
 }
 
 void setsymp1()

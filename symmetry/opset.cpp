@@ -298,6 +298,13 @@ int OpSet::centring(int latcode, const int (**vec)[3])
 
 char OpSet::latticeletter(int latcode) { return centringof(latcode).letter; }
 
+int OpSet::latticecode(char letter)
+{
+    for (int c = LAT_P; c <= LAT_T; ++c)
+        if (letter != '\0' && centringof(c).letter == letter) return c;
+    return 0;
+}
+
 bool OpSet::fromlines(const _symm& r, OpSet& out, int* badline, int* repeats)
 {
     out.clear();

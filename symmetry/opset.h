@@ -65,6 +65,8 @@ public:
     static int centring(int latcode, const int (**vec)[3]);
     // The lattice letter of a code, 'P' for codes out of range.
     static char latticeletter(int latcode);
+    // The code of a lattice letter (P, A, B, C, F, I, R, S, T), 0 for any other character.
+    static int latticecode(char letter);
     // The same centring vectors as fractions of the cell (twelfths / 12), for placing positions.
     static int centringvectors(int latcode, const double (**vec)[3]);
     // The lattice code (A, B, C or I) whose one centring vector lies within tol of v on every

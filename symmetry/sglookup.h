@@ -5,7 +5,6 @@
 #include "symmetry/sgtypes.h"
 
 #include <cstddef>
-#include <vector>
 
 // Longest name and extension the look-up accepts (blanks and '_' not counted).
 enum { SgLookupMaxName = 20, SgLookupMaxExt = 5, SgLookupMaxExpanded = 22 };
@@ -31,11 +30,5 @@ bool TableScrewSpelling(const char* text, int VolLetter, char* out, size_t size)
 // (Volume I when VolumeI is set). complete goes to CompleteSgGroup. 0 or -1 (SgError).
 // The group's lists are allocated here; the caller frees them on every path.
 int BuildSgGroup(T_SgGroup* SgGroup, const char* text, int mode, int VolumeI, bool complete);
-
-// The operations of a Hall symbol that ends in a change of basis ("-P 6 2 (x-y,-x,z)") in the
-// new basis, each once modulo the cell, the identity first, whether or not the engine's lists
-// can hold them (a hexagonal cell of 60 degrees): 1 with ops filled; 0 when the symbol has no
-// change of basis; -1 when the symbol or its change does not build. SgError is left as it was.
-int HallBasisOps(const char* text, std::vector<T_RTMx>& ops);
 
 #endif

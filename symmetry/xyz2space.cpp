@@ -9,6 +9,7 @@
 #include "framework/textutil.h"   // trim
 #include "framework/ui.h"
 #include "symmetry/crystalrec.h"
+#include "symmetry/hallbasis.h"   // HallBasisOps
 #include "symmetry/opset.h"
 #include "symmetry/seitz.h"       // FreeSgGroupLists
 #include "symmetry/sglookup.h"     // BuildSgGroup

@@ -9,7 +9,7 @@ if ! /usr/bin/python3 -c "import gemmi, shelxfile" 2>/dev/null; then
     echo "FAIL: python3-gemmi or python3-shelxfile is not installed"
     exit 1
 fi
-trip="$(dirname "$VXPROBE")/test_export_readback"
+trip="$(dirname "$VXPROBE")/test_export_readback_trips"
 if ! VELDRIX_TRIP_KEEP="$tmp" "$trip" --gtest_filter='ExportTrip.EveryWriterKeepsTheCellContents:ExportTrip.AwkwardRecordsReadBackOrAreRefused:ExportTrip.TypedInStructureGoesThroughEveryWriter:ExportTrip.SettingsNoSymbolNamesKeepEveryPosition' >"$tmp/trip.log" 2>&1; then
     echo "FAIL: the trip tests failed"; tail -40 "$tmp/trip.log"; exit 1
 fi

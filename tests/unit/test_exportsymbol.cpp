@@ -4,6 +4,7 @@
 #include "symmetry/opset.h"
 #include "symmetry/sglookup.h"
 #include "symmetry/sgnametab.h"
+#include "symmetry/symbolgroup.h"
 
 #include <gtest/gtest.h>
 
@@ -114,9 +115,9 @@ TEST(ExportSymbol, ShortFormsNameTheSameGroup)
         EXPECT_EQ(exportsymbolwithin(c.symbol, 12), c.within12);
         EXPECT_EQ(exportsymbolword(c.symbol), c.word);
         OpSet want, a, b;
-        ASSERT_TRUE(symbolgroupops(c.symbol, 0, want));
-        ASSERT_TRUE(symbolgroupops(c.within12, 0, a));
-        ASSERT_TRUE(symbolgroupops(c.word, 0, b));
+        ASSERT_TRUE(symbolgroup(c.symbol, 0, 0, want));
+        ASSERT_TRUE(symbolgroup(c.within12, 0, 0, a));
+        ASSERT_TRUE(symbolgroup(c.word, 0, 0, b));
         EXPECT_TRUE(a == want);
         EXPECT_TRUE(b == want);
     }
@@ -131,8 +132,8 @@ TEST(ExportSymbol, ShortFormsNameTheSameGroup)
         SCOPED_TRACE(text + " written as " + out);
         EXPECT_LE(out.size(), 12u);
         OpSet want, got;
-        ASSERT_TRUE(symbolgroupops(text, 0, want));
-        ASSERT_TRUE(symbolgroupops(out, 0, got));
+        ASSERT_TRUE(symbolgroup(text, 0, 0, want));
+        ASSERT_TRUE(symbolgroup(out, 0, 0, got));
         EXPECT_TRUE(got == want);
     }
 }
