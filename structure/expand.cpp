@@ -134,7 +134,7 @@ bool expandsymmetry(const std::vector<GroupOp>& kept, const std::vector<GroupOp>
         setsymp1();
     } else {
         // The operations as lines of their own, with the symbols of the group they form.
-        const int n = static_cast<int>(kept.size() < MAXSYMOP ? kept.size() : MAXSYMOP);
+        const int n = static_cast<int>(kept.size() < size_t(MAXSYMOP) ? kept.size() : size_t(MAXSYMOP));
         memset(r.symline, 0, sizeof r.symline);
         for (int i = 0; i < n; ++i) copystr(r.symline[i], expandopline(kept[static_cast<size_t>(i)]).c_str());
         r.nsym = n;

@@ -135,7 +135,7 @@ TEST_F(ExpandEdit, AGroupThatNoLongerFitsIsSaidAndTheOperationsThatFitAreOffered
         } else {
             EXPECT_STREQ(symm[0].hmsym, c.group) << c.note;
         }
-        if (c.first) EXPECT_STREQ(symm[0].symline[0], c.first) << c.note;
+        if (c.first) { EXPECT_STREQ(symm[0].symline[0], c.first) << c.note; }
     }
 }
 

@@ -56,7 +56,7 @@ TEST(SymbolGroup, EverySettingHasTheOperationsOfItsGroup)
         EXPECT_TRUE(ops.contains(OpSet::identity()));
         EXPECT_EQ(ops.hasinversion(), c.inversion);
         const T_RTMx t = translation(c.centring[0], c.centring[1], c.centring[2]);
-        if (OpSet::puretranslation(t)) EXPECT_TRUE(ops.contains(t));
+        if (OpSet::puretranslation(t)) { EXPECT_TRUE(ops.contains(t)); }
         // The operations form a group, each once modulo the cell.
         OpSet closed;
         ASSERT_TRUE(ops.close(closed));
