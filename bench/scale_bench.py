@@ -662,14 +662,15 @@ def imports_one_core(rounds=5):
 
 def import_left(n, ratio, exp_i):
     """What a failing import row leaves, as profiled: a small file pays a fixed set-up per import
-    (the step hold's copy of the crystal records, the space group built from the symbol, the
-    zeroed atom array written again) of about 65-90 us where gemmi's whole read is 20-45 us; a
+    (the space group built from the symbol or the lines and looked up in the symbol table, the
+    CIF tags matched one by one against the known ones, the zeroed atom array written again: a
+    PDB import reserves 500 records) of about 60-85 us where gemmi's whole read is 15-45 us; a
     file of 500k sites needs an atom array larger than the block vxbench keeps between runs, so
     each run faults in and clears fresh pages (the exponent)."""
     if n * 688 > 256 * 2 ** 20:
         return "left: the atom array outgrows the block kept between runs (fresh pages each run)"
     if ratio > 1.0 and n <= 10000:
-        return "left: the fixed set-up of an import (records held, group built), about 65-90 us"
+        return "left: the fixed set-up of an import (group built, tags matched, atoms zeroed), about 60-85 us"
     return ""
 
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 struct HeldStep {
@@ -21,13 +22,51 @@ struct HeldStep {
     int noldcell;
 };
 
+namespace {
+
+// The block of the last hold that ended, kept for the next: a hold is a quarter megabyte, which
+// the allocator would map afresh (and the system fault in and clear) for each small import.
+// A hold made while another is open (a step within a step) takes a block of its own. Freed at
+// exit.
+std::unique_ptr<HeldStep> spare;
+
+HeldStep* takeblock()
+{
+    if (spare) return spare.release();
+    return new (std::nothrow) HeldStep;
+}
+
+void giveback(HeldStep* h)
+{
+    if (!spare) spare.reset(h);
+    else delete h;
+}
+
+// The records of a reflection list that live in place and are listed (bc.nrefl counts them):
+// the rest, and the whole in-place part of a list that moved to the heap, is read by nobody, so
+// only these are copied, not the 200 KB of both lists' room.
+size_t listedinplace(const _hkllist& l, int count)
+{
+    if (l.ext || count <= 0) return 0;
+    return static_cast<size_t>(count < MAXREFL ? count : MAXREFL);
+}
+
+void copylist(_hkllist& to, const _hkllist& from, int count)
+{
+    memcpy(to.base, from.base, listedinplace(from, count) * sizeof(_hklrec));
+    to.ext = from.ext;
+    to.extcap = from.extcap;
+}
+
+}  // namespace
+
 StepHold::StepHold(int arrays) : arrays_(arrays)
 {
-    HeldStep* h = new (std::nothrow) HeldStep;
+    HeldStep* h = takeblock();
     if (!h) return;
     memcpy(h->symm, symm, sizeof symm);
     memcpy(&h->bc, &bc, sizeof bc);
-    memcpy(h->form, form, sizeof form);
+    for (int k = 0; k < 2; ++k) copylist(h->form[k], form[k], bc.nrefl[k]);
     h->noldcell = noldcell;
     h->inat1 = inat[1];
     h->inat2 = inat[2];
@@ -66,7 +105,7 @@ StepHold::~StepHold()
     }
     for (int k = 0; k < 2; ++k)
         if (arrays_ & (REFLECTIONS0 << k)) free(held_->form[k].ext);
-    delete held_;
+    giveback(held_);
 }
 
 void StepHold::restore()
@@ -96,8 +135,8 @@ void StepHold::restore()
         }
     }
     memcpy(symm, h->symm, sizeof symm);
-    memcpy(form, h->form, sizeof form);
+    for (int k = 0; k < 2; ++k) copylist(form[k], h->form[k], h->bc.nrefl[k]);
     noldcell = h->noldcell;
     restorejobstate(h->bc);
-    delete h;
+    giveback(h);
 }

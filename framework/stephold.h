@@ -1,6 +1,7 @@
 // What a long step of work changes, held aside while it runs, so that a step the user stopped
-// gives the structure back as it was: the crystal records, the job state and the reflection
-// lists are copied (a fixed size), the arrays the step makes anew change hands uncopied.
+// gives the structure back as it was: the crystal records, the job state and the listed
+// reflections are copied, the arrays the step makes anew change hands uncopied. The block that
+// holds them is kept from one hold to the next.
 #ifndef VELDRIX_FRAMEWORK_STEPHOLD_H
 #define VELDRIX_FRAMEWORK_STEPHOLD_H
 

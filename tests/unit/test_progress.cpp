@@ -131,6 +131,53 @@ TEST_F(Progress, AHoldGivesBackTheTransformedAtomsOrLetsThemGo)
     EXPECT_EQ(bc.newcnt, 2) << "a step that ran to its end keeps its result (the held array freed)";
 }
 
+// A hold's block is kept for the next hold, and a hold within a hold takes its own: each gives
+// back its own state, the reflection lists in place and on the heap as they were listed.
+TEST_F(Progress, HoldsInARowAndWithinEachOtherGiveBackTheirOwnState)
+{
+    rocksalt();
+    auto fill = [](int rec, int n, int from) {
+        ASSERT_TRUE(hklroom(rec, n));
+        for (int i = 0; i < n; ++i) form[rec][i].h = from + i;
+        bc.nrefl[rec] = n;
+    };
+    auto listed = [](int rec) {
+        std::vector<int> hs;
+        for (int i = 0; i < bc.nrefl[rec]; ++i) hs.push_back(form[rec][i].h);
+        return hs;
+    };
+    fill(0, 3, 100);             // in place
+    fill(1, MAXREFL + 5, 200);   // on the heap
+    _hklrec* const heap = form[1].ext;
+    const std::vector<int> list0 = listed(0), list1 = listed(1);
+    const int group = symm[0].sgnum;
+    for (int round = 0; round < 2; ++round) {   // the second outer hold takes the block kept
+        StepHold outer(StepHold::REFLECTIONS0);
+        EXPECT_TRUE(outer.holding());
+        fill(0, 7, 300);
+        std::vector<int> step = listed(0);
+        symm[0].sgnum = 9;
+        {
+            StepHold inner(StepHold::RECORDS);
+            fill(0, 2, 400);
+            symm[0].sgnum = 11;
+            inner.restore();
+        }
+        EXPECT_EQ(listed(0), step) << round << ": the inner hold gives back the outer step's list";
+        EXPECT_EQ(symm[0].sgnum, 9) << round;
+        outer.restore();
+        EXPECT_EQ(listed(0), list0) << round;
+        EXPECT_EQ(listed(1), list1) << round;
+        EXPECT_EQ(form[1].ext, heap) << round;
+        EXPECT_EQ(form[0].ext, nullptr) << round;
+        EXPECT_EQ(symm[0].sgnum, group) << round;
+    }
+    free(form[1].ext);
+    form[1].ext = nullptr;
+    form[1].extcap = 0;
+    bc.nrefl[0] = bc.nrefl[1] = 0;
+}
+
 // Every step the transformation reports, in each mode that builds a cell: stopped there, the
 // atoms, both records and the listing are those of the run before.
 TEST_F(Progress, ATransformationStoppedAtAnyStepLeavesTheRunBefore)
