@@ -14,6 +14,7 @@
 #include "structure/atoms.h"
 #include "structure/unitcell.h"
 #include "symmetry/crystalrec.h"
+#include "tests/support/scatfacdir.h"
 #include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,8 @@ protected:
         initapp();
         deleteinp();
         dir = scratchDir();
-        copystr(wxgen.instdir, dir.c_str());
         wxgen.datadir[0] = '\0';
-        const std::string scat = readWholeFile(instPath("SCATFAC.DAT"));
-        ASSERT_FALSE(scat.empty());
-        ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", scat));
+        ASSERT_NO_FATAL_FAILURE(scatfacinstdir(dir));
     }
     void TearDown() override
     {

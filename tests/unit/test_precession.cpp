@@ -18,6 +18,7 @@
 #include "structure/atoms.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "tests/support/scatfacdir.h"
 #include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +108,7 @@ protected:
         deleteinp();
         precessforget();
         const std::string dir = scratchDir();
-        copystr(wxgen.instdir, dir.c_str());
-        const std::string scat = readWholeFile(instPath("SCATFAC.DAT"));
-        ASSERT_FALSE(scat.empty());
-        ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", scat));
+        ASSERT_NO_FATAL_FAILURE(scatfacinstdir(dir));
         bc.diffont.size = 10;
     }
     void TearDown() override
