@@ -14,6 +14,8 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
 
+#include "tests/support/testpaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -87,6 +89,30 @@ protected:
         a.sub[0].sof = 1.0;
         a.sub[0].itype = type;
         return a;
+    }
+
+    // Rock salt in record 0: F m -3 m, a = 5.64, Na (type 1) at the origin and Cl (type 2) at
+    // the body centre; false when the group is not taken (and then no sites).
+    static bool rocksalt()
+    {
+        setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
+        if (!setgroup(0, "F m -3 m")) return false;
+        addsite("Na", 1, 0, 0, 0);
+        addsite("Cl", 2, 0.5, 0.5, 0.5);
+        return true;
+    }
+};
+
+// A structure test whose document, doc.vlx, stands in a scratch directory of its own.
+class ScratchDocTest : public StructureTest {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        StructureTest::SetUp();
+        dir = scratchDir();
+        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
+        copystr(wxgen.docname, "doc.vlx");
     }
 };
 
