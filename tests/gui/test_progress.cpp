@@ -16,12 +16,12 @@
 #include "structure/transform.h"     // doconvert
 #include "symmetry/assignsym.h"      // setisyst, assignsym
 #include "symmetry/crystalrec.h"
+#include "tests/support/threadcount.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/uiaction.h>
 
-#include <dirent.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -40,17 +40,6 @@ std::string slurp(const std::string& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-int threads()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
 }
 
 // The installed interface, watching the progress dialog: once it is up, its Cancel button is
@@ -74,7 +63,7 @@ public:
             firstdepth = progressdepth();
             firstcanstop = progresscanstop();
         }
-        const int t = threads();
+        const int t = threadsnow();
         if (t > most) most = t;
         wxWindow* dlg = progresswindow();
         if (dlg && dlg->IsShown()) {
@@ -166,7 +155,7 @@ TEST_F(ProgressDlg, CancelStopsAFullCellTransformationAndKeepsTheRunBefore)
     UserInterface* outer = &ui();
     setUi(&clicker);
     expect(answerMessage("Transform stopped - the structure, its listings and files are as they were before", wxID_OK));
-    const int threadsbefore = threads();
+    const int threadsbefore = threadsnow();
     bool done = true;
     {
         UiBusy busy;
