@@ -20,6 +20,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"       // dosggroup
 #include "symmetry/symbolshow.h"     // shownsymbol
+#include "tests/support/inputsite.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>   // g_object_ref
@@ -68,25 +69,6 @@ double field(wxWindow* d, int id)
     return v;
 }
 
-void site(const char* label, int type, double x, double y, double z)
-{
-    if (bc.inatcnt + 1 >= bc.inatcap)
-        inat[0] = static_cast<_atrec*>(malgen(inat[0], sizeof(_atrec), bc.inatcap, bc.inatcap + 20));
-    _atrec& a = inat[0][bc.inatcnt++];
-    memset(&a, 0, sizeof a);
-    copystr(a.label, label);
-    a.itype = type;
-    a.xyz[0] = x;
-    a.xyz[1] = y;
-    a.xyz[2] = z;
-    a.itf = -1;
-    a.nsub = 1;
-    copystr(a.sub[0].label, label);
-    copystr(a.sub[0].elem, label);
-    a.sub[0].sof = 1.0;
-    a.sub[0].itype = type;
-}
-
 // Rock salt, F m -3 m, in the input record; the listing goes to the scratch directory.
 void rocksalt(const std::string& dir)
 {
@@ -100,8 +82,8 @@ void rocksalt(const std::string& dir)
     ASSERT_EQ(dosggroup("F m -3 m", 0, 0, true), 0);
     s.symopt = SYMOPT_SPACEGROUP;
     s.matok = 0;
-    site("Na1", 11, 0, 0, 0);
-    site("Cl1", 17, 0.5, 0.5, 0.5);
+    addinputsite("Na1", 11, 0, 0, 0);
+    addinputsite("Cl1", 17, 0.5, 0.5, 0.5);
     copystr(wxgen.docpath, (dir + "/nacl.vlx").c_str());
     copystr(wxgen.docname, "nacl.vlx");
     for (double& t : bc.trns) t = 0.0;

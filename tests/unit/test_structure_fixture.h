@@ -14,6 +14,7 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
 
+#include "tests/support/inputsite.h"
 #include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
@@ -73,22 +74,7 @@ protected:
     // Appends an input site with one occupant of its own label and no temperature factor.
     static _atrec& addsite(const char* label, int type, double x, double y, double z, const char* elem = nullptr)
     {
-        if (bc.inatcnt + 1 >= bc.inatcap)
-            inat[0] = static_cast<_atrec*>(malgen(inat[0], sizeof(_atrec), bc.inatcap, bc.inatcap + 20));
-        _atrec& a = inat[0][bc.inatcnt++];
-        memset(&a, 0, sizeof a);
-        copystr(a.label, label);
-        a.itype = type;
-        a.xyz[0] = x;
-        a.xyz[1] = y;
-        a.xyz[2] = z;
-        a.itf = -1;
-        a.nsub = 1;
-        copystr(a.sub[0].label, label);
-        copystr(a.sub[0].elem, elem ? elem : label);
-        a.sub[0].sof = 1.0;
-        a.sub[0].itype = type;
-        return a;
+        return addinputsite(label, type, x, y, z, elem);
     }
 
     // Rock salt in record 0: F m -3 m, a = 5.64, Na (type 1) at the origin and Cl (type 2) at
