@@ -545,17 +545,7 @@ TEST(MainWindow, NewToOldWithoutSavingAsksForTheFileAtTheNextSave)
     const std::string original = slurp(doc);
     ASSERT_NE(original.find("VELDRIX"), std::string::npos);
 
-    want([](Modal& m) {
-        ASSERT_EQ(m.kind, Modal::DIALOG);
-        wxDialog* d = m.dialog;
-        d->CallAfter([d]() {
-            want(answerMessage("F -> P", wxID_OK));
-            select(d, 6051, 7);   // the standard matrix F -> P
-            pump(100);
-            select(d, 6053, 2);   // all atoms in the new cell
-            click(d, ID_DLG_OK);
-        });
-    });
+    wantFtoPWholeCell();
     click(mnframe, ID_MP_TRANSFORM);
     ASSERT_TRUE(waitHandled());
     ASSERT_GT(bc.newcnt, 0);
