@@ -13,6 +13,7 @@
 #include "app/mainpanel.h"
 #include "framework/gui/validialog.h"   // ID_DLG_OK
 #include "framework/wxgen.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -43,17 +44,9 @@ inline void want(Handler h)
 
 inline std::string src(const std::string& rel) { return std::string(VELDRIX_SOURCE_DIR) + "/" + rel; }
 
-inline std::string slurp(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 inline std::string copyfile(const std::string& rel, const std::string& to)
 {
-    std::ofstream(to) << slurp(src(rel));
+    std::ofstream(to) << readWholeFile(src(rel));
     return to;
 }
 

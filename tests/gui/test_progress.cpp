@@ -17,6 +17,7 @@
 #include "symmetry/assignsym.h"      // setisyst, assignsym
 #include "symmetry/crystalrec.h"
 #include "tests/support/threadcount.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -33,14 +34,6 @@
 using namespace guitest;
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The installed interface, watching the progress dialog: once it is up, its Cancel button is
 // clicked with the pointer (once), and the most threads seen while the work ran are kept.
@@ -141,7 +134,7 @@ TEST_F(ProgressDlg, CancelStopsAFullCellTransformationAndKeepsTheRunBefore)
     matrix(2);
     ASSERT_TRUE(doconvert());
     const std::string listing = bc.listpath;
-    const std::string before = slurp(listing);
+    const std::string before = readWholeFile(listing);
     ASSERT_NE(before.find("Transforming all atoms in unit cells"), std::string::npos);
     const int count = bc.newcnt;
     ASSERT_GT(count, 0);
@@ -173,7 +166,7 @@ TEST_F(ProgressDlg, CancelStopsAFullCellTransformationAndKeepsTheRunBefore)
     EXPECT_EQ(progresswindow(), nullptr) << "the dialog is gone";
     EXPECT_LE(clicker.most, threadsbefore) << "no thread started while the work ran";
 
-    EXPECT_EQ(slurp(listing), before) << "the listing of the run before stays";
+    EXPECT_EQ(readWholeFile(listing), before) << "the listing of the run before stays";
     ASSERT_EQ(bc.newcnt, count);
     EXPECT_EQ(memcmp(inat[1], atoms.data(), sizeof(_atrec) * count), 0) << "the transformed atoms stay";
     EXPECT_EQ(memcmp(&symm[1], &rec, sizeof rec), 0) << "the transformed record stays";

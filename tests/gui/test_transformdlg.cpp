@@ -21,6 +21,7 @@
 #include "symmetry/sgrecord.h"       // dosggroup
 #include "symmetry/symbolshow.h"     // shownsymbol
 #include "tests/support/inputsite.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>   // g_object_ref
@@ -53,14 +54,6 @@ enum {
     ID_HKLBUT = 6052,
     ID_TRANSFORM = 5100
 };
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 double field(wxWindow* d, int id)
 {
@@ -293,7 +286,7 @@ TEST_F(TransformDlg, ReindexAnHklFile)
     CTransform dlg;
     EXPECT_EQ(dlg.dodialog(startup()), 0);
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(slurp(out), "0 1 1 125.3 2.1\n1 1 1 88.0 1.5\n");
+    EXPECT_EQ(readWholeFile(out), "0 1 1 125.3 2.1\n1 1 1 88.0 1.5\n");
 }
 
 // Enter at the question on fractional results is No: the lines are reflections, and the one
@@ -321,7 +314,7 @@ TEST_F(TransformDlg, EnterAtTheFractionalQuestionLeavesReflectionsOut)
     CTransform dlg;
     EXPECT_EQ(dlg.dodialog(startup()), 0);
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(slurp(out), "1 1 1 88.0 1.5\n");
+    EXPECT_EQ(readWholeFile(out), "1 1 1 88.0 1.5\n");
 }
 
 // Without a group for the new cell the second symmetry item would make it P 1 as the first does:
@@ -657,7 +650,7 @@ TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAreRefused)
     EXPECT_NEAR(inat[1][1].xyz[2], 0.1575, 1e-12);
     EXPECT_NEAR(symm[1].cell[0], 200.0, 1e-9);
 
-    const std::string listing = slurp(bc.listpath);
+    const std::string listing = readWholeFile(bc.listpath);
     const char* shots = getenv("VELDRIX_SHOTS");
     const std::string shot = (shots && *shots ? std::string(shots) : scratch()) + "/transform-cartesian-full-cells.png";
     drive([shot](wxDialog* d) {
@@ -682,7 +675,7 @@ TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAreRefused)
     }
     EXPECT_TRUE(waitHandled());
     EXPECT_EQ(bc.newcnt, 3) << "the crystal made before stays";
-    EXPECT_EQ(slurp(bc.listpath), listing) << "and so does its listing";
+    EXPECT_EQ(readWholeFile(bc.listpath), listing) << "and so does its listing";
 }
 
 // No to "Very many positions" is a run that did not happen: the dialog stays open for other
@@ -710,7 +703,7 @@ TEST_F(TransformDlg, NoToVeryManyPositionsKeepsTheRunBefore)
     EXPECT_TRUE(waitHandled());
     ASSERT_EQ(bc.newcnt, 64);
     const std::vector<_atrec> before(inat[1], inat[1] + bc.newcnt);
-    const std::string listing = slurp(bc.listpath);
+    const std::string listing = readWholeFile(bc.listpath);
     ASSERT_NE(listing.find("Symmetry-unique atoms in new unit cell"), std::string::npos);
 
     drive([full](wxDialog* d) {
@@ -734,5 +727,5 @@ TEST_F(TransformDlg, NoToVeryManyPositionsKeepsTheRunBefore)
     for (int i = 0; i < bc.newcnt; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_EQ(inat[1][i].xyz[j], before[i].xyz[j]) << "atom " << i + 1;
     EXPECT_NEAR(symm[1].cell[0], 11.28, 1e-9) << "the new record of the run before";
-    EXPECT_EQ(slurp(bc.listpath), listing);
+    EXPECT_EQ(readWholeFile(bc.listpath), listing);
 }
