@@ -17,6 +17,8 @@
 #include "tests/support/scatfacdir.h"
 #include "tests/support/testpaths.h"
 
+#include "test_appstate_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,25 +33,16 @@
 
 namespace {
 
-class Powder : public ::testing::Test {
+class Powder : public AppStateTest {
 protected:
-    ScriptedUi sui;
     std::string dir;
 
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initapp();
-        deleteinp();
+        AppStateTest::SetUp();
         dir = scratchDir();
         wxgen.datadir[0] = '\0';
         ASSERT_NO_FATAL_FAILURE(scatfacinstdir(dir));
-    }
-    void TearDown() override
-    {
-        deleteinp();
-        setUi(nullptr);
     }
 
     void load(const char* name)

@@ -21,6 +21,8 @@
 #include "tests/support/scatfacdir.h"
 #include "tests/support/testpaths.h"
 
+#include "test_appstate_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -96,25 +98,15 @@ Basis basisof(const double* cell)
     return B;
 }
 
-class Precession : public ::testing::Test {
+class Precession : public AppStateTest {
 protected:
-    ScriptedUi sui;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initapp();
-        deleteinp();
+        AppStateTest::SetUp();
         precessforget();
         const std::string dir = scratchDir();
         ASSERT_NO_FATAL_FAILURE(scatfacinstdir(dir));
         bc.diffont.size = 10;
-    }
-    void TearDown() override
-    {
-        deleteinp();
-        setUi(nullptr);
     }
 
     void load(const std::string& rel)

@@ -17,28 +17,21 @@
 #include "tests/support/inputsite.h"
 #include "tests/support/testpaths.h"
 
+#include "test_appstate_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-class StructureTest : public ::testing::Test {
+class StructureTest : public AppStateTest {
 protected:
-    ScriptedUi sui;
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initapp();
-        deleteinp();
-    }
     void TearDown() override
     {
         if (bc.listfile) fclose(bc.listfile);
         bc.listfile = nullptr;
         bc.liston = 0;
-        deleteinp();
-        setUi(nullptr);
+        AppStateTest::TearDown();
     }
 
     // Cell of record r, angles in degrees.
