@@ -10,42 +10,16 @@
 # Usage: bench/picture_bench.sh [BUILD_DIR]   (SCENE_BENCH_RUNS, SCENE_BENCH_SHOT=prefix as options)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/bench-gui}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+. "$here/bench/guibench_lib.sh"
+guibench_build picture_bench scenepaint_bench "${1:-}"
 
-if [ -z "${1:-}" ] && [ ! -f "$build/CMakeCache.txt" ]; then
-    mkdir -p "$build"
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON > "$tmp/build.log" 2>&1 ||
-        { cat "$tmp/build.log"; exit 1; }
-fi
-[ -f "$build/CMakeCache.txt" ] || { echo "picture_bench: no build tree in $build" >&2; exit 1; }
-cmake --build "$build" --target scenepaint_bench -- -j4 >> "$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; exit 1; }
-
-# A P 1 cell of n atoms.
+# A P 1 cell of n atoms, at about 10 cubic Angstrom an atom.
 cell() {
     local n=$1 a
     a=$(awk -v n="$n" 'BEGIN { printf "%.4f", (n * 10.0) ^ (1.0 / 3.0) }')
-    echo VELDRIX
-    echo "Picture benchmark, $n sites"
-    echo "VERS 0.900000 "
-    echo "CELL $a $a $a 1.5707963500 1.5707963500 1.5707963500 "
-    echo "FLG1 $n 0 0 0 0 2"
-    echo "SYMA0 1 1 7 1 0 1 0 0 "
-    echo "SSTR0 * * 1 P"
-    echo "INTN0 P 1"
-    echo "HALL0  P 1"
-    echo "XYZL0 X,Y,Z; "
-    echo "TRAN0 0 0 0"
-    awk -v n="$n" 'BEGIN {
-        split("C N O Si Fe", el, " "); split("6 7 8 14 26", z, " ")
-        for (i = 1; i <= n; i++) {
-            x = (0.0123 + i * 0.61803398875) % 1; y = (0.0456 + i * 0.41421356237) % 1
-            w = (0.0789 + i * 0.73205080757) % 1; e = i % 5 + 1
-            printf "ATOM %s%d %d 1 -1 * 0\n     %f %f %f 0.000000 0.000000\n", el[e], i % 10000, z[e], x, y, w
-            printf "     0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\n     0.000000 0.000000 0.000000 \n"
-            printf "     SUBA %s%d 1 0 1.000000 0.000000 %s %d\n", el[e], i % 10000, el[e], z[e]
-        } }'
+    p1cell "$n" "$a" "$a" "$a" "Picture benchmark, $n sites"
 }
 cell 10000 > "$tmp/p1-10k.vlx"
 cell 100000 > "$tmp/p1-100k.vlx"

@@ -13,6 +13,8 @@
 // own X server; it is no test of the test run.
 #include "tests/gui/patternwindow.h"
 
+#include "bench/benchclock.h"
+
 #include "diffraction/gui/cpowder.h"
 #include "diffraction/gui/dopowder.h"
 #include "diffraction/gui/powframe.h"
@@ -37,18 +39,6 @@
 using namespace guitest;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-// The program's CPU time, all threads, in ms.
-double cpums()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 // The X server's CPU time in ms (its scheduler's count, to the nanosecond), -1 when unknown.
 double xms()

@@ -11,6 +11,8 @@
 // own X server; it is no test of the test run.
 #include "tests/gui/support/guitest.h"
 
+#include "bench/benchclock.h"
+
 #include "files/vlxfile.h"
 #include "framework/jobstate.h"
 #include "output/drawing.h"
@@ -33,17 +35,6 @@
 using namespace guitest;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double cpums()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 double median(std::vector<double> v)
 {

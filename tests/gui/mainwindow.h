@@ -11,7 +11,9 @@
 #include "app/initpanel.h"
 #include "app/mainframe.h"
 #include "app/mainpanel.h"
+#include "framework/gui/validialog.h"   // ID_DLG_OK
 #include "framework/wxgen.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -42,17 +44,9 @@ inline void want(Handler h)
 
 inline std::string src(const std::string& rel) { return std::string(VELDRIX_SOURCE_DIR) + "/" + rel; }
 
-inline std::string slurp(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 inline std::string copyfile(const std::string& rel, const std::string& to)
 {
-    std::ofstream(to) << slurp(src(rel));
+    std::ofstream(to) << readWholeFile(src(rel));
     return to;
 }
 
@@ -147,6 +141,23 @@ inline wxStaticBitmap* startpicture(InitFrame* f)
         if (wxStaticBitmap* b = dynamic_cast<wxStaticBitmap*>(w)) return b;
     return nullptr;
 }
+// The answer to the transformation dialog for F to P on the whole cell: the standard matrix
+// F -> P chosen (its message answered OK), all atoms in the new cell, OK.
+inline void wantFtoPWholeCell()
+{
+    want([](Modal& m) {
+        ASSERT_EQ(m.kind, Modal::DIALOG);
+        wxDialog* d = m.dialog;
+        d->CallAfter([d]() {
+            want(answerMessage("F -> P", wxID_OK));
+            select(d, 6051, 7);   // the standard matrix F -> P
+            pump(100);
+            select(d, 6053, 2);   // all atoms in the new cell
+            click(d, ID_DLG_OK);
+        });
+    });
+}
+
 
 // Shows a start-up window made from the stored rectangle and lets it settle.
 inline InitFrame* showinitframe(const _winpos& stored)

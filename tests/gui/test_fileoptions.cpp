@@ -15,6 +15,7 @@
 #include "structure/convdialog.h"  // convaccept
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"     // dosggroup
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -38,14 +39,6 @@ const char* const NACL =
     "loop_\n_atom_site_label\n_atom_site_type_symbol\n"
     "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
     "Na1 Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n";
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool exists(const std::string& path)
 {
@@ -250,7 +243,7 @@ TEST_F(FileOptions, ExportTheTransformedStructure)
     EXPECT_EQ(bc.irec, 1);
     EXPECT_EQ(bc.expconv, 2);
     EXPECT_EQ(bc.expsingle, 1);
-    const std::string text = slurp(out);
+    const std::string text = readWholeFile(out);
     EXPECT_NE(text.find("_cell_length_a      3.98"), std::string::npos) << text;
 }
 

@@ -26,6 +26,7 @@
 #include "structure/gui/ctransform.h"   // CTransform
 #include "structure/gui/pictureframe.h"
 #include "symmetry/crystalrec.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -225,8 +226,8 @@ TEST(MainWindow, SaveAsCloseAndOpenAgainFromTheRecentFiles)
     want(chooseFile(saved));
     menu(mnframe, ID_MF_SAVEAS);
     ASSERT_TRUE(waitHandled());
-    EXPECT_EQ(slurp(saved).substr(0, 7), "VELDRIX");
-    EXPECT_NE(slurp(saved).find("\nhalite typed\n"), std::string::npos);
+    EXPECT_EQ(readWholeFile(saved).substr(0, 7), "VELDRIX");
+    EXPECT_NE(readWholeFile(saved).find("\nhalite typed\n"), std::string::npos);
     EXPECT_EQ(title(mnframe), "VELDRIX [saved.vlx]");
     EXPECT_FALSE(wxgen.modified);
 
@@ -250,7 +251,7 @@ TEST(MainWindow, FirstSaveAfterAnImportAsksForTheFile)
     const std::string dir = scratch();
     // Quartz.vlx beside Quartz.ins holds another document.
     const std::string vlx = copyfile("tests/data/diffraction/nacl.vlx", dir + "/Quartz.vlx");
-    const std::string other = slurp(vlx);
+    const std::string other = readWholeFile(vlx);
     importfile(2, copyfile("data/Samples/Quartz.ins", dir + "/Quartz.ins"));
     ASSERT_EQ(title(mnframe), "VELDRIX [Quartz.vlx]");
 
@@ -271,7 +272,7 @@ TEST(MainWindow, FirstSaveAfterAnImportAsksForTheFile)
     menu(mnframe, ID_MF_SAVE);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(name, "Quartz.vlx");
-    EXPECT_EQ(slurp(vlx), other);
+    EXPECT_EQ(readWholeFile(vlx), other);
     EXPECT_TRUE(wxgen.modified);
 
     // Replace: the document is written there, and the next Save writes it without a word.
@@ -282,7 +283,7 @@ TEST(MainWindow, FirstSaveAfterAnImportAsksForTheFile)
     });
     menu(mnframe, ID_MF_SAVE);
     ASSERT_TRUE(waitHandled());
-    EXPECT_NE(slurp(vlx).find("SI1"), std::string::npos);
+    EXPECT_NE(readWholeFile(vlx).find("SI1"), std::string::npos);
     EXPECT_FALSE(wxgen.modified);
     EXPECT_EQ(title(mnframe), "VELDRIX [Quartz.vlx]");
     clearSeen();
@@ -290,7 +291,7 @@ TEST(MainWindow, FirstSaveAfterAnImportAsksForTheFile)
     menu(mnframe, ID_MF_SAVE);
     pump(300);
     EXPECT_TRUE(seen().empty());
-    EXPECT_NE(slurp(vlx).find("\nquartz typed\n"), std::string::npos);
+    EXPECT_NE(readWholeFile(vlx).find("\nquartz typed\n"), std::string::npos);
 }
 
 TEST(MainWindow, RecentFilesListOnlyFilesThatExist)
@@ -398,7 +399,7 @@ TEST(MainWindow, ExportCifAndReadItBack)
     want(chooseFile(out));
     menu(mnframe, 18872);
     ASSERT_TRUE(waitHandled());
-    ASSERT_NE(slurp(out).find("_cell_length_a"), std::string::npos);
+    ASSERT_NE(readWholeFile(out).find("_cell_length_a"), std::string::npos);
     EXPECT_FALSE(wxgen.modified) << "an export does not mark the document modified";
 
     wxgen.modified = true;
@@ -542,20 +543,10 @@ TEST(MainWindow, NewToOldWithoutSavingAsksForTheFileAtTheNextSave)
     menu(mnframe, ID_MF_SAVEAS);
     ASSERT_TRUE(waitHandled());
     ASSERT_EQ(title(mnframe), "VELDRIX [test.vlx]");
-    const std::string original = slurp(doc);
+    const std::string original = readWholeFile(doc);
     ASSERT_NE(original.find("VELDRIX"), std::string::npos);
 
-    want([](Modal& m) {
-        ASSERT_EQ(m.kind, Modal::DIALOG);
-        wxDialog* d = m.dialog;
-        d->CallAfter([d]() {
-            want(answerMessage("F -> P", wxID_OK));
-            select(d, 6051, 7);   // the standard matrix F -> P
-            pump(100);
-            select(d, 6053, 2);   // all atoms in the new cell
-            click(d, ID_DLG_OK);
-        });
-    });
+    wantFtoPWholeCell();
     click(mnframe, ID_MP_TRANSFORM);
     ASSERT_TRUE(waitHandled());
     ASSERT_GT(bc.newcnt, 0);
@@ -564,7 +555,7 @@ TEST(MainWindow, NewToOldWithoutSavingAsksForTheFileAtTheNextSave)
     click(mnframe, ID_MP_NEWTOOLD);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(title(mnframe), "VELDRIX [test.vlx]") << "the name is proposed";
-    EXPECT_EQ(slurp(doc), original);
+    EXPECT_EQ(readWholeFile(doc), original);
 
     // Save (Ctrl+S) opens the save dialog on that name; cancelled, the original stays.
     std::string name;
@@ -579,7 +570,7 @@ TEST(MainWindow, NewToOldWithoutSavingAsksForTheFileAtTheNextSave)
     menu(mnframe, ID_MF_SAVE);
     ASSERT_TRUE(waitHandled());
     EXPECT_EQ(name, "test.vlx");
-    EXPECT_EQ(slurp(doc), original);
+    EXPECT_EQ(readWholeFile(doc), original);
     EXPECT_TRUE(wxgen.modified);
 }
 

@@ -194,17 +194,7 @@ TEST(MainWindow, TransformThenNewToOld)
     EXPECT_FALSE(mnframe->open[CHILD_TRANSTEXT]);
 
     // F to P on the whole cell: the listing opens in the transformed-data window.
-    want([](Modal& m) {
-        ASSERT_EQ(m.kind, Modal::DIALOG);
-        wxDialog* d = m.dialog;
-        d->CallAfter([d]() {
-            want(answerMessage("F -> P", wxID_OK));
-            select(d, 6051, 7);   // the standard matrix F -> P
-            pump(100);
-            select(d, 6053, 2);   // all atoms in the new cell
-            click(d, ID_DLG_OK);
-        });
-    });
+    wantFtoPWholeCell();
     click(mnframe, ID_MP_TRANSFORM);
     ASSERT_TRUE(waitHandled());
     ASSERT_TRUE(mnframe->open[CHILD_TRANSTEXT]);
@@ -335,17 +325,7 @@ TEST(MainWindow, TransformedToInputClosesTheWindowsOfTheOldInput)
     closemain();
     importfile(3, copyfile("data/Samples/NaCl.cif", scratch() + "/nacl.cif"));
     // F to P on the whole cell: the transformed-data window opens.
-    want([](Modal& m) {
-        ASSERT_EQ(m.kind, Modal::DIALOG);
-        wxDialog* d = m.dialog;
-        d->CallAfter([d]() {
-            want(answerMessage("F -> P", wxID_OK));
-            select(d, 6051, 7);
-            pump(100);
-            select(d, 6053, 2);
-            click(d, ID_DLG_OK);
-        });
-    });
+    wantFtoPWholeCell();
     click(mnframe, ID_MP_TRANSFORM);
     ASSERT_TRUE(waitHandled());
     ASSERT_TRUE(mnframe->open[CHILD_TRANSTEXT]);
@@ -674,17 +654,7 @@ TEST(MainWindow, TheBusyCursorIsOnScreenWhileACommandWorks)
              menu(mnframe, ID_MF_POWDER);
          }},
         {"transformation", [] {
-             want([](Modal& m) {
-                 ASSERT_EQ(m.kind, Modal::DIALOG);
-                 wxDialog* d = m.dialog;
-                 d->CallAfter([d]() {
-                     want(answerMessage("F -> P", wxID_OK));
-                     select(d, 6051, 7);   // the standard matrix F -> P
-                     pump(100);
-                     select(d, 6053, 2);   // all atoms in the new cell
-                     click(d, ID_DLG_OK);
-                 });
-             });
+             wantFtoPWholeCell();
              click(mnframe, ID_MP_TRANSFORM);
          }},
     };

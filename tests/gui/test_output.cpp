@@ -30,6 +30,7 @@
 #include "output/gui/patternout.h"
 #include "output/outdlg.h"
 #include "output/psout.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -43,8 +44,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -86,22 +85,6 @@ int dcdraw(int view, wxDC* dc, int w, int h, int out, double dpi)
 }
 int dcpowder(wxDC* dc, int w, int h, int out, double dpi, int) { return dcdraw(1, dc, w, h, out, dpi); }
 int dcprecess(wxDC* dc, int w, int h, int out, double dpi, int) { return dcdraw(2, dc, w, h, out, dpi); }
-
-// Whole-file reading and writing (the GUI tests do not link the unit tests' support).
-std::string readWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool writeWholeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
 
 // A dialog handler for the step after a message box the dialog opened: the button is pressed
 // a moment later, once the message box's own loop has returned (a press made while that loop

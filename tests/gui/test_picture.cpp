@@ -13,6 +13,7 @@
 #include "structure/gui/pictureframe.h"
 #include "structure/scene.h"
 #include "structure/scenedraw.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -56,14 +57,6 @@ double maxdiff(const double* a, const double* b, int n)
     double m = 0.0;
     for (int i = 0; i < n; ++i) m = std::max(m, std::fabs(a[i] - b[i]));
     return m;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace
@@ -152,7 +145,7 @@ TEST(Picture, RockSaltTurnsZoomsNamesAnAtomAndWritesItsOutputs)
     menu(f, ID_PIC_POSTSC);
     ASSERT_TRUE(waitHandled());
     pump(100);
-    const std::string text = slurp(eps);
+    const std::string text = readWholeFile(eps);
     EXPECT_NE(text.find("%%BoundingBox: 18 396 378 756"), std::string::npos) << text.substr(0, 200);
     EXPECT_NE(text.find("F m -3 m"), std::string::npos);
     EXPECT_NE(text.find("arc"), std::string::npos);

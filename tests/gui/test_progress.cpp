@@ -16,12 +16,13 @@
 #include "structure/transform.h"     // doconvert
 #include "symmetry/assignsym.h"      // setisyst, assignsym
 #include "symmetry/crystalrec.h"
+#include "tests/support/threadcount.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/uiaction.h>
 
-#include <dirent.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -33,25 +34,6 @@
 using namespace guitest;
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int threads()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
-}
 
 // The installed interface, watching the progress dialog: once it is up, its Cancel button is
 // clicked with the pointer (once), and the most threads seen while the work ran are kept.
@@ -74,7 +56,7 @@ public:
             firstdepth = progressdepth();
             firstcanstop = progresscanstop();
         }
-        const int t = threads();
+        const int t = threadsnow();
         if (t > most) most = t;
         wxWindow* dlg = progresswindow();
         if (dlg && dlg->IsShown()) {
@@ -152,7 +134,7 @@ TEST_F(ProgressDlg, CancelStopsAFullCellTransformationAndKeepsTheRunBefore)
     matrix(2);
     ASSERT_TRUE(doconvert());
     const std::string listing = bc.listpath;
-    const std::string before = slurp(listing);
+    const std::string before = readWholeFile(listing);
     ASSERT_NE(before.find("Transforming all atoms in unit cells"), std::string::npos);
     const int count = bc.newcnt;
     ASSERT_GT(count, 0);
@@ -166,7 +148,7 @@ TEST_F(ProgressDlg, CancelStopsAFullCellTransformationAndKeepsTheRunBefore)
     UserInterface* outer = &ui();
     setUi(&clicker);
     expect(answerMessage("Transform stopped - the structure, its listings and files are as they were before", wxID_OK));
-    const int threadsbefore = threads();
+    const int threadsbefore = threadsnow();
     bool done = true;
     {
         UiBusy busy;
@@ -184,7 +166,7 @@ TEST_F(ProgressDlg, CancelStopsAFullCellTransformationAndKeepsTheRunBefore)
     EXPECT_EQ(progresswindow(), nullptr) << "the dialog is gone";
     EXPECT_LE(clicker.most, threadsbefore) << "no thread started while the work ran";
 
-    EXPECT_EQ(slurp(listing), before) << "the listing of the run before stays";
+    EXPECT_EQ(readWholeFile(listing), before) << "the listing of the run before stays";
     ASSERT_EQ(bc.newcnt, count);
     EXPECT_EQ(memcmp(inat[1], atoms.data(), sizeof(_atrec) * count), 0) << "the transformed atoms stay";
     EXPECT_EQ(memcmp(&symm[1], &rec, sizeof rec), 0) << "the transformed record stays";

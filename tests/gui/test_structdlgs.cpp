@@ -17,6 +17,7 @@
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
+#include "tests/support/inputsite.h"
 
 #include <gtest/gtest.h>
 #include <wx/listbox.h>
@@ -72,18 +73,7 @@ protected:
     // An input site with one occupant of its own label, as an import leaves it.
     static _atrec& addsite(const char* label, int type, double x, double y, double z)
     {
-        _atrec& a = appendblank();
-        copystr(a.label, label);
-        a.itype = type;
-        a.xyz[0] = x;
-        a.xyz[1] = y;
-        a.xyz[2] = z;
-        a.nsub = 1;
-        copystr(a.sub[0].label, label);
-        copystr(a.sub[0].elem, label);
-        a.sub[0].sof = 1.0;
-        a.sub[0].itype = type;
-        return a;
+        return addinputsite(label, type, x, y, z);
     }
     // What the main panel's Add does before it opens the dialog.
     static _atrec& appendblank()

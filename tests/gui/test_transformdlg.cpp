@@ -20,6 +20,8 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"       // dosggroup
 #include "symmetry/symbolshow.h"     // shownsymbol
+#include "tests/support/inputsite.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>   // g_object_ref
@@ -53,38 +55,11 @@ enum {
     ID_TRANSFORM = 5100
 };
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 double field(wxWindow* d, int id)
 {
     double v = NAN;
     getText(d, id).ToCDouble(&v);
     return v;
-}
-
-void site(const char* label, int type, double x, double y, double z)
-{
-    if (bc.inatcnt + 1 >= bc.inatcap)
-        inat[0] = static_cast<_atrec*>(malgen(inat[0], sizeof(_atrec), bc.inatcap, bc.inatcap + 20));
-    _atrec& a = inat[0][bc.inatcnt++];
-    memset(&a, 0, sizeof a);
-    copystr(a.label, label);
-    a.itype = type;
-    a.xyz[0] = x;
-    a.xyz[1] = y;
-    a.xyz[2] = z;
-    a.itf = -1;
-    a.nsub = 1;
-    copystr(a.sub[0].label, label);
-    copystr(a.sub[0].elem, label);
-    a.sub[0].sof = 1.0;
-    a.sub[0].itype = type;
 }
 
 // Rock salt, F m -3 m, in the input record; the listing goes to the scratch directory.
@@ -100,8 +75,8 @@ void rocksalt(const std::string& dir)
     ASSERT_EQ(dosggroup("F m -3 m", 0, 0, true), 0);
     s.symopt = SYMOPT_SPACEGROUP;
     s.matok = 0;
-    site("Na1", 11, 0, 0, 0);
-    site("Cl1", 17, 0.5, 0.5, 0.5);
+    addinputsite("Na1", 11, 0, 0, 0);
+    addinputsite("Cl1", 17, 0.5, 0.5, 0.5);
     copystr(wxgen.docpath, (dir + "/nacl.vlx").c_str());
     copystr(wxgen.docname, "nacl.vlx");
     for (double& t : bc.trns) t = 0.0;
@@ -311,7 +286,7 @@ TEST_F(TransformDlg, ReindexAnHklFile)
     CTransform dlg;
     EXPECT_EQ(dlg.dodialog(startup()), 0);
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(slurp(out), "0 1 1 125.3 2.1\n1 1 1 88.0 1.5\n");
+    EXPECT_EQ(readWholeFile(out), "0 1 1 125.3 2.1\n1 1 1 88.0 1.5\n");
 }
 
 // Enter at the question on fractional results is No: the lines are reflections, and the one
@@ -339,7 +314,7 @@ TEST_F(TransformDlg, EnterAtTheFractionalQuestionLeavesReflectionsOut)
     CTransform dlg;
     EXPECT_EQ(dlg.dodialog(startup()), 0);
     EXPECT_TRUE(waitHandled());
-    EXPECT_EQ(slurp(out), "1 1 1 88.0 1.5\n");
+    EXPECT_EQ(readWholeFile(out), "1 1 1 88.0 1.5\n");
 }
 
 // Without a group for the new cell the second symmetry item would make it P 1 as the first does:
@@ -675,7 +650,7 @@ TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAreRefused)
     EXPECT_NEAR(inat[1][1].xyz[2], 0.1575, 1e-12);
     EXPECT_NEAR(symm[1].cell[0], 200.0, 1e-9);
 
-    const std::string listing = slurp(bc.listpath);
+    const std::string listing = readWholeFile(bc.listpath);
     const char* shots = getenv("VELDRIX_SHOTS");
     const std::string shot = (shots && *shots ? std::string(shots) : scratch()) + "/transform-cartesian-full-cells.png";
     drive([shot](wxDialog* d) {
@@ -700,7 +675,7 @@ TEST_F(TransformDlg, PdbConversionGivesTheCrystalAndFullCellsAreRefused)
     }
     EXPECT_TRUE(waitHandled());
     EXPECT_EQ(bc.newcnt, 3) << "the crystal made before stays";
-    EXPECT_EQ(slurp(bc.listpath), listing) << "and so does its listing";
+    EXPECT_EQ(readWholeFile(bc.listpath), listing) << "and so does its listing";
 }
 
 // No to "Very many positions" is a run that did not happen: the dialog stays open for other
@@ -728,7 +703,7 @@ TEST_F(TransformDlg, NoToVeryManyPositionsKeepsTheRunBefore)
     EXPECT_TRUE(waitHandled());
     ASSERT_EQ(bc.newcnt, 64);
     const std::vector<_atrec> before(inat[1], inat[1] + bc.newcnt);
-    const std::string listing = slurp(bc.listpath);
+    const std::string listing = readWholeFile(bc.listpath);
     ASSERT_NE(listing.find("Symmetry-unique atoms in new unit cell"), std::string::npos);
 
     drive([full](wxDialog* d) {
@@ -752,5 +727,5 @@ TEST_F(TransformDlg, NoToVeryManyPositionsKeepsTheRunBefore)
     for (int i = 0; i < bc.newcnt; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_EQ(inat[1][i].xyz[j], before[i].xyz[j]) << "atom " << i + 1;
     EXPECT_NEAR(symm[1].cell[0], 11.28, 1e-9) << "the new record of the run before";
-    EXPECT_EQ(slurp(bc.listpath), listing);
+    EXPECT_EQ(readWholeFile(bc.listpath), listing);
 }

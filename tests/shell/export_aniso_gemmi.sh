@@ -4,13 +4,8 @@
 # are checked against shelxfile by export_shelx_fixtures.)
 set -u
 src="$VELDRIX_SOURCE_DIR/tests/data"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
-    echo "FAIL: python3-gemmi is not installed"
-    exit 1
-fi
-status=0
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/needgemmi.sh"
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/scratch.sh"
 checked=0
 for f in "$src"/import/*.cif "$src"/export/trips/*.cif "$src"/import/shelx/*.ins; do
     case "$f" in *.cif) fmt=3 ;; *.ins) fmt=2 ;; esac

@@ -4,13 +4,8 @@
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import"
 check="$VELDRIX_SOURCE_DIR/tests/shell/import_gemmi_check.py"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
-    echo "FAIL: python3-gemmi is not installed"
-    exit 1
-fi
-status=0
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/needgemmi.sh"
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/scratch.sh"
 # loop_values_on_tag_lines: loop tags and values on shared lines, a one-row loop before plain
 # items; far_coordinates: sites written whole cells away from the origin fill the cell.
 # hall_unknown: the Hall symbol "?" is no symbol, and the H-M symbol beside it names the group.

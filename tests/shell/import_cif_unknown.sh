@@ -6,13 +6,8 @@
 # with the same coordinates and occupancies, "." read as 0.
 set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
-    echo "FAIL: python3-gemmi is not installed"
-    exit 1
-fi
-status=0
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/needgemmi.sh"
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/scratch.sh"
 cif="$data/unknown_coordinates.cif"
 for typesrc in 0 1; do
     "$VXPROBE" import cif "$cif" --typesrc "$typesrc" >"$tmp/out.vlx" 2>"$tmp/err"

@@ -8,10 +8,7 @@ set -u
 data="$VELDRIX_SOURCE_DIR/tests/data/import/typesymbols"
 . "$VELDRIX_SOURCE_DIR/tests/shell/lib/importcheck.sh"
 needresult=1
-if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
-    echo "FAIL: python3-gemmi is not installed"
-    exit 1
-fi
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/needgemmi.sh"
 option='the import option "Atom type numbers from: Type" takes the type symbols instead'
 
 # messages NAME COUNT: the messages hold COUNT lines about labels and type symbols

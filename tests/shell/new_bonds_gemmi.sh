@@ -4,13 +4,8 @@
 # for an imported structure.
 set -u
 check="$VELDRIX_SOURCE_DIR/tests/shell/new_bonds_gemmi.py"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
-    echo "FAIL: python3-gemmi is not installed"
-    exit 1
-fi
-status=0
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/needgemmi.sh"
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/scratch.sh"
 axis='MSG [Message] Warning: space group does not match axis type'
 
 # system | cell | group | limit | sites (label:element:type:x:y:z) | axis warning

@@ -2,8 +2,5 @@
 # messages, output and files: nothing one structure or export leaves behind reaches the next
 # (steps_order_check.py).
 set -u
-if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
-    echo "FAIL: python3-gemmi is not installed"
-    exit 1
-fi
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/needgemmi.sh"
 /usr/bin/python3 "$VELDRIX_SOURCE_DIR/tests/shell/steps_order_check.py"

@@ -6,10 +6,7 @@
 # the comparison is not empty; a run that is not stopped prints what it printed before.
 set -u
 src="$VELDRIX_SOURCE_DIR/tests/data"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-status=0
-fail() { echo "FAIL: $*"; status=1; }
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/scratch.sh"
 inst="$tmp/inst"
 mkdir -p "$inst" "$tmp/work"
 cp "$VELDRIX_INSTDIR/SCATFAC.DAT" "$inst/"

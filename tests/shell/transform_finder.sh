@@ -4,10 +4,7 @@
 # finder in a scratch install directory writes a fixed report.
 set -u
 src="$VELDRIX_SOURCE_DIR/tests/data"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-status=0
-fail() { echo "FAIL: $*"; status=1; }
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/scratch.sh"
 inst="$tmp/inst"
 mkdir -p "$inst" "$tmp/work"
 cp "$src/gorvant-standin.sh" "$inst/gorvant"

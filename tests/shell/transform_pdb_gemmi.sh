@@ -5,14 +5,8 @@
 # would build, and No ends it at once.
 set -u
 src="$VELDRIX_SOURCE_DIR"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-if ! /usr/bin/python3 -c "import gemmi" 2>/dev/null; then
-    echo "FAIL: python3-gemmi is not installed"
-    exit 1
-fi
-status=0
-fail() { echo "FAIL: $*"; status=1; }
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/needgemmi.sh"
+. "$VELDRIX_SOURCE_DIR/tests/shell/lib/scratch.sh"
 
 cat > "$tmp/cube200.pdb" <<'PDB'
 CRYST1  200.000  200.000  200.000  90.00  90.00  90.00 P 1           1

@@ -23,10 +23,7 @@ protected:
         StructureTest::SetUp();
         dir = scratchDir();
         copystr(wxgen.instdir, dir.c_str());
-        setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
-        ASSERT_TRUE(setgroup(0, "F m -3 m"));
-        addsite("Na", 1, 0, 0, 0);
-        addsite("Cl", 2, 0.5, 0.5, 0.5);
+        ASSERT_TRUE(rocksalt());
     }
     std::string listing(int rec = 0) { return readWholeFile(dir + (rec == 0 ? "/Bonds1.vlt" : "/Bonds2.vlt")); }
     static int count(const std::string& text, const std::string& what)

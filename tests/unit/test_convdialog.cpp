@@ -27,15 +27,11 @@ namespace {
 
 const double UNIT[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-class ConvDialog : public StructureTest {
+class ConvDialog : public ScratchDocTest {
 protected:
-    std::string dir;
     void SetUp() override
     {
-        StructureTest::SetUp();
-        dir = scratchDir();
-        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
-        copystr(wxgen.docname, "doc.vlx");
+        ScratchDocTest::SetUp();
         bc.atomtol = 0.4;
         bc.symtol = 0.1;
         bc.ndec = 6;

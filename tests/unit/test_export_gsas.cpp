@@ -132,19 +132,8 @@ TEST_F(GsasExport, RefusesLabelsReadAsPartOfTheOccupancy)
     struct Case { const char* label; bool refused; };
     const Case cases[] = {{"1e308x", true}, {"2", true}, {"e5", true}, {"E-1", true},
                           {"Er1", false}, {"Eu", false}, {"+1", false}, {"O1", false}};
-    for (const Case& c : cases) {
-        deleteinp();
-        setcell(0, 5, 6, 7, 90, 90, 90);
-        ASSERT_TRUE(setgroup(0, "P 1"));
-        addsite(c.label, 8, 0.1, 0.2, 0.3, "O");
-        sui.clear();
-        const std::string out = run(wgsas);
-        EXPECT_EQ(out == "(none)", c.refused) << c.label << "\n" << out;
-        if (c.refused) {
-            ASSERT_FALSE(sui.texts().empty()) << c.label;
-            EXPECT_NE(sui.texts().back().find("would be read as part of it"), std::string::npos) << sui.texts().back();
-        }
-    }
+    for (const Case& c : cases)
+        ASSERT_NO_FATAL_FAILURE(labelrefusal(wgsas, c.label, c.refused, "would be read as part of it"));
 }
 
 TEST_F(GsasExport, CancelWritesNothing)

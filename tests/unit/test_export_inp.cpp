@@ -43,20 +43,8 @@ TEST_F(InpExport, FreeFormRefusesLabelsItsReaderTakesForItsOwnLines)
     struct Case { const char* label; bool refused; };
     const Case cases[] = {{"FIELDS", true}, {"fields2", true}, {"FIELD1", false},
                           {"SYMM", false}, {"DEF1", false}};
-    for (const Case& c : cases) {
-        deleteinp();
-        setcell(0, 5, 6, 7, 90, 90, 90);
-        ASSERT_TRUE(setgroup(0, "P 1"));
-        addsite(c.label, 8, 0.1, 0.2, 0.3, "O");
-        sui.clear();
-        const std::string out = run(writeinp);
-        EXPECT_EQ(out == "(none)", c.refused) << c.label << "\n" << out;
-        if (c.refused) {
-            ASSERT_FALSE(sui.texts().empty()) << c.label;
-            EXPECT_NE(sui.texts().back().find("not as an atom; nothing is written"), std::string::npos)
-                << sui.texts().back();
-        }
-    }
+    for (const Case& c : cases)
+        ASSERT_NO_FATAL_FAILURE(labelrefusal(writeinp, c.label, c.refused, "not as an atom; nothing is written"));
 }
 
 TEST_F(InpExport, FieldsLine)

@@ -1,11 +1,15 @@
 // A structure for the layout tests of the GSAS, FULLPROF, ICSD, ORTEP, Free-Form and Zorvik
 // writers: P n m a with a site of two occupants and anisotropic U, an isotropic hydroxyl
 // oxygen, and a site with a blank label, three occupants, no temperature factor and a vector;
-// and the helper that runs a writer into a scratch file and returns its text.
+// the helper that runs a writer into a scratch file and returns its text, and the one that
+// imports a file back.
 #ifndef VELDRIX_TESTS_UNIT_TEST_EXPORT_LAYOUTS_FIXTURE_H
 #define VELDRIX_TESTS_UNIT_TEST_EXPORT_LAYOUTS_FIXTURE_H
 
+#include "files/importback.h"      // limpfile
+#include "files/importformats.h"   // switchimport
 #include "files/writers.h"
+#include "framework/modelutil.h"   // deleteinp
 #include "test_structure_fixture.h"
 #include "tests/support/testpaths.h"
 
@@ -81,6 +85,42 @@ protected:
         if (!f) return "(none)";
         fclose(f);
         return readWholeFile(path);
+    }
+
+    // Empties the model and imports path as format fmt the way the command line does, the
+    // elements from the labels (typesrc 0) or from the type columns where they name one (1).
+    static bool importfile(const std::string& path, int fmt, int typesrc = 0, int symsrc = 0)
+    {
+        deleteinp();
+        bc.irec = 0;
+        wxgen.impsymsrc = symsrc;
+        wxgen.imptypesrc = typesrc;
+        copystr(wxgen.imppath, path.c_str());
+        limpfile = fopen(path.c_str(), "r");
+        if (!limpfile) return false;
+        const int rc = switchimport(fmt, true);
+        if (limpfile) {
+            fclose(limpfile);
+            limpfile = nullptr;
+        }
+        return rc != 0;
+    }
+
+    // Writes with writer a P 1 structure of one oxygen site labelled label: whether the writer
+    // refuses it (writes no file), and when it does, that its last message holds why.
+    void labelrefusal(void (*writer)(), const char* label, bool refused, const char* why)
+    {
+        deleteinp();
+        setcell(0, 5, 6, 7, 90, 90, 90);
+        ASSERT_TRUE(setgroup(0, "P 1"));
+        addsite(label, 8, 0.1, 0.2, 0.3, "O");
+        sui.clear();
+        const std::string out = run(writer);
+        EXPECT_EQ(out == "(none)", refused) << label << "\n" << out;
+        if (refused) {
+            ASSERT_FALSE(sui.texts().empty()) << label;
+            EXPECT_NE(sui.texts().back().find(why), std::string::npos) << sui.texts().back();
+        }
     }
 
     static std::vector<std::string> lines(const std::string& text)

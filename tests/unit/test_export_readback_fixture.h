@@ -69,25 +69,6 @@ protected:
         return importfile(path, fmt);
     }
 
-    // Empties the model and imports path as format fmt the way the command line does, the
-    // elements from the labels (typesrc 0) or from the type columns where they name one (1).
-    static bool importfile(const std::string& path, int fmt, int typesrc = 0, int symsrc = 0)
-    {
-        deleteinp();
-        bc.irec = 0;
-        wxgen.impsymsrc = symsrc;
-        wxgen.imptypesrc = typesrc;
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        if (!limpfile) return false;
-        const int rc = switchimport(fmt, true);
-        if (limpfile) {
-            fclose(limpfile);
-            limpfile = nullptr;
-        }
-        return rc != 0;
-    }
-
     static void samecell(const Snapshot& a, const Snapshot& b, double tol)
     {
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(a.cell[i], b.cell[i], tol) << "cell " << i;

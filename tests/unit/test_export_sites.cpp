@@ -55,24 +55,6 @@ const SiteWriter sitewriters[] = {
 
 class ExportSites : public ExportLayout {
 protected:
-    // Empties the model and imports path as format fmt the way the command line does.
-    bool importfile(const std::string& path, int fmt)
-    {
-        deleteinp();
-        bc.irec = 0;
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        if (!limpfile) return false;
-        const int rc = switchimport(fmt, true);
-        if (limpfile) {
-            fclose(limpfile);
-            limpfile = nullptr;
-        }
-        return rc != 0;
-    }
-
     bool importtext(const std::string& text, int fmt, const char* name)
     {
         const std::string p = dir + "/" + name;

@@ -114,24 +114,6 @@ void rowcell(const T_TabSgNameRow& r, double c[6])
 
 class ExportSymbolOnly : public ExportLayout {
 protected:
-    // Empties the model and reads path back as format fmt, as the command line does.
-    static bool importfile(const std::string& path, int fmt)
-    {
-        deleteinp();
-        bc.irec = 0;
-        wxgen.impsymsrc = 0;
-        wxgen.imptypesrc = 0;
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        if (!limpfile) return false;
-        const int rc = switchimport(fmt, true);
-        if (limpfile) {
-            fclose(limpfile);
-            limpfile = nullptr;
-        }
-        return rc != 0;
-    }
-
     // The structure: the cell, the group (by Hall symbol when hall, else by the symbol as a file
     // spells it) and one site on a general position.
     bool build(const double cell[6], const std::string& symbol, bool hall)

@@ -100,21 +100,6 @@ protected:
         unlink(p.c_str());
         return t;
     }
-    // The names in a folder but the given ones.
-    static std::vector<std::string> others(const std::string& folder, const std::vector<std::string>& known)
-    {
-        std::vector<std::string> n;
-        if (DIR* d = opendir(folder.c_str())) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
-                    n.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(n.begin(), n.end());
-        return n;
-    }
     std::string shown() const { return sui.texts().empty() ? std::string() : sui.texts().back(); }
 };
 
@@ -189,7 +174,7 @@ TEST_F(Replace, InPlaceSaveOnAFullDiskKeepsTheOldDocument)
             if (wrtfile()) return fail(3, "saved on a full disk");
             if (shown().rfind("File write failed: " + doc + " - ", 0) != 0) return fail(4, "message " + shown());
             if (readWholeFile(doc) != old) return fail(5, "the old document was cut");
-            if (!others(disk, names).empty()) return fail(6, "left beside: " + others(disk, names)[0]);
+            if (!othernames(disk, names).empty()) return fail(6, "left beside: " + othernames(disk, names)[0]);
             // Room in the temporary folder for the complete text: saved in place.
             setenv("TMPDIR", elsewhere.c_str(), 1);
             sui.clear();
@@ -198,7 +183,7 @@ TEST_F(Replace, InPlaceSaveOnAFullDiskKeepsTheOldDocument)
             struct stat st;
             if (stat(doc.c_str(), &st) != 0 || (hardlink ? st.st_nlink != 2 : st.st_uid != NOBODY))
                 return fail(9, "the document lost its identity");
-            if (!others(disk, names).empty() || !others(elsewhere, {}).empty()) return fail(10, "files left");
+            if (!othernames(disk, names).empty() || !othernames(elsewhere, {}).empty()) return fail(10, "files left");
             return 0;
         });
         EXPECT_EQ(r, 0) << (hardlink ? "second hard link" : "another owner");
@@ -238,7 +223,7 @@ TEST_F(Replace, InPlaceSaveStoppedDuringTheCopyKeepsTheWholeText)
         EXPECT_EQ(r, 100 + SIGKILL) << "stopped at " << at;
         const std::string now = readWholeFile(doc);
         EXPECT_EQ(readWholeFile(other), now) << at;
-        const std::vector<std::string> left = others(dir, {"doc.vlx", "other.vlx"});
+        const std::vector<std::string> left = othernames(dir, {"doc.vlx", "other.vlx"});
         bool whole = now == old || now == fresh;
         for (const std::string& n : left) whole = whole || readWholeFile(path(n)) == fresh;
         EXPECT_TRUE(whole) << "stopped at " << at << ": neither the old nor the new text is whole";
@@ -298,7 +283,7 @@ TEST_F(Replace, WritableFileInAReadOnlyFolderIsWritten)
         if (readWholeFile(doc) != fresh) return fail(4, "saved text");
         if (!writewith(Writer::Export, sui, out)) return fail(5, "not exported: " + shown());
         if (readWholeFile(out) != "exported text\n") return fail(6, "exported text");
-        if (!others(locked, {"doc.vlx", "out.cif"}).empty()) return fail(7, "files left");
+        if (!othernames(locked, {"doc.vlx", "out.cif"}).empty()) return fail(7, "files left");
         // A new file there is still refused, with the writer's own message.
         if (writewith(Writer::Save, sui, locked + "/new.vlx") ||
             shown() != "File open for write failed: " + locked + "/new.vlx - Permission denied")

@@ -32,20 +32,13 @@ extern "C" int fdatasync(int fd)
 
 namespace {
 
-class ListingFlush : public StructureTest {
+class ListingFlush : public ScratchDocTest {
 protected:
-    std::string dir;
     void SetUp() override
     {
-        StructureTest::SetUp();
-        dir = scratchDir();
+        ScratchDocTest::SetUp();
         copystr(wxgen.instdir, dir.c_str());
-        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
-        copystr(wxgen.docname, "doc.vlx");
-        setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
-        ASSERT_TRUE(setgroup(0, "F m -3 m"));
-        addsite("Na", 1, 0, 0, 0);
-        addsite("Cl", 2, 0.5, 0.5, 0.5);
+        ASSERT_TRUE(rocksalt());
     }
 };
 

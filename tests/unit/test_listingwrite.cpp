@@ -60,21 +60,6 @@ protected:
         copystr(wxgen.docname, "doc.vlx");
         wxgen.datadir[0] = '\0';
     }
-    // The names in folder but the given ones.
-    static std::vector<std::string> others(const std::string& folder, const std::vector<std::string>& known)
-    {
-        std::vector<std::string> n;
-        if (DIR* d = opendir(folder.c_str())) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != ".." && std::find(known.begin(), known.end(), name) == known.end())
-                    n.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(n.begin(), n.end());
-        return n;
-    }
     std::string shown() const { return sui.texts().empty() ? std::string() : sui.texts().back(); }
 
     // NaCl in F m -3 m.
@@ -204,7 +189,7 @@ TEST_F(ListingWrite, AFailedWriteKeepsTheOldListingAndSaysSo)
                     return 11;
                 }
                 const std::vector<std::string> left =
-                    others(folder, {"SCATFAC.DAT", "filler", "disk", "Bonds1.vlt", "Powder1.vlt", "doc.vlt"});
+                    othernames(folder, {"SCATFAC.DAT", "filler", "disk", "Bonds1.vlt", "Powder1.vlt", "doc.vlt"});
                 if (!left.empty()) {
                     fprintf(stderr, "left: %s\n", left[0].c_str());
                     return 12;
@@ -285,7 +270,7 @@ TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
     };
     auto leftovers = [&]() {
         std::vector<std::string> w;
-        for (const std::string& n : others(dir, {"Bonds1.vlt"}))
+        for (const std::string& n : othernames(dir, {"Bonds1.vlt"}))
             if (workname(n, "Bonds1.vlt")) w.push_back(n);
         return w;
     };
@@ -301,11 +286,11 @@ TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
     EXPECT_EQ(readWholeFile(path), "new listing\n");
     EXPECT_EQ(keptnewtext(path.c_str()), "") << "the old text taken for unsaved work";
     std::vector<std::string> left = leftovers();
-    ASSERT_EQ(left.size(), 1u) << testing::PrintToString(others(dir, {}));
+    ASSERT_EQ(left.size(), 1u) << testing::PrintToString(othernames(dir, {}));
     EXPECT_EQ(readWholeFile(dir + "/" + left[0]), "old listing\n");
     ASSERT_TRUE(put("next listing\n")) << shown();
     EXPECT_EQ(readWholeFile(path), "next listing\n");
-    EXPECT_EQ(others(dir, {"Bonds1.vlt"}), std::vector<std::string>{}) << "the old text is cleared";
+    EXPECT_EQ(othernames(dir, {"Bonds1.vlt"}), std::vector<std::string>{}) << "the old text is cleared";
 
     // Stopped before the new text is put in place: the old listing stays, the new text is left
     // beside it, and the next write clears it.
@@ -320,7 +305,7 @@ TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
     ASSERT_EQ(std::system(("cp --preserve=all '" + dir + "/" + named + "' '" + dir + "/" + copy + "'").c_str()), 0);
     ASSERT_TRUE(put("listing after the stop\n")) << shown();
     EXPECT_EQ(readWholeFile(path), "listing after the stop\n");
-    EXPECT_EQ(others(dir, {"Bonds1.vlt"}), std::vector<std::string>{copy}) << "the stopped write's text is cleared";
+    EXPECT_EQ(othernames(dir, {"Bonds1.vlt"}), std::vector<std::string>{copy}) << "the stopped write's text is cleared";
     unlink((dir + "/" + copy).c_str());
 
     // Files of the user's under names like a working file's, a link at such a name, and the
@@ -380,7 +365,7 @@ TEST_F(ListingWrite, AStoppedWriteLeavesAWorkingFileThatTheNextWriteClears)
     EXPECT_EQ(readWholeFile(path), "the running write's listing\n");
     std::vector<std::string> stay = {"Bonds1.vlt", "Bonds1.vlt.tmp-11nk00", "other"};
     for (const auto& m : mine) stay.push_back(m.name);
-    EXPECT_EQ(others(dir, stay), std::vector<std::string>{});
+    EXPECT_EQ(othernames(dir, stay), std::vector<std::string>{});
 }
 
 // The listings beside a user's files: a transformation listing beside the document, the bond
@@ -425,5 +410,5 @@ TEST_F(ListingWrite, FilesOfTheUsersBesideAListingStay)
         }
         for (const std::string& m : mine) unlink(m.c_str());
     }
-    EXPECT_EQ(others(dir, {"SCATFAC.DAT", "Bonds1.vlt", "Powder1.vlt", "doc.vlt", "doc.vlx"}), std::vector<std::string>{});
+    EXPECT_EQ(othernames(dir, {"SCATFAC.DAT", "Bonds1.vlt", "Powder1.vlt", "doc.vlt", "doc.vlx"}), std::vector<std::string>{});
 }

@@ -13,6 +13,7 @@
 #include "structure/unitcell.h"
 
 #include "test_structure_fixture.h"
+#include "tests/support/scatfacdir.h"
 #include "tests/support/testpaths.h"
 #include "tests/support/threadcount.h"
 
@@ -52,20 +53,13 @@ Count counted(const std::function<void()>& operation)
     return c;
 }
 
-class OneThread : public StructureTest {
+class OneThread : public ScratchDocTest {
 protected:
-    std::string dir;
     void SetUp() override
     {
-        StructureTest::SetUp();
-        dir = scratchDir();
-        copystr(wxgen.instdir, dir.c_str());
+        ScratchDocTest::SetUp();
         wxgen.datadir[0] = '\0';
-        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
-        copystr(wxgen.docname, "doc.vlx");
-        const std::string scat = readWholeFile(instPath("SCATFAC.DAT"));
-        ASSERT_FALSE(scat.empty());
-        ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", scat));
+        ASSERT_NO_FATAL_FAILURE(scatfacinstdir(dir));
     }
     void TearDown() override
     {

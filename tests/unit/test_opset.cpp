@@ -20,6 +20,8 @@
 #include "symmetry/symxyz.h"
 #include "symmetry/xyz2space.h"
 
+#include "test_symmetry_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,22 +31,16 @@
 
 namespace {
 
-class Ops : public ::testing::Test {
+class Ops : public SymmetryTest {
 protected:
-    ScriptedUi sui;
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
-        bc.irec = 0;
+        SymmetryTest::SetUp();
         memset(&symm[0], 0, sizeof symm[0]);
         symm[0].acentric = 1;
         symm[0].latcode = LAT_P;
         copystr(symm[0].latlet, "P");
     }
-    void TearDown() override { setUi(nullptr); }
-
     static void setlines(const std::vector<std::string>& lines)
     {
         symm[0].nsym = 0;

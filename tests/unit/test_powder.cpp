@@ -14,7 +14,10 @@
 #include "structure/atoms.h"
 #include "structure/unitcell.h"
 #include "symmetry/crystalrec.h"
+#include "tests/support/scatfacdir.h"
 #include "tests/support/testpaths.h"
+
+#include "test_appstate_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,28 +33,16 @@
 
 namespace {
 
-class Powder : public ::testing::Test {
+class Powder : public AppStateTest {
 protected:
-    ScriptedUi sui;
     std::string dir;
 
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initapp();
-        deleteinp();
+        AppStateTest::SetUp();
         dir = scratchDir();
-        copystr(wxgen.instdir, dir.c_str());
         wxgen.datadir[0] = '\0';
-        const std::string scat = readWholeFile(instPath("SCATFAC.DAT"));
-        ASSERT_FALSE(scat.empty());
-        ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", scat));
-    }
-    void TearDown() override
-    {
-        deleteinp();
-        setUi(nullptr);
+        ASSERT_NO_FATAL_FAILURE(scatfacinstdir(dir));
     }
 
     void load(const char* name)

@@ -23,6 +23,8 @@
 #include "symmetry/crystalrec.h"
 #include "tests/support/testpaths.h"
 
+#include "test_appstate_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,26 +82,17 @@ private:
     double size = 10;
 };
 
-class PowderPlot : public ::testing::Test {
+class PowderPlot : public AppStateTest {
 protected:
-    ScriptedUi sui;
     std::string dir;
 
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initapp();
-        deleteinp();
+        AppStateTest::SetUp();
         bc.diffont.size = 10;
         memset(&bc.readout, 0, sizeof bc.readout);
         wxgen.outset.devcode = 0;
         dir = scratchDir();
-    }
-    void TearDown() override
-    {
-        deleteinp();
-        setUi(nullptr);
     }
 
     // A reflection list of the input structure: one reflection per (2-theta, intensity).

@@ -18,7 +18,10 @@
 #include "structure/atoms.h"
 #include "symmetry/assignsym.h"
 #include "symmetry/crystalrec.h"
+#include "tests/support/scatfacdir.h"
 #include "tests/support/testpaths.h"
+
+#include "test_appstate_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,28 +98,15 @@ Basis basisof(const double* cell)
     return B;
 }
 
-class Precession : public ::testing::Test {
+class Precession : public AppStateTest {
 protected:
-    ScriptedUi sui;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initapp();
-        deleteinp();
+        AppStateTest::SetUp();
         precessforget();
         const std::string dir = scratchDir();
-        copystr(wxgen.instdir, dir.c_str());
-        const std::string scat = readWholeFile(instPath("SCATFAC.DAT"));
-        ASSERT_FALSE(scat.empty());
-        ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", scat));
+        ASSERT_NO_FATAL_FAILURE(scatfacinstdir(dir));
         bc.diffont.size = 10;
-    }
-    void TearDown() override
-    {
-        deleteinp();
-        setUi(nullptr);
     }
 
     void load(const std::string& rel)

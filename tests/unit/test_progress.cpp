@@ -8,6 +8,7 @@
 #include "structure/transform.h"
 
 #include "test_structure_fixture.h"
+#include "tests/support/testpaths.h"
 
 #include <cstdio>
 #include <fstream>
@@ -18,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Progress : public StructureTest {
 protected:
@@ -209,7 +202,7 @@ TEST_F(Progress, ATransformationStoppedAtAnyStepLeavesTheRunBefore)
         ASSERT_GE(steps, 3) << c.note;
         for (long k = 1; k <= steps; ++k) {
             runbefore();
-            const std::string listing = slurp(bc.listpath);
+            const std::string listing = readWholeFile(bc.listpath);
             const std::vector<_atrec> atoms(inat[1], inat[1] + bc.newcnt);
             _symm recs[2];
             memcpy(recs, symm, sizeof recs);
@@ -219,7 +212,7 @@ TEST_F(Progress, ATransformationStoppedAtAnyStepLeavesTheRunBefore)
             EXPECT_FALSE(doconvert()) << c.note << ", step " << k;
             EXPECT_TRUE(sui.shown("Transform stopped - the structure, its listings and files are as they were before"))
                 << c.note << ", step " << k;
-            EXPECT_TRUE(slurp(bc.listpath) == listing) << c.note << ", step " << k << ": the listing before stays";
+            EXPECT_TRUE(readWholeFile(bc.listpath) == listing) << c.note << ", step " << k << ": the listing before stays";
             ASSERT_EQ(bc.newcnt, static_cast<int>(atoms.size())) << c.note << ", step " << k;
             EXPECT_EQ(memcmp(inat[1], atoms.data(), sizeof(_atrec) * atoms.size()), 0) << c.note << ", step " << k;
             EXPECT_EQ(memcmp(symm, recs, sizeof recs), 0) << c.note << ", step " << k;
@@ -245,7 +238,7 @@ TEST_F(Progress, ABondListingStoppedLeavesTheListingBefore)
     f.da = 3.0;
     ASSERT_EQ(coordapply(f), 1);
     const std::string path = dir + "/Bonds2.vlt";
-    const std::string before = slurp(path);
+    const std::string before = readWholeFile(path);
     ASSERT_FALSE(before.empty());
     f.d1 = 4.5;
     f.angles = true;
@@ -254,10 +247,10 @@ TEST_F(Progress, ABondListingStoppedLeavesTheListingBefore)
     const _bc job = bc;
     EXPECT_EQ(coordapply(f), 0);
     EXPECT_TRUE(sui.shown("Bond lengths stopped - the structure, its listings and files are as they were before"));
-    EXPECT_TRUE(slurp(path) == before) << "the listing before stays";
+    EXPECT_TRUE(readWholeFile(path) == before) << "the listing before stays";
     EXPECT_EQ(bc.bondd1, job.bondd1) << "the job state as it was";
     EXPECT_EQ(bc.bondang, job.bondang);
     sui.clear();
     EXPECT_EQ(coordapply(f), 1);
-    EXPECT_NE(slurp(path), before) << "not stopped, the listing is the new one";
+    EXPECT_NE(readWholeFile(path), before) << "not stopped, the listing is the new one";
 }

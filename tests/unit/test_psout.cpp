@@ -3,6 +3,8 @@
 #include "framework/wxgen.h"
 #include "output/psout.h"
 
+#include "test_pscapture_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,34 +12,6 @@
 #include <string>
 
 namespace {
-
-// Captures what the primitives write into a temporary file.
-class PsCapture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        wxgen.outset = _outset();
-        wxgen.psfile = std::tmpfile();
-        ASSERT_NE(wxgen.psfile, nullptr);
-    }
-    void TearDown() override
-    {
-        std::fclose(wxgen.psfile);
-        wxgen.psfile = nullptr;
-    }
-    std::string take()
-    {
-        std::fflush(wxgen.psfile);
-        long n = std::ftell(wxgen.psfile);
-        std::string s(static_cast<size_t>(n), '\0');
-        std::rewind(wxgen.psfile);
-        size_t got = std::fread(&s[0], 1, s.size(), wxgen.psfile);
-        s.resize(got);
-        std::fclose(wxgen.psfile);
-        wxgen.psfile = std::tmpfile();
-        return s;
-    }
-};
 
 TEST_F(PsCapture, PrimitiveLines)
 {

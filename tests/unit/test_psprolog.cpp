@@ -5,6 +5,8 @@
 #include "output/psprolog.h"
 #include "tests/support/testpaths.h"
 
+#include "test_pscapture_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,30 +15,12 @@
 
 namespace {
 
-class PsPage : public ::testing::Test {
+class PsPage : public PsCapture {
 protected:
     void SetUp() override
     {
-        wxgen.outset = _outset();
+        PsCapture::SetUp();
         wxgen.outset.psdpi = 300;
-        wxgen.psfile = std::tmpfile();
-        ASSERT_NE(wxgen.psfile, nullptr);
-    }
-    void TearDown() override
-    {
-        std::fclose(wxgen.psfile);
-        wxgen.psfile = nullptr;
-    }
-    std::string take()
-    {
-        std::fflush(wxgen.psfile);
-        long n = std::ftell(wxgen.psfile);
-        std::string s(static_cast<size_t>(n), '\0');
-        std::rewind(wxgen.psfile);
-        s.resize(std::fread(&s[0], 1, s.size(), wxgen.psfile));
-        std::fclose(wxgen.psfile);
-        wxgen.psfile = std::tmpfile();
-        return s;
     }
 };
 

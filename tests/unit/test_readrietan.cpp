@@ -12,6 +12,8 @@
 #include "symmetry/crystalrec.h"
 #include "tests/support/testpaths.h"
 
+#include "test_readers_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,31 +35,16 @@ const char* const cubiccell = "  5.0  5.0  5.0  0.0  0.0  0.0";
 // One symmetry operation: its line and the passed-over line after it.
 std::string op(const char* line) { return std::string(line) + "\n" + line + "\n"; }
 
-class Rietan : public ::testing::Test {
+class Rietan : public DirectReaderTest {
 protected:
-    ScriptedUi sui;
-    std::string dir;
-
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
+        DirectReaderTest::SetUp();
         wxgen.impsymsrc = 1;   // the operators win whatever the option says
-        wxgen.imptypesrc = 0;
         bc.irec = 0;
-        dir = scratchDir();
     }
-    void TearDown() override { setUi(nullptr); }
 
-    int import(const std::string& text)
-    {
-        const std::string path = dir + "/in.xyz";
-        writeWholeFile(path, text);
-        copystr(wxgen.imppath, path.c_str());
-        limpfile = fopen(path.c_str(), "r");
-        return qrietan(1);
-    }
+    int import(const std::string& text) { return importwith(qrietan, text, "in.xyz"); }
 };
 
 }  // namespace

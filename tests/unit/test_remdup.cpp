@@ -10,6 +10,8 @@
 #include "structure/atoms.h"
 #include "symmetry/assignsym.h"
 
+#include "test_symmetry_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -22,20 +24,12 @@
 
 namespace {
 
-class Remdup : public ::testing::Test {
+class Remdup : public SymmetryTest {
 protected:
-    ScriptedUi sui;
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initprog();
-        bc.irec = 0;
-    }
     void TearDown() override
     {
         deleteinp();
-        setUi(nullptr);
+        SymmetryTest::TearDown();
     }
     // Input atoms at the given positions with nsub occupants each (labels A1, A2, ...).
     static void setatoms(const std::vector<std::array<double, 3>>& pos, const std::vector<int>& nsub = {})

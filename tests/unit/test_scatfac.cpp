@@ -12,6 +12,8 @@
 #include "symmetry/crystalrec.h"
 #include "tests/support/testpaths.h"
 
+#include "test_appstate_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,18 +23,14 @@
 
 namespace {
 
-class ScatFac : public ::testing::Test {
+class ScatFac : public AppStateTest {
 protected:
-    ScriptedUi sui;
     std::vector<double> table;
     std::string dir;
 
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initapp();
-        deleteinp();
+        AppStateTest::SetUp();
         dir = scratchDir();
         copystr(wxgen.instdir, dir.c_str());
         // Exactly the room the powder computation gives, so a store past it shows under ASan.
@@ -43,8 +41,7 @@ protected:
     void TearDown() override
     {
         bc.scattab = nullptr;
-        deleteinp();
-        setUi(nullptr);
+        AppStateTest::TearDown();
     }
 
     void writefile(const std::string& text) { ASSERT_TRUE(writeWholeFile(dir + "/SCATFAC.DAT", text)); }

@@ -11,6 +11,8 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
 
+#include "test_symmetry_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,16 +22,12 @@
 
 namespace {
 
-class SgChoice : public ::testing::Test {
+class SgChoice : public SymmetryTest {
 protected:
-    ScriptedUi sui;
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
+        SymmetryTest::SetUp();
         deleteinp();
-        bc.irec = 0;
         // A monoclinic cell with b unique, so that P 21/c passes the checks silently.
         const double cell[6] = {5, 6, 7, 90 * DEGRAD, 100 * DEGRAD, 90 * DEGRAD};
         memcpy(symm[0].cell, cell, sizeof cell);
@@ -39,7 +37,7 @@ protected:
     void TearDown() override
     {
         deleteinp();
-        setUi(nullptr);
+        SymmetryTest::TearDown();
     }
     static SgChoiceValues values(int source, const char* text, int volume = 1)
     {

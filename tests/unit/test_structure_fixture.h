@@ -14,28 +14,24 @@
 #include "symmetry/crystalrec.h"
 #include "symmetry/sgrecord.h"
 
+#include "tests/support/inputsite.h"
+#include "tests/support/testpaths.h"
+
+#include "test_appstate_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-class StructureTest : public ::testing::Test {
+class StructureTest : public AppStateTest {
 protected:
-    ScriptedUi sui;
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initapp();
-        deleteinp();
-    }
     void TearDown() override
     {
         if (bc.listfile) fclose(bc.listfile);
         bc.listfile = nullptr;
         bc.liston = 0;
-        deleteinp();
-        setUi(nullptr);
+        AppStateTest::TearDown();
     }
 
     // Cell of record r, angles in degrees.
@@ -71,22 +67,31 @@ protected:
     // Appends an input site with one occupant of its own label and no temperature factor.
     static _atrec& addsite(const char* label, int type, double x, double y, double z, const char* elem = nullptr)
     {
-        if (bc.inatcnt + 1 >= bc.inatcap)
-            inat[0] = static_cast<_atrec*>(malgen(inat[0], sizeof(_atrec), bc.inatcap, bc.inatcap + 20));
-        _atrec& a = inat[0][bc.inatcnt++];
-        memset(&a, 0, sizeof a);
-        copystr(a.label, label);
-        a.itype = type;
-        a.xyz[0] = x;
-        a.xyz[1] = y;
-        a.xyz[2] = z;
-        a.itf = -1;
-        a.nsub = 1;
-        copystr(a.sub[0].label, label);
-        copystr(a.sub[0].elem, elem ? elem : label);
-        a.sub[0].sof = 1.0;
-        a.sub[0].itype = type;
-        return a;
+        return addinputsite(label, type, x, y, z, elem);
+    }
+
+    // Rock salt in record 0: F m -3 m, a = 5.64, Na (type 1) at the origin and Cl (type 2) at
+    // the body centre; false when the group is not taken (and then no sites).
+    static bool rocksalt()
+    {
+        setcell(0, 5.64, 5.64, 5.64, 90, 90, 90);
+        if (!setgroup(0, "F m -3 m")) return false;
+        addsite("Na", 1, 0, 0, 0);
+        addsite("Cl", 2, 0.5, 0.5, 0.5);
+        return true;
+    }
+};
+
+// A structure test whose document, doc.vlx, stands in a scratch directory of its own.
+class ScratchDocTest : public StructureTest {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        StructureTest::SetUp();
+        dir = scratchDir();
+        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
+        copystr(wxgen.docname, "doc.vlx");
     }
 };
 

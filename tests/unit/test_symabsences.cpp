@@ -12,6 +12,8 @@
 #include "symmetry/sgnametab.h"
 #include "symmetry/symxyz.h"      // ParseSymXYZ
 
+#include "test_symmetry_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -108,18 +110,8 @@ void expectEveryClassOnce(const std::vector<FullOp>& ops, int M)
             }
 }
 
-class Absences : public ::testing::Test {
+class Absences : public SymmetryTest {
 protected:
-    ScriptedUi sui;
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initprog();
-        bc.irec = 0;
-    }
-    void TearDown() override { setUi(nullptr); }
-
     // Record 0 set to a Hall symbol and a cell, with an angle limit that admits everything.
     static void setrecord(const char* hall, double a, double b, double c, double al, double be, double ga)
     {

@@ -12,6 +12,8 @@
 #include "symmetry/sgrecord.h"
 #include "symmetry/symcon.h"
 
+#include "test_symmetry_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,31 +24,12 @@
 
 namespace {
 
-class Assign : public ::testing::Test {
+class Assign : public SymmetryTest {
 protected:
-    ScriptedUi sui;
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initprog();
-        bc.irec = 0;
-    }
     void TearDown() override
     {
         deleteinp();
-        setUi(nullptr);
-    }
-    static void setlines(const std::vector<const char*>& lines)
-    {
-        symm[0].nsym = 0;
-        for (const char* l : lines) copystr(symm[0].symline[symm[0].nsym++], l);
-    }
-    static std::vector<std::string> lines()
-    {
-        std::vector<std::string> v;
-        for (int i = 0; i < symm[0].nsym; ++i) v.push_back(symm[0].symline[i]);
-        return v;
+        SymmetryTest::TearDown();
     }
     // Input atoms at the given positions, each with one occupant named after its place.
     static void setatoms(const std::vector<std::array<double, 3>>& pos)

@@ -10,6 +10,8 @@
 #include "framework/scriptedui.h"
 #include "symmetry/crystalrec.h"
 
+#include "test_symmetry_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,33 +20,18 @@
 
 namespace {
 
-class Custom : public ::testing::Test {
+class Custom : public SymmetryTest {
 protected:
-    ScriptedUi sui;
     void SetUp() override
     {
-        setUi(&sui);
-        geninit();
-        initprog();
+        SymmetryTest::SetUp();
         deleteinp();
-        bc.irec = 0;
         bc.isel = 0;
     }
     void TearDown() override
     {
         deleteinp();
-        setUi(nullptr);
-    }
-    static void setlines(const std::vector<const char*>& lines)
-    {
-        symm[0].nsym = 0;
-        for (const char* l : lines) copystr(symm[0].symline[symm[0].nsym++], l);
-    }
-    static std::vector<std::string> lines()
-    {
-        std::vector<std::string> v;
-        for (int i = 0; i < symm[0].nsym; ++i) v.push_back(symm[0].symline[i]);
-        return v;
+        SymmetryTest::TearDown();
     }
 };
 

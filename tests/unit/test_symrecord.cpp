@@ -15,6 +15,8 @@
 #include "symmetry/symxyz.h"
 #include "symmetry/xyz2space.h"
 
+#include "test_symmetry_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,29 +25,14 @@
 
 namespace {
 
-class Record : public ::testing::Test {
+class Record : public SymmetryTest {
 protected:
-    ScriptedUi sui;
-    void SetUp() override
-    {
-        setUi(&sui);
-        geninit();
-        initprog();
-        bc.irec = 0;
-    }
-    void TearDown() override { setUi(nullptr); }
-
     // Cell in degrees, axis system derived as an import does.
     static void setcell(double a, double b, double c, double al, double be, double ga)
     {
         const double v[6] = {a, b, c, al * DEGRAD, be * DEGRAD, ga * DEGRAD};
         memcpy(symm[0].cell, v, sizeof v);
         setisyst();
-    }
-    static void setlines(const std::vector<const char*>& lines)
-    {
-        symm[0].nsym = 0;
-        for (const char* l : lines) copystr(symm[0].symline[symm[0].nsym++], l);
     }
 };
 

@@ -15,15 +15,11 @@
 
 namespace {
 
-class Transform : public StructureTest {
+class Transform : public ScratchDocTest {
 protected:
-    std::string dir;
     void SetUp() override
     {
-        StructureTest::SetUp();
-        dir = scratchDir();
-        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
-        copystr(wxgen.docname, "doc.vlx");
+        ScratchDocTest::SetUp();
         copystr(wxgen.instdir, dir.c_str());
     }
     static void setmatrix(std::initializer_list<double> m)

@@ -42,17 +42,8 @@ struct Case {
     double tol = 0.0;   // the atom tolerance, Angstrom (0: the smallest the transformation takes)
 };
 
-class Closure : public StructureTest {
+class Closure : public ScratchDocTest {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        StructureTest::SetUp();
-        dir = scratchDir();
-        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
-        copystr(wxgen.docname, "doc.vlx");
-    }
-
     // dress: gives each input site what addsite leaves out (temperature factors, vectors,
     // further occupants, drawing values).
     Outcome run(const Case& c, bool walk, void (*dress)(_atrec&, int) = nullptr,

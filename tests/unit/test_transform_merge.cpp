@@ -14,15 +14,11 @@
 
 namespace {
 
-class Merge : public StructureTest {
+class Merge : public ScratchDocTest {
 protected:
-    std::string dir;
     void SetUp() override
     {
-        StructureTest::SetUp();
-        dir = scratchDir();
-        copystr(wxgen.docpath, (dir + "/doc.vlx").c_str());
-        copystr(wxgen.docname, "doc.vlx");
+        ScratchDocTest::SetUp();
         copystr(wxgen.instdir, dir.c_str());
     }
 };
