@@ -593,7 +593,7 @@ TEST(MainWindow, NewWithEveryDefaultGivesNoAxisWarning)
             screenshot_root("new-after-ok.png");
         }
         want(step);
-        respond(m, m.kind == Modal::DIALOG ? ID_DLG_OK : wxID_YES);
+        respond(m, m.kind == Modal::DIALOG ? int(ID_DLG_OK) : int(wxID_YES));
     };
     want(step);
     menu(iniframe, ID_INIT_MNEW);

@@ -432,7 +432,7 @@ TEST(MainWindow, ExpandLayersTakesTheCellJustTyped)
     EXPECT_EQ(line.rfind("Symmetry - Custom: ", 0), 0u) << line;
     EXPECT_GT(line.size(), std::string("Symmetry - Custom: ").size()) << "nothing after Custom:";
     pump(300);
-    if (const char* dir = getenv("VELDRIX_SHOTS")) EXPECT_TRUE(screenshot(mnframe, std::string(dir) + "/panel-expand.png"));
+    if (const char* dir = getenv("VELDRIX_SHOTS")) { EXPECT_TRUE(screenshot(mnframe, std::string(dir) + "/panel-expand.png")); }
     EXPECT_TRUE(unexpected().empty());
 }
 

@@ -35,7 +35,7 @@ TEST(ExportLabels, ElementInFront)
         const LabelEntry e{c.label, c.z};
         const std::string got = elementlabel(e, 6);
         EXPECT_EQ(got, c.want) << c.note;
-        if (c.z > 0) EXPECT_EQ(labelelement(got), c.z) << c.note << ": the offered label reads back right";
+        if (c.z > 0) { EXPECT_EQ(labelelement(got), c.z) << c.note << ": the offered label reads back right"; }
     }
 }
 

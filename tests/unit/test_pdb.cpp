@@ -324,7 +324,7 @@ TEST_F(Pdb, Cryst1WithoutScaleGivesTheCell)
         // 1.22465e-14) is shown and used as 0; so is the b row's where the cell has one.
         for (int i = 0; i < 9; ++i) {
             const bool zero = i < 3 ? c.a[i] == 0.0 : i >= 6 ? c.c[i - 6] == 0.0 : i != 4;
-            if (zero) EXPECT_EQ(bc.xmat[i], 0.0) << c.note << " element " << i;
+            if (zero) { EXPECT_EQ(bc.xmat[i], 0.0) << c.note << " element " << i; }
         }
         // The note names the cell where the conversion is offered; without one none was found.
         EXPECT_EQ(sui.shown("Unit-cell not found - Cartesian axes will be used"), !c.ask) << c.note;

@@ -137,7 +137,7 @@ TEST_F(Gsas, NameAfterTheOccupancyColumns)
         EXPECT_DOUBLE_EQ(atom(2).xyz[0], -0.1) << typesrc;
         EXPECT_DOUBLE_EQ(atom(2).xyz[1], 12.5) << typesrc;
         EXPECT_DOUBLE_EQ(atom(2).sub[0].sof, 1.0) << typesrc << ": not 1e5";
-        if (typesrc == 1) EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << "no message";
+        if (typesrc == 1) { EXPECT_EQ(sui.texts(), std::vector<std::string>{}) << "no message"; }
     }
 }
 

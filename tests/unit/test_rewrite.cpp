@@ -253,7 +253,7 @@ TEST(Rewrite, ListingReplacesTheOldOneAndLeavesNothingBeside)
         ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
         const std::string path = sub + "/Listing.vlt", second = sub + "/second.vlt";
         if (c.bytes) makefile(path, c.bytes, c.mode);
-        if (c.linked) ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+        if (c.linked) { ASSERT_EQ(::link(path.c_str(), second.c_str()), 0); }
         const int before = opendescriptors();
         {
             ListingFile lf;
@@ -263,8 +263,8 @@ TEST(Rewrite, ListingReplacesTheOldOneAndLeavesNothingBeside)
         }
         EXPECT_EQ(opendescriptors(), before) << c.name;
         EXPECT_TRUE(readWholeFile(path) == text) << c.name << ": the new text alone";
-        if (c.bytes) EXPECT_EQ(modeof(path), c.mode) << c.name;
-        if (c.linked) EXPECT_TRUE(readWholeFile(second) == text) << c.name << ": both names keep one file";
+        if (c.bytes) { EXPECT_EQ(modeof(path), c.mode) << c.name; }
+        if (c.linked) { EXPECT_TRUE(readWholeFile(second) == text) << c.name << ": both names keep one file"; }
         std::vector<std::string> names;
         if (DIR* d = opendir(sub.c_str())) {
             while (const dirent* e = readdir(d))

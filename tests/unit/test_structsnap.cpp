@@ -131,7 +131,7 @@ TEST_F(SnapshotTest, EmptyingAndRestoringDropTheSymmetryState)
     for (bool restore : {false, true}) {
         buildold();
         StructureSnapshot s;
-        if (restore) ASSERT_TRUE(s.take());
+        if (restore) { ASSERT_TRUE(s.take()); }
         SgError = "Error: left by the structure given up";
         if (restore) s.restore();
         else deleteinp();
