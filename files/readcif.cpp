@@ -691,7 +691,9 @@ void CifReader::startloop()
     cur.clear();
 }
 
-void CifReader::header(string_view tag)
+// Kept out of line: inlined into readcif's token loop, its look-up made the code that loop runs
+// for every row some 20 instructions longer.
+[[gnu::noinline]] void CifReader::header(string_view tag)
 {
     if (++ncol == 1) firsttag.assign(tag.substr(0, 48));
     const std::vector<KnownKey>& keys = loopindex();
