@@ -662,15 +662,15 @@ def imports_one_core(rounds=5):
 
 def import_left(n, ratio, exp_i):
     """What a failing import row leaves, as profiled: a small file pays a fixed set-up per import
-    (the space group built from the symbol or the lines and looked up in the symbol table, the
-    CIF tags matched one by one against the known ones, the zeroed atom array written again: a
-    PDB import reserves 500 records) of about 60-85 us where gemmi's whole read is 15-45 us; a
-    file of 500k sites needs an atom array larger than the block vxbench keeps between runs, so
-    each run faults in and clears fresh pages (the exponent)."""
+    of about 30-40 us where gemmi's whole read is 15-45 us (a 10-site import: the program's state
+    set up and cleared, about 160 K instructions; the group checked against the operator lines
+    or built from the symbol, 40-70 K; the zeroed atom array written again, a PDB import
+    reserving 500 records, 340 K); a file of 500k sites needs an atom array larger than the block
+    vxbench keeps between runs, so each run faults in and clears fresh pages (the exponent)."""
     if n * 688 > 256 * 2 ** 20:
         return "left: the atom array outgrows the block kept between runs (fresh pages each run)"
     if ratio > 1.0 and n <= 10000:
-        return "left: the fixed set-up of an import (group built, tags matched, atoms zeroed), about 60-85 us"
+        return "left: the fixed set-up of an import (state set up and cleared, group checked, atoms zeroed), about 30-40 us"
     return ""
 
 

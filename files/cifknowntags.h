@@ -20,7 +20,7 @@ enum LoopCol {
     NLOOPCOL
 };
 
-inline const char* const looptags[NLOOPCOL] = {
+inline constexpr const char* looptags[NLOOPCOL] = {
     "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
     "_atom_site_fract_z", "_atom_site_u_iso_or_equiv", "_atom_site_b_iso_or_equiv",
     "_atom_site_wyckoff_symbol", "_atom_site_occupancy", "_atom_site_disorder_group", "dummy2", "dummy3",
@@ -60,7 +60,7 @@ struct ItemTag {
     bool current = false;
 };
 
-inline const ItemTag itemtags[] = {
+inline constexpr ItemTag itemtags[] = {
     {"_cell_length_a", I_A, 0, 0},
     {"_cell.length_a", I_A, 0, 0},
     {"_cell_length_b", I_B, 0, 0},

@@ -16,6 +16,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -283,14 +285,64 @@ const NumberIndex& numberIndex()
     return index;
 }
 
+// The key that a typed name shares with every table label that matches it, in any of the ways
+// labelMatches compares them: the letters in lower case without blanks, '_', bars and the
+// letter b (which a name may write for a bar).
+std::string labelKey(const char* s, size_t n)
+{
+    std::string key;
+    for (size_t i = 0; i < n && s[i] != '\0'; ++i) {
+        const char c = static_cast<char>(lower(s[i]));
+        if (!isSkipped(c) && c != '-' && c != 'b') key += c;
+    }
+    return key;
+}
+
+// The rows by the keys of their first two labels (the ones matchLabels reads), each key's rows
+// in table order.
+const std::unordered_map<std::string, std::vector<int>>& labelIndex()
+{
+    static const std::unordered_map<std::string, std::vector<int>> index = [] {
+        std::unordered_map<std::string, std::vector<int>> x;
+        for (int i = 0; TabSgName[i].HallSymbol != nullptr; ++i) {
+            const char* p = TabSgName[i].Labels;
+            for (int pos = 1; p != nullptr && pos <= 2; ++pos) {
+                while (*p == ' ' || *p == '=' || *p == '\t') ++p;
+                if (*p == '\0') break;
+                const char* start = p;
+                while (*p != '\0' && *p != ' ' && *p != '=' && *p != '\t') ++p;
+                std::vector<int>& rows = x[labelKey(start, static_cast<size_t>(p - start))];
+                if (rows.empty() || rows.back() != i) rows.push_back(i);
+            }
+        }
+        return x;
+    }();
+    return index;
+}
+
 // Scans the table rows up to maxNumber; corrupt is set when a row's extension does not parse.
 const T_TabSgNameRow* scanTable(const Request& rq, int maxNumber, bool& corrupt)
 {
     const RowExtension* ext = rowExtensions();
+    const NumberIndex& ni = numberIndex();
+    // A request by name matches only rows whose label shares its key; when every extension
+    // parses, the other rows find nothing and raise nothing, so only the key's rows are tried,
+    // in table order as the scan below would meet them.
+    if (rq.hm && ni.allParse) {
+        const auto& index = labelIndex();
+        const auto key = index.find(labelKey(rq.name, strlen(rq.name)));
+        if (key == index.end()) return nullptr;
+        for (int i : key->second) {
+            const T_TabSgNameRow* row = TabSgName + i;
+            if (row->Number > maxNumber) break;
+            const int labelPos = matchLabels(row->Labels, rq.name, row->Number);
+            if (labelPos != 0 && acceptRow(row, ext[i].info, rq, labelPos)) return row;
+        }
+        return nullptr;
+    }
     const T_TabSgNameRow* row = TabSgName;
     // A request by number matches only rows of that number; when every extension parses, the
     // scan of the other rows finds nothing and raises nothing, so it starts and ends there.
-    const NumberIndex& ni = numberIndex();
     const bool byNumber = !rq.hm && ni.allParse && rq.number >= 0 && rq.number <= 230;
     if (byNumber) row = TabSgName + ni.first[rq.number];
     for (; row->HallSymbol != nullptr; ++row) {
