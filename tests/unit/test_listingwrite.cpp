@@ -36,6 +36,18 @@ namespace {
 // The room a failing write gets: far less than each new listing.
 const long ROOM = 16 << 10;
 
+// A powder listing to 40 degrees, replacing the one there.
+void powderto40(ScriptedUi& ui)
+{
+    ScriptedUi::PowderReply r;
+    getpowdersettings(r.values);
+    r.values.output = 0;
+    r.values.tthmax = 40.0;
+    r.replace = true;
+    ui.powderReplies.push_back(r);
+    dopowder();
+}
+
 class ListingWrite : public StructureTest {
 protected:
     std::string dir;
@@ -129,15 +141,7 @@ TEST_F(ListingWrite, AFailedWriteKeepsTheOldListingAndSaysSo)
         {"bond listing", "Bonds1.vlt", [] { grid(300, 40.0); },
          [](ScriptedUi&) { coordapply(_coordfields{0, 0, 1, false, 3.0, 3.0, 3.0}); }},
         {"powder listing", "Powder1.vlt", [] { grid(2, 20.0); },
-         [](ScriptedUi& ui) {
-             ScriptedUi::PowderReply r;
-             getpowdersettings(r.values);
-             r.values.output = 0;
-             r.values.tthmax = 40.0;
-             r.replace = true;
-             ui.powderReplies.push_back(r);
-             dopowder();
-         }},
+         powderto40},
         {"cell listing of full cells, its rows made with the positions", "doc.vlt", [] { grid(8192, 60.0); },
          [](ScriptedUi&) { transform(2, 1.0); }},
         {"translation only", "doc.vlt", [] { grid(2000, 40.0); }, [](ScriptedUi&) { transform(0, 1.0); }},
@@ -382,15 +386,7 @@ TEST_F(ListingWrite, FilesOfTheUsersBesideAListingStay)
         {"bond listing", "Bonds1.vlt", [] { nacl(); },
          [](ScriptedUi&) { coordapply(_coordfields{0, 0, 1, false, 3.0, 3.0, 3.0}); }},
         {"powder listing", "Powder1.vlt", [] { nacl(); },
-         [](ScriptedUi& ui) {
-             ScriptedUi::PowderReply r;
-             getpowdersettings(r.values);
-             r.values.output = 0;
-             r.values.tthmax = 40.0;
-             r.replace = true;
-             ui.powderReplies.push_back(r);
-             dopowder();
-         }},
+         powderto40},
         {"transformation listing", "doc.vlt", [] { nacl(); }, [](ScriptedUi&) { transform(2, 1.0); }},
         {"the document saved", "doc.vlx", [] { nacl(); }, [](ScriptedUi&) { wrtfile(); }},
     };
