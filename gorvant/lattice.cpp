@@ -237,16 +237,12 @@ public:
         reach_.assign(static_cast<size_t>(bound_[axis_]) + 2, 0);
         z_ = &b_[3 * axis_];
         zz_ = z_[0] * z_[0] + z_[1] * z_[1] + z_[2] * z_[2];
-        if (!(zz_ > 0)) return Walk::done;
-        walked_ = true;
+        if (!(zz_ > 0)) return Walk::done; // no line to walk: no candidates
         for (int p = -bound_[outer1_]; p <= bound_[outer1_]; ++p)
             for (int q = -bound_[outer2_]; q <= bound_[outer2_]; ++q)
                 if (!walk_line(p, q)) return Walk::too_many_candidates;
         return Walk::done;
     }
-
-    // False when walk() found the axis of zero length: then there are no candidates.
-    bool walked() const { return walked_; }
 
     // The candidates of b_m in shell order, up to the last shell the walk reaches.
     std::vector<Candidate> candidates(int m)
@@ -384,7 +380,6 @@ private:
     int bound_[3] = {0, 0, 0};
     const double* z_ = nullptr; // the inner axis's basis vector
     double zz_ = 0;
-    bool walked_ = false;
     int coef_[3] = {0, 0, 0};
     std::vector<int> reach_; // shells reached by some vector shorter than rmax, as a difference array over n
     std::vector<Found> found_[3];
@@ -483,7 +478,7 @@ Walk metric_ops(const Basis& b, double tol, bool strict, std::vector<IMat3>& ops
     }
     if (!shells_fit(b, tol, mt)) return Walk::too_many_candidates;
     const Walk w = walk.walk();
-    if (w != Walk::done || !walk.walked()) return w;
+    if (w != Walk::done) return w;
     std::vector<Candidate> cand[3];
     for (int m = 0; m < 3; ++m) {
         cand[m] = walk.candidates(m);
