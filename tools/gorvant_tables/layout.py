@@ -3,7 +3,7 @@ packing: a little-endian payload between two copies of its byte count."""
 
 import struct
 
-from .base import check
+from .base import MAX_SETTINGS, check
 
 SPACE_ARRAYS = [
     # (name, element, count)
@@ -16,24 +16,24 @@ SPACE_ARRAYS = [
     ("unused07", "i4", 4140),
     ("unused08", "i4", 504),
     ("setting_pair", "i4", 4 * 4 * 2 * 230 * 8),
-    ("setting_inter_pair", "i4", 4 * 4 * 2 * 800),
+    ("setting_inter_pair", "i4", 4 * 4 * 2 * MAX_SETTINGS),
     ("point_op_code_c", "i4", 72),
     ("point_op_code_rhombohedral", "i4", 72),
     ("point_op_code_named", "i4", 72 * 14 * 4),
     ("unused14", "i4", 72),
     ("unused15", "i2", 230),
-    ("setting_group", "i2", 800),
+    ("setting_group", "i2", MAX_SETTINGS),
     ("current_setting", "i2", 230),
     ("setting_count", "i2", 1),
     ("first_operation", "i2", 230),
     ("first_generator", "i2", 230 * 5),
-    ("setting_first_generator", "i2", 800),
+    ("setting_first_generator", "i2", MAX_SETTINGS),
     ("group_point_group", "i1", 230),
     ("group_lattice", "i1", 230),
     ("operation_record", "i1", 5 * 7000),
-    ("setting_flag", "i1", 800),
-    ("setting_origin_choice", "i1", 800),
-    ("setting_cell_choice", "i1", 800),
+    ("setting_flag", "i1", MAX_SETTINGS),
+    ("setting_origin_choice", "i1", MAX_SETTINGS),
+    ("setting_cell_choice", "i1", MAX_SETTINGS),
     ("point_op_product", "i1", 72 * 72),
     ("unused29", "i1", 72),
     ("point_group_order", "i1", 32),
@@ -53,9 +53,9 @@ SPACE_ARRAYS = [
     ("unused44", "a1", 112),
     ("group_symbol", "a8", 230),
     ("lattice_symbol", "a3", 14),               # not read by the program
-    ("setting_symbol", "a10", 800),
-    ("setting_hall_symbol", "a19", 800),        # not read by the program
-    ("setting_axes", "a1", 800),
+    ("setting_symbol", "a10", MAX_SETTINGS),
+    ("setting_hall_symbol", "a19", MAX_SETTINGS),        # not read by the program
+    ("setting_axes", "a1", MAX_SETTINGS),
     ("point_group_symbol", "a5", 32),           # not read by the program
     ("unused51", "a10", 230),
     ("unused52", "a10", 230),
@@ -65,9 +65,9 @@ SPACE_ARRAYS = [
     ("setting_pair_name", "a6", 2 * 8),
     ("named_frame_name", "a6", 4),
     ("generator_frame_name", "a6", 5),
-    ("setting_first_wyckoff", "i2", 800),
+    ("setting_first_wyckoff", "i2", MAX_SETTINGS),
     ("setting_wyckoff_record", "i1", 16 * 5400),
-    ("setting_axes_label", "a6", 800),
+    ("setting_axes_label", "a6", MAX_SETTINGS),
     ("unused62", "i1", 32),
     ("unused63", "i1", 32),
     ("unused64", "i1", 256),
