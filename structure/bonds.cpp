@@ -19,7 +19,6 @@
 #include "structure/unitcell.h"
 #include "symmetry/opset.h"
 #include "symmetry/crystalrec.h"
-#include "symmetry/symcon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -511,14 +510,9 @@ void bondl(int which)
     _symm& rec = symm[r];
     const int n = inat[r] ? (r == 0 ? bc.inatcnt : bc.newcnt) : 0;
     setwatch();
-    if (rec.cartflag) {
-        if (!readcart()) {
-            setarrow();
-            return;
-        }
-    } else if (rec.matok == 0) {
-        rec.nmat = 0;
-        symcon();
+    if (!opsready(rec)) {
+        setarrow();
+        return;
     }
     bc.coordlist.cap = MAXCOORD;
 
@@ -618,13 +612,7 @@ void bondneighbours(const double (*X)[3], long n, const std::function<void(long,
     const int r = bc.irec == 1 ? 1 : 0;
     _symm& rec = symm[r];
     const int count = inat[r] ? (r == 0 ? bc.inatcnt : bc.newcnt) : 0;
-    if (count <= 0 || n <= 0) return;
-    if (rec.cartflag) {
-        if (!readcart()) return;
-    } else if (rec.matok == 0) {
-        rec.nmat = 0;
-        symcon();
-    }
+    if (count <= 0 || n <= 0 || !opsready(rec)) return;
     BondSearch search = bondsearch(rec, inat[r], count);
     std::vector<Candidate> near, work;
     // Closer than this is the point itself (or a site on top of it), not a bond.
