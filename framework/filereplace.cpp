@@ -462,10 +462,11 @@ void FileReplacement::ownfile(int fd)
         newino_ = st.st_ino;
     }
     if (scratch_) {
-        // Marked before it has a name, where the file system allows, so that no stop leaves
-        // it without the mark; locked while this write may still use it.
-        marked_ = markwork(fd, target_.name);
+        // Locked while this write may still use it, and marked before it has a name, where the
+        // file system allows, so that no stop leaves it without the mark. Only a locked file is
+        // marked: another write clears a marked file that no write holds.
         lockscratch(fd);
+        marked_ = lockfd_ >= 0 && markwork(fd, target_.name);
     }
 }
 
