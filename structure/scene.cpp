@@ -334,6 +334,16 @@ const char* buildscene(int record, int range, Scene& s)
     return nullptr;
 }
 
+SceneView scenefitview(SceneView v, double width, double height)
+{
+    const double k = std::min(width, height) / std::max(1.0, std::min(v.width, v.height));
+    v.shift[0] *= k;
+    v.shift[1] *= k;
+    v.width = width;
+    v.height = height;
+    return v;
+}
+
 double scenescale(const Scene& s, const SceneView& v)
 {
     const double side = std::min(v.width, v.height);

@@ -70,6 +70,10 @@ struct SceneView {
     double width = 600.0, height = 600.0;
 };
 
+// The view v on a frame of width x height: its zoom kept, its shift scaled with the frame's
+// smaller side (a page of the window's picture).
+SceneView scenefitview(SceneView v, double width, double height);
+
 // Where the atoms land: frame coordinates (x right, y down), radius in frame units and depth
 // (Angstrom towards the viewer), and the painter's order (far to near).
 struct SceneProjection {

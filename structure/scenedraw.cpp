@@ -180,14 +180,8 @@ int scenespec(int width, int height, int out, double dpi, int extra)
     (void)extra;
     if (!scenepicture.scene) return 0;
     const bool landscape = wxgen.outset.portrait == 0;
-    SceneView v = scenepicture.view;
-    // The view's zoom and shift on the page's frame: the shift scaled with the frame.
     const double W = landscape ? height : width, H = landscape ? width : height;
-    const double k = std::min(W, H) / std::max(1.0, std::min(v.width, v.height));
-    v.shift[0] *= k;
-    v.shift[1] *= k;
-    v.width = W;
-    v.height = H;
+    const SceneView v = scenefitview(scenepicture.view, W, H);
     SceneProjection p;
     projectscene(*scenepicture.scene, v, p);
     PsDrawing d(bc.psfontname, landscape, static_cast<int>(H));

@@ -103,12 +103,14 @@ PictureFrame::PictureFrame(wxFrame* parent)
 PictureFrame::~PictureFrame()
 {
     if (openpicture == this) openpicture = nullptr;
-    scenepicture.scene = nullptr;
+    // A picture opened after closeforstructure has published its own scene by now.
+    if (scenepicture.scene == &canvas_->scene()) scenepicture.scene = nullptr;
 }
 
 bool PictureFrame::rebuild(int record, int range)
 {
     Scene s;
+    UiBusy busy;   // a block of cells of a large structure takes a while
     if (const char* why = buildscene(record, range, s)) {
         ui().message(why, "Message");
         return false;

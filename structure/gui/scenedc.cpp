@@ -7,19 +7,11 @@
 
 #include <wx/dc.h>
 
-#include <algorithm>
-
 int wxscenespec(wxDC* dc, int width, int height, int out, double dpi, int extra)
 {
     if (out && wxgen.outset.devcode == 2) return scenespec(width, height, out, dpi, extra);
     if (!dc || !scenepicture.scene) return 0;
-    SceneView v = scenepicture.view;
-    // The window's shift in proportion to the new frame.
-    const double k = std::min(width, height) / std::max(1.0, std::min(v.width, v.height));
-    v.shift[0] *= k;
-    v.shift[1] *= k;
-    v.width = width;
-    v.height = height;
+    const SceneView v = scenefitview(scenepicture.view, width, height);
     SceneProjection p;
     projectscene(*scenepicture.scene, v, p);
     DcDrawing d(*dc);
