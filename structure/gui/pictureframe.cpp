@@ -1,6 +1,7 @@
 // The structure picture window (see pictureframe.h).
 #include "structure/gui/pictureframe.h"
 
+#include "framework/gui/childrect.h"   // childopenrect
 #include "framework/gui/textframe.h"   // textframehooks
 #include "framework/gui/wxui.h"   // towx
 #include "framework/jobstate.h"
@@ -42,6 +43,14 @@ wxEND_EVENT_TABLE()
 
 PictureFrame* PictureFrame::current() { return openpicture; }
 
+namespace {
+// Where the picture stood when it was last closed, for its next opening in this run; none at
+// first (the window then opens at its default size beside the main window).
+_winpos lastplace{0, 0, 0, 0, 0};
+
+_winpos openplace(wxWindow* parent) { return childopenrect(lastplace, 700, 700, parent); }
+}  // namespace
+
 PictureFrame* PictureFrame::showpicture(wxFrame* parent)
 {
     if (openpicture) {
@@ -58,7 +67,8 @@ PictureFrame* PictureFrame::showpicture(wxFrame* parent)
 }
 
 PictureFrame::PictureFrame(wxFrame* parent)
-    : wxFrame(parent, wxID_ANY, wxT("Structure Picture"), wxDefaultPosition, wxSize(700, 700))
+    : wxFrame(parent, wxID_ANY, wxT("Structure Picture"), wxPoint(openplace(parent).x, openplace(parent).y),
+              wxSize(openplace(parent).width, openplace(parent).height))
 {
     openpicture = this;
     wxMenu* file = new wxMenu;
@@ -103,6 +113,9 @@ PictureFrame::PictureFrame(wxFrame* parent)
 PictureFrame::~PictureFrame()
 {
     if (openpicture == this) openpicture = nullptr;
+    const wxPoint p = GetPosition();
+    const wxSize z = GetSize();
+    lastplace = _winpos{p.x, p.y, z.GetWidth(), z.GetHeight(), 0};
     // A picture opened after closeforstructure has published its own scene by now.
     if (scenepicture.scene == &canvas_->scene()) scenepicture.scene = nullptr;
 }

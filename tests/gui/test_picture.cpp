@@ -176,9 +176,20 @@ TEST(Picture, RockSaltTurnsZoomsNamesAnAtomAndWritesItsOutputs)
             if (std::abs(img.GetRed(xx, yy) - img.GetGreen(xx, yy)) > 60) ++coloured;
     EXPECT_GT(coloured, 200);
 
+    // The window opens again at the size it was closed at.
+    f->SetSize(900, 620);
+    pump(200);
+    const wxSize closedat = f->GetSize();
     f->Close(true);
     pump(200);
     EXPECT_EQ(PictureFrame::current(), nullptr);
     EXPECT_FALSE(get3D());
+    PictureFrame* again = PictureFrame::showpicture(parent);
+    ASSERT_NE(again, nullptr);
+    pump(200);
+    EXPECT_EQ(again->GetSize(), closedat) << "reopened at the size it was closed at";
+    again->Close(true);
+    pump(200);
+    EXPECT_EQ(PictureFrame::current(), nullptr);
     EXPECT_TRUE(unexpected().empty());
 }
