@@ -44,8 +44,10 @@ wxEND_EVENT_TABLE()
 PictureFrame* PictureFrame::current() { return openpicture; }
 
 namespace {
-// Where the picture stood when it was last closed, for its next opening in this run; none at
-// first (the window then opens at its default size beside the main window).
+// Where the picture stood when it was last closed, with its client size, for its next opening
+// in this run; none at first (the window then opens at its default size beside the main
+// window). The client size, not the outer one: that would count the window manager's borders,
+// which are not known yet when a window is made, and the window would shrink by them.
 _winpos lastplace{0, 0, 0, 0, 0};
 
 _winpos openplace(wxWindow* parent) { return childopenrect(lastplace, 700, 700, parent); }
@@ -68,7 +70,7 @@ PictureFrame* PictureFrame::showpicture(wxFrame* parent)
 
 PictureFrame::PictureFrame(wxFrame* parent)
     : wxFrame(parent, wxID_ANY, wxT("Structure Picture"), wxPoint(openplace(parent).x, openplace(parent).y),
-              wxSize(openplace(parent).width, openplace(parent).height))
+              wxSize(700, 700))
 {
     openpicture = this;
     wxMenu* file = new wxMenu;
@@ -107,6 +109,7 @@ PictureFrame::PictureFrame(wxFrame* parent)
     col->Add(top, 0, wxEXPAND);
     col->Add(canvas_, 1, wxEXPAND);
     SetSizer(col);
+    if (lastplace.width > 0) SetClientSize(openplace(parent).width, openplace(parent).height);
     SetStatusText(wxT("Drag to turn, Shift-drag to move, wheel or +/- to zoom; a, b, c, A, B, C, r, l as the buttons"));
 }
 
@@ -114,7 +117,7 @@ PictureFrame::~PictureFrame()
 {
     if (openpicture == this) openpicture = nullptr;
     const wxPoint p = GetPosition();
-    const wxSize z = GetSize();
+    const wxSize z = GetClientSize();
     lastplace = _winpos{p.x, p.y, z.GetWidth(), z.GetHeight(), 0};
     // A picture opened after closeforstructure has published its own scene by now.
     if (scenepicture.scene == &canvas_->scene()) scenepicture.scene = nullptr;

@@ -179,7 +179,7 @@ TEST(Picture, RockSaltTurnsZoomsNamesAnAtomAndWritesItsOutputs)
     // The window opens again at the size it was closed at.
     f->SetSize(900, 620);
     pump(200);
-    const wxSize closedat = f->GetSize();
+    const wxSize closedat = f->GetClientSize();
     f->Close(true);
     pump(200);
     EXPECT_EQ(PictureFrame::current(), nullptr);
@@ -187,7 +187,7 @@ TEST(Picture, RockSaltTurnsZoomsNamesAnAtomAndWritesItsOutputs)
     PictureFrame* again = PictureFrame::showpicture(parent);
     ASSERT_NE(again, nullptr);
     pump(200);
-    EXPECT_EQ(again->GetSize(), closedat) << "reopened at the size it was closed at";
+    EXPECT_EQ(again->GetClientSize(), closedat) << "reopened at the size it was closed at";
     again->Close(true);
     pump(200);
     EXPECT_EQ(PictureFrame::current(), nullptr);
