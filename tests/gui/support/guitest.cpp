@@ -4,6 +4,8 @@
 #include "tests/gui/support/guitest.h"
 
 #include "app/realapp.h"
+#include "framework/bounded.h"   // copystr
+#include "framework/wxgen.h"
 
 #include "tests/gui/support/xstack.h"
 
@@ -35,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace guitest {
@@ -835,9 +838,8 @@ bool screenshot(wxWindow* w, const std::string& pngPath)
 
 std::string cursorat(wxWindow* w)
 {
-    if (!w) return std::string();
-    const wxRect r = w->GetScreenRect();
-    return xcursorat(r.x + r.width / 2, r.y + r.height / 2);
+    const unsigned long x = xwindow(w);
+    return x ? xcursorat(x) : std::string();
 }
 
 StderrCapture::StderrCapture()
@@ -892,7 +894,50 @@ std::vector<std::string> toolkitwarnings(const std::string& text)
     return found;
 }
 
-std::string instdir() { return VELDRIX_INSTDIR; }
+namespace {
+
+std::string owninstdir;
+
+}  // namespace
+
+std::string instdir() { return owninstdir.empty() ? VELDRIX_INSTDIR : owninstdir; }
+
+void useowninstdir()
+{
+    // The program writes its listings (Bonds1.vlt, Powder1.vlt, ...) into its install folder,
+    // and the test programs of one build run side by side: each runs in a folder of its own
+    // that links to everything the build installed, so that one never reads another's listing.
+    const std::string real = wxgen.instdir;
+    char tmpl[] = "/tmp/veldrix-install-XXXXXX";
+    if (real.empty() || !mkdtemp(tmpl)) return;
+    if (DIR* d = opendir(real.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            const bool listing = name.size() > 4 && name.compare(name.size() - 4, 4, ".vlt") == 0;
+            if (name == "." || name == ".." || listing) continue;
+            if (symlink((real + "/" + name).c_str(), (std::string(tmpl) + "/" + name).c_str()) != 0)
+                fprintf(stderr, "guitest: cannot link %s into %s\n", name.c_str(), tmpl);
+        }
+        closedir(d);
+    }
+    owninstdir = tmpl;
+    copystr(wxgen.instdir, tmpl);
+    if (chdir(tmpl) != 0) fprintf(stderr, "guitest: cannot go to %s\n", tmpl);
+}
+
+void dropowninstdir()
+{
+    if (owninstdir.empty()) return;
+    // Only the folder's own entries go: the links, not what they lead to.
+    if (DIR* d = opendir(owninstdir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") unlinkat(dirfd(d), name.c_str(), 0);
+        }
+        closedir(d);
+    }
+    rmdir(owninstdir.c_str());
+}
 
 std::string scratch()
 {
@@ -966,6 +1011,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "guitest: the program's start-up failed\n");
         return 1;
     }
+    guitest::useowninstdir();
     guitest::pump(200);
 
     {
@@ -981,6 +1027,7 @@ int main(int argc, char** argv)
         (*it)->Destroy();
     guitest::pump(100);
     wxTheApp->OnExit();
+    guitest::dropowninstdir();
     fflush(stdout);
     fflush(stderr);
     // The toolkit's own teardown is not what the tests check.

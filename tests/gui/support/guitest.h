@@ -113,9 +113,10 @@ bool nativeabove(void* native, wxWindow* b, int timeout_ms = 3000);
 unsigned long transientof(void* native);
 unsigned long xwindow(wxWindow* w);
 
-// The name of the cursor the screen shows at the middle of w ("watch", "left_ptr", ...): the
-// pointer is moved there and the X server asked, without running the event loop and without
-// sending the server what the program has not sent itself.
+// The name of the cursor the screen shows at the middle of w's top-level window, where the X
+// server has it now ("watch", "left_ptr", ...): the pointer is moved there and the X server asked, without running the event loop and without
+// sending the server what the program has not sent itself. A window manager's frame of a window
+// that just closed, still over the middle, is waited out first.
 std::string cursorat(wxWindow* w);
 
 // Writes a picture of the window as it is on screen (PNG); false when it cannot be taken.
@@ -143,7 +144,11 @@ private:
 std::vector<std::string> toolkitwarnings(const std::string& text);
 
 // The install directory the tests run in, and a fresh scratch directory for this program.
+// useowninstdir (called once the program has started) moves the program to a folder of this
+// process's own that links to the build's install folder; dropowninstdir removes it at the end.
 std::string instdir();
+void useowninstdir();
+void dropowninstdir();
 std::string scratch();
 
 }  // namespace guitest

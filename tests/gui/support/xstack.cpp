@@ -9,6 +9,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <string>
 
 namespace guitest {
@@ -171,21 +172,81 @@ std::string xwindowname(unsigned long w)
     return std::string();
 }
 
-std::string xcursorat(int x, int y)
+namespace {
+
+// False while the pointer is over a window manager's frame and over no window of a program:
+// the frame of a window that just closed stays on screen until the manager, a process of its
+// own, takes it down. True where no window manager runs.
+bool overaclient(Display* d)
+{
+    const Atom wmstate = XInternAtom(d, "WM_STATE", True);
+    if (wmstate == None) return true;
+    Window at = DefaultRootWindow(d);
+    for (int depth = 0; depth < 64; ++depth) {
+        Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(d, at, &root, &child, &rx, &ry, &wx, &wy, &mask) || !child) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, child, wmstate, 0, 2, False, AnyPropertyType, &type, &format, &n, &after, &data) ==
+                Success) {
+            if (data) XFree(data);
+            if (type != None) return true;
+        }
+        at = child;
+    }
+    return false;
+}
+
+int ignorexerror(Display*, XErrorEvent*) { return 0; }
+
+// While it lives, an X error on the connection of xcursorat (a window gone between two
+// questions) is no fault.
+class IgnoreErrors {
+public:
+    IgnoreErrors() : was_(XSetErrorHandler(ignorexerror)) {}
+    ~IgnoreErrors() { XSetErrorHandler(was_); }
+    IgnoreErrors(const IgnoreErrors&) = delete;
+    IgnoreErrors& operator=(const IgnoreErrors&) = delete;
+
+private:
+    XErrorHandler was_;
+};
+
+}  // namespace
+
+std::string xcursorat(unsigned long w)
 {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return "(no display)";
+    IgnoreErrors quiet;
     std::string name = "(no cursor image)";
     int event = 0, error = 0, major = 2, minor = 0;
-    if (XFixesQueryExtension(d, &event, &error) && XFixesQueryVersion(d, &major, &minor) && major >= 2) {
-        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
-        XSync(d, False);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (XFixesQueryExtension(d, &event, &error) && XFixesQueryVersion(d, &major, &minor) && major >= 2 &&
+        XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth)) {
+        // The server's own geometry of the window: a window manager may have moved it since
+        // the toolkit last heard. Where one runs, the frame of a window that just closed is
+        // waited out, without a turn of our event loop.
+        const bool managed = !rootwindows(d, "_NET_SUPPORTING_WM_CHECK").empty();
+        for (int waited = 0;; waited += 20) {
+            XWarpPointer(d, None, w, 0, 0, 0, 0, int(width / 2), int(height / 2));
+            XSync(d, False);
+            if (!managed || overaclient(d) || waited >= 10000) break;
+            usleep(20000);
+        }
         if (XFixesCursorImage* im = XFixesGetCursorImage(d)) {
             name = im->name ? im->name : "";
             if (name.empty() && isframeof(d, im, "watch")) name = "watch";
             XFree(im);
         }
     }
+    XSync(d, False);
     XCloseDisplay(d);
     return name;
 }

@@ -24,10 +24,13 @@ bool xwithin(unsigned long w, unsigned long top);
 // The name (title) of the X window w or of the nearest window above it that has one; empty
 // when none has.
 std::string xwindowname(unsigned long w);
-// Moves the pointer to x, y of the screen and returns the name of the cursor the X server then
-// shows there ("watch", "left_ptr", ...; empty for a cursor without a name). It asks over a
-// connection of its own, so nothing the program has not yet sent to the server is sent by it.
-std::string xcursorat(int x, int y);
+// Moves the pointer to the middle of the X window w, as the server has it placed now, and
+// returns the name of the cursor the X server then shows there ("watch", "left_ptr", ...; empty
+// for a cursor without a name). It asks over a connection of its own, so nothing the program
+// has not yet sent to the server is sent by it. Where a window manager runs, it first waits (up
+// to 10 s) while the pointer is over a frame of the manager's with no program's window in it:
+// the frame of a window that just closed.
+std::string xcursorat(unsigned long w);
 
 }  // namespace guitest
 
