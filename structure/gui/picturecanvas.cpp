@@ -158,6 +158,7 @@ void PictureCanvas::OnChar(wxKeyEvent& event)
     case 'l':
     case 'L':
         look_.labels = !look_.labels;
+        if (lookchanged) lookchanged();
         Refresh();
         break;
     default:

@@ -26,6 +26,8 @@ public:
     void zoomby(double factor);
     // The view at the canvas's size (for the outputs and the tests).
     SceneView currentview() const;
+    // Called when a key changed the look (the labels), so that the controls showing it follow.
+    std::function<void()> lookchanged;
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -105,6 +105,7 @@ PictureFrame::PictureFrame(wxFrame* parent)
     top->SetSizer(row);
 
     canvas_ = new PictureCanvas(this, [this](const std::string& t) { tell(t); });
+    canvas_->lookchanged = [this] { labels_->SetValue(canvas_->look().labels); };
     wxBoxSizer* col = new wxBoxSizer(wxVERTICAL);
     col->Add(top, 0, wxEXPAND);
     col->Add(canvas_, 1, wxEXPAND);

@@ -16,6 +16,7 @@
 #include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/image.h>
 #include <wx/statusbr.h>
 
@@ -105,6 +106,17 @@ TEST(Picture, RockSaltTurnsZoomsNamesAnAtomAndWritesItsOutputs)
     double along[9];
     ASSERT_TRUE(sceneaxisview(c->scene().orth, 0, along));
     EXPECT_LT(maxdiff(along, c->view().axes, 9), 1e-12);
+    // Key l turns the labels on and off, and the Labels box shows what the picture does.
+    wxCheckBox* labels = findAs<wxCheckBox>(f, ID_PIC_LABELS);
+    ASSERT_NE(labels, nullptr);
+    const bool before = c->look().labels;
+    ASSERT_EQ(labels->GetValue(), before);
+    typechar(c, 'l');
+    EXPECT_NE(c->look().labels, before);
+    EXPECT_EQ(labels->GetValue(), c->look().labels);
+    typechar(c, 'L');
+    EXPECT_EQ(c->look().labels, before);
+    EXPECT_EQ(labels->GetValue(), before);
     mouseat(c, wxEVT_LEFT_DOWN, 100, 100, true);
     mouseat(c, wxEVT_MOTION, 130, 140, true);
     mouseat(c, wxEVT_LEFT_UP, 130, 140, false);
