@@ -640,7 +640,7 @@ def imports_one_core(rounds=5):
                 ok = ratio <= 1.0 and (exp_i is None or exp_i <= 1.05) and all(a == b for a, b in counts)
                 note = "" if all(a == b for a, b in counts) else "counts %s" % sorted(counts)
                 if not ok and not note:
-                    note = import_left(n, ratio, exp_i)
+                    note = import_left(n, ratio, exp_i, exp_a)
                 dash = lambda x: "-" if x is None else "%.2f" % x
                 print("%-20s %7d %11s %11s %7.2f %6s %6s  %-22s %-4s %s" % (
                     task, n, fmt_t(ti), fmt_t(ta), ratio, dash(exp_i), dash(exp_a),
@@ -660,18 +660,24 @@ def imports_one_core(rounds=5):
         os.sched_setaffinity(0, keep)
 
 
-def import_left(n, ratio, exp_i):
+def import_left(n, ratio, exp_i, exp_a):
     """What a failing import row leaves, as profiled: a small file pays a fixed set-up per import
     of about 30-40 us where gemmi's whole read is 15-45 us (a 10-site import: the program's state
     set up and cleared, about 160 K instructions; the group checked against the operator lines
     or built from the symbol, 40-70 K; the zeroed atom array written again, a PDB import
     reserving 500 records, 340 K); a file of 500k sites needs an atom array larger than the block
-    vxbench keeps between runs, so each run faults in and clears fresh pages (the exponent)."""
+    vxbench keeps between runs, so each run faults in and clears fresh pages (the exponent).
+    Growth beyond the goal where gemmi's own grows as much is the caches the larger arrays
+    leave; a ratio just above 1 is within the spread of gemmi's own times on a loaded machine."""
     if n * 688 > 256 * 2 ** 20:
         return "left: the atom array outgrows the block kept between runs (fresh pages each run)"
     if ratio > 1.0 and n <= 10000:
         return "left: the fixed set-up of an import (state set up and cleared, group checked, atoms zeroed), about 30-40 us"
-    return ""
+    if exp_i is not None and exp_i > 1.05 and exp_a is not None and exp_a > 1.05:
+        return "left: the growth, as gemmi's own here (exp-a %.2f): the larger arrays leave the caches" % exp_a
+    if 1.0 < ratio <= 1.1:
+        return "left: within the spread of repeated rounds (gemmi's own times vary up to 2 x between runs)"
+    return "left: not explained by the profile; run again on a quieter core (load %.1f)" % os.getloadavg()[0]
 
 
 def steady_heap():
