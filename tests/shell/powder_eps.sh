@@ -8,7 +8,11 @@ trap 'rm -rf "$tmp"' EXIT
 command -v gs >/dev/null || { echo "FAIL: ghostscript is not installed"; exit 1; }
 status=0
 cd "$tmp"
-"$VXPROBE" powder "$data/nacl.vlx" --listing "$tmp/Powder1.vlt" --instdir "$VELDRIX_INSTDIR" >/dev/null 2>&1
+# The listing is written in an install folder of this test's own: the build's is shared by the
+# tests running beside this one, and another's Powder1.vlt could be copied in place of ours.
+mkdir "$tmp/inst"
+cp "$VELDRIX_INSTDIR/SCATFAC.DAT" "$tmp/inst/" || { echo "FAIL: no SCATFAC.DAT in the install directory"; exit 1; }
+"$VXPROBE" powder "$data/nacl.vlx" --listing "$tmp/Powder1.vlt" --instdir "$tmp/inst" >/dev/null 2>&1
 [ -s "$tmp/Powder1.vlt" ] || { echo "FAIL: no listing"; exit 1; }
 
 # options, note
