@@ -262,16 +262,21 @@ std::string itemvalue(string_view rest)
 // How many of the atoms left out for want of a position the message names.
 const int MISSINGSHOWN = 4;
 
+// What the temperature-factor columns of a row give.
+struct TfacRow {
+    _aniso tf{};
+    const std::string_view* tlabel = nullptr;   // the label of its temperature-factor columns
+    bool beta = false;       // the temperature factors are beta values, not U values
+};
+
 // What a row of a site loop gives, read column by column before any of it is handed over.
 struct SiteRow {
     _impat atom{};
-    _aniso tf{};
+    TfacRow tfac;
     _pdbat pdb{};
     const std::string_view* label = nullptr;    // the label value, when the row has one
     const std::string_view* type = nullptr;     // the type symbol value, when the row has one
-    const std::string_view* tlabel = nullptr;   // the label of its temperature-factor columns
     bool hasfract = false;   // the position is fractional
-    bool beta = false;       // the temperature factors are beta values, not U values
     bool haspdb = false;     // the row has macromolecular columns
     bool placed = true;      // every coordinate is a number (or ".")
     bool dotted = false;     // a coordinate was written "."
@@ -319,6 +324,9 @@ private:
     State state = OUTSIDE;
     int col[NLOOPCOL] = {};
     int ncol = 0;
+    // The loop's known columns are all temperature-factor columns (an aniso loop): its rows
+    // read those alone, the site record of a row, never used by them, not even set up.
+    bool tfaconly = false;
     bool pdbseen = false;
     // The values of the row in hand: the first nrow entries. A value read from a line is seen
     // in the text of the file, which stays for the whole import; a quoted value over several
@@ -416,7 +424,7 @@ private:
     void applyrow();
     void readsite(SiteRow& r);
     bool otherdisordergroup(const SiteRow& r);
-    void readtfac(SiteRow& r);
+    void readtfac(TfacRow& r);
     void readpdbcolumns(SiteRow& r);
     void readrowoperators();
     void readface(SiteRow& r);
@@ -710,7 +718,12 @@ void CifReader::startloop()
 void CifReader::endheader()
 {
     bool known = false;
-    for (int c : col) known = known || c > 0;
+    tfaconly = true;
+    for (int c = 0; c < NLOOPCOL; ++c) {
+        if (col[c] <= 0) continue;
+        known = true;
+        if (c < C_ULABEL || c > C_B23) tfaconly = false;
+    }
     state = known ? DATA : SKIP;
 }
 
@@ -830,10 +843,17 @@ void CifReader::value(string_view v, bool keep)
 // number refused on the way (num) stops the import before anything of the row is handed over.
 void CifReader::applyrow()
 {
+    if (tfaconly) {
+        // As below, where every step but these finds none of its columns.
+        TfacRow t;
+        readtfac(t);
+        if (!failed && t.tlabel) tfacs.row(t.tf, t.beta ? 0 : 8, *t.tlabel, bc.inatcnt);
+        return;
+    }
     SiteRow r;
     readsite(r);
     if (otherdisordergroup(r)) return;
-    readtfac(r);
+    readtfac(r.tfac);
     readpdbcolumns(r);
     readrowoperators();
     readface(r);
@@ -846,7 +866,7 @@ void CifReader::applyrow()
         return;
     }
     if (r.label && !addsite(r)) return;
-    if (r.tlabel) tfacs.row(r.tf, r.beta ? 0 : 8, *r.tlabel, bc.inatcnt);
+    if (r.tfac.tlabel) tfacs.row(r.tfac.tf, r.tfac.beta ? 0 : 8, *r.tfac.tlabel, bc.inatcnt);
     if (r.haspdb) addpdb(r.pdb);
 }
 
@@ -900,19 +920,19 @@ bool CifReader::otherdisordergroup(const SiteRow& r)
 }
 
 // The anisotropic columns, as U values or as beta values.
-void CifReader::readtfac(SiteRow& r)
+void CifReader::readtfac(TfacRow& r)
 {
     // The temperature-factor rows find their sites by the whole label (tlabel); the record's
     // label, cut as the atom's is, names the atom in messages.
     const string_view* v;
     if ((v = get(C_ULABEL))) {
-        copyvalue(r.tf.label, sizeof r.atom.at.label, *v);
+        copyvalue(r.tf.label, sizeof(_atrec::label), *v);
         r.tlabel = v;
     }
     for (int k = 0; k < 6; ++k)
         if ((v = get(C_U11 + k)) && !isunknown(*v)) r.tf.val[k] = num(*v, looptags[C_U11 + k]);
     if ((v = get(C_BLABEL))) {
-        copyvalue(r.tf.label, sizeof r.atom.at.label, *v);
+        copyvalue(r.tf.label, sizeof(_atrec::label), *v);
         r.beta = true;
         r.tlabel = v;
     }
