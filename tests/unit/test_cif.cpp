@@ -228,6 +228,17 @@ TEST_F(Cif, AnisotropicRowsFindTheirAtomsWhateverTheLoopOrder)
         {aniso + siteloop + "Fe1 0.1 0.2 0.3\nO1 0.4 0.5 0.6\nO2 0.7 0.8 0.9\n", "tensors before the atoms"},
         {std::string(siteloop) + "Fe1 0.1 0.2 0.3\n" + aniso + siteloop + "O1 0.4 0.5 0.6\nO2 0.7 0.8 0.9\n",
          "tensors between two atom loops"},
+        {"loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_aniso_label\n"
+         "_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n"
+         "_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+         "Fe1 0.1 0.2 0.3 Fe1 0.011 0.012 0.013 0.001 0.002 0.003\nO2 0.7 0.8 0.9 O2 0.021 0.022 0.023 0.004 0.005 0.006\n"
+         + std::string(siteloop) + "O1 0.4 0.5 0.6\n",
+         "sites and tensors in one loop"},
+        {std::string(siteloop) + "Fe1 0.1 0.2 0.3\nO1 0.4 0.5 0.6\nO2 0.7 0.8 0.9\n"
+         "loop_\n_atom_site_aniso_label\n_atom_site_aniso_type_symbol\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+         "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+         "Fe1 Fe 0.011 0.012 0.013 0.001 0.002 0.003\nO2 O 0.021 0.022 0.023 0.004 0.005 0.006\n",
+         "a tensor loop with a column the reader does not take"},
     };
     for (const Case& c : cases) {
         sui.clear();
