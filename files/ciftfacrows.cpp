@@ -233,20 +233,12 @@ struct CifTfacRows::Match {
 
     Match(const CifTfacRows& rows, const _atrec* a, int n) : t(rows), atoms(a), natoms(n) {}
 
-    // FNV-1a: labels are a few characters, for which the library's hash costs more.
-    static size_t hash(std::string_view s)
-    {
-        uint64_t h = 0xcbf29ce484222325ULL;
-        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        return static_cast<size_t>(h ^ (h >> 32));
-    }
-
     // The name of label, or NONE; with addrow, a new name first named by that row where the label
     // has none yet.
     uint32_t lookup(std::string_view s, uint32_t addrow = NONE)
     {
         const size_t mask = slot.size() - 1;
-        size_t h = hash(s) & mask;
+        size_t h = std::hash<std::string_view>()(s) & mask;
         for (; slot[h] != NONE; h = (h + 1) & mask)
             if (t.rowlabel(names[slot[h]].row) == s) return slot[h];
         if (addrow == NONE) return NONE;
