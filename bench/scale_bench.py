@@ -661,18 +661,24 @@ def imports_one_core(rounds=5):
 
 
 def import_left(n, ratio, exp_i, exp_a):
-    """What a failing import row leaves, as profiled: a small file pays a fixed set-up per import
-    of about 30-40 us where gemmi's whole read is 15-45 us (a 10-site import: the program's state
-    set up and cleared, about 160 K instructions; the group checked against the operator lines
-    or built from the symbol, 40-70 K; the zeroed atom array written again, a PDB import
-    reserving 500 records, 340 K); a file of 500k sites needs an atom array larger than the block
-    vxbench keeps between runs, so each run faults in and clears fresh pages (the exponent).
-    Growth beyond the goal where gemmi's own grows as much is the caches the larger arrays
-    leave; a ratio just above 1 is within the spread of gemmi's own times on a loaded machine."""
+    """What a failing import row leaves, as profiled: a 10-site import pays a fixed set-up of
+    about 30-40 us where gemmi's whole read is 15-45 us (the program's state set up and cleared,
+    about 160 K instructions; the group checked against the operator lines or built from the
+    symbol, 40-70 K; a PDB import reserving 500 records, 340 K), but from 1k sites on the cost is
+    per site (a 1k-site PDB import is 3.4 M instructions, 0.3 M of them fixed): the atom array is
+    cleared and then every record written whole again (the clearing is a quarter of a PDB
+    import's instructions, an eighth of a CIF's), and the whole file is read twice (the check that
+    bounds its lines, then the reader). An aniso row costs about three quarters of a site row
+    (both of 7 values here). A file of 500k sites needs an atom array larger than the block vxbench
+    keeps between runs, so each run faults in and clears fresh pages (the exponent). Growth
+    beyond the goal where gemmi's own grows as much is the caches the larger arrays leave. The
+    rows of one build move by 10-20 % from run to run on this shared machine (a change of code
+    layout alone moved one by 7 %): a ratio within that of 1 is no measured difference."""
     if n * 688 > 256 * 2 ** 20:
         return "left: the atom array outgrows the block kept between runs (fresh pages each run)"
     if ratio > 1.0 and n <= 10000:
-        return "left: the fixed set-up of an import (state set up and cleared, group checked, atoms zeroed), about 30-40 us"
+        return ("left: per site, the atom array cleared before every record is written whole, and the file read twice "
+                "(line bounds, then the reader); rows move 10-20 % between runs")
     if exp_i is not None and exp_i > 1.05 and exp_a is not None and exp_a > 1.05:
         return "left: the growth, as gemmi's own here (exp-a %.2f): the larger arrays leave the caches" % exp_a
     if 1.0 < ratio <= 1.1:
