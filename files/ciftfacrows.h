@@ -31,15 +31,16 @@ public:
         // A label that cannot be kept ends the list below, so that apply reads the records.
         if (!whole && !keep(index, label)) return;
         // Every atom is listed in input order, with its label where that is short: apply reads
-        // them there, one after the other, instead of in the atom records, 688 bytes apart.
-        if (index == static_cast<int>(shortlabels.size())) {
-            ShortLabel s{};
-            if (whole && label.size() <= sizeof s.text) {
-                memcpy(s.text, label.data(), label.size());
-                s.len = static_cast<unsigned char>(label.size());
-            }
-            shortlabels.push_back(s);
+        // them there, one after the other, instead of in the atom records, 688 bytes apart. An
+        // atom out of order, or a whole label the entry cannot hold, ends the list.
+        if (index != static_cast<int>(shortlabels.size())) return;
+        ShortLabel s{};
+        if (whole) {
+            if (label.size() > sizeof s.text) return;
+            memcpy(s.text, label.data(), label.size());
+            s.len = static_cast<unsigned char>(label.size());
         }
+        shortlabels.push_back(s);
     }
     // The text of the file, which the labels handed over are spans of (most of them), and which
     // stays until apply or ownlabels.
