@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,49 @@ bool onaxis(const Scene& s, const std::array<double, 6>& q, int k)
     return true;
 }
 
+// The cell of the label grid that holds the point x (in cells), kept within a range a cast
+// can hold.
+int64_t gridcell(double x) { return static_cast<int64_t>(std::floor(std::max(-1e9, std::min(1e9, x)))); }
+
 } // namespace
+
+std::vector<char> scenelabelsshown(const SceneProjection& p)
+{
+    // An atom whose middle lies under the disc of a nearer one is hidden by it, and so is its
+    // label: the picture window draws its texts over the image of the shapes, where a label of
+    // a hidden atom would show through the sphere in front. The discs are found through a grid
+    // of cells as wide as the largest disc, so that a disc over a point lies in the point's cell
+    // or a neighbour; each cell lists its atoms nearest first, so that a search stops at the
+    // first atom no nearer than the one asked about.
+    const size_t n = p.order.size();
+    std::vector<char> shown(n, 1);
+    double cell = 1.0;
+    for (size_t i = 0; i < n; ++i) cell = std::max(cell, p.r[i]);
+    std::vector<size_t> rank(n);
+    for (size_t k = 0; k < n; ++k) rank[static_cast<size_t>(p.order[k])] = k;
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> grid;
+    for (size_t k = n; k-- > 0;) {
+        const size_t j = static_cast<size_t>(p.order[k]);
+        grid[{gridcell(p.x[j] / cell), gridcell(p.y[j] / cell)}].push_back(j);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t cx = gridcell(p.x[i] / cell), cy = gridcell(p.y[i] / cell);
+        for (int64_t dx = -1; dx <= 1 && shown[i]; ++dx)
+            for (int64_t dy = -1; dy <= 1 && shown[i]; ++dy) {
+                const auto at = grid.find({cx + dx, cy + dy});
+                if (at == grid.end()) continue;
+                for (size_t j : at->second) {
+                    if (rank[j] <= rank[i]) break;   // the rest are no nearer
+                    const double ex = p.x[i] - p.x[j], ey = p.y[i] - p.y[j];
+                    if (ex * ex + ey * ey < p.r[j] * p.r[j]) {
+                        shown[i] = 0;
+                        break;
+                    }
+                }
+            }
+    }
+    return shown;
+}
 
 void scenecolour(const SceneAtom& a, double rgb[3])
 {
@@ -117,6 +160,7 @@ void drawscene(Drawing& d, const Scene& s, const SceneView& v, const SceneProjec
         return a.index < b.index;
     });
 
+    const std::vector<char> labelled = look.labels ? scenelabelsshown(p) : std::vector<char>();
     const double stick = std::max(1.0, STICK * p.scale);
     const double fontsize = std::max(8.0, 0.025 * std::min(v.width, v.height));
     for (const Item& it : items) {
@@ -146,7 +190,7 @@ void drawscene(Drawing& d, const Scene& s, const SceneView& v, const SceneProjec
             double c[3];
             scenecolour(s.atoms[i], c);
             sphere(d, p.x[i], p.y[i], p.r[i], c);
-            if (look.labels) {
+            if (look.labels && labelled[i]) {
                 d.grey(0.0);
                 d.font(0.8 * fontsize, false);
                 d.text(p.x[i], p.y[i] + 0.3 * fontsize, s.atoms[i].label, 0.0, DRAW_CENTRE);

@@ -5,6 +5,8 @@
 
 #include "structure/scene.h"
 
+#include <vector>
+
 class Drawing;
 
 struct SceneLook {
@@ -14,6 +16,9 @@ struct SceneLook {
 
 // Draws the scene as the view shows it, p being the view's projection.
 void drawscene(Drawing& d, const Scene& s, const SceneView& v, const SceneProjection& p, const SceneLook& look);
+// For each atom of the projection, whether its label is drawn: not where its middle lies under
+// the disc of a nearer atom, which hides it.
+std::vector<char> scenelabelsshown(const SceneProjection& p);
 
 // The colour a site's sphere takes: its main occupant's, lighter where the site is partly
 // held or shared (0..1 each).

@@ -9,7 +9,9 @@
 #include "structure/unitcell.h"
 #include "test_structure_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -117,6 +119,71 @@ TEST_F(Scenes, ClickFindsTheNearestDiscAndTheDrawingGoesFarToNear)
                 break;
             }
     EXPECT_EQ(rims, p.order.size());
+}
+
+// Records the texts drawn and where.
+class Texts : public NullDrawing {
+public:
+    std::vector<std::pair<double, double>> at;
+    std::vector<std::string> what;
+    void text(double x, double y, const char* t, double, int) override
+    {
+        at.emplace_back(x, y);
+        what.emplace_back(t);
+    }
+};
+
+// A label is drawn for an atom only where no nearer atom's disc covers its middle: the window
+// draws its texts over the image of the shapes, so a hidden atom's label would show through.
+TEST_F(Scenes, OnlyTheLabelsOfAtomsNotHiddenByANearerOneAreDrawn)
+{
+    Scene s;
+    ASSERT_EQ(buildscene(0, 2, s), nullptr);
+    double turned[9];
+    ASSERT_TRUE(sceneaxisview(s.orth, 6, turned));
+    turnview(turned, 17.0, -11.0);
+    struct Case {
+        const char* what;
+        int view;   // an axis view, or -1 for the turned one
+        double zoom;
+    };
+    for (const Case& c : {Case{"along a", 0, 1.0}, Case{"along c, zoomed", 2, 3.0}, Case{"along c*", 5, 0.5},
+                          Case{"turned", -1, 1.0}}) {
+        SceneView v;
+        if (c.view >= 0) ASSERT_TRUE(sceneaxisview(s.orth, c.view, v.axes));
+        else std::copy(turned, turned + 9, v.axes);
+        v.zoom = c.zoom;
+        SceneProjection p;
+        projectscene(s, v, p);
+        const size_t n = p.order.size();
+        std::vector<size_t> rank(n);
+        for (size_t k = 0; k < n; ++k) rank[static_cast<size_t>(p.order[k])] = k;
+        // Every pair looked at.
+        std::vector<char> want(n, 1);
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j)
+                if (rank[j] > rank[i] && std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]) < p.r[j]) want[i] = 0;
+        EXPECT_EQ(scenelabelsshown(p), want) << c.what;
+        SceneLook look;
+        look.labels = true;
+        Texts d;
+        drawscene(d, s, v, p, look);
+        auto islabel = [&s](const std::string& t) {
+            return std::any_of(s.atoms.begin(), s.atoms.end(), [&t](const SceneAtom& a) { return t == a.label; });
+        };
+        size_t labels = 0;
+        for (const std::string& t : d.what) labels += islabel(t);
+        EXPECT_EQ(labels, static_cast<size_t>(std::count(want.begin(), want.end(), 1))) << c.what;
+        if (c.view == 0) {
+            // Along an axis the columns stand behind each other: one label per column.
+            std::vector<std::pair<double, double>> spots;
+            for (size_t k = 0; k < d.what.size(); ++k)
+                if (islabel(d.what[k])) spots.push_back(d.at[k]);
+            std::sort(spots.begin(), spots.end());
+            EXPECT_EQ(std::unique(spots.begin(), spots.end()) - spots.begin(), static_cast<long>(spots.size()));
+            EXPECT_EQ(spots.size(), 25u) << "the 5 x 5 columns of two cells";
+        }
+    }
 }
 
 TEST(SceneViews, TurnsAreRotationsAboutTheScreensAxes)
