@@ -125,8 +125,8 @@ bool CifTfacRows::site(int32_t code, std::string_view label)
     return true;
 }
 
-// A label that cannot be kept leaves the atom to be matched by its record's label (false).
-bool CifTfacRows::keep(int index, std::string_view label) { return site(index, label); }
+// A label that cannot be kept leaves the atom to be matched by its record's label.
+void CifTfacRows::keep(int index, std::string_view label) { site(index, label); }
 
 void CifTfacRows::notimported(Kind kind, std::string_view label, int before)
 {
@@ -259,16 +259,6 @@ struct CifTfacRows::Match {
         for (size_t r = 0; r < m; ++r) rowname[r] = lookup(t.rowlabel(r), static_cast<uint32_t>(r));
     }
 
-    // The label of input atom i, which has no entry in sites: its record's label, as listed.
-    std::string_view atomlabel(int i) const
-    {
-        if (t.shortlabels.size() == static_cast<size_t>(natoms)) {
-            const ShortLabel& s = t.shortlabels[static_cast<size_t>(i)];
-            return std::string_view(s.text, s.len);
-        }
-        return std::string_view(atoms[i].label, strnlen(atoms[i].label, sizeof atoms[i].label));
-    }
-
     // Visits every site in file order with its label: the input atoms, among which the entries of
     // sites stand at their places (before the input atom they name).
     template <class Visit>
@@ -281,7 +271,7 @@ struct CifTfacRows::Match {
                 if (!sites[e].imported()) visit(sites[e].kind(), t.sitelabel(e));
             if (i == natoms) break;
             if (e < sites.size() && sites[e].code == i) visit(i, t.sitelabel(e++));
-            else visit(i, atomlabel(i));
+            else visit(i, std::string_view(atoms[i].label, strnlen(atoms[i].label, sizeof atoms[i].label)));
         }
         for (; e < sites.size(); ++e)
             if (!sites[e].imported()) visit(sites[e].kind(), t.sitelabel(e));
@@ -487,7 +477,6 @@ void CifTfacRows::forget()
 {
     // Released, not only emptied: the import's end that follows needs the room.
     std::vector<Site>().swap(sites);
-    std::vector<ShortLabel>().swap(shortlabels);
     std::string().swap(chars);
     std::vector<Row>().swap(rows);
     std::string().swap(rowchars);

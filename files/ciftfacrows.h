@@ -27,20 +27,7 @@ public:
     {
         // Here, not in a call: it is asked of every atom of every block. A shorter label is held
         // whole unless a NUL byte cut it.
-        const bool whole = label.size() < recordsize && (label.empty() || !memchr(label.data(), 0, label.size()));
-        // A label that cannot be kept ends the list below, so that apply reads the records.
-        if (!whole && !keep(index, label)) return;
-        // Every atom is listed in input order, with its label where that is short: apply reads
-        // them there, one after the other, instead of in the atom records, 688 bytes apart. An
-        // atom out of order, or a whole label the entry cannot hold, ends the list.
-        if (index != static_cast<int>(shortlabels.size())) return;
-        ShortLabel s{};
-        if (whole) {
-            if (label.size() > sizeof s.text) return;
-            memcpy(s.text, label.data(), label.size());
-            s.len = static_cast<unsigned char>(label.size());
-        }
-        shortlabels.push_back(s);
+        if (label.size() >= recordsize || (!label.empty() && memchr(label.data(), 0, label.size()))) keep(index, label);
     }
     // The text of the file, which the labels handed over are spans of (most of them), and which
     // stays until apply or ownlabels.
@@ -74,14 +61,6 @@ private:
         Kind kind() const { return code >= 0 ? IMPORTED : ((-1 - code) & 1) ? DROPPED : LEFTOUT; }
     };
     static const uint32_t OWNTEXT = 0x80000000u;
-    // The label of input atom i is shortlabels[i] where the atom has no entry in sites (its
-    // record's label is the whole label then); the entry of an atom in sites is empty. Used
-    // when it lists every input atom.
-    struct ShortLabel {
-        char text[7];
-        unsigned char len;
-    };
-    std::vector<ShortLabel> shortlabels;
     // The rows in file order: the label of one is rowchars from its off to the next one's, or,
     // where that is empty, its record's label, which is the whole label then. Of the record only
     // the label and the six values are kept, all the reader gives: 64 bytes a row, not 72.
@@ -100,7 +79,7 @@ private:
 
     // The work of apply, in its steps.
     struct Match;
-    bool keep(int index, std::string_view label);
+    void keep(int index, std::string_view label);
     bool site(int32_t code, std::string_view label);
     std::string_view sitelabel(size_t e) const;
     std::string_view rowlabel(size_t r) const;

@@ -57,9 +57,9 @@ void setcharclasses()
 }
 
 // s begins with prefix, letters in either case.
-bool startsci(string_view s, string_view prefix)
+bool startsci(string_view s, const char* prefix)
 {
-    const size_t n = prefix.size();
+    const size_t n = strlen(prefix);
     if (s.size() < n) return false;
     for (size_t i = 0; i < n; ++i)
         if (lowered[static_cast<unsigned char>(s[i])] != lowered[static_cast<unsigned char>(prefix[i])]) return false;
@@ -257,9 +257,9 @@ private:
     State state = OUTSIDE;
     int col[NLOOPCOL] = {};
     int ncol = 0;
-    // The loop has temperature-factor columns; they are all its known columns (an aniso loop),
-    // whose rows read those alone, the site record of a row, never used by them, not even set up.
-    bool tfaccols = false, tfaconly = false;
+    // The loop's known columns are all temperature-factor columns (an aniso loop): its rows
+    // read those alone, the site record of a row, never used by them, not even set up.
+    bool tfaconly = false;
     bool pdbseen = false;
     // The values of the row in hand: the first nrow entries. A value read from a line is seen
     // in the text of the file, which stays for the whole import; a quoted value over several
@@ -651,13 +651,11 @@ void CifReader::startloop()
 void CifReader::endheader()
 {
     bool known = false;
-    tfaccols = false;
     tfaconly = true;
     for (int c = 0; c < NLOOPCOL; ++c) {
         if (col[c] <= 0) continue;
         known = true;
-        if (c >= C_ULABEL && c <= C_B23) tfaccols = true;
-        else tfaconly = false;
+        if (c < C_ULABEL || c > C_B23) tfaconly = false;
     }
     state = known ? DATA : SKIP;
 }
@@ -788,7 +786,7 @@ void CifReader::applyrow()
     SiteRow r;
     readsite(r);
     if (otherdisordergroup(r)) return;
-    if (tfaccols) readtfac(r.tfac);
+    readtfac(r.tfac);
     readpdbcolumns(r);
     readrowoperators();
     readface(r);
@@ -1017,46 +1015,6 @@ bool mayberow(const CifLine& l)
     return false;
 }
 
-// Counts the lines of a block that may hold site rows, for the size of the atom array: those
-// that may hold a loop row (mayberow), but for the rows of a loop whose tags are all aniso tags
-// on lines of their own, which name sites and give none. A loop written otherwise, its tags
-// sharing lines with other words, has its rows counted.
-struct SiteRowCount {
-    long rows = 0;
-    bool header = false;   // in the tags of a loop, after its "loop_"
-    bool aniso = false;    // the rows in hand are those of a loop of aniso tags alone
-
-    void line(const CifLine& l)
-    {
-        if (!mayberow(l)) {
-            other(l);
-            return;
-        }
-        header = false;
-        if (!aniso) ++rows;
-    }
-
-    // A line that holds no loop row. Kept out of line, as header is: inlined into readcif, it
-    // left calls of the token loop that are inlined now out of line.
-    [[gnu::noinline]] void other(const CifLine& l)
-    {
-        if (l.field) return;
-        const string_view t = trimmed(l.text);
-        size_t end = 0;
-        while (end < t.size() && !blankish(t[end])) ++end;
-        const bool alone = end == t.size();
-        if (startsci(t, "loop_")) {
-            header = alone;
-            aniso = alone;
-        } else if (!t.empty() && t[0] == '_') {
-            const string_view tag = t.substr(0, end);
-            const bool anisotag = startsci(tag, "_atom_site_aniso_") || startsci(tag, "_xact_atom_site_aniso_");
-            aniso = header && alone && anisotag && aniso;
-            header = header && alone;
-        }
-    }
-};
-
 // The most atoms the array is sized for ahead of a block; a larger block grows it as it goes.
 enum { MAXRESERVE = 1000000 };
 
@@ -1074,7 +1032,7 @@ int readcif(int fileopen)
     // The data blocks, in file order, with the lines of each that may hold loop rows, so that
     // the atom array is sized once for the chosen block.
     std::vector<std::string> names;
-    std::vector<SiteRowCount> rows;
+    std::vector<long> rows;
     // The listing starts where the stream stands; the chosen block is then read from the
     // start of the file.
     const long start = limpfile ? ftell(limpfile) : 0;
@@ -1087,7 +1045,7 @@ int readcif(int fileopen)
         bool listing = true;
         while (src.next(l)) {
             if (!isdataline(l)) {
-                if (!rows.empty()) rows.back().line(l);
+                if (!rows.empty() && mayberow(l)) ++rows.back();
                 continue;
             }
             if (!listing) break;
@@ -1098,7 +1056,7 @@ int readcif(int fileopen)
                 continue;
             }
             names.push_back(name);
-            rows.emplace_back();
+            rows.push_back(0);
         }
     }
     if (names.empty()) {
@@ -1111,7 +1069,7 @@ int readcif(int fileopen)
         if (choice < 1 || choice > static_cast<int>(names.size())) return finishimport(0);
     }
     const std::string& name = names[choice - 1];
-    const long want = std::min<long>(rows[choice - 1].rows, MAXRESERVE);
+    const long want = std::min<long>(rows[choice - 1], MAXRESERVE);
     if (want > bc.inatcap && !allocatom(static_cast<int>(want))) return finishimport(0);
 
     CifReader r;
