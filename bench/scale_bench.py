@@ -668,8 +668,8 @@ def import_left(n, ratio, exp_i, exp_a):
     per site (a 1k-site PDB import is 3.4 M instructions, 0.3 M of them fixed): the atom array is
     cleared and then every record written whole again (the clearing is a quarter of a PDB
     import's instructions, an eighth of a CIF's), and the whole file is read twice (the check that
-    bounds its lines, then the reader). An aniso row costs about three quarters of a site row
-    (both of 7 values here). A file of 500k sites needs an atom array larger than the block vxbench
+    bounds its lines, then the reader); an aniso row is matched to its site by labels read from
+    the atom records, 688 bytes apart (13 % of a 10k aniso import). A file of 500k sites needs an atom array larger than the block vxbench
     keeps between runs, so each run faults in and clears fresh pages (the exponent). Growth
     beyond the goal where gemmi's own grows as much is the caches the larger arrays leave. The
     rows of one build move by 10-20 % from run to run on this shared machine (a change of code
